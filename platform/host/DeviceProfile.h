@@ -1,0 +1,32 @@
+// The device this process pretends to be: its kind, screen, OS version, the
+// host folder that holds its file system and the running program's device path.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+enum class DeviceKind { PocketPC, Smartphone };
+
+struct DeviceProfile {
+    DeviceKind kind { DeviceKind::PocketPC };
+    int screen_width { 240 };
+    int screen_height { 320 };
+    int os_major { 5 };
+    int os_minor { 1 };
+};
+
+DeviceProfile& profile();
+
+// Host folder that is the device's root "\". Taken from HANDHELD_DEVICE_DIR,
+// else a per-user folder; created on first use.
+const std::string& device_root();
+void set_device_root(const std::string& host_path);
+
+// Device path of the running program file, "\Program Files\<name>\<name>.exe"
+// unless set otherwise.
+const std::u16string& program_path();
+void set_program_path(const std::u16string& device_path);
+void set_program_name(const std::u16string& name);
+
+}
