@@ -45,6 +45,7 @@ using HLOCAL = void*;
 using HINSTANCE = struct HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using HKEY = struct HKEY__*;
+using HWND = struct HWND__*;
 
 #ifndef TRUE
 #define TRUE 1
