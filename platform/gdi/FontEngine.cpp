@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace gdi {
 
@@ -78,6 +79,8 @@ FontEngine& FontEngine::instance()
 FontEngine::FontEngine()
 {
     FcInit();
+    // Fontconfig keeps caches of its own until it is finished.
+    std::atexit([] { FcFini(); });
     FT_Library lib = nullptr;
     FT_Init_FreeType(&lib);
     m_library = lib;
