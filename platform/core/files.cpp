@@ -6,6 +6,7 @@
 #include "platform/host/DeviceProfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -361,6 +362,35 @@ std::string host_path(std::u16string_view device_path)
         return out;
     }
     return r.target;
+}
+
+bool write_file_atomically(std::u16string_view device_path, std::string_view bytes)
+{
+    static std::atomic<unsigned> counter { 0 };
+    std::u16string path(device_path);
+    std::string suffix = ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    std::u16string temp = path + from_host_utf8(suffix);
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+        done += written;
+    }
+    ok = ok && FlushFileBuffers(h);
+    DWORD error = GetLastError();
+    CloseHandle(h);
+    if (ok && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    if (ok)
+        error = GetLastError();
+    DeleteFileW(temp.c_str());
+    SetLastError(error);
+    return false;
 }
 
 }

@@ -120,4 +120,10 @@ namespace platform {
 // would lead outside the device folder (through a symbolic link).
 std::string host_path(std::u16string_view device_path);
 
+// The one safe way to rewrite a file whole: the bytes go to a temporary file in
+// the same folder, reach the storage, and the temporary file is renamed over
+// the old one, so a crash or a full storage never leaves a half-written file.
+// False (last error set, old file untouched) when any step fails.
+bool write_file_atomically(std::u16string_view device_path, std::string_view bytes);
+
 }
