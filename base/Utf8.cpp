@@ -41,6 +41,12 @@ int utf8_encode(std::uint32_t cp, unsigned char* out)
     return n;
 }
 
+SharedBuffer to_utf8(const std::u16string& text)
+{
+    std::string bytes = platform::to_host_utf8(text);
+    return SharedBuffer(static_cast<int>(bytes.size()), bytes.data());
+}
+
 std::u16string from_utf8(const void* bytes, int count)
 {
     std::u16string out;

@@ -1,6 +1,8 @@
 // UTF-8 at the program's edges (XML files, web addresses).
 #pragma once
 
+#include "base/SharedBuffer.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,6 +12,9 @@ namespace liba {
 int utf8_length(std::uint32_t code_point);
 // Writes those bytes (out holds at least 6) and returns their count.
 int utf8_encode(std::uint32_t code_point, unsigned char* out);
+// Surrogate pairs become one four-byte form; a lone surrogate becomes U+FFFD
+// (EF BF BD), so the bytes are always well-formed UTF-8. No terminator.
+SharedBuffer to_utf8(const std::u16string& text);
 // Decodes up to the first ill-formed sequence (a stray byte, a sequence cut
 // short, an overlong form, a value above U+10FFFF): the text before it is the
 // result. Four-byte forms become surrogate pairs; surrogates encoded one by one
