@@ -98,6 +98,7 @@ enum class LinkState { None, Inside, Outside };
 struct Resolved {
     DWORD error { ERROR_SUCCESS };  // ERROR_PATH_NOT_FOUND when a folder above is missing
     bool is_root { false };
+    bool escapes { false };         // a link above leads outside the root (or nowhere)
     bool exists { false };          // the final entry is there (as a link, maybe)
     std::string host;               // the final entry itself (a link is not followed)
     std::string parent;             // real host folder that holds it
@@ -143,6 +144,7 @@ Resolved resolve(std::u16string_view device_path)
             std::string real;
             if (!follow_link(path, root, real) || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
                 res.error = ERROR_PATH_NOT_FOUND;
+                res.escapes = true;
                 return res;
             }
             dir = real;
@@ -352,7 +354,7 @@ namespace platform {
 std::string host_path(std::u16string_view device_path)
 {
     Resolved r = resolve(device_path);
-    if (r.link == LinkState::Outside)
+    if (r.link == LinkState::Outside || r.escapes)
         return std::string();
     if (r.error != ERROR_SUCCESS) {
         // A folder above is missing: the path it would have, spelled as given.
