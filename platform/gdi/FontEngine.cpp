@@ -88,6 +88,7 @@ FontEngine::FontEngine()
 
 std::string FontEngine::family_for(const LOGFONTW& log)
 {
+    instance(); // fontconfig is started and finished by the engine
     std::u16string_view face(log.lfFaceName, platform::wlen(log.lfFaceName) < LF_FACESIZE ? platform::wlen(log.lfFaceName) : LF_FACESIZE);
     for (const FontAlias& a : font_aliases)
         if (platform::equal_nocase(a.face, face))

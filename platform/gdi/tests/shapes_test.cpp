@@ -143,8 +143,9 @@ TEST(Shapes, EllipseAndRoundRectStayInsideTheirBoxAndAreSymmetric)
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             bool drawn = b.at(x, y) != 0;
-            if (x < 5 || x >= 35 || y < 5 || y >= 25)
+            if (x < 5 || x >= 35 || y < 5 || y >= 25) {
                 EXPECT_FALSE(drawn) << x << "," << y;
+            }
             EXPECT_EQ(drawn, b.at(39 - x, y) != 0) << "mirror " << x << "," << y;
             EXPECT_EQ(drawn, b.at(x, 29 - y) != 0) << "flip " << x << "," << y;
         }
