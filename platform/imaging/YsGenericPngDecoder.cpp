@@ -22,7 +22,12 @@ void read_input(png_structp png, png_bytep out, png_size_t n)
     in->at += n;
 }
 
-void quiet(png_structp, png_const_charp) { }
+[[noreturn]] void on_error(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) { }
 
 struct Result {
     int width { 0 };
@@ -70,7 +75,7 @@ bool YsGenericPngDecoder::decode(const unsigned char* data, size_t size)
 {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet, quiet);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
