@@ -2,14 +2,13 @@
 
 #include "platform/core/files.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/testkit/DeviceState.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -132,17 +131,12 @@ TEST_F(FileTest, ShortWriteReturnsTheCountThatArrived)
 {
     os::File f(u"\\F\\full.bin", 1);
     ASSERT_TRUE(f.good());
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit {};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit limit = old_limit;
-    limit.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limit);
     std::string block(10000, 'm');
-    int written = f.write(block.data(), static_cast<int>(block.size()));
-    int more = f.write(block.data(), 10);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    int written = 0, more = 0;
+    testkit::with_file_size_limit(4096, [&] {
+        written = f.write(block.data(), static_cast<int>(block.size()));
+        more = f.write(block.data(), 10);
+    });
     EXPECT_EQ(written, 4096);
     EXPECT_EQ(more, 0);
     EXPECT_TRUE(f.good()) << "a short write records nothing: the caller compares the counts";

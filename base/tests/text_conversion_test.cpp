@@ -13,16 +13,6 @@
 
 namespace {
 
-std::string utf16le(const std::u16string& s)
-{
-    std::string out;
-    for (char16_t c : s) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
-    }
-    return out;
-}
-
 std::string bytes_of(const liba::SharedBuffer& b) { return std::string(reinterpret_cast<const char*>(b.data()), static_cast<size_t>(b.size())); }
 
 TEST(TextConversion, AnsiBothWaysOverAllBytesAgreesWithIconv)
@@ -34,7 +24,7 @@ TEST(TextConversion, AnsiBothWaysOverAllBytesAgreesWithIconv)
     }
     std::u16string wide;
     ASSERT_TRUE(liba::widen(all, wide));
-    EXPECT_EQ(utf16le(wide), testkit::run_program("iconv -f WINDOWS-1252 -t UTF-16LE", all));
+    EXPECT_EQ(testkit::utf16le(wide), testkit::run_program("iconv -f WINDOWS-1252 -t UTF-16LE", all));
     std::string back;
     ASSERT_TRUE(liba::narrow(wide, back));
     EXPECT_EQ(back, all);
@@ -139,7 +129,7 @@ TEST(TextConversion, Utf8AgreesWithIconv)
             units += static_cast<char16_t>(c);
     }
     units += u"\U0001F600\U00010000\U0010FFFF";
-    std::string reference = testkit::run_program("iconv -f UTF-16LE -t UTF-8", utf16le(units));
+    std::string reference = testkit::run_program("iconv -f UTF-16LE -t UTF-8", testkit::utf16le(units));
     std::string ours = bytes_of(liba::to_utf8(units));
     EXPECT_EQ(ours, reference);
     EXPECT_EQ(liba::from_utf8(ours.data(), static_cast<int>(ours.size())), units);
