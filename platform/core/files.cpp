@@ -122,6 +122,10 @@ Resolved resolve(std::u16string_view device_path)
 {
     Resolved res;
     const std::string& root = host::device_root();
+    if (device_path.empty()) {
+        res.error = ERROR_PATH_NOT_FOUND;
+        return res;
+    }
     auto parts = components(device_path);
     if (parts.empty()) {
         res.is_root = true;
