@@ -31,6 +31,9 @@ TEST_F(FileTest, MissingFileFailsOnceAndStaysFailed)
     EXPECT_EQ(f.tell(), 0);
     EXPECT_FALSE(f.seek(0));
     EXPECT_EQ(f.write("x", 1), 0);
+    EXPECT_EQ(f.read(buf, 0), 0);
+    EXPECT_EQ(f.write(buf, 0), 0);
+    EXPECT_EQ(f.skip(2), 0);
     EXPECT_EQ(f.errors().size(), 1u);
     os::File in_missing_folder(u"\\F\\nowhere\\x.bin", 1);
     EXPECT_FALSE(in_missing_folder.good());
