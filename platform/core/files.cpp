@@ -363,8 +363,10 @@ std::string host_path(std::u16string_view device_path)
     if (r.error != ERROR_SUCCESS) {
         // A folder above is missing: the path it would have, spelled as given.
         std::string out = host::device_root();
-        for (const auto& part : components(device_path))
-            out += "/" + to_host_utf8(part);
+        for (const auto& part : components(device_path)) {
+            out += '/';
+            out += to_host_utf8(part);
+        }
         return out;
     }
     return r.target;
