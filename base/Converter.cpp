@@ -1,7 +1,6 @@
 #include "base/Converter.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace liba {
 
@@ -43,18 +42,6 @@ Converter<bool>::Converter(bool value)
             return;
         }
     }
-}
-
-Converter<const char*>::Converter(const char* value)
-    : m_first(value)
-    , m_last(value ? value + std::strlen(value) : value)
-{
-}
-
-Converter<const char16_t*>::Converter(const char16_t* value)
-    : m_first(value)
-    , m_last(value ? value + std::char_traits<char16_t>::length(value) : value)
-{
 }
 
 }

@@ -56,28 +56,33 @@ public:
     explicit Converter(bool value); // "true" or "false"
 };
 
-template<>
-class Converter<const char*> {
+// A C string's own characters up to its NUL (none for a null pointer).
+template<class Char>
+class CStringConverter {
 public:
-    explicit Converter(const char* value);
-    const char* begin() const { return m_first; }
-    const char* end() const { return m_last; }
+    explicit CStringConverter(const Char* value)
+        : m_first(value)
+        , m_last(value ? value + std::char_traits<Char>::length(value) : value)
+    {
+    }
+    const Char* begin() const { return m_first; }
+    const Char* end() const { return m_last; }
 
 private:
-    const char* m_first { nullptr };
-    const char* m_last { nullptr };
+    const Char* m_first { nullptr };
+    const Char* m_last { nullptr };
 };
 
 template<>
-class Converter<const char16_t*> {
+class Converter<const char*> : public CStringConverter<char> {
 public:
-    explicit Converter(const char16_t* value);
-    const char16_t* begin() const { return m_first; }
-    const char16_t* end() const { return m_last; }
+    using CStringConverter::CStringConverter;
+};
 
-private:
-    const char16_t* m_first { nullptr };
-    const char16_t* m_last { nullptr };
+template<>
+class Converter<const char16_t*> : public CStringConverter<char16_t> {
+public:
+    using CStringConverter::CStringConverter;
 };
 
 }
