@@ -44,16 +44,6 @@ std::string log_host_path() { return platform::host_path(os::expand_path(u"%app_
 
 std::string log_bytes() { return testkit::read_host_file(log_host_path()); }
 
-std::string utf16le(const std::string& ascii)
-{
-    std::string out;
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
 class LogFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,7 +76,7 @@ TEST_F(LogFile, OnWritesUtf16AfterTheMark)
 {
     set_log_switch(1);
     os::get_log() << "abc";
-    EXPECT_EQ(log_bytes(), std::string("\xFF\xFE", 2) + utf16le("abc"));
+    EXPECT_EQ(log_bytes(), std::string("\xFF\xFE", 2) + testkit::utf16le(u"abc"));
 
     os::get_log() << true << false << 0.5 << -7L << u" " << 42 << u" " << std::u16string(u"\u00E9\u4E2D\U0001F600") << " "
                   << "\xE9\x80" << u"\n";
@@ -111,7 +101,7 @@ TEST_F(LogFile, SwitchingOffAndOnStartsAnEmptyFile)
     os::get_log();
     EXPECT_EQ(log_bytes(), "\xFF\xFE") << "only the mark";
     os::get_log() << u"second";
-    EXPECT_EQ(log_bytes(), std::string("\xFF\xFE", 2) + utf16le("second"));
+    EXPECT_EQ(log_bytes(), std::string("\xFF\xFE", 2) + testkit::utf16le(u"second"));
 }
 
 TEST_F(LogFile, AStreamReplacedWhileOthersWriteStaysSafe)

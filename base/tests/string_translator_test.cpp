@@ -1,6 +1,7 @@
 #include "base/StringTranslator.h"
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
+#include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +76,7 @@ TEST(StringTranslator, TranslateCopiesTheTextOrTheDefault)
 TEST(StringTranslator, LoadsFilesAndAddsToTheTable)
 {
     // UTF-16 with its mark, and 8-bit text (through Windows-1252, not UTF-8).
-    std::string utf16 = "\xFF\xFE";
-    for (char16_t c : std::u16string(u"Caf\u00E9 Tea \u4E2D\r\nA replaced\r\n"))
-        utf16 += std::string { static_cast<char>(c & 0xFF), static_cast<char>(c >> 8) };
+    std::string utf16 = "\xFF\xFE" + testkit::utf16le(u"Caf\u00E9 Tea \u4E2D\r\nA replaced\r\n");
     ASSERT_TRUE(platform::write_file_atomically(u"\\one.lng", utf16));
     ASSERT_TRUE(platform::write_file_atomically(u"\\two.lng", "A new\nB caf\xC3\xA9\n"));
 
