@@ -152,7 +152,7 @@ class FatalReport : public LogFile { };
 TEST_F(FatalReport, LogsShowsAndEndsWithAFailureCode)
 {
     set_log_switch(1);
-    std::string box_file = testkit::make_temp_folder() + "/box.txt";
+    std::string box_file = platform::host_path(u"\\box.txt");
     auto old = platform::set_message_box_handler([box_file](HWND, const std::u16string& text, const std::u16string& caption, UINT type) {
         testkit::write_host_file(box_file, platform::to_host_utf8(caption) + "|" + platform::to_host_utf8(text) + "|" + std::to_string(type));
         return IDOK;
