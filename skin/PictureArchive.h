@@ -1,7 +1,6 @@
 // Where the picture loader finds archive entries: the base path of a picture
-// names a zip archive (the skin file, or an archive of pictures). The skin core
-// installs an opener over the base library's zip reader; without one, pictures
-// come only from the files beside the archive.
+// names a zip archive (the skin file, or an archive of pictures), read with the
+// base library's zip reader unless a test installs an opener of its own.
 #pragma once
 
 #include <cstdint>

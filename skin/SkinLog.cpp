@@ -1,9 +1,7 @@
 #include "skin/SkinLog.h"
 
-#include "platform/core/wtext.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "base/FatalError.h"
+#include "base/Log.h"
 
 namespace skinner {
 
@@ -25,8 +23,11 @@ FatalHandler& fatal_handler()
 
 void log(std::u16string_view text)
 {
-    if (sink())
+    if (sink()) {
         sink()(text);
+        return;
+    }
+    os::get_log().write(text.data(), text.data() + text.size());
 }
 
 LogSink set_log_sink(LogSink s)
@@ -42,8 +43,7 @@ void fatal_error(std::u16string_view where, std::u16string_view message)
         fatal_handler()(where, message);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", platform::to_host_utf8(where).c_str(), platform::to_host_utf8(message).c_str());
-    std::abort();
+    os::fatal_error(std::u16string(where), std::u16string(message));
 }
 
 FatalHandler set_fatal_handler(FatalHandler h)

@@ -1,6 +1,5 @@
-// Where the skin engine's log lines and its fatal report go. The skin core
-// points them at the program's log and fatal report; until then lines are
-// dropped and a fatal report ends the process after printing it.
+// The skin engine's log lines go to the program's log and its fatal report to
+// the one fatal report; tests may watch either instead.
 #pragma once
 
 #include <functional>
@@ -15,7 +14,7 @@ using FatalHandler = std::function<void(std::u16string_view where, std::u16strin
 void log(std::u16string_view text);
 LogSink set_log_sink(LogSink sink);
 
-// Does not return unless a handler installed for tests returns.
+// Does not return unless a handler installed by a test returns.
 void fatal_error(std::u16string_view where, std::u16string_view message);
 FatalHandler set_fatal_handler(FatalHandler handler);
 

@@ -3,6 +3,7 @@
 #include "base/File.h"
 #include "base/Paths.h"
 #include "base/SharedBuffer.h"
+#include "base/ZipFile.h"
 #include "platform/imaging/BmpLayout.h"
 #include "platform/imaging/YsRawPngDecoder.h"
 #include "platform/imaging/imgdecmp.h"
@@ -17,9 +18,36 @@ namespace skinner {
 
 namespace {
 
+// The stored entries of a zip archive, through the base library's reader.
+class ZipArchive final : public PictureArchive {
+public:
+    explicit ZipArchive(const std::u16string& path)
+        : m_zip(path)
+    {
+    }
+    bool is_archive() { return m_zip.good() && !m_zip.next_entry().empty(); }
+    std::optional<std::vector<std::uint8_t>> read_entry(const std::u16string& name) override
+    {
+        if (!m_zip.find(name))
+            return std::nullopt;
+        std::vector<std::uint8_t> bytes(static_cast<size_t>(std::max(0, m_zip.size())));
+        int n = bytes.empty() ? 0 : m_zip.read(bytes.data(), static_cast<int>(bytes.size()));
+        bytes.resize(static_cast<size_t>(std::max(0, n)));
+        return bytes;
+    }
+
+private:
+    liba::ZipFile m_zip;
+};
+
 PictureArchiveOpener& opener()
 {
-    static PictureArchiveOpener o;
+    static PictureArchiveOpener o = [](const std::u16string& path) -> std::unique_ptr<PictureArchive> {
+        auto zip = std::make_unique<ZipArchive>(path);
+        if (!zip->is_archive())
+            return nullptr;
+        return zip;
+    };
     return o;
 }
 
