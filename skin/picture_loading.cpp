@@ -309,7 +309,7 @@ HBITMAP load_zipped_image(const std::vector<std::uint8_t>& entry, const std::u16
     std::memcpy(info.data(), &layout->info, sizeof(BITMAPINFOHEADER));
     if (layout->compression == BI_BITFIELDS)
         std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), layout->masks, sizeof layout->masks);
-    else
+    else if (!layout->palette.empty())
         std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), layout->palette.data(), layout->palette.size() * sizeof(RGBQUAD));
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
