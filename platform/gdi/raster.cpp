@@ -139,6 +139,45 @@ std::vector<int> sample_map(int dst_len, int src_start, int src_len, bool flip, 
     return m;
 }
 
+// The operation over a row, with the common codes as loops of their own.
+void apply_rop(std::uint8_t code, std::uint32_t p, const std::uint32_t* S, std::uint32_t* D, int n)
+{
+    switch (code) {
+    case 0xCC: std::memcpy(D, S, sizeof(std::uint32_t) * static_cast<size_t>(n)); return;
+    case 0x88: for (int i = 0; i < n; ++i) D[i] &= S[i]; return;
+    case 0xEE: for (int i = 0; i < n; ++i) D[i] |= S[i]; return;
+    case 0x66: for (int i = 0; i < n; ++i) D[i] ^= S[i]; return;
+    case 0x33: for (int i = 0; i < n; ++i) D[i] = ~S[i] & 0xFFFFFF; return;
+    case 0xF0: for (int i = 0; i < n; ++i) D[i] = p; return;
+    case 0x00: for (int i = 0; i < n; ++i) D[i] = 0; return;
+    case 0xFF: for (int i = 0; i < n; ++i) D[i] = 0xFFFFFF; return;
+    case 0x55: for (int i = 0; i < n; ++i) D[i] = ~D[i] & 0xFFFFFF; return;
+    case 0x5A: for (int i = 0; i < n; ++i) D[i] ^= p; return;
+    default:
+        for (int i = 0; i < n; ++i)
+            D[i] = rop3(code, p, S ? S[i] : 0, D[i]) & 0xFFFFFF;
+    }
+}
+
+// 32-bit to 32-bit copies without stretching, straight on the pixels; false when they do not apply.
+bool copy32(std::uint8_t code, const Surface& d, const Surface& s, const Rect& r, int dx_to_sx, int dy_to_sy)
+{
+    if (code != 0xCC && code != 0x88 && code != 0xEE && code != 0x66)
+        return false;
+    for (int y = r.top; y < r.bottom; ++y) {
+        auto* D = reinterpret_cast<std::uint32_t*>(d.row(y)) + r.left;
+        const auto* S = reinterpret_cast<const std::uint32_t*>(s.row(y + dy_to_sy)) + r.left + dx_to_sx;
+        int n = r.right - r.left;
+        switch (code) {
+        case 0xCC: for (int i = 0; i < n; ++i) D[i] = (D[i] & 0xFF000000u) | (S[i] & 0xFFFFFF); break;
+        case 0x88: for (int i = 0; i < n; ++i) D[i] &= S[i] | 0xFF000000u; break;
+        case 0xEE: for (int i = 0; i < n; ++i) D[i] |= S[i] & 0xFFFFFF; break;
+        case 0x66: for (int i = 0; i < n; ++i) D[i] ^= S[i] & 0xFFFFFF; break;
+        }
+    }
+    return true;
+}
+
 enum class Mode { Rop, Transparent };
 
 struct BlitJob {
@@ -182,6 +221,29 @@ void run(BlitJob& job)
             src.surface.stride = row;
         }
         reader = make_reader(*job.dst, d, src);
+        bool unscaled = !src.flip_x && !src.flip_y && src.area.right - src.area.left == dst.right - dst.left
+            && src.area.bottom - src.area.top == dst.bottom - dst.top;
+        if (unscaled && job.mode == Mode::Rop && d.format == PixelFormat::Rgb32 && src.surface.format == PixelFormat::Rgb32) {
+            // Only what has a source pixel is drawn.
+            int ox = src.area.left - dst.left, oy = src.area.top - dst.top;
+            Rect inside = intersect(dst, { -ox, -oy, src.surface.width - ox, src.surface.height - oy });
+            Rect drawn;
+            bool done = true;
+            for (const Rect& clip : job.dst->clip_rects()) {
+                Rect r = intersect(inside, clip);
+                if (r.empty())
+                    continue;
+                if (!copy32(job.code, d, src.surface, r, ox, oy)) {
+                    done = false;
+                    break;
+                }
+                drawn = bounds_union(drawn, r);
+            }
+            if (done) {
+                job.dst->drawn(drawn);
+                return;
+            }
+        }
         xmap = sample_map(dst.right - dst.left, src.area.left, src.area.right - src.area.left, src.flip_x, src.surface.width);
         ymap = sample_map(dst.bottom - dst.top, src.area.top, src.area.bottom - src.area.top, src.flip_y, src.surface.height);
     }
@@ -243,12 +305,9 @@ void run(BlitJob& job)
             } else {
                 if (need_dst)
                     read_dest(d, x0, y, count, D);
-                switch (job.code) {
-                case 0xCC: std::memcpy(D, S, sizeof(std::uint32_t) * static_cast<size_t>(count)); break;
-                default:
-                    for (int i = 0; i < count; ++i)
-                        D[i] = rop3(job.code, pattern, need_src ? S[i] : 0, need_dst ? D[i] : 0) & 0xFFFFFF;
-                }
+                else
+                    std::fill(D, D + count, 0u);
+                apply_rop(job.code, pattern, need_src ? S : nullptr, D, count);
                 write_dest(d, x0, y, count, D);
             }
             drawn = bounds_union(drawn, Rect { x0, y, x0 + count, y + 1 });
