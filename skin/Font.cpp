@@ -3,6 +3,8 @@
 #include "skin/SkinLog.h"
 
 #include <algorithm>
+#include "skin/CacheLife.h"
+
 #include <map>
 #include <memory>
 #include <utility>
@@ -83,22 +85,10 @@ struct Font::Entry {
 namespace {
 
 using Cache = std::map<std::pair<std::u16string, int>, Font::Entry*>;
-int g_live = 0;
-Cache* g_cache = nullptr;
+CacheLife<Cache> g_life;
 
-void count_in()
-{
-    if (g_live++ == 0)
-        g_cache = new Cache;
-}
-
-void count_out()
-{
-    if (--g_live == 0) {
-        delete g_cache;
-        g_cache = nullptr;
-    }
-}
+void count_in() { g_life.enter(); }
+void count_out() { g_life.leave(); }
 
 struct Selected {
     Selected(HDC dc, const FontRep* rep)
@@ -121,8 +111,8 @@ struct Selected {
 
 }
 
-int Font::live_count() { return g_live; }
-int Font::cache_size() { return g_cache ? static_cast<int>(g_cache->size()) : 0; }
+int Font::live_count() { return g_life.live(); }
+int Font::cache_size() { return g_life.cache() ? static_cast<int>(g_life.cache()->size()) : 0; }
 
 Font::Font()
 {
@@ -165,7 +155,7 @@ Font::~Font()
 void Font::release()
 {
     if (m_entry && --m_entry->references == 0) {
-        g_cache->erase(m_entry->key);
+        g_life.cache()->erase(m_entry->key);
         delete m_entry;
     }
     m_entry = nullptr;
@@ -175,12 +165,12 @@ void Font::set_spec(std::u16string_view spec)
 {
     release();
     std::pair<std::u16string, int> key { std::u16string(spec), m_scale };
-    auto it = g_cache->find(key);
-    if (it == g_cache->end()) {
+    auto it = g_life.cache()->find(key);
+    if (it == g_life.cache()->end()) {
         auto* e = new Entry;
         e->key = key;
         e->rep = std::make_unique<FontRep>(spec, m_scale);
-        it = g_cache->emplace(key, e).first;
+        it = g_life.cache()->emplace(key, e).first;
     }
     m_entry = it->second;
     ++m_entry->references;

@@ -2,6 +2,8 @@
 
 #include "skin/picture_loading.h"
 
+#include "skin/CacheLife.h"
+
 #include <map>
 #include <tuple>
 
@@ -17,27 +19,15 @@ namespace {
 using Key = std::tuple<int, std::u16string, std::u16string>; // scale, base path, name
 using Cache = std::map<Key, Picture::Entry*>;
 
-int g_live = 0;
-Cache* g_cache = nullptr;
+CacheLife<Cache> g_life;
 
-void count_in()
-{
-    if (g_live++ == 0)
-        g_cache = new Cache;
-}
-
-void count_out()
-{
-    if (--g_live == 0) {
-        delete g_cache;
-        g_cache = nullptr;
-    }
-}
+void count_in() { g_life.enter(); }
+void count_out() { g_life.leave(); }
 
 }
 
-int Picture::live_count() { return g_live; }
-int Picture::cache_size() { return g_cache ? static_cast<int>(g_cache->size()) : 0; }
+int Picture::live_count() { return g_life.live(); }
+int Picture::cache_size() { return g_life.cache() ? static_cast<int>(g_life.cache()->size()) : 0; }
 
 Picture::Picture()
 {
@@ -54,11 +44,11 @@ Picture::Picture(const std::u16string& base_path, const std::u16string& name, bo
 {
     count_in();
     Key key { scale, base_path, name };
-    auto it = g_cache->find(key);
-    if (it == g_cache->end()) {
+    auto it = g_life.cache()->find(key);
+    if (it == g_life.cache()->end()) {
         auto* e = new Entry;
         e->data = load_picture_data(scale, base_path, name);
-        it = g_cache->emplace(key, e).first;
+        it = g_life.cache()->emplace(key, e).first;
     }
     m_entry = it->second;
     ++m_entry->references;
@@ -105,9 +95,9 @@ void Picture::release()
     if (!m_entry)
         return;
     if (--m_entry->references == 0) {
-        for (auto it = g_cache->begin(); it != g_cache->end(); ++it)
+        for (auto it = g_life.cache()->begin(); it != g_life.cache()->end(); ++it)
             if (it->second == m_entry) {
-                g_cache->erase(it);
+                g_life.cache()->erase(it);
                 break;
             }
         if (m_entry->data.colour)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/TestBitmap.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/imaging/bitmaps.h"
 
@@ -42,35 +43,6 @@ inline void remove_all()
 }
 
 // A 32-bit top-down memory canvas.
-struct Surface32 {
-    Surface32(int width, int height, std::uint32_t fill)
-        : w(width)
-        , h(height)
-    {
-        BITMAPINFO bi {};
-        bi.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
-        bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        dc = CreateCompatibleDC(nullptr);
-        old = SelectObject(dc, bmp);
-        for (int i = 0; i < w * h; ++i)
-            static_cast<std::uint32_t*>(bits)[i] = fill;
-    }
-    ~Surface32()
-    {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bmp);
-    }
-    Surface32(const Surface32&) = delete;
-    Surface32& operator=(const Surface32&) = delete;
-    std::uint32_t at(int x, int y) const { return static_cast<const std::uint32_t*>(bits)[y * w + x] & 0xFFFFFF; }
-    std::uint32_t* pixels() { return static_cast<std::uint32_t*>(bits); }
-
-    int w, h;
-    HBITMAP bmp { nullptr };
-    HDC dc { nullptr };
-    HGDIOBJ old { nullptr };
-    void* bits { nullptr };
-};
+using Surface32 = TestBitmap;
 
 }
