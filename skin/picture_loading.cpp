@@ -5,6 +5,7 @@
 #include "base/SharedBuffer.h"
 #include "base/ZipFile.h"
 #include "platform/imaging/BmpLayout.h"
+#include "platform/imaging/MemoryFeed.h"
 #include "platform/imaging/YsRawPngDecoder.h"
 #include "platform/imaging/imgdecmp.h"
 #include "skin/HDCSelector.h"
@@ -62,21 +63,6 @@ struct ScreenDC {
 // What one source gave: a bitmap, nothing (the next source is tried), or a hard error (the search ends).
 enum class Found { Bitmap, Nothing, HardError };
 
-struct MemoryFeed {
-    const std::vector<std::uint8_t>* bytes;
-    size_t at { 0 };
-};
-
-DWORD read_memory(LPSTR buffer, DWORD count, LPARAM param)
-{
-    auto* f = reinterpret_cast<MemoryFeed*>(param);
-    size_t n = std::min<size_t>(count, f->bytes->size() - f->at);
-    if (n)
-        std::memcpy(buffer, f->bytes->data() + f->at, n);
-    f->at += n;
-    return static_cast<DWORD>(n);
-}
-
 DWORD read_file(LPSTR buffer, DWORD count, LPARAM param)
 {
     int n = reinterpret_cast<os::File*>(param)->read(buffer, static_cast<int>(count));
@@ -116,8 +102,8 @@ Found from_entry(PictureArchive* archive, const std::u16string& entry, int depth
     auto bytes = archive->read_entry(entry);
     if (!bytes)
         return Found::Nothing;
-    MemoryFeed feed { &*bytes };
-    out = decompress(read_memory, reinterpret_cast<LPARAM>(&feed), depth);
+    imaging::MemoryFeed feed { &*bytes };
+    out = decompress(imaging::read_memory, reinterpret_cast<LPARAM>(&feed), depth);
     return out ? Found::Bitmap : Found::HardError;
 }
 

@@ -376,37 +376,17 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush)
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
-    Shape s;
-    s.kind = Shape::Kind::Rect;
-    s.left = left;
-    s.top = top;
-    s.right = right;
-    s.bottom = bottom;
-    return draw_shape(hdc, s);
+    return draw_shape(hdc, { Shape::Kind::Rect, left, top, right, bottom });
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh)
 {
-    Shape s;
-    s.kind = Shape::Kind::RoundRect;
-    s.left = left;
-    s.top = top;
-    s.right = right;
-    s.bottom = bottom;
-    s.corner_w = std::abs(ew);
-    s.corner_h = std::abs(eh);
-    return draw_shape(hdc, s);
+    return draw_shape(hdc, { Shape::Kind::RoundRect, left, top, right, bottom, std::abs(ew), std::abs(eh) });
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
 {
-    Shape s;
-    s.kind = Shape::Kind::Ellipse;
-    s.left = left;
-    s.top = top;
-    s.right = right;
-    s.bottom = bottom;
-    return draw_shape(hdc, s);
+    return draw_shape(hdc, { Shape::Kind::Ellipse, left, top, right, bottom });
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old)

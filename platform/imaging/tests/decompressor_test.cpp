@@ -1,5 +1,6 @@
 // The image decompressor (BMP, GIF, JPEG) against ImageMagick's decoding.
 #include "platform/imaging/BmpLayout.h"
+#include "platform/imaging/MemoryFeed.h"
 #include "platform/imaging/imgdecmp.h"
 #include "platform/imaging/tests/Fixtures.h"
 
@@ -10,25 +11,10 @@
 
 namespace {
 
-struct Feed {
-    const std::vector<std::uint8_t>* bytes;
-    size_t at { 0 };
-};
-
-DWORD feed(LPSTR buffer, DWORD count, LPARAM param)
-{
-    auto* f = reinterpret_cast<Feed*>(param);
-    size_t n = std::min<size_t>(count, f->bytes->size() - f->at);
-    if (n)
-        std::memcpy(buffer, f->bytes->data() + f->at, n);
-    f->at += n;
-    return static_cast<DWORD>(n);
-}
-
 // Decodes through the decompressor's own interface, as the picture loader calls it.
 HBITMAP decompress(const std::vector<std::uint8_t>& bytes, int depth, HRESULT* result = nullptr)
 {
-    Feed f { &bytes };
+    imaging::MemoryFeed f { &bytes };
     BYTE buffer[4096];
     HBITMAP bmp = nullptr;
     DecompressImageInfo info {};
@@ -41,7 +27,7 @@ HBITMAP decompress(const std::vector<std::uint8_t>& bytes, int depth, HRESULT* r
     info.iScale = 100;
     info.iMaxWidth = 10000;
     info.iMaxHeight = 10000;
-    info.pfnGetData = feed;
+    info.pfnGetData = imaging::read_memory;
     info.crTransparentOverride = CLR_INVALID;
     HRESULT hr = DecompressImageIndirect(&info);
     if (result)
