@@ -1,7 +1,7 @@
 // A skin colour: red, green, blue and a fourth byte that is carried along but never drawn.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/windef.h"
 
 #include <cstdint>
 

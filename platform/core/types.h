@@ -39,7 +39,6 @@ using PVOID = void*;
 using LPDWORD = DWORD*;
 using PBYTE = BYTE*;
 using LPBYTE = BYTE*;
-using LPINT = int*;
 
 using HANDLE = void*;
 using HLOCAL = void*;
@@ -47,32 +46,6 @@ using HINSTANCE = struct HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using HKEY = struct HKEY__*;
 using HWND = struct HWND__*;
-using HDC = struct HDC__*;
-
-// Colour value of the drawing interface: red + green * 256 + blue * 65536.
-using COLORREF = DWORD;
-
-// Shared by windows and drawing: rectangles are right- and bottom-exclusive.
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-using LPRECT = RECT*;
-using LPCRECT = const RECT*;
-
-struct POINT {
-    LONG x;
-    LONG y;
-};
-using LPPOINT = POINT*;
-
-struct SIZE {
-    LONG cx;
-    LONG cy;
-};
-using LPSIZE = SIZE*;
 
 #ifndef TRUE
 #define TRUE 1

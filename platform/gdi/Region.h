@@ -2,7 +2,7 @@
 // then left). Enough for clipping and the window system's update areas.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/windef.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // The drawing layer knows nothing else of windows.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/windef.h"
 
 #include <functional>
 #include <vector>
@@ -24,6 +24,12 @@ using WindowGeometrySource = std::function<bool(HWND window, bool whole_window, 
 
 // Installed by the window system; returns the previous source.
 WindowGeometrySource set_window_geometry_source(WindowGeometrySource source);
+
+// A context for a window at that place (what GetDC asks the source for),
+// restricted further to clip (in the context's own coordinates) when given.
+// Released with ReleaseDC or release_window_dc.
+HDC open_window_dc(HWND window, const WindowGeometry& geometry, const RECT* clip = nullptr);
+bool release_window_dc(HDC hdc);
 
 // Restricts a window's context further, to the area being painted (in the
 // context's own coordinates); the window system's BeginPaint uses it.

@@ -119,15 +119,7 @@ HDC make_window_dc(HWND hwnd, bool whole_window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    auto dc = std::make_shared<DeviceContext>(DcKind::Window);
-    dc->window = hwnd;
-    dc->origin = g.origin;
-    Region visible;
-    for (const RECT& r : g.visible)
-        visible = Region::combine(visible, Region(to_rect(r)), Region::Op::Or);
-    visible.offset(-g.origin.x, -g.origin.y);
-    dc->system_clip = visible;
-    return static_cast<HDC>(register_object(dc));
+    return open_window_dc(hwnd, g);
 }
 
 }
@@ -138,6 +130,30 @@ WindowGeometrySource set_window_geometry_source(WindowGeometrySource source)
     WindowGeometrySource old = std::move(geometry_source());
     geometry_source() = std::move(source);
     return old;
+}
+
+HDC open_window_dc(HWND hwnd, const WindowGeometry& g, const RECT* clip)
+{
+    auto dc = std::make_shared<DeviceContext>(DcKind::Window);
+    dc->window = hwnd;
+    dc->origin = g.origin;
+    Region visible;
+    for (const RECT& r : g.visible)
+        visible = Region::combine(visible, Region(to_rect(r)), Region::Op::Or);
+    visible.offset(-g.origin.x, -g.origin.y);
+    if (clip)
+        visible = Region::combine(visible, Region(to_rect(*clip)), Region::Op::And);
+    dc->system_clip = visible;
+    return static_cast<HDC>(register_object(dc));
+}
+
+bool release_window_dc(HDC hdc)
+{
+    std::lock_guard guard(gdi_lock());
+    auto dc = lookup_dc(hdc);
+    if (!dc || dc->dc_kind() == DcKind::Memory)
+        return false;
+    return remove_object(hdc);
 }
 
 bool restrict_window_dc(HDC hdc, const std::vector<RECT>& area)
@@ -170,12 +186,13 @@ HDC GetWindowDC(HWND hwnd)
 
 int ReleaseDC(HWND hwnd, HDC hdc)
 {
-    std::lock_guard guard(gdi_lock());
-    auto dc = lookup_dc(hdc);
-    if (!dc || dc->dc_kind() == DcKind::Memory || dc->window != hwnd)
-        return 0;
-    remove_object(hdc);
-    return 1;
+    {
+        std::lock_guard guard(gdi_lock());
+        auto dc = lookup_dc(hdc);
+        if (!dc || dc->window != hwnd)
+            return 0;
+    }
+    return release_window_dc(hdc) ? 1 : 0;
 }
 
 HDC CreateCompatibleDC(HDC hdc)

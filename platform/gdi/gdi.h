@@ -3,15 +3,9 @@
 // Fonts and text are in platform/gdi/text.h.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/windef.h"
 
-using HGDIOBJ = void*;
-using HBITMAP = struct HBITMAP__*;
-using HBRUSH = struct HBRUSH__*;
-using HPEN = struct HPEN__*;
-using HFONT = struct HFONT__*;
-using HRGN = struct HRGN__*;
-using HPALETTE = struct HPALETTE__*;
+using LPINT = int*;
 
 inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {

@@ -372,6 +372,17 @@ TEST(Raster, WindowContextsDrawWithTheWindowsOriginAndVisibleArea)
     EXPECT_EQ(box.right, 2);
     EXPECT_EQ(ReleaseDC(nullptr, dc), 0); // released by its own window
     EXPECT_EQ(ReleaseDC(window, dc), 1);
+    // A painting context made directly from a geometry and the area being painted.
+    gdi::WindowGeometry g { { 100, 100 }, { { 100, 100, 110, 110 } } };
+    RECT paint_area { 5, 5, 20, 20 };
+    HDC painting = gdi::open_window_dc(window, g, &paint_area);
+    FillRect(painting, &big, blue);
+    EXPECT_EQ(screen.pixel(104, 104), 0u);
+    EXPECT_EQ(screen.pixel(105, 105), 0x0000FFu);
+    EXPECT_EQ(screen.pixel(109, 109), 0x0000FFu);
+    EXPECT_EQ(screen.pixel(110, 110), 0u);
+    EXPECT_TRUE(gdi::release_window_dc(painting));
+    EXPECT_FALSE(gdi::release_window_dc(painting));
     DeleteObject(blue);
     DeleteObject(green);
     gdi::set_window_geometry_source(previous);
