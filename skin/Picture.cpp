@@ -9,14 +9,17 @@
 
 namespace skinner {
 
+using PictureKey = std::tuple<int, std::u16string, std::u16string>; // scale, base path, name
+
 struct Picture::Entry {
     int references { 0 };
+    PictureKey key;
     PictureData data;
 };
 
 namespace {
 
-using Key = std::tuple<int, std::u16string, std::u16string>; // scale, base path, name
+using Key = PictureKey;
 using Cache = std::map<Key, Picture::Entry*>;
 
 CacheLife<Cache> g_life;
@@ -47,6 +50,7 @@ Picture::Picture(const std::u16string& base_path, const std::u16string& name, bo
     auto it = g_life.cache()->find(key);
     if (it == g_life.cache()->end()) {
         auto* e = new Entry;
+        e->key = key;
         e->data = load_picture_data(scale, base_path, name);
         it = g_life.cache()->emplace(key, e).first;
     }
@@ -95,11 +99,7 @@ void Picture::release()
     if (!m_entry)
         return;
     if (--m_entry->references == 0) {
-        for (auto it = g_life.cache()->begin(); it != g_life.cache()->end(); ++it)
-            if (it->second == m_entry) {
-                g_life.cache()->erase(it);
-                break;
-            }
+        g_life.cache()->erase(m_entry->key);
         if (m_entry->data.colour)
             DeleteObject(m_entry->data.colour);
         if (m_entry->data.mask_or_alpha)
