@@ -257,3 +257,29 @@ TEST(Decompressor, BmpLayoutReportsWhyItRefuses)
     EXPECT_FALSE(imaging::parse_bmp(bmp, 10000, 10000, &why));
     EXPECT_EQ(why, "colour table larger than the depth allows");
 }
+
+TEST(Decompressor, DamagedFilesNeverCrash)
+{
+    // Seeded byte damage of every format: each result is a picture or a refusal, never a fault.
+    std::vector<std::vector<std::uint8_t>> files = {
+        fixtures::read(fixtures::make("d8.bmp", "rose: -colors 100 -type Palette -compress None BMP3:")),
+        fixtures::read(fixtures::make("drle.bmp", "rose: -colors 100 -type Palette -compress RLE BMP3:")),
+        fixtures::read(fixtures::make("d.gif", "rose: -colors 64 -interlace GIF GIF:")),
+        fixtures::read(fixtures::make("d.jpg", "rose: -interlace JPEG JPEG:")),
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (const auto& original : files) {
+        ASSERT_FALSE(original.empty());
+        for (int round = 0; round < 60; ++round) {
+            std::vector<std::uint8_t> damaged = original;
+            int flips = 1 + static_cast<int>(next() % 8);
+            for (int i = 0; i < flips; ++i)
+                damaged[(next() >> 8) % damaged.size()] ^= static_cast<std::uint8_t>(1u << (next() % 8));
+            if (next() % 4 == 0)
+                damaged.resize((next() >> 8) % damaged.size());
+            if (HBITMAP b = decompress(damaged, 32))
+                DeleteObject(b);
+        }
+    }
+}

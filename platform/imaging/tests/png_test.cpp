@@ -86,3 +86,22 @@ TEST(Png, MalformedFilesAreRefusedAndLeaveNothing)
     EXPECT_TRUE(decode(png, fixtures::read(edge)));
     EXPECT_EQ(png.width(), 10000);
 }
+
+TEST(Png, DamagedFilesNeverCrash)
+{
+    std::vector<std::uint8_t> original = fixtures::read(fixtures::make("damage.png", "rose: -interlace PNG PNG32:"));
+    ASSERT_FALSE(original.empty());
+    std::uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 150; ++round) {
+        std::vector<std::uint8_t> damaged = original;
+        for (int i = 0; i < 1 + static_cast<int>(next() % 6); ++i)
+            damaged[8 + (next() >> 8) % (damaged.size() - 8)] ^= static_cast<std::uint8_t>(1u << (next() % 8));
+        YsRawPngDecoder png;
+        if (decode(png, damaged)) {
+            EXPECT_EQ(png.width(), 70);
+        } else {
+            EXPECT_EQ(png.width(), 0);
+        }
+    }
+}
