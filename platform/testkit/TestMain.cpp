@@ -1,5 +1,7 @@
-// Test main: every test process gets a fresh, empty device folder of its own.
+// Test main: every test process gets a fresh, empty device folder of its own,
+// and a message box that no test answers fails that test instead of waiting.
 #include "platform/host/DeviceProfile.h"
+#include "platform/testkit/MessageBoxScript.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
     setenv("HANDHELD_DEVICE_DIR", root.c_str(), 1);
     host::set_device_root(root);
     host::set_program_name(u"Tests");
+    testkit::install_default_message_box_answer();
 
     int rc = RUN_ALL_TESTS();
 
