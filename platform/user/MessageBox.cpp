@@ -71,6 +71,15 @@ int escape_answer(const BoxState& s)
     return s.buttons.size() == 1 && s.buttons[0] == IDOK ? IDOK : 0;
 }
 
+// Ends the box; the posted null message wakes its loop when the answer came inside a sent message.
+void finish(HWND box, BoxState& s, int result)
+{
+    if (!result)
+        return;
+    s.result = result;
+    PostMessageW(box, WM_NULL, 0, 0);
+}
+
 int hit_button(const BoxState& s, int x, int y)
 {
     for (size_t i = 0; i < s.button_rects.size(); ++i)
@@ -220,7 +229,7 @@ LRESULT box_procedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam)
         if (GetCapture() == box)
             ReleaseCapture();
         if (pressed >= 0 && hit_button(*s, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)) == pressed)
-            s->result = s->buttons[static_cast<size_t>(pressed)];
+            finish(box, *s, s->buttons[static_cast<size_t>(pressed)]);
         InvalidateRect(box, nullptr, FALSE);
         return 0;
     }
@@ -233,11 +242,11 @@ LRESULT box_procedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_KEYDOWN:
         switch (wparam) {
         case VK_RETURN:
-        case VK_SPACE: s->result = s->buttons[s->focused]; break;
-        case VK_ESCAPE: s->result = escape_answer(*s); break;
+        case VK_SPACE: finish(box, *s, s->buttons[s->focused]); break;
+        case VK_ESCAPE: finish(box, *s, escape_answer(*s)); break;
         // The soft keys under the box answer with its first and its last button.
-        case VK_TSOFT1: s->result = s->buttons.front(); break;
-        case VK_TSOFT2: s->result = s->buttons.back(); break;
+        case VK_TSOFT1: finish(box, *s, s->buttons.front()); break;
+        case VK_TSOFT2: finish(box, *s, s->buttons.back()); break;
         case VK_LEFT:
         case VK_UP:
             s->focused = (s->focused + s->buttons.size() - 1) % s->buttons.size();
@@ -252,7 +261,7 @@ LRESULT box_procedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam)
         default: break;
         }
         return 0;
-    case WM_CLOSE: s->result = escape_answer(*s); return 0;
+    case WM_CLOSE: finish(box, *s, escape_answer(*s)); return 0;
     default: return DefWindowProcW(box, message, wparam, lparam);
     }
 }
