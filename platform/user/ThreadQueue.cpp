@@ -1,8 +1,8 @@
 #include "platform/user/ThreadQueue.h"
 
+#include "platform/core/threads.h"
 #include "platform/user/layer.h"
 
-#include <atomic>
 #include <unordered_map>
 
 namespace platform {
@@ -50,46 +50,62 @@ struct QueueHolder {
 
 thread_local QueueHolder t_holder;
 
-std::atomic<DWORD> g_next_thread_id { 1 };
-
 }
 
-DWORD current_thread_id()
+DWORD current_thread_id() { return GetCurrentThreadId(); }
+
+void QueueSignal::arrived()
 {
-    thread_local DWORD id = g_next_thread_id.fetch_add(1);
-    return id;
+    std::lock_guard guard(wait_lock());
+    m_pending = true;
+    signalled();
+}
+
+void QueueSignal::looked()
+{
+    std::lock_guard guard(wait_lock());
+    m_pending = false;
 }
 
 bool ThreadQueue::post(const QueuedMessage& message, bool at_front)
 {
-    std::lock_guard guard(lock);
-    if (!alive)
-        return false;
-    if (at_front)
-        posted.push_front(message);
-    else
-        posted.push_back(message);
-    ++serial;
-    cv.notify_all();
+    {
+        std::lock_guard guard(lock);
+        if (!alive)
+            return false;
+        if (at_front)
+            posted.push_front(message);
+        else
+            posted.push_back(message);
+        ++serial;
+        cv.notify_all();
+    }
+    signal->arrived();
     return true;
 }
 
 void ThreadQueue::post_quit(int exit_code)
 {
-    std::lock_guard guard(lock);
-    quit = true;
-    quit_code = exit_code;
-    ++serial;
-    cv.notify_all();
+    {
+        std::lock_guard guard(lock);
+        quit = true;
+        quit_code = exit_code;
+        ++serial;
+        cv.notify_all();
+    }
+    signal->arrived();
 }
 
 bool ThreadQueue::deliver_sent(const std::shared_ptr<SentMessage>& message)
 {
-    std::lock_guard guard(lock);
-    if (!alive)
-        return false;
-    incoming.push_back(message);
-    cv.notify_all();
+    {
+        std::lock_guard guard(lock);
+        if (!alive)
+            return false;
+        incoming.push_back(message);
+        cv.notify_all();
+    }
+    signal->arrived();
     return true;
 }
 
@@ -104,9 +120,12 @@ bool ThreadQueue::withdraw_sent(const std::shared_ptr<SentMessage>& message)
 
 void ThreadQueue::wake()
 {
-    std::lock_guard guard(lock);
-    ++serial;
-    cv.notify_all();
+    {
+        std::lock_guard guard(lock);
+        ++serial;
+        cv.notify_all();
+    }
+    signal->arrived();
 }
 
 void ThreadQueue::run_sent_messages()

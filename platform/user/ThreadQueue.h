@@ -3,6 +3,7 @@
 // send into it; only its own thread takes messages out.
 #pragma once
 
+#include "platform/core/Waitable.h"
 #include "platform/user/messages.h"
 #include "platform/user/timers.h"
 
@@ -16,6 +17,17 @@
 namespace platform {
 
 class ThreadQueue;
+
+// The queue as a waitable object: signalled from an arrival until the thread looks into its queue.
+class QueueSignal final : public Waitable {
+public:
+    bool is_signalled(const Waiter&) const override { return m_pending; }
+    void arrived();
+    void looked();
+
+private:
+    bool m_pending { false };
+};
 
 // A message sent from another thread, waiting for the receiver to run it.
 struct SentMessage {
@@ -80,6 +92,8 @@ public:
     std::uint64_t timer_order { 0 };
     UINT_PTR next_thread_timer_id { 1 };
     bool alive { true };
+
+    const std::shared_ptr<QueueSignal> signal { std::make_shared<QueueSignal>() };
 
     // Own thread only.
     DWORD last_time { 0 };

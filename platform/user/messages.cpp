@@ -1,6 +1,8 @@
 #include "platform/user/messages.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/sync.h"
+#include "platform/core/threads.h"
 #include "platform/host/Clock.h"
 #include "platform/user/WindowTree.h"
 #include "platform/user/layer.h"
@@ -67,6 +69,7 @@ int retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
             std::unique_lock lk(q->lock);
             start_serial = q->serial;
             q->seen = q->serial;
+            q->signal->looked();
             for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
                 if (!window_matches(it->msg.hwnd, filter) || !in_range(it->msg.message, min, max))
                     continue;
@@ -130,7 +133,7 @@ int retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
 
 }
 
-DWORD tick_count() { return static_cast<DWORD>(host::clock_ms()); }
+DWORD tick_count() { return GetTickCount(); }
 
 LRESULT call_window(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -398,6 +401,41 @@ LRESULT DispatchMessageW(const MSG* msg)
     if (!msg->hwnd)
         return 0;
     return call_window(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD timeout_ms, DWORD)
+{
+    std::vector<std::shared_ptr<Waitable>> objects;
+    if (count > MAXIMUM_WAIT_OBJECTS - 1 || (count && !handles) || !lookup_waitables(count, handles, objects)) {
+        if (GetLastError() == ERROR_SUCCESS)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    auto q = own_queue();
+    objects.push_back(q->signal);
+    const std::uint64_t start = host::clock_ms();
+    for (;;) {
+        // A timer that falls due is queue content too, though nothing arrives for it.
+        std::optional<std::uint64_t> due;
+        {
+            std::lock_guard guard(q->lock);
+            due = earliest_timer(*q, nullptr);
+        }
+        const std::uint64_t now = host::clock_ms();
+        if (due && *due <= now)
+            return WAIT_OBJECT_0 + count;
+        DWORD left = INFINITE;
+        if (timeout_ms != INFINITE)
+            left = start + timeout_ms > now ? static_cast<DWORD>(start + timeout_ms - now) : 0;
+        DWORD slice = left;
+        if (due)
+            slice = std::min<std::uint64_t>(left, *due - now);
+        DWORD r = wait_for_objects(objects, wait_all != FALSE, slice);
+        if (r != WAIT_TIMEOUT)
+            return r;
+        if (slice == left)
+            return WAIT_TIMEOUT;
+    }
 }
 
 DWORD GetMessageTime() { return own_queue()->last_time; }

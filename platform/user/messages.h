@@ -100,6 +100,19 @@
 #define PM_REMOVE 0x0001u
 #define PM_NOYIELD 0x0002u
 
+#define QS_KEY 0x0001u
+#define QS_MOUSEMOVE 0x0002u
+#define QS_MOUSEBUTTON 0x0004u
+#define QS_POSTMESSAGE 0x0008u
+#define QS_TIMER 0x0010u
+#define QS_PAINT 0x0020u
+#define QS_SENDMESSAGE 0x0040u
+#define QS_HOTKEY 0x0080u
+#define QS_MOUSE (QS_MOUSEMOVE | QS_MOUSEBUTTON)
+#define QS_INPUT (QS_MOUSE | QS_KEY)
+#define QS_ALLEVENTS (QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY)
+#define QS_ALLINPUT (QS_ALLEVENTS | QS_SENDMESSAGE)
+
 #define SMTO_NORMAL 0x0000u
 #define SMTO_BLOCK 0x0001u
 #define SMTO_ABORTIFHUNG 0x0002u
@@ -165,6 +178,10 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT r
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
+// Waits for the handles (as WaitForMultipleObjects) or for something new in the
+// calling thread's queue since its last look, which gives WAIT_OBJECT_0 + count.
+// Every kind of queue content wakes it, whatever the mask; a due timer counts.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD timeout_ms, DWORD wake_mask);
 DWORD GetMessageTime();
 DWORD GetMessagePos();
 
@@ -173,7 +190,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 namespace platform {
 
-// The calling thread's id in the window layer (the one that PostThreadMessageW takes).
+// The calling thread's id (GetCurrentThreadId), the one that PostThreadMessageW takes.
 DWORD current_thread_id();
 // Makes sure the calling thread has a queue (what the first PeekMessageW does).
 void ensure_thread_queue();

@@ -1,6 +1,9 @@
 // Queues: posting, sending within and across threads, retrieval with filters,
 // the quit message and nested loops.
 #include "platform/core/errors.h"
+#include "platform/core/sync.h"
+#include "platform/testkit/TestClock.h"
+#include "platform/user/timers.h"
 #include "platform/testkit/MessageLog.h"
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
@@ -346,6 +349,41 @@ TEST_F(Queue, WaitMessageReturnsForAPostFromAnotherThread)
     poster.join();
     EXPECT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.hwnd, b);
+}
+
+TEST_F(Queue, MsgWaitEndsForAHandleForQueueContentOrAtItsTimeOut)
+{
+    testkit::TestClock clock;
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::thread setter([&] { SetEvent(event); });
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    setter.join();
+
+    std::thread poster([&] { PostMessageW(a, WM_USER, 0, 0); });
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+    poster.join();
+    testkit::pump();
+
+    SetTimer(a, 1, 100, nullptr);
+    std::thread mover([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        host::advance_clock(100);
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 1000, QS_ALLINPUT), WAIT_OBJECT_0 + 1) << "the timer fell due";
+    mover.join();
+    KillTimer(a, 1);
+    testkit::pump();
+
+    std::thread late([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        host::advance_clock(50);
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 50, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+    late.join();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+    HANDLE bogus = reinterpret_cast<HANDLE>(0x4321);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &bogus, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+    CloseHandle(event);
 }
 
 }
