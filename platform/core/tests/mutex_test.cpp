@@ -101,6 +101,8 @@ TEST(Mutex, AnotherProcessOfTheDeviceSeesItWaitsForItAndGetsItWhenTheOwnerEnds)
         std::this_thread::sleep_for(std::chrono::seconds(60));
         return;
     }
+    std::filesystem::remove(marker("waiting"));
+    std::filesystem::remove(marker("holding"));
     HANDLE m = CreateMutexW(nullptr, TRUE, name.c_str());
     ASSERT_TRUE(m);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
