@@ -3,6 +3,7 @@
 #include "platform/gdi/WindowDcSource.h"
 #include "platform/gdi/internal.h"
 #include "platform/host/Screen.h"
+#include "platform/user/DrawingSeam.h"
 
 namespace gdi {
 
@@ -94,44 +95,6 @@ DrawTarget draw_target(HDC hdc)
     return t;
 }
 
-namespace {
-
-WindowGeometrySource& geometry_source()
-{
-    static WindowGeometrySource* s = new WindowGeometrySource;
-    return *s;
-}
-
-HDC make_window_dc(HWND hwnd, bool whole_window)
-{
-    if (!hwnd) {
-        auto dc = std::make_shared<DeviceContext>(DcKind::Screen);
-        return static_cast<HDC>(register_object(dc));
-    }
-    WindowGeometrySource source;
-    {
-        std::lock_guard guard(gdi_lock());
-        source = geometry_source();
-    }
-    WindowGeometry g;
-    // Asked outside the layer's lock: the window system has locks of its own.
-    if (!source || !source(hwnd, whole_window, g)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return open_window_dc(hwnd, g);
-}
-
-}
-
-WindowGeometrySource set_window_geometry_source(WindowGeometrySource source)
-{
-    std::lock_guard guard(gdi_lock());
-    WindowGeometrySource old = std::move(geometry_source());
-    geometry_source() = std::move(source);
-    return old;
-}
-
 HDC open_window_dc(HWND hwnd, const WindowGeometry& g, const RECT* clip)
 {
     auto dc = std::make_shared<DeviceContext>(DcKind::Window);
@@ -156,44 +119,66 @@ bool release_window_dc(HDC hdc)
     return remove_object(hdc);
 }
 
-bool restrict_window_dc(HDC hdc, const std::vector<RECT>& area)
+namespace {
+
+// The window layer's entries into the drawing layer, installed when the drawing layer is linked.
+HDC seam_get_dc(HWND hwnd, bool whole_window, const RECT* clip)
 {
-    std::lock_guard guard(gdi_lock());
-    auto dc = lookup_dc(hdc);
-    if (!dc || dc->dc_kind() != DcKind::Window)
-        return false;
-    Region r;
-    for (const RECT& a : area)
-        r = Region::combine(r, Region(to_rect(a)), Region::Op::Or);
-    dc->system_clip = Region::combine(dc->system_clip ? *dc->system_clip : r, r, Region::Op::And);
-    dc->clip_changed();
+    if (!hwnd) {
+        // The screen itself: not clipped by the windows on it.
+        auto dc = std::make_shared<DeviceContext>(DcKind::Screen);
+        if (clip)
+            dc->system_clip = Region(to_rect(*clip));
+        return static_cast<HDC>(register_object(dc));
+    }
+    platform::PaintGeometry g;
+    if (!platform::paint_geometry(hwnd, whole_window, g))
+        return nullptr;
+    return open_window_dc(hwnd, { g.origin, g.visible }, clip);
+}
+
+void seam_release_dc(HWND, HDC hdc)
+{
+    release_window_dc(hdc);
+}
+
+void seam_fill_rect(HDC hdc, const RECT& r, HBRUSH brush)
+{
+    FillRect(hdc, &r, brush);
+}
+
+void seam_fill_solid(HDC hdc, const RECT& r, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(hdc, &r, brush);
+    DeleteObject(brush);
+}
+
+void seam_frame_rect(HDC hdc, const RECT& r, COLORREF colour)
+{
+    seam_fill_solid(hdc, { r.left, r.top, r.right, r.top + 1 }, colour);
+    seam_fill_solid(hdc, { r.left, r.bottom - 1, r.right, r.bottom }, colour);
+    seam_fill_solid(hdc, { r.left, r.top, r.left + 1, r.bottom }, colour);
+    seam_fill_solid(hdc, { r.right - 1, r.top, r.right, r.bottom }, colour);
+}
+
+const bool seam_installed = [] {
+    platform::DrawingSeam seam;
+    seam.get_dc = seam_get_dc;
+    seam.release_dc = seam_release_dc;
+    seam.fill_rect = seam_fill_rect;
+    seam.fill_solid = seam_fill_solid;
+    seam.frame_rect = seam_frame_rect;
+    seam.draw_text = draw_box_text;
+    platform::install_drawing_seam(seam);
     return true;
+}();
+
 }
 
 }
 
 using namespace gdi;
-
-HDC GetDC(HWND hwnd)
-{
-    return make_window_dc(hwnd, false);
-}
-
-HDC GetWindowDC(HWND hwnd)
-{
-    return make_window_dc(hwnd, true);
-}
-
-int ReleaseDC(HWND hwnd, HDC hdc)
-{
-    {
-        std::lock_guard guard(gdi_lock());
-        auto dc = lookup_dc(hdc);
-        if (!dc || dc->window != hwnd)
-            return 0;
-    }
-    return release_window_dc(hdc) ? 1 : 0;
-}
 
 HDC CreateCompatibleDC(HDC hdc)
 {

@@ -223,7 +223,8 @@ struct BLENDFUNCTION {
     BYTE AlphaFormat;
 };
 
-// Device contexts.
+// Device contexts. GetDC, GetWindowDC and ReleaseDC belong to the window layer
+// (platform/user/paint.h); GetDC(NULL) is the whole screen.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);

@@ -4,6 +4,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <mutex>
+#include <string_view>
 
 namespace gdi {
 
@@ -17,6 +18,9 @@ public:
 };
 
 HGDIOBJ default_bitmap();
+// Word-broken text in a rectangle for the window layer's own drawings (message boxes).
+int draw_box_text(HDC hdc, std::u16string_view text, const RECT& rect, bool centred, COLORREF colour, int pixel_height,
+    bool bold, bool measure_only);
 HGDIOBJ stock_object(int index);
 HBITMAP create_bitmap(int width, int height, PixelFormat format, bool top_down, bool dib);
 

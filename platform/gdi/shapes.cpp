@@ -7,6 +7,7 @@
 // width w draws shape outlines from w / 2 outside to (w - 1) / 2 inside the
 // outline of a one-pixel pen.
 #include "platform/gdi/internal.h"
+#include "platform/user/DrawingSeam.h"
 
 #include <algorithm>
 #include <cmath>
@@ -361,6 +362,12 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush)
     DrawLock lock;
     DrawTarget t = draw_target(hdc);
     auto brush = lookup<Brush>(hbrush);
+    COLORREF colour = 0;
+    // COLOR_xxx + 1 in place of a brush names a system colour.
+    if (!brush && platform::system_colour_brush(hbrush, colour)) {
+        brush = std::make_shared<Brush>();
+        brush->colour = colour & 0xFFFFFF;
+    }
     if (!t.dc || !brush)
         return 0;
     if (t.surface.empty() || brush->hollow)

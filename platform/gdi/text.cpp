@@ -153,6 +153,28 @@ void draw_line(DeviceContext& dc, const Surface& s, RealisedFont& font, const Li
 
 }
 
+int draw_box_text(HDC hdc, std::u16string_view text, const RECT& rect, bool centred, COLORREF colour, int pixel_height,
+    bool bold, bool measure_only)
+{
+    LOGFONTW f {};
+    f.lfHeight = -pixel_height;
+    f.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    f.lfQuality = ANTIALIASED_QUALITY;
+    platform::wcopy(f.lfFaceName, LF_FACESIZE, u"Tahoma");
+    HFONT font = CreateFontIndirectW(&f);
+    HGDIOBJ old = SelectObject(hdc, font);
+    COLORREF old_colour = SetTextColor(hdc, colour);
+    int old_mode = SetBkMode(hdc, TRANSPARENT);
+    RECT r = rect;
+    UINT format = DT_WORDBREAK | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT) | (measure_only ? DT_CALCRECT : 0);
+    int height = DrawTextW(hdc, text.data(), static_cast<int>(text.size()), &r, format);
+    SetBkMode(hdc, old_mode);
+    SetTextColor(hdc, old_colour);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    return height;
+}
+
 }
 
 using namespace gdi;

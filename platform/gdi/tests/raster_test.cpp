@@ -1,5 +1,11 @@
 // Raster operations, bitmap layouts, clipping and the screen and window contexts.
+#include "platform/gdi/Surface.h"
 #include "platform/gdi/WindowDcSource.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/paint.h"
+#include "platform/user/system.h"
+#include "platform/user/windows.h"
+#include "platform/user/messages.h"
 #include "platform/gdi/tests/TestBitmap.h"
 #include "platform/host/Screen.h"
 
@@ -340,51 +346,69 @@ TEST(Raster, ScreenContextDrawsIntoTheFrameBufferAndReportsTheArea)
     screen.resize(screen.width(), screen.height());
 }
 
-TEST(Raster, WindowContextsDrawWithTheWindowsOriginAndVisibleArea)
+namespace {
+
+COLORREF g_paint_colour = RGB(255, 0, 0);
+
+LRESULT painting_window(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    HWND window = reinterpret_cast<HWND>(0x1234);
-    auto previous = gdi::set_window_geometry_source([&](HWND w, bool whole, gdi::WindowGeometry& g) {
-        if (w != window)
-            return false;
-        g.origin = whole ? POINT { 40, 30 } : POINT { 42, 50 };
-        g.visible = { { 42, 50, 62, 60 } };
-        return true;
-    });
-    EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x9999)), nullptr);
-    HDC dc = GetDC(window);
+    if (message != WM_PAINT)
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(g_paint_colour);
+    RECT everything { -100, -100, 1000, 1000 };
+    FillRect(dc, &everything, brush); // painting is clipped to the update area
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+}
+
+TEST(Raster, WindowContextsDrawWhereTheWindowIs)
+{
+    host::Screen& screen = host::Screen::instance();
+    screen.resize(screen.width(), screen.height());
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = painting_window;
+    wc.lpszClassName = u"GdiPainted";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"GdiPainted", u"", WS_POPUP | WS_VISIBLE, 20, 30, 50, 40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    testkit::pump();
+    EXPECT_EQ(screen.pixel(20, 30), 0xFF0000u);
+    EXPECT_EQ(screen.pixel(69, 69), 0xFF0000u);
+    EXPECT_EQ(screen.pixel(70, 50), 0u);
+    EXPECT_EQ(screen.pixel(19, 50), 0u);
+    // Only the invalid part is painted again.
+    g_paint_colour = RGB(0, 255, 0);
+    RECT part { 0, 0, 10, 10 };
+    InvalidateRect(w, &part, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(screen.pixel(29, 39), 0x00FF00u);
+    EXPECT_EQ(screen.pixel(30, 40), 0xFF0000u);
+    // GetDC draws in client coordinates, clipped to the window.
+    HDC dc = GetDC(w);
     ASSERT_TRUE(dc);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     RECT big { -5, -5, 100, 100 };
     FillRect(dc, &big, blue);
-    host::Screen& screen = host::Screen::instance();
-    EXPECT_EQ(screen.pixel(42, 50), 0x0000FFu);
-    EXPECT_EQ(screen.pixel(61, 59), 0x0000FFu);
-    EXPECT_EQ(screen.pixel(62, 59), 0u);
-    EXPECT_EQ(screen.pixel(41, 50), 0u);
-    // Painting restricts the context to the area being painted.
-    ASSERT_TRUE(gdi::restrict_window_dc(dc, { { 0, 0, 2, 2 } }));
-    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
-    FillRect(dc, &big, green);
-    EXPECT_EQ(screen.pixel(43, 51), 0x00FF00u);
-    EXPECT_EQ(screen.pixel(44, 51), 0x0000FFu);
+    EXPECT_EQ(screen.pixel(20, 30), 0x0000FFu);
+    EXPECT_EQ(screen.pixel(69, 69), 0x0000FFu);
+    EXPECT_EQ(screen.pixel(70, 69), 0u);
     RECT box {};
     GetClipBox(dc, &box);
-    EXPECT_EQ(box.right, 2);
-    EXPECT_EQ(ReleaseDC(nullptr, dc), 0); // released by its own window
-    EXPECT_EQ(ReleaseDC(window, dc), 1);
-    // A painting context made directly from a geometry and the area being painted.
-    gdi::WindowGeometry g { { 100, 100 }, { { 100, 100, 110, 110 } } };
-    RECT paint_area { 5, 5, 20, 20 };
-    HDC painting = gdi::open_window_dc(window, g, &paint_area);
-    FillRect(painting, &big, blue);
-    EXPECT_EQ(screen.pixel(104, 104), 0u);
-    EXPECT_EQ(screen.pixel(105, 105), 0x0000FFu);
-    EXPECT_EQ(screen.pixel(109, 109), 0x0000FFu);
-    EXPECT_EQ(screen.pixel(110, 110), 0u);
-    EXPECT_TRUE(gdi::release_window_dc(painting));
-    EXPECT_FALSE(gdi::release_window_dc(painting));
+    EXPECT_EQ(box.right, 50);
+    EXPECT_EQ(box.bottom, 40);
+    EXPECT_EQ(ReleaseDC(w, dc), 1);
+    // System colours stand in for brushes as COLOR_xxx + 1.
+    HDC again = GetDC(w);
+    RECT corner { 0, 0, 1, 1 };
+    EXPECT_EQ(FillRect(again, &corner, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)), 1);
+    EXPECT_EQ(screen.pixel(20, 30), gdi::rgb_from_colorref(GetSysColor(COLOR_WINDOW)));
+    ReleaseDC(w, again);
     DeleteObject(blue);
-    DeleteObject(green);
-    gdi::set_window_geometry_source(previous);
+    DestroyWindow(w);
     screen.resize(screen.width(), screen.height());
 }
