@@ -1,6 +1,6 @@
 // Device contexts: making and releasing them, attributes, saved states and capabilities.
 #include "platform/core/errors.h"
-#include "platform/gdi/WindowDcSource.h"
+#include "platform/gdi/WindowGeometry.h"
 #include "platform/gdi/internal.h"
 #include "platform/host/Screen.h"
 #include "platform/user/DrawingSeam.h"

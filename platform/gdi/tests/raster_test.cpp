@@ -1,6 +1,6 @@
 // Raster operations, bitmap layouts, clipping and the screen and window contexts.
 #include "platform/gdi/Surface.h"
-#include "platform/gdi/WindowDcSource.h"
+#include "platform/gdi/WindowGeometry.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
