@@ -91,8 +91,8 @@ DWORD SHRecognizeGesture(SHRGINFO* info)
                 continue;
             }
         }
-        // Nothing could move the manual clock while this waits: a plain tap.
-        if (host::clock_is_manual() && !observer)
+        // Nothing can move the manual clock while this waits: a plain tap.
+        if (host::clock_is_manual())
             return 0;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_MOUSE);
     }

@@ -46,9 +46,10 @@ inline constexpr unsigned kHoldMs = 500;
 inline constexpr int kHoldSlop = 5;
 
 // Called once per recognition while it waits with nothing in the queue: tests
-// move the clock or lift the stylus there. Under the manual clock, without an
-// observer, the recognition ends at once as a plain tap (nothing could move
-// the clock while it waits). Returns the previous observer.
+// move the clock or lift the stylus there. Under the manual clock a
+// recognition that is still undecided after that (or without an observer)
+// ends as a plain tap, since nothing could move the clock while it waits.
+// Returns the previous observer.
 using GestureObserver = std::function<void(HWND client, POINT screen)>;
 GestureObserver set_gesture_observer(GestureObserver observer);
 
