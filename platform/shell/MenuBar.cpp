@@ -261,9 +261,10 @@ void paint(HWND window)
         const bool down = copy.pressed == static_cast<int>(i) || (b.state & (TBSTATE_PRESSED | TBSTATE_CHECKED));
         RECT face_rect = b.rect;
         face_rect.top += k;
+        // A soft key held down turns light on its dark bar; a tool-bar button takes the highlight.
         if (down)
-            fill(dc, face_rect, GetSysColor(COLOR_HIGHLIGHT));
-        COLORREF colour = !b.enabled() ? grey : down ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink;
+            fill(dc, face_rect, GetSysColor(keys ? COLOR_BTNFACE : COLOR_HIGHLIGHT));
+        COLORREF colour = !b.enabled() ? grey : down ? GetSysColor(keys ? COLOR_BTNTEXT : COLOR_HIGHLIGHTTEXT) : ink;
         RECT text_rect = face_rect;
         if ((b.style & TBSTYLE_DROPDOWN) && !(b.style & BTNS_WHOLEDROPDOWN))
             text_rect.right -= 10 * k;
