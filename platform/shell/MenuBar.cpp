@@ -2,6 +2,7 @@
 // keys that windows take over.
 #include "platform/shell/menubar.h"
 
+#include "platform/core/Guarded.h"
 #include "platform/core/errors.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/DeviceProfile.h"
@@ -9,6 +10,7 @@
 #include "platform/shell/ShellParts.h"
 #include "platform/shell/sip.h"
 #include "platform/shell/taskbar.h"
+#include "platform/user/SystemClasses.h"
 #include "platform/user/cursors.h"
 #include "platform/user/input.h"
 #include "platform/user/menus.h"
@@ -18,6 +20,7 @@
 #include "platform/user/windows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -214,13 +217,6 @@ void draw_keyboard(HDC dc, const RECT& r, COLORREF ink, COLORREF face)
     DeleteObject(b);
 }
 
-void fill(HDC dc, const RECT& r, COLORREF c)
-{
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
 void paint(HWND window)
 {
     Bar copy;
@@ -247,15 +243,15 @@ void paint(HWND window)
     const COLORREF face = copy.has_background ? copy.background : GetSysColor(keys ? COLOR_ACTIVECAPTION : COLOR_BTNFACE);
     const COLORREF ink = GetSysColor(keys ? COLOR_CAPTIONTEXT : COLOR_BTNTEXT);
     const COLORREF grey = GetSysColor(keys ? COLOR_INACTIVECAPTIONTEXT : COLOR_GRAYTEXT);
-    fill(dc, client, face);
-    fill(dc, { client.left, client.top, client.right, client.top + k }, GetSysColor(COLOR_BTNSHADOW));
+    platform::shell_fill(dc, client, face);
+    platform::shell_fill(dc, { client.left, client.top, client.right, client.top + k }, GetSysColor(COLOR_BTNSHADOW));
     for (size_t i = 0; i < copy.buttons.size(); ++i) {
         const Button& b = copy.buttons[i];
         if (platform::rect_empty(b.rect))
             continue;
         if (b.separator()) {
             int x = (b.rect.left + b.rect.right) / 2;
-            fill(dc, { x, b.rect.top + 4 * k, x + k, b.rect.bottom - 4 * k }, GetSysColor(COLOR_BTNSHADOW));
+            platform::shell_fill(dc, { x, b.rect.top + 4 * k, x + k, b.rect.bottom - 4 * k }, GetSysColor(COLOR_BTNSHADOW));
             continue;
         }
         const bool down = copy.pressed == static_cast<int>(i) || (b.state & (TBSTATE_PRESSED | TBSTATE_CHECKED));
@@ -263,7 +259,7 @@ void paint(HWND window)
         face_rect.top += k;
         // A soft key held down turns light on its dark bar; a tool-bar button takes the highlight.
         if (down)
-            fill(dc, face_rect, GetSysColor(keys ? COLOR_BTNFACE : COLOR_HIGHLIGHT));
+            platform::shell_fill(dc, face_rect, GetSysColor(keys ? COLOR_BTNFACE : COLOR_HIGHLIGHT));
         COLORREF colour = !b.enabled() ? grey : down ? GetSysColor(keys ? COLOR_BTNTEXT : COLOR_HIGHLIGHTTEXT) : ink;
         RECT text_rect = face_rect;
         if ((b.style & TBSTYLE_DROPDOWN) && !(b.style & BTNS_WHOLEDROPDOWN))
@@ -273,13 +269,13 @@ void paint(HWND window)
             // The drop-down arrow: a small triangle pointing up, where the popup opens.
             int cx = b.rect.right - 5 * k, cy = (b.rect.top + b.rect.bottom) / 2 + k;
             for (int dy = 0; dy < 3 * k; ++dy)
-                fill(dc, { cx - dy, cy - 3 * k + dy, cx + dy + 1, cy - 3 * k + dy + 1 }, colour);
+                platform::shell_fill(dc, { cx - dy, cy - 3 * k + dy, cx + dy + 1, cy - 3 * k + dy + 1 }, colour);
         }
     }
     if (!platform::rect_empty(copy.sip_rect)) {
         const bool up = platform::input_panel_up() || copy.sip_pressed;
         if (up)
-            fill(dc, { copy.sip_rect.left, copy.sip_rect.top + k, copy.sip_rect.right, copy.sip_rect.bottom },
+            platform::shell_fill(dc, { copy.sip_rect.left, copy.sip_rect.top + k, copy.sip_rect.right, copy.sip_rect.bottom },
                 GetSysColor(COLOR_HIGHLIGHT));
         draw_keyboard(dc, copy.sip_rect, up ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink, up ? GetSysColor(COLOR_HIGHLIGHT) : face);
     }
@@ -629,13 +625,7 @@ LRESULT bar_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 void register_class()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSW wc {};
-        wc.lpfnWndProc = bar_procedure;
-        wc.lpszClassName = kClassName;
-        RegisterClassW(&wc);
-    });
+    platform::register_layer_class(kClassName, bar_procedure);
 }
 
 BOOL fail(DWORD error)
@@ -644,17 +634,13 @@ BOOL fail(DWORD error)
     return FALSE;
 }
 
-struct Navigation {
-    std::mutex lock;
-    std::function<void()> handler;
-    int requests { 0 };
-};
-
-Navigation& navigation()
+platform::Guarded<std::function<void()>>& navigate_back_handler()
 {
-    static auto* n = new Navigation;
-    return *n;
+    static auto* h = new platform::Guarded<std::function<void()>>;
+    return *h;
 }
+
+std::atomic<int> g_navigate_back_requests { 0 };
 
 }
 
@@ -741,19 +727,9 @@ std::optional<MenuBarState> menu_bar_state(HWND window)
     return s;
 }
 
-void set_navigate_back_handler(std::function<void()> handler)
-{
-    auto& n = navigation();
-    std::lock_guard guard(n.lock);
-    n.handler = std::move(handler);
-}
+void set_navigate_back_handler(std::function<void()> handler) { navigate_back_handler().exchange(std::move(handler)); }
 
-int navigate_back_requests()
-{
-    auto& n = navigation();
-    std::lock_guard guard(n.lock);
-    return n.requests;
-}
+int navigate_back_requests() { return g_navigate_back_requests.load(); }
 
 }
 
@@ -848,13 +824,7 @@ void SHSendBackToFocusWindow(UINT message, WPARAM wparam, LPARAM lparam)
 
 void SHNavigateBack()
 {
-    std::function<void()> handler;
-    {
-        auto& n = navigation();
-        std::lock_guard guard(n.lock);
-        ++n.requests;
-        handler = n.handler;
-    }
-    if (handler)
+    ++g_navigate_back_requests;
+    if (auto handler = navigate_back_handler().get())
         handler();
 }

@@ -17,5 +17,6 @@ bool menu_bar_key(UINT virtual_key, bool down, bool repeat);
 // Text in the shell's face, centred in rect or from its left edge, in the colour.
 void draw_shell_text(HDC dc, std::u16string_view text, const RECT& rect, COLORREF colour, bool centred, bool bold);
 int shell_text_width(std::u16string_view text, bool bold);
+void shell_fill(HDC dc, const RECT& rect, COLORREF colour);
 
 }

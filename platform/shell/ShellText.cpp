@@ -36,6 +36,13 @@ void draw_shell_text(HDC dc, std::u16string_view text, const RECT& rect, COLORRE
     DeleteObject(font);
 }
 
+void shell_fill(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &rect, b);
+    DeleteObject(b);
+}
+
 int shell_text_width(std::u16string_view text, bool bold)
 {
     HDC dc = CreateCompatibleDC(nullptr);

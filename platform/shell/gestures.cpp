@@ -1,5 +1,6 @@
 #include "platform/shell/gestures.h"
 
+#include "platform/core/Guarded.h"
 #include "platform/core/errors.h"
 #include "platform/host/Clock.h"
 #include "platform/user/messages.h"
@@ -7,18 +8,12 @@
 #include "platform/user/windows.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace {
 
-struct Observers {
-    std::mutex lock;
-    platform::GestureObserver observer;
-};
-
-Observers& observers()
+platform::Guarded<platform::GestureObserver>& observers()
 {
-    static auto* o = new Observers;
+    static auto* o = new platform::Guarded<platform::GestureObserver>;
     return *o;
 }
 
@@ -34,14 +29,7 @@ POINT screen_point(const MSG& msg)
 
 namespace platform {
 
-GestureObserver set_gesture_observer(GestureObserver observer)
-{
-    auto& o = observers();
-    std::lock_guard guard(o.lock);
-    GestureObserver old = std::move(o.observer);
-    o.observer = std::move(observer);
-    return old;
-}
+GestureObserver set_gesture_observer(GestureObserver observer) { return observers().exchange(std::move(observer)); }
 
 }
 
@@ -51,12 +39,7 @@ DWORD SHRecognizeGesture(SHRGINFO* info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    platform::GestureObserver observer;
-    {
-        auto& o = observers();
-        std::lock_guard guard(o.lock);
-        observer = o.observer;
-    }
+    platform::GestureObserver observer = observers().get();
     POINT down = info->ptDown;
     ClientToScreen(info->hwndClient, &down);
     const int slop = platform::kHoldSlop * platform::screen_scale();

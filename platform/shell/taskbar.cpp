@@ -8,6 +8,7 @@
 #include "platform/shell/sip.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/ShellHooks.h"
+#include "platform/user/SystemClasses.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/rects.h"
@@ -50,13 +51,6 @@ RECT button_client_rect()
     return { W - 32 * k, 3 * k, W - 3 * k, H - 3 * k };
 }
 
-void fill(HDC dc, const RECT& r, COLORREF c)
-{
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
 void paint_tray(HWND tray)
 {
     PAINTSTRUCT ps;
@@ -65,7 +59,7 @@ void paint_tray(HWND tray)
         const int k = platform::screen_scale();
         RECT client;
         GetClientRect(tray, &client);
-        fill(dc, client, GetSysColor(COLOR_ACTIVECAPTION));
+        platform::shell_fill(dc, client, GetSysColor(COLOR_ACTIVECAPTION));
         HWND fg = foreground_root();
         if (fg && fg != tray) {
             WCHAR title[128] = {};
@@ -78,10 +72,10 @@ void paint_tray(HWND tray)
             platform::draw_shell_text(dc, title, text, GetSysColor(COLOR_CAPTIONTEXT), false, true);
             if (button) {
                 RECT b = button_client_rect();
-                fill(dc, b, GetSysColor(COLOR_CAPTIONTEXT));
+                platform::shell_fill(dc, b, GetSysColor(COLOR_CAPTIONTEXT));
                 RECT inside = b;
                 InflateRect(&inside, -k, -k);
-                fill(dc, inside, GetSysColor(COLOR_ACTIVECAPTION));
+                platform::shell_fill(dc, inside, GetSysColor(COLOR_ACTIVECAPTION));
                 platform::draw_shell_text(dc, button == SHDB_SHOWCANCEL ? u"X" : u"ok", b,
                     GetSysColor(COLOR_CAPTIONTEXT), true, true);
             }
@@ -148,13 +142,7 @@ HWND task_bar()
         if (s.tray && IsWindow(s.tray))
             return s.tray;
     }
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSW wc {};
-        wc.lpfnWndProc = tray_procedure;
-        wc.lpszClassName = kTray;
-        RegisterClassW(&wc);
-    });
+    platform::register_layer_class(kTray, tray_procedure);
     HWND tray = CreateWindowExW(WS_EX_NOACTIVATE, kTray, kTray, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
         top_bar_height(), nullptr, nullptr, nullptr, nullptr);
     {
@@ -205,10 +193,8 @@ RECT done_button_rect()
     if (!done_button_of(foreground_root()) || !IsWindowVisible(tray))
         return {};
     RECT b = button_client_rect();
-    POINT a { b.left, b.top }, c { b.right, b.bottom };
-    ClientToScreen(tray, &a);
-    ClientToScreen(tray, &c);
-    return { a.x, a.y, c.x, c.y };
+    MapWindowPoints(tray, nullptr, reinterpret_cast<POINT*>(&b), 2);
+    return b;
 }
 
 }

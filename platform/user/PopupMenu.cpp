@@ -3,9 +3,12 @@
 // capture) and every key until an entry is chosen or the menu is dismissed.
 #include "platform/user/menus.h"
 
+#include "platform/core/Guarded.h"
 #include "platform/core/errors.h"
 #include "platform/core/wtext.h"
 #include "platform/user/DrawingSeam.h"
+#include "platform/user/ModalLoop.h"
+#include "platform/user/SystemClasses.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
@@ -21,14 +24,9 @@ namespace {
 
 const WCHAR kClassName[] = u"Menu";
 
-struct Observers {
-    std::mutex lock;
-    platform::MenuObserver observer;
-};
-
-Observers& observers()
+platform::Guarded<platform::MenuObserver>& observers()
 {
-    static auto* o = new Observers;
+    static auto* o = new platform::Guarded<platform::MenuObserver>;
     return *o;
 }
 
@@ -287,13 +285,7 @@ LRESULT menu_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 void register_class()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSW wc {};
-        wc.lpfnWndProc = menu_procedure;
-        wc.lpszClassName = kClassName;
-        RegisterClassW(&wc);
-    });
+    platform::register_layer_class(kClassName, menu_procedure);
 }
 
 bool open_level(Tracking& t, HMENU menu, RECT at, UINT flags, bool submenu)
@@ -341,13 +333,11 @@ void open_popup_of(Tracking& t, size_t level_index, int entry, bool select_first
     if (t.done || level_index >= t.levels.size())
         return;
     RECT at = t.levels[level_index].rects[static_cast<size_t>(entry)];
-    POINT a { at.left, at.top }, b { at.right, at.bottom };
-    ClientToScreen(t.levels[level_index].window, &a);
-    ClientToScreen(t.levels[level_index].window, &b);
+    MapWindowPoints(t.levels[level_index].window, nullptr, reinterpret_cast<POINT*>(&at), 2);
     // The entry's rectangle spans the level's client width; the popup goes beside the whole level.
     RECT level_rect;
     GetWindowRect(t.levels[level_index].window, &level_rect);
-    if (!open_level(t, popup, { level_rect.left, a.y, level_rect.right, b.y }, t.flags, true))
+    if (!open_level(t, popup, { level_rect.left, at.top, level_rect.right, at.bottom }, t.flags, true))
         return;
     if (select_first) {
         Level& n = t.levels.back();
@@ -530,10 +520,8 @@ void tell(Tracking& t, const platform::MenuObserver& observer)
         shown.level = static_cast<int>(i);
         for (size_t j = 0; j < l.entries.size(); ++j) {
             RECT r = l.rects[j];
-            POINT a { r.left, r.top }, b { r.right, r.bottom };
-            ClientToScreen(l.window, &a);
-            ClientToScreen(l.window, &b);
-            shown.item_rects.push_back({ a.x, a.y, b.x, b.y });
+            MapWindowPoints(l.window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            shown.item_rects.push_back(r);
             shown.items.push_back(l.entries[j].item);
         }
         observer(shown);
@@ -550,14 +538,7 @@ bool has_untold(const Tracking& t)
 
 namespace platform {
 
-MenuObserver set_menu_observer(MenuObserver observer)
-{
-    auto& o = observers();
-    std::lock_guard guard(o.lock);
-    MenuObserver old = std::move(o.observer);
-    o.observer = std::move(observer);
-    return old;
-}
+MenuObserver set_menu_observer(MenuObserver observer) { return observers().exchange(std::move(observer)); }
 
 bool menu_tracking() { return g_tracking.load() > 0; }
 
@@ -573,12 +554,7 @@ UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner, LPARAM i
         SetLastError(error);
         return 0;
     }
-    MenuObserver observer;
-    {
-        auto& o = observers();
-        std::lock_guard guard(o.lock);
-        observer = o.observer;
-    }
+    MenuObserver observer = observers().get();
     register_class();
     Tracking t;
     t.owner = owner;
@@ -594,34 +570,29 @@ UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner, LPARAM i
         *failed = true;
     if (opened)
         SetCapture(t.levels.front().window);
-    MSG msg;
-    while (opened && !t.done) {
-        if (!IsWindow(owner)) {
-            finish(t, 0);
-            break;
-        }
-        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (has_untold(t)) {
+    if (opened)
+        run_modal_loop(
+            [&] {
+                // A menu whose window went takes nothing with it.
+                if (!t.done && !IsWindow(owner))
+                    finish(t, 0);
+                return t.done;
+            },
+            [&] {
+                if (!has_untold(t))
+                    return false;
                 tell(t, observer);
-                continue;
-            }
-            if (!GetMessageW(&msg, nullptr, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-        } else if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (is_key_message(msg.message)) {
-            // Keys belong to the menu while it is up; the characters of letter keys choose by mnemonic.
-            if (msg.message == WM_KEYDOWN)
-                TranslateMessage(&msg);
-            on_key(t, msg);
-            continue;
-        }
-        DispatchMessageW(&msg);
-    }
+                return true;
+            },
+            [&](const MSG& msg) {
+                if (!is_key_message(msg.message))
+                    return false;
+                // Keys belong to the menu while it is up; the characters of letter keys choose by mnemonic.
+                if (msg.message == WM_KEYDOWN)
+                    TranslateMessage(&msg);
+                on_key(t, msg);
+                return true;
+            });
     t.closing = true;
     if (GetCapture() && !t.levels.empty() && GetCapture() == t.levels.front().window)
         ReleaseCapture();

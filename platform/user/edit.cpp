@@ -600,12 +600,7 @@ namespace platform {
 
 void register_edit_class()
 {
-    WNDCLASSW wc {};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = edit_procedure;
-    wc.cbWndExtra = sizeof(LONG_PTR);
-    wc.lpszClassName = kClassName;
-    RegisterClassW(&wc);
+    register_layer_class(kClassName, edit_procedure, CS_DBLCLKS, sizeof(LONG_PTR));
 }
 
 }

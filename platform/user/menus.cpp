@@ -230,16 +230,7 @@ BOOL IsMenu(HMENU menu)
 
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text)
 {
-    auto& m = menus();
-    std::lock_guard guard(m.lock);
-    Menu* x = find_locked(menu);
-    if (!x)
-        return fail(ERROR_INVALID_MENU_HANDLE);
-    auto it = make_item(flags, id, text);
-    if (!it)
-        return fail(ERROR_INVALID_MENU_HANDLE);
-    x->items.push_back(std::move(*it));
-    return TRUE;
+    return InsertMenuW(menu, 0xFFFFFFFFu, flags | MF_BYPOSITION, id, text);
 }
 
 BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text)
@@ -252,7 +243,7 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR tex
     auto it = make_item(flags, id, text);
     if (!it)
         return fail(ERROR_INVALID_MENU_HANDLE);
-    // Before the item at position (or with that command); past the end, or an unknown command, appends.
+    // Before the item at the position (or with the command); a position past the end appends.
     if (auto place = locate_locked(menu, position, flags & MF_BYPOSITION)) {
         auto& items = place->menu->items;
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(place->index), std::move(*it));
@@ -307,30 +298,33 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return take_out(menu, p
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return take_out(menu, position, flags, false); }
 
-DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags)
+namespace {
+
+// Sets the state bits of mask to those of flags; the old bits, or none for no such item.
+std::optional<UINT> change_state(HMENU menu, UINT id, UINT flags, UINT mask)
 {
     auto& m = menus();
     std::lock_guard guard(m.lock);
     auto place = locate_locked(menu, id, flags & MF_BYPOSITION);
     if (!place)
-        return 0xFFFFFFFFu;
+        return std::nullopt;
     Item& it = place->menu->items[place->index];
-    DWORD old = it.state & MF_CHECKED;
-    it.state = (it.state & ~MF_CHECKED) | (flags & MF_CHECKED);
+    UINT old = it.state & mask;
+    it.state = (it.state & ~mask) | (flags & mask);
     return old;
+}
+
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags)
+{
+    return change_state(menu, id, flags, MF_CHECKED).value_or(0xFFFFFFFFu);
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags)
 {
-    auto& m = menus();
-    std::lock_guard guard(m.lock);
-    auto place = locate_locked(menu, id, flags & MF_BYPOSITION);
-    if (!place)
-        return -1;
-    Item& it = place->menu->items[place->index];
-    BOOL old = static_cast<BOOL>(it.state & (MF_GRAYED | MF_DISABLED));
-    it.state = (it.state & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
-    return old;
+    auto old = change_state(menu, id, flags, MF_GRAYED | MF_DISABLED);
+    return old ? static_cast<BOOL>(*old) : -1;
 }
 
 UINT GetMenuState(HMENU menu, UINT id, UINT flags)
@@ -404,18 +398,33 @@ namespace {
 // The device's size of the record; ours is larger where pointers are.
 constexpr UINT kItemInfoDeviceSize = 44;
 
+// The item an item-information call names (the lock held); null, with the last error set, when there is none.
+Item* info_item_locked(HMENU menu, UINT item, BOOL by_position, UINT size)
+{
+    if (size < kItemInfoDeviceSize) {
+        fail(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto place = locate_locked(menu, item, by_position ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!place) {
+        fail(find_locked(menu) ? ERROR_MENU_ITEM_NOT_FOUND : ERROR_INVALID_MENU_HANDLE);
+        return nullptr;
+    }
+    return &place->menu->items[place->index];
+}
+
 }
 
 BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPMENUITEMINFOW info)
 {
-    if (!info || info->cbSize < kItemInfoDeviceSize)
+    if (!info)
         return fail(ERROR_INVALID_PARAMETER);
     auto& m = menus();
     std::lock_guard guard(m.lock);
-    auto place = locate_locked(menu, item, by_position ? MF_BYPOSITION : MF_BYCOMMAND);
-    if (!place)
-        return fail(find_locked(menu) ? ERROR_MENU_ITEM_NOT_FOUND : ERROR_INVALID_MENU_HANDLE);
-    const Item& it = place->menu->items[place->index];
+    const Item* found = info_item_locked(menu, item, by_position, info->cbSize);
+    if (!found)
+        return FALSE;
+    const Item& it = *found;
     if (info->fMask & MIIM_TYPE) {
         info->fType = it.type;
         if (!(it.type & MFT_SEPARATOR)) {
@@ -437,16 +446,16 @@ BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPMENUITEMINFOW i
 
 BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPCMENUITEMINFOW info)
 {
-    if (!info || info->cbSize < kItemInfoDeviceSize)
+    if (!info)
         return fail(ERROR_INVALID_PARAMETER);
     auto& m = menus();
     std::lock_guard guard(m.lock);
-    auto place = locate_locked(menu, item, by_position ? MF_BYPOSITION : MF_BYCOMMAND);
-    if (!place)
-        return fail(find_locked(menu) ? ERROR_MENU_ITEM_NOT_FOUND : ERROR_INVALID_MENU_HANDLE);
+    Item* found = info_item_locked(menu, item, by_position, info->cbSize);
+    if (!found)
+        return FALSE;
     if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu && !find_locked(info->hSubMenu))
         return fail(ERROR_INVALID_MENU_HANDLE);
-    Item& it = place->menu->items[place->index];
+    Item& it = *found;
     if (info->fMask & MIIM_TYPE) {
         it.type = info->fType & (MFT_SEPARATOR | MFT_RADIOCHECK);
         it.text = !(it.type & MFT_SEPARATOR) && info->dwTypeData ? std::u16string(info->dwTypeData) : std::u16string();
