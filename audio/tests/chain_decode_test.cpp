@@ -41,6 +41,8 @@ const Reference kReferences[] = {
 
 std::string reference_name(const std::string& file) { return file.substr(0, file.find('.')) + ".ref.raw"; }
 
+void PrintTo(const Reference& c, std::ostream* os) { *os << c.file; }
+
 class ChainDecode : public ::testing::TestWithParam<Reference> { };
 
 TEST_P(ChainDecode, MatchesTheOutsideDecoder)
