@@ -42,21 +42,15 @@ bool FileReaderMP3::probe()
         const int candidate_offset = position();
         refill();
         const int at = candidate_offset - (file_pos - fill);
-        index = at + candidate.frame_length;
+        const int next = at + candidate.frame_length;
         MPEGFrameHeader second;
-        bool confirmed = index + 4 <= fill && parse_mpeg_header(&window[index], second) && second.same_stream(candidate);
-        if (confirmed || file_read_to_end()) {
-            // A frame without a successor is taken only when the file ends after it.
-            if (!confirmed && at + candidate.frame_length > fill) {
-                index = at + 1;
-                continue;
-            }
+        if (next + 4 <= fill && parse_mpeg_header(&window[next], second) && second.same_stream(candidate)) {
             first = candidate;
             first_offset = candidate_offset;
             index = at;
-            return !is_end();
+            return true;
         }
-        // Not confirmed: the search goes on from the byte after the candidate.
+        // The search goes on from the byte after the candidate.
         index = at + 1;
     }
 }
