@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace audio {
@@ -37,6 +38,29 @@ mpc_int32_t size_callback(mpc_reader* reader) { return file_of(reader).size(); }
 
 mpc_bool_t canseek_callback(mpc_reader*) { return MPC_TRUE; }
 
+// A stream of the current format (SV8) ends with its end packet, before any tags;
+// streams of the older format have none and are taken as they are.
+bool stream_is_whole(os::File& file)
+{
+    std::uint8_t magic[4];
+    if (!file.seek(0) || file.read(magic, 4) != 4 || std::memcmp(magic, "MPCK", 4) != 0)
+        return true;
+    int end = file.size();
+    std::uint8_t tail[32];
+    if (end >= 128 && file.seek(end - 128) && file.read(tail, 3) == 3 && std::memcmp(tail, "TAG", 3) == 0)
+        end -= 128;
+    if (end >= 32 && file.seek(end - 32) && file.read(tail, 32) == 32 && std::memcmp(tail, "APETAGEX", 8) == 0) {
+        auto le32 = [&](int at) {
+            return static_cast<std::uint32_t>(tail[at]) | static_cast<std::uint32_t>(tail[at + 1]) << 8
+                | static_cast<std::uint32_t>(tail[at + 2]) << 16 | static_cast<std::uint32_t>(tail[at + 3]) << 24;
+        };
+        std::int64_t tag = std::int64_t { le32(12) } + ((le32(20) & 0x80000000u) ? 32 : 0);
+        end = static_cast<int>(std::max<std::int64_t>(end - tag, 0));
+    }
+    std::uint8_t last[3];
+    return end >= 3 && file.seek(end - 3) && file.read(last, 3) == 3 && std::memcmp(last, "SE\x03", 3) == 0;
+}
+
 }
 
 int mpc_sample_to_s16(float value)
@@ -51,6 +75,8 @@ DecoderMPC::DecoderMPC(const std::u16string& path)
 {
     if (!file.good())
         return;
+    const bool whole = stream_is_whole(file);
+    file.seek(0);
     library->reader = mpc_reader { &read_callback, &seek_callback, &tell_callback, &size_callback, &canseek_callback, &file };
     library->demux = mpc_demux_init(&library->reader);
     if (!library->demux)
@@ -67,6 +93,26 @@ DecoderMPC::DecoderMPC(const std::u16string& path)
     rate = static_cast<int>(info.sample_freq);
     bitrate = static_cast<int>(std::clamp(info.average_bitrate, 0.0, static_cast<double>(INT_MAX)));
     length = static_cast<int>(std::clamp<mpc_int64_t>(mpc_streaminfo_get_length_samples(&library->info), 0, INT_MAX));
+    // The library's seek runs away (without end) towards samples that a cut-short
+    // file does not hold; such a file's length is what it really decodes to.
+    if (!whole) {
+        length = std::min(length, count_decodable_samples());
+        mpc_demux_exit(library->demux);
+        file.seek(0);
+        library->demux = mpc_demux_init(&library->reader);
+        if (!library->demux)
+            channels = 0;
+    }
+}
+
+int DecoderMPC::count_decodable_samples()
+{
+    std::int64_t count = 0;
+    mpc_frame_info frame {};
+    frame.buffer = library->samples.data();
+    while (count < INT_MAX && mpc_demux_decode(library->demux, &frame) == MPC_STATUS_OK && frame.bits != -1)
+        count += frame.samples;
+    return static_cast<int>(std::min<std::int64_t>(count, INT_MAX));
 }
 
 DecoderMPC::~DecoderMPC()

@@ -39,6 +39,7 @@ public:
 
 private:
     struct Library;
+    int count_decodable_samples();
 
     os::File file;
     std::unique_ptr<Library> library;

@@ -58,15 +58,18 @@ DecoderVorbis::DecoderVorbis(const std::u16string& path)
     ov_callbacks callbacks { &read_callback, &seek_callback, &close_callback, &tell_callback };
     if (ov_open_callbacks(&file, &stream->file, nullptr, 0, callbacks) < 0)
         return;
-    open = true;
     vorbis_info* info = ov_info(&stream->file, -1);
     channels = info ? info->channels : 0;
     rate = info ? static_cast<int>(info->rate) : 0;
-    bitrate = static_cast<int>(std::clamp<long>(ov_bitrate(&stream->file, -1), 0, INT_MAX));
     if (channels < 1 || channels > 2 || rate < kMinSampleRate || rate > kMaxSampleRate) {
         ov_clear(&stream->file);
-        open = false;
+        channels = rate = 0;
+        return;
     }
+    open = true;
+    // The library divides by the playing time: a stream without one has only its nominal rate.
+    long average = ov_time_total(&stream->file, -1) > 0 ? ov_bitrate(&stream->file, -1) : info->bitrate_nominal;
+    bitrate = static_cast<int>(std::clamp<long>(average, 0, INT_MAX));
 }
 
 DecoderVorbis::~DecoderVorbis()

@@ -3,6 +3,8 @@
 #include "audio/DecoderMPC.h"
 #include "audio/DecoderVorbis.h"
 
+#include "platform/testkit/HostFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,29 @@ TEST(MPC, SamplesAreScaledTo16BitsAndClamped)
     };
     for (const auto& c : cases)
         EXPECT_EQ(audio::mpc_sample_to_s16(c.in), c.out) << c.in;
+}
+
+}
+
+namespace {
+
+// The library's own seek would run on without end towards samples a cut-short
+// file lacks; the reader's length is what the file decodes to.
+TEST(MPC, ACutShortFileEndsWhereItsDataEnds)
+{
+    std::string whole = audio_test::read_fixture("mpc.mpc");
+    std::u16string path = audio_test::put_device_file("cut.mpc", whole.substr(0, whole.size() / 3));
+    std::string expected = testkit::run_program("mpcdec -r '" + audio_test::device_host_path("cut.mpc") + "' - 2>/dev/null", "");
+    audio::DecoderMPC reader(path);
+    ASSERT_TRUE(reader.is_open());
+    EXPECT_EQ(reader.get_length() * 4, static_cast<int>(expected.size()));
+    reader.seek(reader.get_length());
+    EXPECT_TRUE(reader.is_end());
+    EXPECT_EQ(reader.get_data(100).data.size(), 0);
+    reader.seek(0);
+    audio_test::Pcm pcm = audio_test::pull_all(reader);
+    ASSERT_EQ(pcm.bytes.size(), expected.size());
+    EXPECT_LE(audio_test::max_difference(pcm.samples(), audio_test::to_samples(expected)), 1);
 }
 
 }
