@@ -359,9 +359,13 @@ TEST_F(WaveOut, SdlOutputDeliversTheSamples)
     std::vector<BYTE> raw = read_file(path);
     if (raw.empty())
         GTEST_SKIP() << "SDL's disk driver is not available";
-    ASSERT_GE(raw.size(), 8000u);
+    // The device may have played silence before the buffer came.
+    size_t start = 0;
+    while (start + 1 < raw.size() && s16(raw, start) == 0)
+        start += 2;
+    ASSERT_GE(raw.size(), start + 8000u);
     for (int i = 0; i < 4000; i += 499)
-        EXPECT_EQ(s16(raw, 2 * i), static_cast<std::int16_t>((i * 8 - 16000) * 0x8000 / 0xFFFF)) << i;
+        EXPECT_EQ(s16(raw, start + 2 * i), static_cast<std::int16_t>((i * 8 - 16000) * 0x8000 / 0xFFFF)) << i;
 }
 
 }
