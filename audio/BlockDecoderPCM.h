@@ -4,11 +4,10 @@
 
 #include "audio/Consumer.h"
 #include "audio/PCMData.h"
+#include "audio/PCMFrames.h"
 #include "audio/Provider.h"
 #include "base/Nocopy.h"
 
-#include <algorithm>
-#include <cstdint>
 
 namespace audio {
 
@@ -30,14 +29,7 @@ public:
             follow_seeks(block.seek_serial);
             pending = decode(block);
         }
-        std::int64_t frame = static_cast<std::int64_t>(pending.channels) * ((pending.bits + 7) / 8);
-        int n = static_cast<int>(std::clamp<std::int64_t>(frame * std::max(count, 0), 0, pending.data.size()));
-        if (n == 0)
-            return PCMData {};
-        PCMData result = pending;
-        result.data = liba::SharedBuffer(pending.data, 0, n);
-        pending.data = liba::SharedBuffer(pending.data, n, pending.data.size() - n);
-        return result;
+        return take_frames(pending, count);
     }
 
     // Decodes one block into a fresh PCM block; an empty block when it cannot.

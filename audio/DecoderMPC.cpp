@@ -1,5 +1,6 @@
 #include "audio/DecoderMPC.h"
 
+#include "audio/PCMFrames.h"
 #include "audio/WAVInfo.h"
 #include "base/ScopedLock.h"
 
@@ -134,16 +135,6 @@ bool DecoderMPC::is_end()
     return channels == 0 || position >= length;
 }
 
-int DecoderMPC::get_channels() { return channels; }
-
-int DecoderMPC::get_sample_rate() { return rate; }
-
-int DecoderMPC::get_bitrate() { return bitrate; }
-
-int DecoderMPC::time_to_position(double seconds) { return trunc_to_int(rate * seconds); }
-
-double DecoderMPC::position_to_time(int at) { return rate == 0 ? 0 : static_cast<double>(at) / rate; }
-
 int DecoderMPC::get_length()
 {
     liba::ScopedLock hold(lock);
@@ -188,30 +179,7 @@ PCMData DecoderMPC::get_data(int count)
         pending.rate = rate;
         position += static_cast<int>(frame.samples);
     }
-    int n = static_cast<int>(std::clamp<std::int64_t>(std::int64_t { std::max(count, 0) } * channels * 2, 0,
-                                                      pending.data.size()));
-    if (n == 0)
-        return {};
-    PCMData result = pending;
-    result.data = liba::SharedBuffer(pending.data, 0, n);
-    pending.data = liba::SharedBuffer(pending.data, n, pending.data.size() - n);
-    return result;
-}
-
-bool DecoderMPC::push_time(double seconds) { return push(time_to_position(seconds)); }
-
-bool DecoderMPC::push(int frames)
-{
-    if (!is_open())
-        return false;
-    while (frames > 0) {
-        PCMData block = get_data(frames);
-        if (block.data.size() == 0)
-            return false;
-        Provider<PCMData>::push(block);
-        frames -= block.get_samples();
-    }
-    return true;
+    return take_frames(pending, count);
 }
 
 }

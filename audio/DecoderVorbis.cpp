@@ -91,16 +91,6 @@ bool DecoderVorbis::is_end()
     return !open || get_position() >= get_length();
 }
 
-int DecoderVorbis::get_channels() { return channels; }
-
-int DecoderVorbis::get_sample_rate() { return rate; }
-
-int DecoderVorbis::get_bitrate() { return bitrate; }
-
-int DecoderVorbis::time_to_position(double seconds) { return trunc_to_int(rate * seconds); }
-
-double DecoderVorbis::position_to_time(int position) { return rate == 0 ? 0 : static_cast<double>(position) / rate; }
-
 int DecoderVorbis::get_length()
 {
     liba::ScopedLock hold(lock);
@@ -146,22 +136,6 @@ PCMData DecoderVorbis::get_data(int count)
     block.bits = 16;
     block.rate = info ? static_cast<int>(info->rate) : rate;
     return block;
-}
-
-bool DecoderVorbis::push_time(double seconds) { return push(time_to_position(seconds)); }
-
-bool DecoderVorbis::push(int frames)
-{
-    if (!is_open())
-        return false;
-    while (frames > 0) {
-        PCMData block = get_data(frames);
-        if (block.data.size() == 0)
-            return false;
-        Provider<PCMData>::push(block);
-        frames -= block.get_samples();
-    }
-    return true;
 }
 
 }

@@ -179,10 +179,9 @@ void FileReaderMP3::seek(int to)
     fill = index = 0;
 }
 
-bool FileReaderMP3::push(int bytes)
+bool FileReaderMP3::push_while(const std::function<bool()>& more)
 {
-    const int start = get_position();
-    while (get_position() - start < bytes) {
+    while (more()) {
         MP3Data block = get_data(1);
         if (block.data.size() == 0)
             return false;
@@ -191,16 +190,16 @@ bool FileReaderMP3::push(int bytes)
     return true;
 }
 
+bool FileReaderMP3::push(int bytes)
+{
+    const int start = get_position();
+    return push_while([&] { return get_position() - start < bytes; });
+}
+
 bool FileReaderMP3::push_time(double seconds)
 {
     const double start = get_position_time();
-    while (get_position_time() - start < seconds) {
-        MP3Data block = get_data(1);
-        if (block.data.size() == 0)
-            return false;
-        Provider<MP3Data>::push(block);
-    }
-    return true;
+    return push_while([&] { return get_position_time() - start < seconds; });
 }
 
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace audio {
@@ -53,6 +54,8 @@ private:
     bool file_read_to_end() const { return file_pos >= file_size; }
     int position() const { return index - fill + file_pos; }
     bool probe();
+    // Pushes frame after frame while more () holds; false when the frames run out.
+    bool push_while(const std::function<bool()>& more);
 
     os::File file;
     int file_size { 0 };

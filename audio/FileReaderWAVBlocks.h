@@ -3,6 +3,8 @@
 #pragma once
 
 #include "audio/FileReaderWAV.h"
+#include "audio/Provider.h"
+#include "base/ScopedLock.h"
 #include "base/SharedBuffer.h"
 
 namespace audio {
@@ -39,6 +41,40 @@ protected:
 
 private:
     int m_blocks_per_push;
+};
+
+// The producer end of a compressed WAV reader: blocks of T, read with the header
+// of Info, pushed at most blocks_per_push at a time.
+template<class T, class Info>
+class FileReaderWAVBlockProvider : public Provider<T>, public FileReaderWAVBlocks {
+public:
+    int get_seek_serial() override
+    {
+        liba::ScopedLock hold(lock);
+        return seeks;
+    }
+    WAVInfo& get_wav_info() override { return info; }
+
+protected:
+    FileReaderWAVBlockProvider(const std::u16string& path, int blocks_per_push)
+        : FileReaderWAVBlocks(path, blocks_per_push)
+    {
+        open = read_wav_header(file, info);
+    }
+
+    int fact_samples() override { return info.fact_samples; }
+    int samples_per_block() override { return info.samples_per_block; }
+    bool push_blocks(int count, int& pushed) override
+    {
+        T block = this->get_data(count);
+        if (block.data.size() == 0)
+            return false;
+        Provider<T>::push(block);
+        pushed = block.data.size() / info.block_align;
+        return true;
+    }
+
+    Info info;
 };
 
 }

@@ -5,9 +5,8 @@
 namespace audio {
 
 FileReaderWAVGSM::FileReaderWAVGSM(const std::u16string& path)
-    : FileReaderWAVBlocks(path, kBlocksPerPush)
+    : FileReaderWAVBlockProvider(path, kBlocksPerPush)
 {
-    open = read_wav_header(file, info);
 }
 
 GSMData FileReaderWAVGSM::get_data(int count)
@@ -19,22 +18,6 @@ GSMData FileReaderWAVGSM::get_data(int count)
         return {};
     block.seek_serial = seeks;
     return block;
-}
-
-int FileReaderWAVGSM::get_seek_serial()
-{
-    liba::ScopedLock hold(lock);
-    return seeks;
-}
-
-bool FileReaderWAVGSM::push_blocks(int count, int& pushed)
-{
-    GSMData block = get_data(count);
-    if (block.data.size() == 0)
-        return false;
-    Provider<GSMData>::push(block);
-    pushed = block.data.size() / info.block_align;
-    return true;
 }
 
 }

@@ -1,5 +1,7 @@
 #include "audio/FileReaderWAVPCM.h"
 
+#include "audio/PCMFrames.h"
+
 #include "base/ScopedLock.h"
 
 #include <algorithm>
@@ -85,15 +87,7 @@ bool FileReaderWAVPCM::push(int bytes)
 {
     if (!is_open() || info.block_align == 0)
         return false;
-    int frames = bytes / info.block_align;
-    while (frames > 0) {
-        PCMData block = get_data(std::min(frames, kFramesPerPush));
-        if (block.data.size() == 0)
-            return false;
-        Provider<PCMData>::push(block);
-        frames -= block.get_samples();
-    }
-    return true;
+    return push_frames(*this, bytes / info.block_align, kFramesPerPush);
 }
 
 }

@@ -11,6 +11,9 @@
 
 namespace audio_test {
 
+// A file name as a test name: letters and digits, '_' for the rest.
+std::string test_name(const std::string& file);
+
 // Host folder of the made fixtures; the first test process that asks makes them.
 const std::string& fixture_dir();
 std::string fixture_path(const std::string& name);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <random>
 
 namespace {
@@ -77,12 +76,6 @@ TEST_P(BrokenInput, GivesNoChainOrDataThatEnds)
 INSTANTIATE_TEST_SUITE_P(Formats, BrokenInput,
                          ::testing::Values("pcm16s.wav", "adpcm_s.wav", "adpcm_m.wav", "gsm.wav", "vorbis_m.ogg", "mpc.mpc",
                                            "l2_22m.mp3", "l3_tone.mp3"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& info) { return audio_test::test_name(info.param); });
 
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -71,12 +70,6 @@ TEST_P(ChainDecode, MatchesTheOutsideDecoder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ChainDecode, ::testing::ValuesIn(kReferences),
-                         [](const ::testing::TestParamInfo<Reference>& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Reference>& info) { return audio_test::test_name(info.param.file); });
 
 }

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 namespace {
 
@@ -95,13 +94,8 @@ TEST_P(ChainSeek, GivesTheOutsideDecodersSamplesFromThere)
     EXPECT_LE(audio_test::max_difference(after.samples(), reference, c.offset), c.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ChainSeek, ::testing::ValuesIn(kSeeks), [](const ::testing::TestParamInfo<SeekCase>& info) {
-    std::string name = info.param.file;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Formats, ChainSeek, ::testing::ValuesIn(kSeeks),
+                         [](const ::testing::TestParamInfo<SeekCase>& info) { return audio_test::test_name(info.param.file); });
 
 }
 

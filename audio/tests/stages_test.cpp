@@ -61,6 +61,23 @@ struct Sink : audio::Consumer<PCMData> {
     std::vector<PCMData> got;
 };
 
+// Source -> decoder -> a consumer that pulls.
+struct PulledChain {
+    PulledChain()
+    {
+        source.connect(&decoder);
+        decoder.connect(&puller);
+    }
+    ~PulledChain()
+    {
+        decoder.connect(nullptr);
+        source.connect(nullptr);
+    }
+    Source source;
+    Decoder decoder;
+    audio::Consumer<PCMData> puller;
+};
+
 TEST(Blocks, SampleCountFollowsTheFormat)
 {
     PCMData block;
@@ -101,13 +118,10 @@ TEST(Links, ConnectingToASecondConsumerUnlinksTheFirst)
 
 TEST(BlockDecoder, HandsOutPendingFramesBeforePullingAgain)
 {
-    Source source;
-    Decoder decoder;
-    source.connect(&decoder);
+    PulledChain chain;
+    auto& [source, decoder, puller] = chain;
     source.add(1, 40);
     source.add(2, 10);
-    audio::Consumer<PCMData> puller;
-    decoder.connect(&puller);
 
     PCMData block = puller.pull(30);
     EXPECT_EQ(block.get_samples(), 30);
@@ -125,19 +139,16 @@ TEST(BlockDecoder, HandsOutPendingFramesBeforePullingAgain)
 
 TEST(BlockDecoder, SkipsAnUndecodableBlockWhenPulledAndPushesItOnEmpty)
 {
-    Source source;
-    Decoder decoder;
-    source.connect(&decoder);
+    Sink sink; // outlives the chain that is linked to it
+    PulledChain chain;
+    auto& [source, decoder, puller] = chain;
     source.add(0xFF, 5);
     source.add(3, 5);
-    audio::Consumer<PCMData> puller;
-    decoder.connect(&puller);
     PCMData block = puller.pull(100);
     EXPECT_EQ(block.get_samples(), 5);
     EXPECT_EQ(block.data.data()[0], 3);
     EXPECT_EQ(source.pulls, 2);
 
-    Sink sink;
     decoder.connect(&sink);
     source.add(0xFF, 5);
     source.add(4, 5);
@@ -150,13 +161,11 @@ TEST(BlockDecoder, SkipsAnUndecodableBlockWhenPulledAndPushesItOnEmpty)
 
 TEST(BlockDecoder, ASeekUpstreamDropsPendingFramesAndResetsTheDecoder)
 {
-    Source source;
-    Decoder decoder;
-    source.connect(&decoder);
+    Sink sink; // outlives the chain that is linked to it
+    PulledChain chain;
+    auto& [source, decoder, puller] = chain;
     source.add(1, 40);
     source.add(2, 10);
-    audio::Consumer<PCMData> puller;
-    decoder.connect(&puller);
     EXPECT_EQ(puller.pull(10).get_samples(), 10);
     source.serial = 1; // the reader moved
     PCMData block = puller.pull(100);
@@ -165,7 +174,6 @@ TEST(BlockDecoder, ASeekUpstreamDropsPendingFramesAndResetsTheDecoder)
     EXPECT_EQ(decoder.resets, 1);
 
     // Pushed blocks carry the serial themselves.
-    Sink sink;
     decoder.connect(&sink);
     source.add(5, 2);
     source.serial = 2;

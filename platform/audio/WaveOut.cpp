@@ -34,9 +34,16 @@ bool format_is_playable(const WAVEFORMATEX& f)
     return f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8 && f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
 }
 
-bool header_is_valid(const WAVEHDR* header, UINT size)
+// The header operations: a live device and a whole header, then the operation.
+template<class Operation>
+MMRESULT with_header(HWAVEOUT handle, WAVEHDR* header, UINT size, Operation operation)
 {
-    return header && size >= sizeof(WAVEHDR) && (header->lpData || header->dwBufferLength == 0);
+    auto device = find_device(handle);
+    if (!device)
+        return MMSYSERR_INVALHANDLE;
+    if (!header || size < sizeof(WAVEHDR) || (!header->lpData && header->dwBufferLength != 0))
+        return MMSYSERR_INVALPARAM;
+    return operation(*device, header);
 }
 
 }
@@ -110,32 +117,20 @@ MMRESULT waveOutClose(HWAVEOUT handle)
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT handle, LPWAVEHDR header, UINT size)
 {
-    if (!find_device(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!header_is_valid(header, size))
-        return MMSYSERR_INVALPARAM;
-    header->dwFlags |= WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return with_header(handle, header, size, [](WaveDevice&, WAVEHDR* h) {
+        h->dwFlags |= WHDR_PREPARED;
+        return static_cast<MMRESULT>(MMSYSERR_NOERROR);
+    });
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, LPWAVEHDR header, UINT size)
 {
-    auto device = find_device(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!header_is_valid(header, size))
-        return MMSYSERR_INVALPARAM;
-    return device->unprepare(header);
+    return with_header(handle, header, size, [](WaveDevice& device, WAVEHDR* h) { return device.unprepare(h); });
 }
 
 MMRESULT waveOutWrite(HWAVEOUT handle, LPWAVEHDR header, UINT size)
 {
-    auto device = find_device(handle);
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!header_is_valid(header, size))
-        return MMSYSERR_INVALPARAM;
-    return device->write(header);
+    return with_header(handle, header, size, [](WaveDevice& device, WAVEHDR* h) { return device.write(h); });
 }
 
 MMRESULT waveOutReset(HWAVEOUT handle)
