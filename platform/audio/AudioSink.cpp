@@ -2,7 +2,6 @@
 
 #include "platform/audio/WavCapture.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -13,7 +12,6 @@ namespace {
 
 std::mutex g_mutex;
 std::optional<AudioSinkConfig> g_chosen;
-std::atomic<ThreadMessagePoster> g_poster { nullptr };
 
 AudioSinkConfig from_environment()
 {
@@ -61,9 +59,5 @@ void reset_audio_sink()
     }
     WavCapture::instance().restart();
 }
-
-void set_thread_message_poster(ThreadMessagePoster poster) { g_poster.store(poster); }
-
-ThreadMessagePoster thread_message_poster() { return g_poster.load(); }
 
 }

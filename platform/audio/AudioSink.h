@@ -34,10 +34,4 @@ void set_audio_sink(AudioSinkKind kind, std::string capture_path = {});
 // Back to what the environment says.
 void reset_audio_sink();
 
-// How completions reach a thread of CALLBACK_THREAD: posts a message to the
-// thread's queue, false when the thread has none.
-using ThreadMessagePoster = bool (*)(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam);
-void set_thread_message_poster(ThreadMessagePoster poster);
-ThreadMessagePoster thread_message_poster();
-
 }

@@ -1,6 +1,6 @@
 #include "platform/audio/WaveDevice.h"
 
-#include "platform/audio/AudioSink.h"
+#include "platform/user/messages.h"
 
 #include <algorithm>
 
@@ -127,9 +127,8 @@ void WaveDevice::notify(UINT message, DWORD_PTR param)
 {
     switch (m_callback.kind) {
     case CALLBACK_THREAD:
-        if (ThreadMessagePoster post = thread_message_poster())
-            post(static_cast<DWORD>(m_callback.target), message, reinterpret_cast<WPARAM>(m_handle),
-                 static_cast<LPARAM>(param));
+        PostThreadMessageW(static_cast<DWORD>(m_callback.target), message, reinterpret_cast<WPARAM>(m_handle),
+                           static_cast<LPARAM>(param));
         break;
     case CALLBACK_FUNCTION:
         if (m_callback.target)

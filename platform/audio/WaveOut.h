@@ -1,6 +1,7 @@
 // Wave output of the platform: PCM buffers queued on an output device, handed
-// back one by one when played, with completions sent to a thread, a function or
-// nobody. Where the sound goes is the audio sink's choice (AudioSink.h).
+// back one by one when played, with completions posted to a thread's message
+// queue (CALLBACK_THREAD), called on a function (CALLBACK_FUNCTION, from the
+// device's own thread) or sent nowhere. Where the sound goes is the audio sink's choice (AudioSink.h).
 #pragma once
 
 #include "platform/core/types.h"

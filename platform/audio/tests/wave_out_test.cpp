@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/WaveOut.h"
 #include "platform/host/Clock.h"
+#include "platform/user/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,48 +13,39 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
-struct Message {
-    UINT message;
-    WPARAM wparam;
-    LPARAM lparam;
-};
-
-// Stands in for a thread's message queue.
-std::mutex g_mutex;
-std::condition_variable g_arrived;
-std::deque<Message> g_messages;
-constexpr DWORD kThread = 77;
-
-bool post(DWORD thread, UINT message, WPARAM wparam, LPARAM lparam)
+// Completions come to this thread's own message queue.
+bool next_message(MSG& out)
 {
-    if (thread != kThread)
-        return false;
-    std::lock_guard lock(g_mutex);
-    g_messages.push_back({ message, wparam, lparam });
-    g_arrived.notify_all();
-    return true;
+    for (int i = 0; i < 10000; ++i) {
+        if (PeekMessageW(&out, nullptr, 0, 0, PM_REMOVE))
+            return true;
+        // The device's own thread has to look at the clock first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
-// Waits in real time: the device's own thread has to look at the clock first.
-bool next_message(Message& out)
+bool message_waiting()
 {
-    std::unique_lock lock(g_mutex);
-    if (!g_arrived.wait_for(lock, std::chrono::seconds(10), [] { return !g_messages.empty(); }))
-        return false;
-    out = g_messages.front();
-    g_messages.pop_front();
-    return true;
+    MSG msg {};
+    return PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-size_t queued_messages()
+// Messages already in the queue, without waiting.
+size_t take_waiting_messages(std::vector<MSG>& out)
 {
-    std::lock_guard lock(g_mutex);
-    return g_messages.size();
+    MSG msg {};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        out.push_back(msg);
+    return out.size();
 }
+
+DWORD this_thread() { return platform::current_thread_id(); }
 
 WAVEFORMATEX pcm(int channels, int rate, int bits)
 {
@@ -92,21 +84,21 @@ protected:
     void SetUp() override
     {
         host::set_manual_clock(true);
-        platform::set_thread_message_poster(&post);
+        platform::ensure_thread_queue();
         platform::set_audio_sink(platform::AudioSinkKind::Virtual);
-        std::lock_guard lock(g_mutex);
-        g_messages.clear();
+        std::vector<MSG> stale;
+        take_waiting_messages(stale);
     }
     void TearDown() override { platform::reset_audio_sink(); }
 
     HWAVEOUT open(const WAVEFORMATEX& format)
     {
         HWAVEOUT device = nullptr;
-        EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, kThread, 0, CALLBACK_THREAD), MMSYSERR_NOERROR);
-        Message m {};
+        EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, this_thread(), 0, CALLBACK_THREAD), MMSYSERR_NOERROR);
+        MSG m {};
         EXPECT_TRUE(next_message(m));
         EXPECT_EQ(m.message, static_cast<UINT>(MM_WOM_OPEN));
-        EXPECT_EQ(m.wparam, reinterpret_cast<WPARAM>(device));
+        EXPECT_EQ(m.wParam, reinterpret_cast<WPARAM>(device));
         return device;
     }
 
@@ -118,11 +110,11 @@ protected:
 
     void expect_done(HWAVEOUT device, Buffer& b)
     {
-        Message m {};
+        MSG m {};
         ASSERT_TRUE(next_message(m));
         EXPECT_EQ(m.message, static_cast<UINT>(MM_WOM_DONE));
-        EXPECT_EQ(m.wparam, reinterpret_cast<WPARAM>(device));
-        EXPECT_EQ(m.lparam, reinterpret_cast<LPARAM>(&b.header));
+        EXPECT_EQ(m.wParam, reinterpret_cast<WPARAM>(device));
+        EXPECT_EQ(m.lParam, reinterpret_cast<LPARAM>(&b.header));
         EXPECT_TRUE(b.header.dwFlags & WHDR_DONE);
         EXPECT_FALSE(b.header.dwFlags & WHDR_INQUEUE);
     }
@@ -130,10 +122,10 @@ protected:
     void close(HWAVEOUT device)
     {
         ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
-        Message m {};
+        MSG m {};
         ASSERT_TRUE(next_message(m));
         EXPECT_EQ(m.message, static_cast<UINT>(MM_WOM_CLOSE));
-        EXPECT_EQ(m.wparam, reinterpret_cast<WPARAM>(device));
+        EXPECT_EQ(m.wParam, reinterpret_cast<WPARAM>(device));
     }
 };
 
@@ -158,20 +150,20 @@ TEST_F(WaveOut, RefusesFormatsItCannotPlay)
     cases.push_back(wrong_tag);
     for (const Case& c : cases) {
         HWAVEOUT device = nullptr;
-        EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &c.format, kThread, 0, CALLBACK_THREAD),
+        EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &c.format, this_thread(), 0, CALLBACK_THREAD),
                   static_cast<MMRESULT>(WAVERR_BADFORMAT))
             << c.what;
     }
     WAVEFORMATEX good = pcm(2, 44100, 16);
     EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &good, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_NOERROR);
-    EXPECT_EQ(queued_messages(), 0u) << "a format query opens nothing";
+    EXPECT_FALSE(message_waiting()) << "a format query opens nothing";
 
     platform::set_audio_sink(platform::AudioSinkKind::Failing);
     HWAVEOUT device = nullptr;
-    EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &good, kThread, 0, CALLBACK_THREAD),
+    EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &good, this_thread(), 0, CALLBACK_THREAD),
               static_cast<MMRESULT>(MMSYSERR_NODRIVER));
     EXPECT_EQ(waveOutGetNumDevs(), 0u);
-    EXPECT_EQ(queued_messages(), 0u);
+    EXPECT_FALSE(message_waiting());
 }
 
 TEST_F(WaveOut, BuffersCompleteWhenTheClockHasPlayedThem)
@@ -201,7 +193,7 @@ TEST_F(WaveOut, BuffersCompleteWhenTheClockHasPlayedThem)
     EXPECT_EQ(played_samples(device), 22050u + 8775u);
     host::advance_clock(1);
     expect_done(device, a);
-    EXPECT_EQ(queued_messages(), 0u);
+    EXPECT_FALSE(message_waiting());
     EXPECT_EQ(waveOutUnprepareHeader(device, &a.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     close(device);
 }
@@ -218,11 +210,15 @@ TEST_F(WaveOut, ResetReturnsEveryQueuedBufferInOrder)
     EXPECT_EQ(waveOutUnprepareHeader(device, &b.header, sizeof(WAVEHDR)), static_cast<MMRESULT>(WAVERR_STILLPLAYING));
     EXPECT_EQ(waveOutWrite(device, &a.header, sizeof(WAVEHDR)), static_cast<MMRESULT>(WAVERR_STILLPLAYING));
     EXPECT_EQ(waveOutReset(device), MMSYSERR_NOERROR);
-    // All three are back before the reset returns.
-    EXPECT_EQ(queued_messages(), 3u);
-    expect_done(device, a);
-    expect_done(device, b);
-    expect_done(device, c);
+    // All three are back, in order, before the reset returns.
+    std::vector<MSG> back;
+    ASSERT_EQ(take_waiting_messages(back), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        Buffer* expected[] = { &a, &b, &c };
+        EXPECT_EQ(back[i].message, static_cast<UINT>(MM_WOM_DONE));
+        EXPECT_EQ(back[i].lParam, reinterpret_cast<LPARAM>(&expected[i]->header));
+        EXPECT_TRUE(expected[i]->header.dwFlags & WHDR_DONE);
+    }
     EXPECT_EQ(played_samples(device), 0u);
 
     Buffer unprepared(100);
@@ -299,6 +295,9 @@ TEST_F(WaveOut, CaptureHoldsWhatWasPlayedAtItsVolume)
     EXPECT_EQ(second[44], 0x90);
     EXPECT_EQ(read_file(path).size(), 44u + 80u);
 }
+
+std::mutex g_mutex;
+std::condition_variable g_arrived;
 
 struct FunctionCalls {
     std::vector<UINT> messages;
