@@ -32,3 +32,6 @@ public:
 };
 
 }
+
+// pull calls into the producer end.
+#include "audio/Provider.h"
