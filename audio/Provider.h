@@ -21,7 +21,9 @@ public:
     // keep state from block to block start afresh when it changes.
     virtual int get_seek_serial() { return 0; }
 
-    // Unlinks the current consumer (under its lock), then links the new one (under its lock).
+    // Unlinks the current consumer (under its lock), then links the new one (under
+    // its lock). A producer the new consumer was linked to lets go of it too, so
+    // that no producer is left pointing at a consumer that is not its own.
     void connect(Consumer<T>* next)
     {
         if (Consumer<T>* old = consumer.load()) {
@@ -31,6 +33,9 @@ public:
         }
         if (next) {
             liba::ScopedLock hold(next->lock);
+            Provider<T>* previous = next->provider.load();
+            if (previous && previous != this && previous->consumer.load() == next)
+                previous->consumer.store(nullptr);
             next->provider.store(this);
             consumer.store(next);
         }

@@ -114,6 +114,14 @@ TEST(Links, ConnectingToASecondConsumerUnlinksTheFirst)
     source.connect(nullptr);
     EXPECT_EQ(second.provider.load(), nullptr);
     source.push(GSMData {}); // into nothing
+
+    // A consumer taken over by another producer is no longer the first one's.
+    Source other;
+    source.connect(&first);
+    other.connect(&first);
+    EXPECT_EQ(first.provider.load(), &other);
+    EXPECT_EQ(source.consumer.load(), nullptr);
+    other.connect(nullptr);
 }
 
 TEST(BlockDecoder, HandsOutPendingFramesBeforePullingAgain)
