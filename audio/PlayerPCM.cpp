@@ -126,7 +126,9 @@ void PlayerPCMImpl::handle(const MSG& message)
             return;
         if (state == 2) {
             reset_device();
-            stopped = true;
+            // Data of another format waits for the device to open again: still playing.
+            if (!play_requested || pending.data.size() == 0)
+                stopped = true;
         }
         break;
     case WM_USER:

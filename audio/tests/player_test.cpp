@@ -279,8 +279,13 @@ TEST_F(Player, AChangeOfFormatReopensTheDevice)
     source.connect(&player);
     ASSERT_TRUE(player.play());
     ASSERT_TRUE(play_until([&] { return source.given.load() > 10000; }));
-    ASSERT_TRUE(play_until([&] { return captured_frames(2) >= 10000; }));
-    EXPECT_FALSE(player.is_stopped());
+    // Never stopped on the way from one device to the next.
+    bool stopped_between = false;
+    ASSERT_TRUE(play_until([&] {
+        stopped_between = stopped_between || player.is_stopped();
+        return std::filesystem::exists(std::filesystem::path(capture).replace_extension(".2.wav"));
+    }));
+    EXPECT_FALSE(stopped_between);
     ASSERT_TRUE(play_until([&] { return player.is_stopped(); }));
     source.connect(nullptr);
     Captured mono = read_capture(capture);
