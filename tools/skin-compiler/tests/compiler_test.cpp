@@ -2,6 +2,7 @@
 // independent Python reader), and the archive (checked by zipinfo and Python's zipfile).
 #include "tools/skin-compiler/SkinCompiler.h"
 #include "tools/skin-compiler/StoredZipWriter.h"
+#include "platform/testkit/HostTools.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace skincompiler;
@@ -19,31 +19,10 @@ namespace {
 
 const std::string Reader = std::string(SV_SOURCE_DIR) + "/skin/tests/skinblob.py";
 
-struct TempFolder {
-    TempFolder()
-    {
-        std::string t = (fs::temp_directory_path() / "skinc-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (fs::path(path) / name).string(); }
-    std::string path;
-};
+using testkit::HostTempFolder;
 
-void write_text(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<uint8_t> read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
+void write_text(const std::string& path, const std::string& text) { testkit::write_host_file(path, text); }
+std::vector<uint8_t> read_bytes(const std::string& path) { return testkit::read_host_file(path); }
 
 // A bottom-up 24-bit BMP of one colour.
 void write_bmp(const std::string& path, int w, int h, int top_down = 1)
@@ -64,19 +43,7 @@ void write_bmp(const std::string& path, int w, int h, int top_down = 1)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-int run(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        output.append(buffer, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int run(const std::string& command, std::string& output) { return testkit::run_command(command, output); }
 
 std::string all_messages(const Diagnostics& d)
 {
@@ -91,7 +58,7 @@ std::string all_messages(const Diagnostics& d)
 // Each description breaks one rule; the message says which.
 TEST(SkinCompilerTest, RefusesWhatTheEngineCouldNotRead)
 {
-    TempFolder pics;
+    HostTempFolder pics;
     write_bmp(pics.file("pic.bmp"), 20, 10);
     write_bmp(pics.file("masked.bmp"), 20, 10);
     write_bmp(pics.file("masked_1.bmp"), 10, 10);
@@ -152,7 +119,7 @@ TEST(SkinCompilerTest, RefusesWhatTheEngineCouldNotRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         Diagnostics d;
-        CompiledSkin skin = compile_text(c.description, "t.skinsrc", { pics.path }, d);
+        CompiledSkin skin = compile_text(c.description, "t.skinsrc", { pics.path() }, d);
         if (!c.message) {
             EXPECT_TRUE(d.ok()) << all_messages(d);
             EXPECT_FALSE(skin.blob.empty());
@@ -203,7 +170,7 @@ TEST(SkinCompilerTest, TextsBeyondSixtyFourKibibytesAreRefused)
 // and reads back the values written.
 TEST(SkinCompilerTest, LayoutPassesTheIndependentReader)
 {
-    TempFolder folder;
+    HostTempFolder folder;
     write_bmp(folder.file("pic.bmp"), 30, 20);
     std::ostringstream t;
     t << "name Layout\npictures { pic }\nfonts { f \"9 0 0 0 Face\" }\n";
@@ -250,7 +217,7 @@ TEST(SkinCompilerTest, LayoutPassesTheIndependentReader)
 
 TEST(SkinCompilerTest, ArchiveIsStoredBlobFirstWithSizesInTheLocalHeaders)
 {
-    TempFolder folder;
+    HostTempFolder folder;
     write_bmp(folder.file("a.bmp"), 4, 4);
     write_bmp(folder.file("a_1.bmp"), 4, 4);
     write_bmp(folder.file("a_x2.bmp"), 8, 8);
@@ -316,7 +283,7 @@ TEST(SkinCompilerTest, SameSourcesGiveTheSameBytes)
 
 TEST(SkinCompilerTest, FailedCompileLeavesTheOldSkinAlone)
 {
-    TempFolder folder;
+    HostTempFolder folder;
     write_text(folder.file("bad.skinsrc"), "form F { int A 1 int A 1 }\n");
     write_text(folder.file("bad.skin"), "old skin");
     CompileOptions options;
@@ -325,7 +292,7 @@ TEST(SkinCompilerTest, FailedCompileLeavesTheOldSkinAlone)
     Diagnostics d;
     EXPECT_FALSE(compile_skin(options, d));
     EXPECT_EQ(read_bytes(options.output), std::vector<uint8_t>({ 'o', 'l', 'd', ' ', 's', 'k', 'i', 'n' }));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 }
 
 TEST(SkinCompilerTest, Crc32MatchesTheKnownCheckValue)
