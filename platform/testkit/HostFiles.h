@@ -13,4 +13,19 @@ std::string run_program(const std::string& command, const std::string& input, in
 // A fresh folder under the host's temporary folder, outside the device folder.
 std::string make_temp_folder();
 
+// A make_temp_folder that is removed with the object.
+class HostTempFolder {
+public:
+    HostTempFolder();
+    ~HostTempFolder();
+    HostTempFolder(const HostTempFolder&) = delete;
+    HostTempFolder& operator=(const HostTempFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
 }

@@ -14,11 +14,29 @@ std::string test_skin_path() { return std::string(SV_SKINS_DIR) + "/test/test.sk
 std::string test_blob_path() { return std::string(SV_SKINS_DIR) + "/test/test.blob"; }
 std::string reader_path() { return std::string(SV_TESTS_DIR) + "/skinblob.py"; }
 
+std::vector<uint8_t> read_bytes(const std::string& path)
+{
+    std::string s = testkit::read_host_file(path);
+    return { s.begin(), s.end() };
+}
+
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    testkit::write_host_file(path, std::string(bytes.begin(), bytes.end()));
+}
+
+int run(const std::string& command, std::string& output)
+{
+    int status = -1;
+    output = testkit::run_program(command + " 2>&1", "", &status);
+    return status;
+}
+
 std::vector<DumpLine> reader_dump(const std::string& skin_file)
 {
     std::string out;
     std::vector<DumpLine> lines;
-    if (testkit::run_command("python3 " + reader_path() + " dump " + skin_file, out) != 0)
+    if (run("python3 " + reader_path() + " dump " + skin_file, out) != 0)
         return lines;
     std::istringstream in(out);
     std::string line;
@@ -57,7 +75,7 @@ bool compile_description(const std::string& description, const std::string& path
         errors += m + "\n";
     if (!d.ok())
         return false;
-    testkit::write_host_file(path, archive);
+    write_bytes(path, archive);
     return true;
 }
 

@@ -2,7 +2,7 @@
 // Python reader of skin files, and compiling small descriptions on the fly.
 #pragma once
 
-#include "platform/testkit/HostTools.h"
+#include "platform/testkit/HostFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,11 @@ std::string test_skin_path();
 std::string test_blob_path();
 // skinblob.py beside the tests.
 std::string reader_path();
+
+std::vector<uint8_t> read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Runs a command; its exit status, with stdout and stderr in output.
+int run(const std::string& command, std::string& output);
 
 // One line of the reader's dump, split at tabs, texts unescaped, as UTF-16.
 using DumpLine = std::vector<std::u16string>;

@@ -15,7 +15,7 @@ using skinner::format::NodeKind;
 
 namespace {
 
-std::vector<uint8_t> test_blob() { return testkit::read_host_file(skintest::test_blob_path()); }
+std::vector<uint8_t> test_blob() { return skintest::read_bytes(skintest::test_blob_path()); }
 
 // A header that passes every check, with empty trees and name list.
 std::vector<uint8_t> minimal_blob(size_t size = format::HeaderSize)
@@ -184,7 +184,7 @@ TEST(SkinBlobTest, CorruptBlobsAreRefused)
     const std::vector<uint8_t> good = test_blob();
     ASSERT_TRUE(SkinBlob(good).is_valid());
     std::string out;
-    ASSERT_EQ(testkit::run_command("python3 " + skintest::reader_path() + " fields " + skintest::test_blob_path(), out), 0) << out;
+    ASSERT_EQ(skintest::run("python3 " + skintest::reader_path() + " fields " + skintest::test_blob_path(), out), 0) << out;
     const uint32_t size = uint32_t(good.size());
     const uint32_t forms_root = format::get_u32(&good[format::FormsRootOffset]);
     ASSERT_LT(size, 0xFFFFu);

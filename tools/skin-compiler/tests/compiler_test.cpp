@@ -2,7 +2,7 @@
 // independent Python reader), and the archive (checked by zipinfo and Python's zipfile).
 #include "tools/skin-compiler/SkinCompiler.h"
 #include "tools/skin-compiler/StoredZipWriter.h"
-#include "platform/testkit/HostTools.h"
+#include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,11 @@ const std::string Reader = std::string(SV_SOURCE_DIR) + "/skin/tests/skinblob.py
 using testkit::HostTempFolder;
 
 void write_text(const std::string& path, const std::string& text) { testkit::write_host_file(path, text); }
-std::vector<uint8_t> read_bytes(const std::string& path) { return testkit::read_host_file(path); }
+std::vector<uint8_t> read_bytes(const std::string& path)
+{
+    std::string s = testkit::read_host_file(path);
+    return { s.begin(), s.end() };
+}
 
 // A bottom-up 24-bit BMP of one colour.
 void write_bmp(const std::string& path, int w, int h, int top_down = 1)
@@ -43,7 +47,12 @@ void write_bmp(const std::string& path, int w, int h, int top_down = 1)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-int run(const std::string& command, std::string& output) { return testkit::run_command(command, output); }
+int run(const std::string& command, std::string& output)
+{
+    int status = -1;
+    output = testkit::run_program(command + " 2>&1", "", &status);
+    return status;
+}
 
 std::string all_messages(const Diagnostics& d)
 {
