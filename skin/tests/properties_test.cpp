@@ -1,0 +1,356 @@
+// Loading skins through the handle: the round trip of every property of the
+// test skin at scale 1 and 2 against the independent reader, the refusal of
+// damaged skins with the fallback to another, translation and the reports.
+#include "skin/PlatformQueries.h"
+#include "skin/Properties.h"
+#include "skin/PropertiesImpl.h"
+#include "skin/tests/SkinTestSupport.h"
+
+#include "base/Paths.h"
+#include "base/Log.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/registry.h"
+#include "platform/core/wtext.h"
+#include "platform/host/DeviceProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace skinner;
+
+namespace {
+
+// Bytes as a file of the device folder under \skins; its device path.
+std::u16string device_file(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::u16string path = u"\\skins\\" + platform::from_host_utf8(name);
+    std::string host = platform::host_path(path);
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    skintest::write_bytes(host, bytes);
+    return path;
+}
+
+std::u16string on_device(const std::string& host_file, const std::string& name)
+{
+    return device_file(name, skintest::read_bytes(host_file));
+}
+
+void set_log_switch(DWORD value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\ZORV", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Log", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void use_device(host::DeviceKind kind, int width, int height)
+{
+    host::profile().kind = kind;
+    host::profile().screen_width = width;
+    host::profile().screen_height = height;
+    forget_static_capabilities();
+}
+
+int to_int(const std::u16string& s) { return std::stoi(platform::to_host_utf8(s)); }
+
+class PropertiesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        use_device(host::DeviceKind::PocketPC, 240, 320);
+        m_skin = on_device(skintest::test_skin_path(), "test\\test.skin");
+    }
+    void TearDown() override { use_device(host::DeviceKind::PocketPC, 240, 320); }
+
+    std::u16string m_skin;
+};
+
+}
+
+// For each screen, the variant the engine must choose; every property of that
+// variant, its controls and the templates reads back as the reader saw it,
+// points scaled, integers raw and scaled.
+TEST_F(PropertiesTest, RoundTripOfEveryPropertyAtScaleOneAndTwo)
+{
+    struct Case {
+        host::DeviceKind device;
+        int width;
+        int height;
+        int scale;
+        const char16_t* variant;
+        bool about; // the full-screen About form fits
+    };
+    const Case cases[] {
+        { host::DeviceKind::PocketPC, 240, 320, 1, u"FormMain_portrait", true },
+        { host::DeviceKind::PocketPC, 480, 640, 2, u"FormMain_portrait", true },
+        { host::DeviceKind::PocketPC, 320, 240, 1, u"FormMain_landscape", false },
+        { host::DeviceKind::PocketPC, 640, 480, 2, u"FormMain_landscape", false },
+        { host::DeviceKind::Smartphone, 240, 320, 1, u"FormMain_smartphone", true },
+        { host::DeviceKind::Smartphone, 480, 640, 2, u"FormMain_smartphone", true },
+    };
+    std::vector<skintest::DumpLine> dump = skintest::reader_dump(skintest::test_skin_path());
+    ASSERT_FALSE(dump.empty());
+
+    size_t total = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::to_host_utf8(c.variant) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        use_device(c.device, c.width, c.height);
+        Point screen(c.width, c.height);
+        Properties p(m_skin, screen);
+        ASSERT_TRUE(p.is_valid());
+        EXPECT_TRUE(p.check_version(u"Sarvello_1.00", screen));
+        EXPECT_EQ(p.scale(), c.scale);
+
+        // kind and id for the record a dump line belongs to; empty kind: not read here.
+        std::u16string kind;
+        std::u16string id;
+        bool form_level = false;
+        size_t checked = 0;
+        for (const skintest::DumpLine& line : dump) {
+            const std::u16string& what = line[0];
+            if (what == u"form") {
+                kind = (line[1] == c.variant) ? u"FormMain" : (line[1] == u"About" && c.about) ? u"About" : u"";
+                id.clear();
+                form_level = !kind.empty();
+                continue;
+            }
+            if (what == u"control") {
+                form_level = false;
+                id = kind.empty() ? u"" : line[2];
+                continue;
+            }
+            if (what == u"template") {
+                form_level = false;
+                kind = u"";
+                id = line[1];
+                continue;
+            }
+            if (id.empty() && !form_level)
+                continue;
+            const std::u16string& name = line.size() > 1 ? line[1] : u"";
+            SCOPED_TRACE(platform::to_host_utf8(kind + u"/" + id + u" " + what + u" " + name));
+            if (what == u"int") {
+                int stored = to_int(line[2]);
+                int64_t scaled = std::clamp<int64_t>(int64_t(stored) * c.scale, INT32_MIN, INT32_MAX);
+                if (form_level) {
+                    EXPECT_EQ(p.get_form_int(kind, name, 12345), stored);
+                } else {
+                    EXPECT_EQ(p.get_int(kind, id, name, 12345), stored);
+                    EXPECT_EQ(p.get_scaled_int(kind, id, name, 12345), scaled);
+                }
+                ++checked;
+            } else if (what == u"point") {
+                Point expected(to_int(line[2]) * c.scale, to_int(line[3]) * c.scale);
+                Point got = form_level ? p.get_form_point(kind, name, Point(-1, -1)) : p.get_point(kind, id, name, Point(-1, -1));
+                EXPECT_EQ(got, expected);
+                ++checked;
+            } else if (what == u"string" && !form_level) {
+                EXPECT_EQ(p.get_string(kind, id, name, u"(default)"), line[2]);
+                ++checked;
+            }
+        }
+        EXPECT_GE(checked, 8u);
+        total += checked;
+
+        // Defaults: never scaled, never translated.
+        EXPECT_EQ(p.get_scaled_int(u"FormMain", u"btnOk", u"Missing", 10), 10);
+        EXPECT_EQ(p.get_point(u"FormMain", u"btnOk", u"Missing", Point(3, 4)), Point(3, 4));
+        EXPECT_EQ(p.get_string(u"FormMain", u"btnOk", u"Missing", u"Menu_Ok"), u"Menu_Ok");
+        EXPECT_EQ(p.get_int(u"", u"", u"Anything", 7), 7) << "empty kind and id: the default, no report";
+        EXPECT_EQ(p.get_int(u"", u"tplEmpty", u"Height", 8), 8);
+    }
+    EXPECT_GT(total, 100u);
+}
+
+TEST_F(PropertiesTest, ScaledIntegersStopAtTheLimits)
+{
+    use_device(host::DeviceKind::PocketPC, 480, 640);
+    Properties p(m_skin, Point(480, 640));
+    ASSERT_EQ(p.scale(), 2);
+    EXPECT_EQ(p.get_scaled_int(u"FormMain", u"btnOk", u"Big", 0), INT32_MAX);
+    EXPECT_EQ(p.get_scaled_int(u"FormMain", u"btnOk", u"Small", 0), INT32_MIN);
+    EXPECT_EQ(p.get_scaled_int(u"FormMain", u"btnOk", u"Hex", 0), 254);
+    EXPECT_EQ(p.get_scaled_int(u"", u"tplButton", u"Height", 0), 32);
+}
+
+TEST_F(PropertiesTest, StringsGoThroughTheLanguageTable)
+{
+    std::string language = host::device_root() + "/English.lng";
+    skintest::write_bytes(language, std::vector<uint8_t>({ 'M', 'e', 'n', 'u', '_', 'O', 'k', ' ', 'O', 'K', '!', '\n' }));
+    Properties p(m_skin, Point(240, 320));
+    EXPECT_EQ(p.get_string(u"FormMain", u"btnOk", u"Normal", u""), u"Menu_Ok");
+    ASSERT_TRUE(p.load_language(u"\\English.lng"));
+    EXPECT_EQ(p.language_file(), u"\\English.lng");
+    EXPECT_EQ(p.get_string(u"FormMain", u"btnOk", u"Normal", u""), u"OK!");
+    EXPECT_EQ(p.get_string(u"", u"tplButton", u"Text", u""), u"OK!");
+    EXPECT_EQ(p.get_string(u"FormMain", u"btnOk", u"Missing", u"Menu_Ok"), u"Menu_Ok") << "the default is not translated";
+    EXPECT_EQ(p.translate(u"Menu_Ok"), u"OK!");
+    EXPECT_EQ(p.translate(u"Other"), u"Other");
+    EXPECT_EQ(p.translate(u"Other", u"fallback"), u"fallback");
+
+    EXPECT_FALSE(p.load_language(u"\\Missing.lng"));
+    EXPECT_EQ(p.translate(u"Menu_Ok"), u"OK!") << "the old table stays";
+}
+
+TEST_F(PropertiesTest, AutoControls)
+{
+    Properties p(m_skin, Point(240, 320));
+    ASSERT_EQ(p.auto_control_count(u"FormMain"), 3);
+    EXPECT_EQ(p.auto_control(u"FormMain", 0), (std::pair<std::u16string, std::u16string>(u"Auto.Button", u"btnOk")));
+    EXPECT_EQ(p.auto_control(u"FormMain", 2), (std::pair<std::u16string, std::u16string>(u"Auto.Picture", u"picLogo")));
+    EXPECT_EQ(p.auto_control(u"FormMain", 3), (std::pair<std::u16string, std::u16string>()));
+    EXPECT_EQ(p.auto_control(u"FormMain", -1), (std::pair<std::u16string, std::u16string>()));
+    EXPECT_EQ(p.auto_control_count(u"About"), 0);
+}
+
+// Damaged copies of the test skin, as archives and as bare databases: each
+// is refused, and the program's fallback to another skin works.
+TEST_F(PropertiesTest, DamagedSkinsAreRefusedAndTheDefaultIsUsed)
+{
+    std::vector<uint8_t> blob = skintest::read_bytes(skintest::test_blob_path());
+    std::vector<uint8_t> archive = skintest::read_bytes(skintest::test_skin_path());
+    std::vector<uint8_t> far = blob;
+    format::put_u32(&far[format::FormsRootOffset], 0x7FFFFFF0u);
+    std::vector<uint8_t> cut(blob.begin(), blob.end() - 1);
+    std::vector<uint8_t> cut_archive(archive.begin(), archive.begin() + 30 + 9 + long(blob.size()) / 2);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases {
+        { "forms root out of range", far },
+        { "last terminator cut off", cut },
+        { "archive cut inside the database", cut_archive },
+        { "empty file", {} },
+        { "a text file", { 'h', 'e', 'l', 'l', 'o' } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string bad = device_file("bad.skin", c.bytes);
+        Properties p(bad, Point(240, 320));
+        EXPECT_FALSE(p.is_valid());
+        EXPECT_FALSE(p.check_version(u"Sarvello_1.00", Point(240, 320)));
+        // What the program does then: the default skin into the same handle.
+        p.load_skin(m_skin, Point(240, 320));
+        EXPECT_TRUE(p.check_version(u"Sarvello_1.00", Point(240, 320)));
+        EXPECT_EQ(p.get_int(u"FormMain", u"btnOk", u"Normal", 0), -7);
+    }
+    EXPECT_FALSE(Properties(u"\\skins\\none.skin", Point(240, 320)).is_valid());
+}
+
+// A file that is no archive is the database itself; its pictures lie beside it.
+TEST_F(PropertiesTest, BareDatabaseLoadsWhole)
+{
+    std::u16string bare = on_device(skintest::test_blob_path(), "bare\\bare.skin");
+    for (const auto& entry : std::filesystem::directory_iterator(SV_TEST_PICTURES_DIR))
+        on_device(entry.path().string(), "bare\\" + entry.path().filename().string());
+    Properties p(bare, Point(240, 320));
+    ASSERT_TRUE(p.is_valid());
+    EXPECT_EQ(p.get_int(u"FormMain", u"btnOk", u"Normal", 0), -7);
+}
+
+// A reload that fails (the skin file was damaged meanwhile, say on a screen
+// change) keeps the skin in use.
+TEST_F(PropertiesTest, FailedReloadKeepsTheOldSkin)
+{
+    Properties p(m_skin, Point(240, 320));
+    ASSERT_TRUE(p.is_valid());
+    std::u16string bad = device_file("bad.skin", { 1, 2, 3 });
+    EXPECT_FALSE(p.load_skin(bad, Point(320, 240)));
+    EXPECT_TRUE(p.is_valid());
+    EXPECT_EQ(p.skin_file(), m_skin);
+    EXPECT_EQ(p.get_int(u"FormMain", u"btnOk", u"Normal", 0), -7);
+    EXPECT_TRUE(p.load_skin(m_skin, Point(240, 320)));
+
+    // An empty handle takes whatever it is given, valid or not.
+    Properties empty;
+    EXPECT_FALSE(empty.is_valid());
+    EXPECT_FALSE(empty.load_skin(bad, Point(240, 320)));
+    EXPECT_EQ(empty.skin_file(), bad);
+}
+
+TEST_F(PropertiesTest, CachesChangeTheCostNotTheAnswer)
+{
+    Properties p(m_skin, Point(240, 320));
+    PropertiesImpl& impl = p.impl();
+    p.refresh_skin();
+    EXPECT_EQ(impl.compare_counter(), 0u);
+    EXPECT_EQ(p.get_int(u"FormMain", u"btnOk", u"Normal", 0), -7);
+    uint32_t first = impl.compare_counter();
+    EXPECT_EQ(p.get_int(u"FormMain", u"btnOk", u"TabOrder", 0), 1);
+    uint32_t second = impl.compare_counter() - first;
+    EXPECT_LT(second, first) << "the variant and the control come from the caches";
+    EXPECT_EQ(impl.property_counter(), 2u);
+    EXPECT_EQ(impl.found_property_counter(), 2u);
+    // Another kind and back: the same answers.
+    EXPECT_EQ(p.get_int(u"About", u"btnCaption", u"Missing", 5), 5);
+    EXPECT_EQ(p.get_int(u"FormMain", u"btnOk", u"Normal", 0), -7);
+    EXPECT_EQ(p.get_int(u"", u"tplButton", u"Height", 0), 16);
+    EXPECT_EQ(p.get_int(u"", u"tplButton", u"Height", 0), 16);
+}
+
+TEST_F(PropertiesTest, ReportsEndTheProgramNamingWhatIsMissing)
+{
+    Properties p(m_skin, Point(240, 320));
+    EXPECT_EXIT(p.get_int(u"FormMain", u"btnNone", u"X", 0), ::testing::ExitedWithCode(3),
+                "\\[report_no_control\\] Skin file \\{.*test.skin\\} form \\{FormMain\\} has no control \\{btnNone\\}");
+    EXPECT_EXIT(p.get_int(u"NoSuchForm", u"btnOk", u"X", 0), ::testing::ExitedWithCode(3),
+                "\\[report_no_control\\].*form \\{NoSuchForm\\} has no control \\{btnOk\\}");
+    EXPECT_EXIT(p.get_int(u"", u"tplNone", u"X", 0), ::testing::ExitedWithCode(3),
+                "\\[report_no_form\\].*has no kind \\{tplNone\\}");
+    EXPECT_EXIT(p.get_form_int(u"NoSuchForm", u"X", 0), ::testing::ExitedWithCode(3),
+                "\\[report_no_form\\].*has no form \\{NoSuchForm\\} for workarea_size=240 268\\. list of all forms:\n"
+                "-FormMain_portrait\n-FormMain_landscape\n-About\n-FormMain_smartphone");
+    Properties invalid(u"\\skins\\none.skin", Point(240, 320));
+    EXPECT_EXIT(invalid.get_int(u"FormMain", u"btnOk", u"X", 0), ::testing::ExitedWithCode(3),
+                "\\[report_no_skin\\] Skin file \\{\\\\skins\\\\none.skin\\} was invalid, but no check_version performed");
+}
+
+TEST(PlatformQueriesTest, WorkAreaWithoutInputPanel)
+{
+    struct Case {
+        bool smartphone;
+        Point screen;
+        Point origin;
+        Point size;
+    };
+    const Case cases[] {
+        { false, { 240, 320 }, { 0, 26 }, { 240, 268 } }, { false, { 480, 640 }, { 0, 52 }, { 480, 536 } },
+        { false, { 640, 480 }, { 0, 52 }, { 640, 376 } }, { false, { 320, 240 }, { 0, 26 }, { 320, 188 } },
+        { true, { 240, 320 }, { 0, 27 }, { 240, 266 } },  { true, { 176, 220 }, { 0, 20 }, { 176, 180 } },
+        { true, { 352, 416 }, { 0, 40 }, { 352, 336 } },  { true, { 480, 640 }, { 0, 54 }, { 480, 532 } },
+        { true, { 320, 240 }, { 0, 0 }, { 320, 240 } },
+    };
+    for (const Case& c : cases) {
+        WorkArea area = work_area_for(c.screen, c.smartphone);
+        EXPECT_EQ(area.origin, c.origin) << c.screen.x << "x" << c.screen.y << " " << c.smartphone;
+        EXPECT_EQ(area.size, c.size) << c.screen.x << "x" << c.screen.y << " " << c.smartphone;
+    }
+}
+
+TEST_F(PropertiesTest, LoadingAndRefreshingAreLogged)
+{
+    CreateDirectoryW(u"\\Program Files", nullptr);
+    CreateDirectoryW(os::expand_path(u"%app_path%").c_str(), nullptr);
+    set_log_switch(1);
+    {
+        Properties p(m_skin, Point(240, 320));
+        p.get_int(u"FormMain", u"btnOk", u"Normal", 0);
+        p.refresh_skin();
+    }
+    set_log_switch(0);
+    os::get_log();
+    std::string bytes = testkit::read_host_file(platform::host_path(os::expand_path(u"%app_full_name%.txt")));
+    std::u16string log = testkit::from_utf16le(bytes.substr(2));
+    for (const char16_t* line : { u"sizeof(IntegerNode)=8\n", u"IntegerNode::Size=8\n", u"sizeof(PointNode)=6\n",
+                                  u"sizeof(ColorNode)=6\n", u"StringNode::Size=4\n", u"PictureNode::Size=20\n",
+                                  u"Properties::refresh_skin() \\skins\\test\\test.skin\n", u"\nelapsed=",
+                                  u"\nCompareCounter=0\nPropertyCounter=0\nFoundPropertyCounter=0\n",
+                                  u"static_capability_is_smartphone=PocketPC\n" })
+        EXPECT_NE(log.find(line), std::u16string::npos) << platform::to_host_utf8(line);
+}
