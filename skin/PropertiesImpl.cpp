@@ -55,45 +55,37 @@ void PropertiesImpl::log_node_sizes() const
     log << u"PictureNode::Size=" << int(format::PictureNode::Size) << u"\n";
 }
 
-// The blob is the first entry of the archive whose extension is "skin", else
-// the whole file. A short read makes no skin.
-bool PropertiesImpl::read_blob()
+// The whole of a reader (an archive entry or a file) as the blob; a short
+// read makes no skin.
+bool PropertiesImpl::read_whole(liba::ResourceReader& reader, const char16_t* failure)
 {
-    std::vector<uint8_t> bytes;
-    {
-        liba::ZipFile zip(m_skin_file);
-        for (std::u16string name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
-            if (!os::same_path(os::get_extension(name), u"skin"))
-                continue;
-            int size = zip.size();
-            if (size > MaxBlobSize) {
-                os::get_log() << u"Error: skin [" << m_skin_file << u"] is too large\n";
-                return false;
-            }
-            bytes.resize(size_t(size));
-            if (zip.read(bytes.data(), size) != size) {
-                os::get_log() << u"Error: skin [" << m_skin_file << u"] failed to load from archive\n";
-                return false;
-            }
-            m_blob = SkinBlob(std::move(bytes));
-            return true;
-        }
-    }
-    os::File file(m_skin_file, 0);
-    if (!file.good())
-        return false;
-    int size = file.size();
-    if (size > MaxBlobSize) {
+    int size = reader.size();
+    if (size < 0 || size > MaxBlobSize) {
         os::get_log() << u"Error: skin [" << m_skin_file << u"] is too large\n";
         return false;
     }
-    bytes.resize(size_t(size));
-    if (file.read(bytes.data(), size) != size) {
-        os::get_log() << u"Error: skin [" << m_skin_file << u"] failed to load\n";
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (reader.read(bytes.data(), size) != size) {
+        os::get_log() << u"Error: skin [" << m_skin_file << failure;
         return false;
     }
     m_blob = SkinBlob(std::move(bytes));
     return true;
+}
+
+// The blob is the first entry of the archive whose extension is "skin", else
+// the whole file.
+bool PropertiesImpl::read_blob()
+{
+    {
+        liba::ZipFile zip(m_skin_file);
+        for (std::u16string name = zip.next_entry(); !name.empty(); name = zip.next_entry()) {
+            if (os::same_path(os::get_extension(name), u"skin"))
+                return read_whole(zip, u"] failed to load from archive\n");
+        }
+    }
+    os::File file(m_skin_file, 0);
+    return file.good() && read_whole(file, u"] failed to load\n");
 }
 
 void PropertiesImpl::load()

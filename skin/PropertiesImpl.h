@@ -2,6 +2,7 @@
 // scale and screen it was loaded for, and the caches of the lookups.
 #pragma once
 
+#include "base/ResourceReader.h"
 #include "base/StringTranslator.h"
 #include "skin/Point.h"
 #include "skin/SkinBlob.h"
@@ -55,6 +56,7 @@ private:
     void log_node_sizes() const;
     void load();
     bool read_blob();
+    bool read_whole(liba::ResourceReader& reader, const char16_t* failure);
     uint32_t node(uint32_t record, format::NodeKind kind, const std::u16string& name);
 
     [[noreturn]] void report_no_skin() const;

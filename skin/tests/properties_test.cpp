@@ -8,9 +8,8 @@
 
 #include "base/Paths.h"
 #include "base/Log.h"
-#include "platform/core/errors.h"
 #include "platform/core/files.h"
-#include "platform/core/registry.h"
+#include "platform/testkit/LogSwitch.h"
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
 
@@ -36,15 +35,6 @@ std::u16string device_file(const std::string& name, const std::vector<uint8_t>& 
 std::u16string on_device(const std::string& host_file, const std::string& name)
 {
     return device_file(name, skintest::read_bytes(host_file));
-}
-
-void set_log_switch(DWORD value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\ZORV", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, u"Log", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value), ERROR_SUCCESS);
-    RegCloseKey(key);
 }
 
 void use_device(host::DeviceKind kind, int width, int height)
@@ -337,13 +327,13 @@ TEST_F(PropertiesTest, LoadingAndRefreshingAreLogged)
 {
     CreateDirectoryW(u"\\Program Files", nullptr);
     CreateDirectoryW(os::expand_path(u"%app_path%").c_str(), nullptr);
-    set_log_switch(1);
+    ASSERT_TRUE(testkit::set_log_switch(1));
     {
         Properties p(m_skin, Point(240, 320));
         p.get_int(u"FormMain", u"btnOk", u"Normal", 0);
         p.refresh_skin();
     }
-    set_log_switch(0);
+    ASSERT_TRUE(testkit::set_log_switch(0));
     os::get_log();
     std::string bytes = testkit::read_host_file(platform::host_path(os::expand_path(u"%app_full_name%.txt")));
     std::u16string log = testkit::from_utf16le(bytes.substr(2));
