@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "base/TextInserters.h"
 #include "platform/core/wtext.h"
-#include "platform/host/DeviceProfile.h"
+#include "platform/user/system.h"
 
 #include <optional>
 
@@ -15,10 +15,13 @@ namespace {
 
 std::optional<bool> g_smartphone;
 
-// The platform's own name for its kind.
+// The platform's own name for its kind, at most 200 characters.
 std::u16string platform_type()
 {
-    return host::profile().kind == host::DeviceKind::Smartphone ? u"SmartPhone" : u"PocketPC";
+    WCHAR text[200] {};
+    if (!SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof text, text, 0))
+        return {};
+    return std::u16string(text, platform::wlen(text));
 }
 
 }
@@ -35,7 +38,7 @@ bool static_capability_is_smartphone()
 
 void forget_static_capabilities() { g_smartphone.reset(); }
 
-Point get_screen_size() { return Point(host::profile().screen_width, host::profile().screen_height); }
+Point get_screen_size() { return Point(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)); }
 
 WorkArea work_area_for(Point screen, bool smartphone)
 {

@@ -12,6 +12,7 @@
 #include "platform/testkit/LogSwitch.h"
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/host/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ void use_device(host::DeviceKind kind, int width, int height)
     host::profile().kind = kind;
     host::profile().screen_width = width;
     host::profile().screen_height = height;
+    host::Screen::instance().resize(width, height);
     forget_static_capabilities();
 }
 
