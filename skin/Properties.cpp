@@ -105,6 +105,12 @@ void Properties::refresh_skin()
     log << u"FoundPropertyCounter=" << m_impl->found_property_counter() << u"\n";
 }
 
+Colour Properties::get_colour(const std::u16string& kind, const std::u16string& id, const std::u16string& name, Colour default_value)
+{
+    m_impl->read_colour(m_impl->find_control_record(kind, id), name, default_value);
+    return default_value;
+}
+
 std::u16string Properties::get_string(const std::u16string& kind, const std::u16string& id, const std::u16string& name,
                                       const std::u16string& default_value)
 {
@@ -137,6 +143,31 @@ Point Properties::get_point(const std::u16string& kind, const std::u16string& id
     return default_value;
 }
 
+Cursor Properties::get_cursor(const std::u16string& kind, const std::u16string& id, const std::u16string& name,
+                              const Cursor& default_value)
+{
+    std::u16string text;
+    Cursor cursor = default_value;
+    if (m_impl->read_string(m_impl->find_control_record(kind, id), name, text))
+        cursor.set_from_text(text);
+    return cursor;
+}
+
+Picture Properties::get_picture(const std::u16string& kind, const std::u16string& id, const std::u16string& name,
+                                const Picture& default_value)
+{
+    Picture value = default_value;
+    m_impl->read_picture(m_impl->find_control_record(kind, id), name, value);
+    return value;
+}
+
+Font Properties::get_font(const std::u16string& kind, const std::u16string& id, const std::u16string& name, const Font& default_value)
+{
+    Font value = default_value;
+    m_impl->read_font(m_impl->find_control_record(kind, id), name, value);
+    return value;
+}
+
 int Properties::get_form_int(const std::u16string& kind, const std::u16string& name, int default_value)
 {
     int32_t value = default_value;
@@ -148,6 +179,13 @@ Point Properties::get_form_point(const std::u16string& kind, const std::u16strin
 {
     m_impl->read_point(m_impl->find_form_record(kind), name, default_value);
     return default_value;
+}
+
+Picture Properties::get_form_picture(const std::u16string& kind, const std::u16string& name, const Picture& default_value)
+{
+    Picture value = default_value;
+    m_impl->read_picture(m_impl->find_form_record(kind), name, value);
+    return value;
 }
 
 int Properties::auto_control_count(const std::u16string& kind)

@@ -5,6 +5,10 @@
 
 #include "base/Nocopy.h"
 #include "base/StringTranslator.h"
+#include "skin/Colour.h"
+#include "skin/Cursor.h"
+#include "skin/Font.h"
+#include "skin/Picture.h"
 #include "skin/Point.h"
 
 #include <memory>
@@ -49,15 +53,23 @@ public:
 
     // Properties of a control (form kind and id) or of a template (empty form
     // kind and the template's name); the default when the record has no such node.
+    Colour get_colour(const std::u16string& kind, const std::u16string& id, const std::u16string& name, Colour default_value);
     std::u16string get_string(const std::u16string& kind, const std::u16string& id, const std::u16string& name,
                               const std::u16string& default_value);
     int get_scaled_int(const std::u16string& kind, const std::u16string& id, const std::u16string& name, int default_value);
     int get_int(const std::u16string& kind, const std::u16string& id, const std::u16string& name, int default_value);
     Point get_point(const std::u16string& kind, const std::u16string& id, const std::u16string& name, Point default_value);
+    // The cursor the string property names; the default when it names none.
+    Cursor get_cursor(const std::u16string& kind, const std::u16string& id, const std::u16string& name,
+                      const Cursor& default_value);
+    Picture get_picture(const std::u16string& kind, const std::u16string& id, const std::u16string& name,
+                        const Picture& default_value);
+    Font get_font(const std::u16string& kind, const std::u16string& id, const std::u16string& name, const Font& default_value);
 
     // Properties of the form variant itself.
     int get_form_int(const std::u16string& kind, const std::u16string& name, int default_value);
     Point get_form_point(const std::u16string& kind, const std::u16string& name, Point default_value);
+    Picture get_form_picture(const std::u16string& kind, const std::u16string& name, const Picture& default_value);
 
     // The controls the form's container makes itself: (class name, control id).
     int auto_control_count(const std::u16string& kind);

@@ -93,11 +93,29 @@ void PropertiesImpl::load()
     if (!read_blob())
         return;
     if (!m_blob.is_valid()) {
-        os::get_log() << u"Error: skin [" << m_skin_file << u"] is damaged: " << m_blob.problem().c_str() << u"\n";
+        if (!m_blob.problem().empty())
+            os::get_log() << u"Error: skin [" << m_skin_file << u"] is damaged: " << m_blob.problem().c_str() << u"\n";
         return;
     }
     m_scale = choose_scale(m_blob, m_screen_size.x, m_screen_size.y, m_smartphone);
 
+    // The pictures in list order; the first one found nowhere makes the skin invalid.
+    m_pictures.reserve(m_blob.picture_count());
+    for (size_t i = 0; i < m_blob.picture_count(); ++i) {
+        std::u16string name = m_blob.picture_name(i);
+        m_pictures.emplace_back(m_skin_file, name, false, m_scale);
+        const PictureData* data = m_pictures.back().data();
+        if (!data || !data->has_bitmap()) {
+            os::get_log() << u"PropertiesImpl::PropertiesImpl picture failed to load {" << name << u"}\n";
+            return;
+        }
+    }
+    // A specification that does not parse gives a font without a typeface, no failure.
+    m_fonts.reserve(m_blob.font_count());
+    for (size_t i = 0; i < m_blob.font_count(); ++i) {
+        m_fonts.emplace_back(m_scale);
+        m_fonts.back().set_spec(m_blob.font_spec(i));
+    }
     m_valid = true;
 }
 
@@ -223,11 +241,50 @@ bool PropertiesImpl::read_point(uint32_t record, const std::u16string& name, Poi
     return n != 0;
 }
 
+bool PropertiesImpl::read_colour(uint32_t record, const std::u16string& name, Colour& value)
+{
+    uint32_t n = node(record, NodeKind::Colour, name);
+    if (n) {
+        value.red = m_blob.node_colour_byte(n, 0);
+        value.green = m_blob.node_colour_byte(n, 1);
+        value.blue = m_blob.node_colour_byte(n, 2);
+        value.extra = m_blob.node_colour_byte(n, 3);
+    }
+    return n != 0;
+}
+
 bool PropertiesImpl::read_string(uint32_t record, const std::u16string& name, std::u16string& value)
 {
     uint32_t n = node(record, NodeKind::String, name);
     if (n)
         value = m_blob.text(m_blob.node_string(n));
+    return n != 0;
+}
+
+// A copy of the skin's picture (sharing its cache entry) with the node's
+// rectangles at the skin scale and its stretch flag.
+bool PropertiesImpl::read_picture(uint32_t record, const std::u16string& name, Picture& value)
+{
+    uint32_t n = node(record, NodeKind::Picture, name);
+    if (!n)
+        return false;
+    auto point = [&](int i) {
+        return Point(int(m_blob.node_picture_coord(n, i)) * m_scale, int(m_blob.node_picture_coord(n, i + 1)) * m_scale);
+    };
+    value = m_pictures.at(m_blob.node_picture_index(n));
+    value.set_outer_top_left(point(0));
+    value.set_inner_top_left(point(2));
+    value.set_inner_bottom_right(point(4));
+    value.set_outer_bottom_right(point(6));
+    value.set_stretch(m_blob.node_picture_stretch(n));
+    return true;
+}
+
+bool PropertiesImpl::read_font(uint32_t record, const std::u16string& name, Font& value)
+{
+    uint32_t n = node(record, NodeKind::Font, name);
+    if (n)
+        value = m_fonts.at(m_blob.node_font_index(n));
     return n != 0;
 }
 

@@ -4,6 +4,9 @@
 
 #include "base/ResourceReader.h"
 #include "base/StringTranslator.h"
+#include "skin/Colour.h"
+#include "skin/Font.h"
+#include "skin/Picture.h"
 #include "skin/Point.h"
 #include "skin/SkinBlob.h"
 
@@ -43,7 +46,10 @@ public:
     // Typed readers on one record: false when it has no node of that name and kind.
     bool read_integer(uint32_t record, const std::u16string& name, int32_t& value);
     bool read_point(uint32_t record, const std::u16string& name, Point& value); // scaled
+    bool read_colour(uint32_t record, const std::u16string& name, Colour& value);
     bool read_string(uint32_t record, const std::u16string& name, std::u16string& value); // as stored
+    bool read_picture(uint32_t record, const std::u16string& name, Picture& value);          // rectangles scaled
+    bool read_font(uint32_t record, const std::u16string& name, Font& value);
 
     // The lines of the last variant search.
     const std::u16string& variant_log() const { return m_variant_log; }
@@ -66,6 +72,8 @@ private:
 
     SkinBlob m_blob;
     bool m_valid { false };
+    std::vector<Picture> m_pictures;
+    std::vector<Font> m_fonts;
     std::u16string m_skin_file;
     int m_scale { 1 };
     bool m_smartphone { false };

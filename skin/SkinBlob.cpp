@@ -200,19 +200,13 @@ SkinBlob::SkinBlob(std::vector<uint8_t> bytes)
 
 bool SkinBlob::check_header()
 {
-    if (m_bytes.size() < HeaderSize) {
-        m_problem = "shorter than the header";
+    if (m_bytes.size() < HeaderSize)
         return false;
-    }
-    if (!field_padded(m_bytes, SkinNameOffset) || !field_padded(m_bytes, DeviceLettersOffset)) {
-        m_problem = "name field not terminated or not padded";
+    if (!field_padded(m_bytes, SkinNameOffset) || !field_padded(m_bytes, DeviceLettersOffset))
         return false;
-    }
     for (size_t i = 0; i < Magic.size(); ++i) {
-        if (u16(MagicOffset + 2 * i) != Magic[i]) {
-            m_problem = "not a skin database";
+        if (u16(MagicOffset + 2 * i) != Magic[i])
             return false;
-        }
     }
     return true;
 }

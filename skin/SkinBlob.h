@@ -22,7 +22,8 @@ public:
 
     // The header checks and every structure check passed.
     bool is_valid() const { return m_valid; }
-    // Why the blob was refused (for the log); empty when it is valid.
+    // Why a blob with a good header was refused (for the log); empty when it
+    // is valid or is no skin database at all.
     const std::string& problem() const { return m_problem; }
     size_t size() const { return m_bytes.size(); }
     const std::vector<uint8_t>& bytes() const { return m_bytes; }

@@ -5,6 +5,7 @@
 #include "skin/Properties.h"
 #include "skin/PropertiesImpl.h"
 #include "skin/tests/SkinTestSupport.h"
+#include "tools/skin-compiler/SkinCompiler.h"
 
 #include "base/Paths.h"
 #include "base/Log.h"
@@ -58,6 +59,23 @@ protected:
     }
     void TearDown() override { use_device(host::DeviceKind::PocketPC, 240, 320); }
 
+    // The log file lies in the program's folder.
+    static void log_on()
+    {
+        CreateDirectoryW(u"\\Program Files", nullptr);
+        CreateDirectoryW(os::expand_path(u"%app_path%").c_str(), nullptr);
+        ASSERT_TRUE(testkit::set_log_switch(1));
+        os::get_log();
+    }
+    // Switches the log off and gives what it holds.
+    static std::u16string log_off()
+    {
+        EXPECT_TRUE(testkit::set_log_switch(0));
+        os::get_log();
+        std::string bytes = testkit::read_host_file(platform::host_path(os::expand_path(u"%app_full_name%.txt")));
+        return testkit::from_utf16le(bytes.size() > 2 ? bytes.substr(2) : "");
+    }
+
     std::u16string m_skin;
 };
 
@@ -102,6 +120,7 @@ TEST_F(PropertiesTest, RoundTripOfEveryPropertyAtScaleOneAndTwo)
         std::u16string id;
         bool form_level = false;
         size_t checked = 0;
+        std::map<int, const FontRep*> fonts;
         for (const skintest::DumpLine& line : dump) {
             const std::u16string& what = line[0];
             if (what == u"form") {
@@ -143,6 +162,35 @@ TEST_F(PropertiesTest, RoundTripOfEveryPropertyAtScaleOneAndTwo)
             } else if (what == u"string" && !form_level) {
                 EXPECT_EQ(p.get_string(kind, id, name, u"(default)"), line[2]);
                 ++checked;
+            } else if (what == u"colour" && !form_level) {
+                Colour expected { uint8_t(to_int(line[2])), uint8_t(to_int(line[3])), uint8_t(to_int(line[4])),
+                                  uint8_t(to_int(line[5])) };
+                EXPECT_EQ(p.get_colour(kind, id, name, Colour { 9, 9, 9, 9 }), expected);
+                ++checked;
+            } else if (what == u"picture") {
+                Picture got = form_level ? p.get_form_picture(kind, name, Picture()) : p.get_picture(kind, id, name, Picture());
+                size_t index = size_t(to_int(line[2]));
+                auto at = [&](size_t i) { return Point(to_int(line[i]) * c.scale, to_int(line[i + 1]) * c.scale); };
+                EXPECT_EQ(got.outer_top_left(), at(3));
+                EXPECT_EQ(got.inner_top_left(), at(5));
+                EXPECT_EQ(got.inner_bottom_right(), at(7));
+                EXPECT_EQ(got.outer_bottom_right(), at(9));
+                EXPECT_EQ(got.stretch(), to_int(line[11]) != 0);
+                ASSERT_TRUE(got.data() && got.data()->has_bitmap());
+                EXPECT_EQ(got.data()->scale, c.scale);
+                // The picture files as drawn; the icon has its own file for scale 2.
+                const Point sizes[] { { 24, 24 }, { 32, 16 }, { 16, 16 }, { 8, 8 } };
+                Point found = (index == 3 && c.scale == 2) ? Point(16, 16) : sizes[index];
+                EXPECT_EQ(Point(got.data()->width, got.data()->height), found);
+                ++checked;
+            } else if (what == u"font" && !form_level) {
+                Font got = p.get_font(kind, id, name, Font());
+                EXPECT_EQ(got.scale(), c.scale);
+                ASSERT_NE(got.rep(), nullptr);
+                // One shared font per entry of the font list.
+                auto [it, fresh] = fonts.emplace(to_int(line[2]), got.rep());
+                EXPECT_EQ(it->second, got.rep());
+                ++checked;
             }
         }
         EXPECT_GE(checked, 8u);
@@ -154,8 +202,76 @@ TEST_F(PropertiesTest, RoundTripOfEveryPropertyAtScaleOneAndTwo)
         EXPECT_EQ(p.get_string(u"FormMain", u"btnOk", u"Missing", u"Menu_Ok"), u"Menu_Ok");
         EXPECT_EQ(p.get_int(u"", u"", u"Anything", 7), 7) << "empty kind and id: the default, no report";
         EXPECT_EQ(p.get_int(u"", u"tplEmpty", u"Height", 8), 8);
+        bool portrait = std::u16string(c.variant) == u"FormMain_portrait";
+        if (portrait) {
+            EXPECT_EQ(p.get_cursor(u"FormMain", u"btnOk", u"Cursor", Cursor()).handle(), *parse_cursor_name(u"HAND"));
+            Cursor wait;
+            wait.set_from_text(u"WAIT");
+            EXPECT_EQ(p.get_cursor(u"FormMain", u"btnOk", u"AnchorX", wait).handle(), wait.handle()) << "names no cursor";
+            EXPECT_EQ(p.get_cursor(u"FormMain", u"btnOk", u"Missing", wait).handle(), wait.handle());
+        }
+        EXPECT_EQ(fonts.size(), portrait ? 3u : 1u) << "the template's font, and the portrait form's";
     }
-    EXPECT_GT(total, 100u);
+    EXPECT_GT(total, 150u);
+}
+
+// A missing node gives the default as it is: a picture keeps its rectangles unscaled.
+TEST_F(PropertiesTest, MissingPicturesAndFontsGiveTheDefault)
+{
+    use_device(host::DeviceKind::PocketPC, 480, 640);
+    Properties p(m_skin, Point(480, 640));
+    Picture fallback;
+    fallback.set_outer_bottom_right(Point(7, 5));
+    fallback.set_stretch(true);
+    Picture got = p.get_picture(u"FormMain", u"btnOk", u"Missing", fallback);
+    EXPECT_EQ(got.data(), nullptr);
+    EXPECT_EQ(got.outer_bottom_right(), Point(7, 5));
+    EXPECT_TRUE(got.stretch());
+    EXPECT_EQ(p.get_form_picture(u"FormMain", u"Missing", fallback).outer_bottom_right(), Point(7, 5));
+    Font font(3);
+    EXPECT_EQ(p.get_font(u"FormMain", u"btnOk", u"Missing", font).scale(), 3);
+    EXPECT_EQ(p.get_colour(u"FormMain", u"btnOk", u"Missing", Colour { 1, 2, 3, 4 }), (Colour { 1, 2, 3, 4 }));
+
+    // Reading pictures loads nothing: the skin holds every picture already.
+    int entries = Picture::cache_size();
+    Picture a = p.get_picture(u"FormMain", u"btnOk", u"Normal", Picture());
+    Picture b = p.get_picture(u"", u"tplButton", u"Normal", Picture());
+    EXPECT_EQ(a.data(), b.data());
+    EXPECT_EQ(Picture::cache_size(), entries);
+}
+
+// A picture found nowhere makes the skin invalid; the fonts after it are not made.
+TEST_F(PropertiesTest, AMissingPictureMakesTheSkinInvalid)
+{
+    skincompiler::Diagnostics d;
+    std::vector<uint8_t> blob = skincompiler::compile_text("name Sarvello_1.00\npictures { frame ghost }\n"
+                                                           "fonts { f \"9 0 0 0 Face\" }\nform F { }\n",
+                                                           "t", { SV_TEST_PICTURES_DIR }, d)
+                                    .blob;
+    ASSERT_TRUE(d.messages.size() == 1 && d.messages[0].find("ghost") != std::string::npos) << "the compiler refuses it";
+    d.messages.clear();
+    // What the compiler refuses, a skin from elsewhere may still hold: make it with ghost present, then remove it.
+    skintest::write_bytes(platform::host_path(u"\\ghost.bmp"), skintest::read_bytes(std::string(SV_TEST_PICTURES_DIR) + "/icon.bmp"));
+    blob = skincompiler::compile_text("name Sarvello_1.00\npictures { frame ghost }\nfonts { f \"9 0 0 0 Face\" }\nform F { }\n",
+                                      "t", { SV_TEST_PICTURES_DIR, platform::host_path(u"\\") }, d)
+               .blob;
+    ASSERT_TRUE(d.ok());
+    std::u16string skin = device_file("lost\\lost.skin", blob);
+    on_device(std::string(SV_TEST_PICTURES_DIR) + "/frame.bmp", "lost\\frame.bmp");
+
+    log_on();
+    {
+        int fonts = Font::live_count();
+        Properties p(skin, Point(240, 320));
+        EXPECT_FALSE(p.is_valid());
+        EXPECT_FALSE(p.check_version(u"Sarvello_1.00", Point(240, 320)));
+        EXPECT_EQ(Font::live_count(), fonts);
+    }
+    EXPECT_NE(log_off().find(u"PropertiesImpl::PropertiesImpl picture failed to load {ghost}\n"), std::u16string::npos);
+
+    // With the picture beside it, the same file is a good skin.
+    on_device(std::string(SV_TEST_PICTURES_DIR) + "/icon.bmp", "lost\\ghost.bmp");
+    EXPECT_TRUE(Properties(skin, Point(240, 320)).check_version(u"Sarvello_1.00", Point(240, 320)));
 }
 
 TEST_F(PropertiesTest, ScaledIntegersStopAtTheLimits)
@@ -327,18 +443,13 @@ TEST(PlatformQueriesTest, WorkAreaWithoutInputPanel)
 
 TEST_F(PropertiesTest, LoadingAndRefreshingAreLogged)
 {
-    CreateDirectoryW(u"\\Program Files", nullptr);
-    CreateDirectoryW(os::expand_path(u"%app_path%").c_str(), nullptr);
-    ASSERT_TRUE(testkit::set_log_switch(1));
+    log_on();
     {
         Properties p(m_skin, Point(240, 320));
         p.get_int(u"FormMain", u"btnOk", u"Normal", 0);
         p.refresh_skin();
     }
-    ASSERT_TRUE(testkit::set_log_switch(0));
-    os::get_log();
-    std::string bytes = testkit::read_host_file(platform::host_path(os::expand_path(u"%app_full_name%.txt")));
-    std::u16string log = testkit::from_utf16le(bytes.substr(2));
+    std::u16string log = log_off();
     for (const char16_t* line : { u"sizeof(IntegerNode)=8\n", u"IntegerNode::Size=8\n", u"sizeof(PointNode)=6\n",
                                   u"sizeof(ColorNode)=6\n", u"StringNode::Size=4\n", u"PictureNode::Size=20\n",
                                   u"Properties::refresh_skin() \\skins\\test\\test.skin\n", u"\nelapsed=",

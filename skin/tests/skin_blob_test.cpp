@@ -232,6 +232,7 @@ TEST(SkinBlobTest, CorruptBlobsAreRefused)
                 b[offset] = uint8_t(v);
             SkinBlob blob(b);
             EXPECT_FALSE(blob.is_valid()) << kind << " at " << offset << " = " << v;
+            EXPECT_FALSE(blob.problem().empty()) << "refused by the structure checks";
             ++mutants;
         }
     }
