@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "base/TextInserters.h"
 #include "platform/core/wtext.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/paint.h"
 #include "platform/user/system.h"
 
 #include <optional>
@@ -38,7 +40,14 @@ bool static_capability_is_smartphone()
 
 void forget_static_capabilities() { g_smartphone.reset(); }
 
-Point get_screen_size() { return Point(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)); }
+// The device capabilities of the screen.
+Point get_screen_size()
+{
+    HDC screen = GetDC(nullptr);
+    Point size(GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES));
+    ReleaseDC(nullptr, screen);
+    return size;
+}
 
 WorkArea work_area_for(Point screen, bool smartphone)
 {

@@ -382,6 +382,30 @@ TEST_F(PropertiesTest, FailedReloadKeepsTheOldSkin)
     EXPECT_EQ(empty.skin_file(), bad);
 }
 
+namespace {
+std::vector<Properties*> g_reloaded;
+}
+
+// Replacing the skin or the language has the forms on the handle reload; a
+// refused skin changes nothing and reloads nothing.
+TEST_F(PropertiesTest, ReplacementsReloadTheForms)
+{
+    Properties::set_form_reloader([](Properties& p) { g_reloaded.push_back(&p); });
+    Properties p(m_skin, Point(240, 320));
+    EXPECT_TRUE(g_reloaded.empty()) << "construction is no replacement";
+    EXPECT_TRUE(p.load_skin(m_skin, Point(480, 640)));
+    EXPECT_EQ(g_reloaded, std::vector<Properties*> { &p });
+    EXPECT_FALSE(p.load_skin(u"\\skins\\none.skin", Point(240, 320)));
+    EXPECT_EQ(g_reloaded.size(), 1u);
+    skintest::write_bytes(platform::host_path(u"\\Other.lng"), std::vector<uint8_t>({ 'a', ' ', 'b', '\n' }));
+    EXPECT_TRUE(p.load_language(u"\\Other.lng"));
+    EXPECT_EQ(g_reloaded.size(), 2u);
+    EXPECT_TRUE(p.load(m_skin, u"\\Missing.lng", Point(240, 320)));
+    EXPECT_EQ(g_reloaded.size(), 3u);
+    EXPECT_EQ(p.translate(u"a"), u"a") << "load reads the language table anew, empty when the file is missing";
+    Properties::set_form_reloader(nullptr);
+}
+
 TEST_F(PropertiesTest, CachesChangeTheCostNotTheAnswer)
 {
     Properties p(m_skin, Point(240, 320));
@@ -417,6 +441,16 @@ TEST_F(PropertiesTest, ReportsEndTheProgramNamingWhatIsMissing)
     Properties invalid(u"\\skins\\none.skin", Point(240, 320));
     EXPECT_EXIT(invalid.get_int(u"FormMain", u"btnOk", u"X", 0), ::testing::ExitedWithCode(3),
                 "\\[report_no_skin\\] Skin file \\{\\\\skins\\\\none.skin\\} was invalid, but no check_version performed");
+}
+
+TEST_F(PropertiesTest, ScreenSizeAndDeviceKindComeFromThePlatform)
+{
+    use_device(host::DeviceKind::Smartphone, 176, 220);
+    EXPECT_EQ(get_screen_size(), Point(176, 220));
+    EXPECT_TRUE(static_capability_is_smartphone());
+    use_device(host::DeviceKind::PocketPC, 480, 640);
+    EXPECT_EQ(get_screen_size(), Point(480, 640));
+    EXPECT_FALSE(static_capability_is_smartphone());
 }
 
 TEST(PlatformQueriesTest, WorkAreaWithoutInputPanel)

@@ -266,3 +266,23 @@ TEST(SkinBlobTest, NamesOutOfOrderAreRefused)
     std::swap_ranges(b.begin() + root, b.begin() + root + 4, b.begin() + root + 4);
     EXPECT_FALSE(SkinBlob(b).is_valid());
 }
+
+// The skin the build made: every entry stored, the database first, readable by Python's zipfile.
+TEST(SkinBlobTest, TestSkinArchiveIsStored)
+{
+    std::string out;
+    ASSERT_EQ(skintest::run("zipinfo " + skintest::test_skin_path(), out), 0) << out;
+    EXPECT_NE(out.find("number of entries: 8"), std::string::npos) << out;
+    size_t entries = 0;
+    for (size_t at = 0; (at = out.find(" stor ", at)) != std::string::npos; ++at)
+        ++entries;
+    EXPECT_EQ(entries, 8u) << out;
+    ASSERT_EQ(skintest::run("python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
+                            "i = z.infolist(); assert i[0].filename == 'test.skin', i[0].filename; "
+                            "assert all(e.compress_type == zipfile.ZIP_STORED and not e.flag_bits & 8 for e in i); "
+                            "assert z.read('test.skin') == open(sys.argv[2], 'rb').read()\" "
+                                + skintest::test_skin_path() + " " + skintest::test_blob_path(),
+                            out),
+              0)
+        << out;
+}
