@@ -9,7 +9,6 @@
 #include "skin/PlatformQueries.h"
 #include "skin/SkinChecks.h"
 
-
 namespace skinner {
 
 using format::NodeKind;
