@@ -109,11 +109,11 @@ void PropertiesImpl::load()
             return;
         }
     }
-    // A specification that does not parse gives a font without a typeface, no failure.
+    // A font text that does not parse gives a font without a typeface, no failure.
     m_fonts.reserve(m_blob.font_count());
     for (size_t i = 0; i < m_blob.font_count(); ++i) {
         m_fonts.emplace_back(m_scale);
-        m_fonts.back().set_spec(m_blob.font_spec(i));
+        m_fonts.back().set_spec(m_blob.font_text(i));
     }
     m_valid = true;
 }

@@ -99,7 +99,7 @@ private:
         for (uint64_t i = 0; i < pictures + fonts; ++i) {
             if (!text(o, "name list entry"))
                 return false;
-            (i < pictures ? m_blob.m_picture_names : m_blob.m_font_specs).push_back(uint32_t(o));
+            (i < pictures ? m_blob.m_picture_names : m_blob.m_font_texts).push_back(uint32_t(o));
             while (m_blob.u16(o) != 0)
                 o += 2;
             o += 2;
@@ -128,7 +128,7 @@ private:
                     return false;
                 if (kind == NodeKind::Picture && m_blob.node_picture_index(uint32_t(n)) >= m_blob.m_picture_names.size())
                     return fail("picture index out of range" + at(n + PictureIndexOffset));
-                if (kind == NodeKind::Font && m_blob.node_font_index(uint32_t(n)) >= m_blob.m_font_specs.size())
+                if (kind == NodeKind::Font && m_blob.node_font_index(uint32_t(n)) >= m_blob.m_font_texts.size())
                     return fail("font index out of range" + at(n + FontIndexOffset));
             }
         }
@@ -194,7 +194,7 @@ SkinBlob::SkinBlob(std::vector<uint8_t> bytes)
     m_valid = check_header() && check_structure();
     if (!m_valid) {
         m_picture_names.clear();
-        m_font_specs.clear();
+        m_font_texts.clear();
     }
 }
 

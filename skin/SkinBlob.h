@@ -37,9 +37,9 @@ public:
     uint32_t forms_root() const { return u32(format::FormsRootOffset); }
     uint32_t templates_root() const { return u32(format::TemplatesRootOffset); }
     size_t picture_count() const { return m_picture_names.size(); }
-    size_t font_count() const { return m_font_specs.size(); }
+    size_t font_count() const { return m_font_texts.size(); }
     std::u16string picture_name(size_t i) const { return text(m_picture_names.at(i)); }
-    std::u16string font_spec(size_t i) const { return text(m_font_specs.at(i)); }
+    std::u16string font_text(size_t i) const { return text(m_font_texts.at(i)); }
 
     // Records: offsets into the blob; 0 is none.
     uint32_t left(uint32_t record) const { return u32(record + format::RecordLeftOffset); }
@@ -86,7 +86,7 @@ private:
 
     std::vector<uint8_t> m_bytes;
     std::vector<uint32_t> m_picture_names;
-    std::vector<uint32_t> m_font_specs;
+    std::vector<uint32_t> m_font_texts;
     std::string m_problem;
     bool m_valid { false };
 };

@@ -92,7 +92,7 @@ TEST(SkinBlobTest, TestSkinIsValidAndReadsItsHeader)
     ASSERT_EQ(blob.picture_count(), 4u);
     EXPECT_EQ(blob.picture_name(3), u"icon");
     ASSERT_EQ(blob.font_count(), 3u);
-    EXPECT_EQ(blob.font_spec(1), u"10 0 1 0 DejaVu Sans");
+    EXPECT_EQ(blob.font_text(1), u"10 0 1 0 DejaVu Sans");
 }
 
 // Every record and property the Python reader finds, the lookups find too,

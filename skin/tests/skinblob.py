@@ -86,14 +86,14 @@ class Blob:
         self.fields += [(72, 4, "record"), (76, 4, "record"), (80, 4, "count"), (84, 4, "count"), (88, 4, "offset")]
         o = h["names"]
         h["picture_names"] = []
-        h["font_specs"] = []
+        h["font_texts"] = []
         for _ in range(h["pictures"]):
             s = self.text(o)
             h["picture_names"].append(s)
             o += 2 * len(s.encode("utf-16-le")) // 2 + 2
         for _ in range(h["fonts"]):
             s = self.text(o)
-            h["font_specs"].append(s)
+            h["font_texts"].append(s)
             o += 2 * len(s.encode("utf-16-le")) // 2 + 2
         return h
 
@@ -194,7 +194,7 @@ def dump(path):
     lines = ["skin\t%s\t%s" % (esc(h["name"]), esc(h["devices"]))]
     lines += ["screen\t%d\t%d" % s for s in h["screens"] if s != (0, 0)]
     lines += ["picturename\t%d\t%s" % (i, esc(n)) for i, n in enumerate(h["picture_names"])]
-    lines += ["fontspec\t%d\t%s" % (i, esc(n)) for i, n in enumerate(h["font_specs"])]
+    lines += ["fonttext\t%d\t%s" % (i, esc(n)) for i, n in enumerate(h["font_texts"])]
 
     def props(r):
         for kind, name, value in r["props"]:

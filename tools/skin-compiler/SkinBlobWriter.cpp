@@ -30,26 +30,26 @@ const char* kind_word(NodeKind kind)
 }
 
 // The font grammar the engine parses: four integers, then the face (the rest).
-bool font_spec_ok(std::u16string_view spec, std::string& reason)
+bool font_text_ok(std::u16string_view text, std::string& reason)
 {
     size_t at = 0;
     auto space = [&](char16_t c) { return c == u' ' || c == u'\t'; };
     for (int i = 0; i < 4; ++i) {
-        while (at < spec.size() && space(spec[at]))
+        while (at < text.size() && space(text[at]))
             ++at;
-        if (at < spec.size() && (spec[at] == u'-' || spec[at] == u'+'))
+        if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
             ++at;
         size_t digits = at;
-        while (at < spec.size() && spec[at] >= u'0' && spec[at] <= u'9')
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
             ++at;
         if (at == digits) {
             reason = "needs four numbers (height, bold, italic, underline) before the face name";
             return false;
         }
     }
-    while (at < spec.size() && space(spec[at]))
+    while (at < text.size() && space(text[at]))
         ++at;
-    if (spec.size() - at > 31) {
+    if (text.size() - at > 31) {
         reason = "has a face name longer than 31 characters";
         return false;
     }
@@ -88,9 +88,9 @@ public:
             std::string reason;
             if (font_index.count(f.label))
                 m_diagnostics.error(f.pos, "font " + utf8(f.label) + " is listed twice");
-            if (!font_spec_ok(f.spec, reason))
-                m_diagnostics.error(f.pos, "font specification '" + utf8(f.spec) + "' " + reason);
-            check_text(f.spec, "font specification", f.pos);
+            if (!font_text_ok(f.text, reason))
+                m_diagnostics.error(f.pos, "font text '" + utf8(f.text) + "' " + reason);
+            check_text(f.text, "font text", f.pos);
             font_index[f.label] = i;
         }
 
@@ -297,7 +297,7 @@ public:
         for (const PictureEntry& p : m_d.pictures)
             append_text(p.name);
         for (const FontEntry& f : m_d.fonts)
-            append_text(f.spec);
+            append_text(f.text);
 
         uint8_t* h = m_bytes.data();
         for (size_t i = 0; i < Magic.size(); ++i)

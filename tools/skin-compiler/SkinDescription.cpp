@@ -213,8 +213,8 @@ public:
                         fail(label.pos, "expected a font label");
                         break;
                     }
-                    std::u16string spec = text_value("font specification");
-                    d.fonts.push_back(FontEntry { label.text, spec, label.pos });
+                    std::u16string text = text_value("font text");
+                    d.fonts.push_back(FontEntry { label.text, text, label.pos });
                 }
                 expect_close();
             } else if (t.text == u"template") {

@@ -75,7 +75,7 @@ struct PictureEntry {
 
 struct FontEntry {
     std::u16string label;
-    std::u16string spec;
+    std::u16string text; // height bold italic underline face
     SourcePos pos;
 };
 
