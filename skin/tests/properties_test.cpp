@@ -437,7 +437,7 @@ TEST_F(PropertiesTest, ReportsEndTheProgramNamingWhatIsMissing)
                 "\\[report_no_form\\].*has no kind \\{tplNone\\}");
     EXPECT_EXIT(p.get_form_int(u"NoSuchForm", u"X", 0), ::testing::ExitedWithCode(3),
                 "\\[report_no_form\\].*has no form \\{NoSuchForm\\} for workarea_size=240 268\\. list of all forms:\n"
-                "-FormMain_portrait\n-FormMain_landscape\n-About\n-FormMain_smartphone");
+                "-FormMain_portrait\n-Dialog\n-About\n-FormMain_landscape\n-Zero\n-FormMain_smartphone");
     Properties invalid(u"\\skins\\none.skin", Point(240, 320));
     EXPECT_EXIT(invalid.get_int(u"FormMain", u"btnOk", u"X", 0), ::testing::ExitedWithCode(3),
                 "\\[report_no_skin\\] Skin file \\{\\\\skins\\\\none.skin\\} was invalid, but no check_version performed");

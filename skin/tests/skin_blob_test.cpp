@@ -153,7 +153,7 @@ TEST(SkinBlobTest, LookupsAgreeWithTheIndependentReader)
             }
         }
     }
-    EXPECT_EQ(records, 17u);
+    EXPECT_EQ(records, 26u);
     EXPECT_GT(properties, 60u);
     EXPECT_GT(comparisons, 0u);
 
@@ -172,8 +172,9 @@ TEST(SkinBlobTest, PreorderVisitsRecordThenLeftThenRight)
     std::vector<std::u16string> names;
     for (uint32_t r : blob.preorder(blob.forms_root()))
         names.push_back(blob.text(blob.record_name(r)));
-    // Four records, balanced: the third in order is the root.
-    EXPECT_EQ(names, (std::vector<std::u16string> { u"FormMain_portrait", u"FormMain_landscape", u"About", u"FormMain_smartphone" }));
+    // Six records, balanced: the fourth in order is the root, the second and the sixth root its halves.
+    EXPECT_EQ(names, (std::vector<std::u16string> { u"FormMain_portrait", u"Dialog", u"About", u"FormMain_landscape",
+                                                    u"Zero", u"FormMain_smartphone" }));
 }
 
 // Every offset, count and index of the test skin pushed out of range in turn,
