@@ -22,43 +22,28 @@ std::map<std::u16string, Container::AutoControlMaker, std::less<>>& makers()
     return table;
 }
 
-// One axis of the anchor layout; 64-bit products so that large skins cannot overflow.
-void layout_axis(Anchor anchor, int32_t origin, int32_t actual, int32_t skin, int32_t p, int32_t s, int32_t& position,
-                 int32_t& size)
+}
+
+// 64-bit products, so that large skins cannot overflow.
+Container::Span Container::layout_axis(Anchor anchor, int32_t origin, int32_t actual, int32_t skin, int32_t p, int32_t s)
 {
     int64_t o = origin, a = actual, S = skin;
     switch (anchor) {
-    case Anchor::BOTH_SIDE:
-        position = int32_t(o + p);
-        size = int32_t(s + (a - S));
-        return;
-    case Anchor::MAX_SIDE:
-        position = int32_t(o + p + (a - S));
-        size = s;
-        return;
+    case Anchor::BOTH_SIDE: return { int32_t(o + p), int32_t(s + (a - S)) };
+    case Anchor::MAX_SIDE: return { int32_t(o + p + (a - S)), s };
     case Anchor::RATIO:
     case Anchor::CENTER:
-        if (S == 0) {
-            // No skin size to scale by: the control keeps its skin place.
-            position = int32_t(o + p);
-            size = s;
-        } else if (anchor == Anchor::RATIO) {
+        // No skin size to scale by: the control keeps its skin place.
+        if (S == 0)
+            return { int32_t(o + p), s };
+        if (anchor == Anchor::RATIO) {
             int64_t near = (a * p) / S;
-            position = int32_t(o + near);
-            size = int32_t((a * (int64_t(p) + s)) / S - near);
-        } else {
-            position = int32_t(o + (a * (int64_t(p) + s / 2)) / S - s / 2);
-            size = s;
+            return { int32_t(o + near), int32_t((a * (int64_t(p) + s)) / S - near) };
         }
-        return;
+        return { int32_t(o + (a * (int64_t(p) + s / 2)) / S - s / 2), s };
     case Anchor::MIN_SIDE:
-    default:
-        position = int32_t(o + p);
-        size = s;
-        return;
+    default: return { int32_t(o + p), s };
     }
-}
-
 }
 
 bool Container::register_auto_control(std::u16string_view class_name, AutoControlMaker maker)
@@ -191,10 +176,9 @@ void Container::sort_children()
 void Container::layout_control(Control* control, Point origin, Point size)
 {
     Point p = control->skin_position(), s = control->skin_size();
-    Point position, extent;
-    layout_axis(control->anchor_x(), origin.x, size.x, m_skin_size.x, p.x, s.x, position.x, extent.x);
-    layout_axis(control->anchor_y(), origin.y, size.y, m_skin_size.y, p.y, s.y, position.y, extent.y);
-    control->set_rect(position, extent);
+    Span x = layout_axis(control->anchor_x(), origin.x, size.x, m_skin_size.x, p.x, s.x);
+    Span y = layout_axis(control->anchor_y(), origin.y, size.y, m_skin_size.y, p.y, s.y);
+    control->set_rect(Point(x.position, y.position), Point(x.size, y.size));
 }
 
 void Container::set_rect(Point origin, Point size)

@@ -4,12 +4,14 @@
 // reach it passed on to its listener. A form is one; a panel owns one.
 #pragma once
 
+#include "skin/Anchor.h"
 #include "skin/Canvas.h"
 #include "skin/KeyCode.h"
 #include "skin/Listener.h"
 #include "skin/Picture.h"
 #include "skin/Point.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,14 @@ public:
     void set_origin_and_size(Point origin, Point size);
     void relayout() { set_rect(m_origin, m_size); }
     Point required_size() const;
+    // One axis of the anchor layout: (position, size) for a child at skin
+    // position p and skin size s in a container at origin, of the actual and the skin size.
+    struct Span {
+        int32_t position { 0 };
+        int32_t size { 0 };
+        bool operator==(const Span&) const = default;
+    };
+    static Span layout_axis(Anchor anchor, int32_t origin, int32_t actual, int32_t skin, int32_t p, int32_t s);
 
     int get_int(const std::u16string& name, int default_value) const;
     Point get_point(const std::u16string& name, Point default_value) const;
