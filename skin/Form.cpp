@@ -44,21 +44,20 @@ std::u16string seconds_text()
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-// One axis of the start-position rules.
-void place_axis(int rule, int present_position, int present_size, int required, int skin_position, int work_origin,
-                int work_size, int reference_origin, int reference_size, int& position, int& size)
-{
-    switch (rule) {
-    case 0: size = required; position = skin_position; break;
-    case 1: size = required; position = work_origin + (work_size - size) / 2; break;
-    case 2: size = required; position = reference_origin + (reference_size - size) / 2; break;
-    case 3: size = std::max(required, work_size); position = work_origin; break;
-    case 4: size = required; position = work_origin; break;
-    case 5: size = required; position = work_origin + work_size - size; break;
-    default: size = std::max(present_size, required); position = present_position; break;
-    }
 }
 
+Form::Placement Form::place_on_axis(int rule, int present_position, int present_size, int required, int skin_position,
+                                    int work_origin, int work_size, int reference_origin, int reference_size)
+{
+    switch (rule) {
+    case 0: return { skin_position, required };
+    case 1: return { work_origin + (work_size - required) / 2, required };
+    case 2: return { reference_origin + (reference_size - required) / 2, required };
+    case 3: return { work_origin, std::max(required, work_size) };
+    case 4: return { work_origin, required };
+    case 5: return { work_origin + work_size - required, required };
+    default: return { present_position, std::max(present_size, required) };
+    }
 }
 
 FormImplHolder::FormImplHolder() = default;
@@ -147,12 +146,11 @@ void Form::layout()
         reference_origin = m_parent->window_position();
         reference_size = m_parent->size();
     }
-    Point position, extent;
-    place_axis(m_start_x, present.x, size().x, required.x, skin_position.x, work_origin.x, work_size.x,
-               reference_origin.x, reference_size.x, position.x, extent.x);
-    place_axis(m_start_y, present.y, size().y, required.y, skin_position.y, work_origin.y, work_size.y,
-               reference_origin.y, reference_size.y, position.y, extent.y);
-    m_impl->move_window(position, extent);
+    Placement x = place_on_axis(m_start_x, present.x, size().x, required.x, skin_position.x, work_origin.x, work_size.x,
+                                reference_origin.x, reference_size.x);
+    Placement y = place_on_axis(m_start_y, present.y, size().y, required.y, skin_position.y, work_origin.y, work_size.y,
+                                reference_origin.y, reference_size.y);
+    m_impl->move_window(Point(x.position, y.position), Point(x.size, y.size));
 }
 
 void Form::bring_to_front(const std::u16string&) { m_impl->bring_to_front(); }

@@ -68,6 +68,15 @@ public:
     // The native window's close notice arrived (ends this form's modal run).
     void on_close_notice() { m_close_notice = true; }
 
+    // One axis of the start-position rules: the window's (position, size) on it.
+    struct Placement {
+        int position { 0 };
+        int size { 0 };
+        bool operator==(const Placement&) const = default;
+    };
+    static Placement place_on_axis(int rule, int present_position, int present_size, int required, int skin_position,
+                                   int work_origin, int work_size, int reference_origin, int reference_size);
+
     static const std::vector<Form*>& live_forms();
     static Form* current_modal_form();
 

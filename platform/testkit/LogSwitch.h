@@ -8,5 +8,7 @@ namespace testkit {
 
 // False when the registry refused the value.
 bool set_log_switch(DWORD value);
+// Any DWORD value under that key ("Flicker" ...).
+bool set_program_dword(const char16_t* name, DWORD value);
 
 }
