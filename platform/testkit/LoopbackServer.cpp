@@ -1,0 +1,79 @@
+#include "platform/testkit/LoopbackServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testkit {
+
+LoopbackServer::LoopbackServer()
+{
+    std::string base = (std::filesystem::temp_directory_path() / "sv-http-XXXXXX").string();
+    if (!mkdtemp(base.data()))
+        return;
+    m_root = base;
+    std::string script = std::string(SV_TESTKIT_DIR) + "/loopback_server.py";
+    std::string root = m_root.string();
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    char* args[] = { const_cast<char*>("python3"), const_cast<char*>(script.c_str()), const_cast<char*>(root.c_str()), nullptr };
+    int rc = posix_spawnp(&m_pid, "python3", &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        m_pid = -1;
+        close(out[0]);
+        return;
+    }
+    // The first line is the port; reading it also waits until the server listens.
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(out[0]);
+    m_port = std::atoi(line.c_str());
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status;
+        waitpid(m_pid, &status, 0);
+    }
+    if (!m_root.empty() && !std::getenv("SV_KEEP_DEVICE")) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+}
+
+std::string LoopbackServer::url(std::string_view path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+void LoopbackServer::put_file(const std::string& name, std::string_view bytes) const
+{
+    std::ofstream(m_root / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string LoopbackServer::received(int connection) const
+{
+    std::ifstream in(m_root / "received" / std::to_string(connection), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}
