@@ -8,14 +8,12 @@ extern char** environ;
 
 namespace testkit {
 
-CommandResult run_command(const std::vector<std::string>& argv)
+pid_t spawn_with_output(const std::vector<std::string>& argv, int& stdout_fd)
 {
-    CommandResult result;
-    if (argv.empty())
-        return result;
+    stdout_fd = -1;
     int out[2];
-    if (pipe(out) != 0)
-        return result;
+    if (argv.empty() || pipe(out) != 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -29,15 +27,26 @@ CommandResult run_command(const std::vector<std::string>& argv)
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    if (rc == 0) {
-        char buffer[65536];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-            result.output.append(buffer, static_cast<size_t>(n));
+    if (rc != 0) {
+        close(out[0]);
+        return -1;
     }
-    close(out[0]);
-    if (rc != 0)
+    stdout_fd = out[0];
+    return pid;
+}
+
+CommandResult run_command(const std::vector<std::string>& argv)
+{
+    CommandResult result;
+    int fd;
+    pid_t pid = spawn_with_output(argv, fd);
+    if (pid < 0)
         return result;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<size_t>(n));
+    close(fd);
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         result.exit_code = WEXITSTATUS(status);

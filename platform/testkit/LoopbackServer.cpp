@@ -1,15 +1,14 @@
 #include "platform/testkit/LoopbackServer.h"
 
+#include "platform/testkit/Command.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testkit {
 
@@ -20,30 +19,16 @@ LoopbackServer::LoopbackServer()
         return;
     m_root = base;
     std::string script = std::string(SV_TESTKIT_DIR) + "/loopback_server.py";
-    std::string root = m_root.string();
-    int out[2];
-    if (pipe(out) != 0)
+    int out;
+    m_pid = spawn_with_output({ "python3", script, m_root.string() }, out);
+    if (m_pid < 0)
         return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    char* args[] = { const_cast<char*>("python3"), const_cast<char*>(script.c_str()), const_cast<char*>(root.c_str()), nullptr };
-    int rc = posix_spawnp(&m_pid, "python3", &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        m_pid = -1;
-        close(out[0]);
-        return;
-    }
     // The first line is the port; reading it also waits until the server listens.
     std::string line;
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n')
+    while (read(out, &c, 1) == 1 && c != '\n')
         line += c;
-    close(out[0]);
+    close(out);
     m_port = std::atoi(line.c_str());
 }
 
