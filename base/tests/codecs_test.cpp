@@ -1,15 +1,11 @@
 #include "base/Base64.h"
 #include "base/BaseN.h"
 #include "base/MD5.h"
-#include "platform/testkit/Command.h"
+#include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -24,15 +20,7 @@ std::vector<std::uint8_t> pattern(size_t n)
     return v;
 }
 
-std::filesystem::path scratch(const std::string& name)
-{
-    return std::filesystem::path(std::getenv("HANDHELD_DEVICE_DIR")) / name;
-}
-
-void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::string md5_of(const void* data, size_t n)
 {
@@ -60,20 +48,11 @@ TEST(MD5, TestSuiteOfRfc1321)
 
 TEST(MD5, AgreesWithMd5sumOverLengthsUpTo200)
 {
-    auto dir = scratch("md5");
-    std::filesystem::create_directories(dir);
-    std::vector<std::string> argv = { "md5sum" };
     for (size_t n = 0; n <= 200; ++n) {
-        write_file(dir / std::to_string(n), pattern(n));
-        argv.push_back((dir / std::to_string(n)).string());
-    }
-    auto result = testkit::run_command(argv);
-    ASSERT_EQ(result.exit_code, 0);
-    std::istringstream lines(result.output);
-    for (size_t n = 0; n <= 200; ++n) {
-        std::string hex, path;
-        lines >> hex >> path;
         auto bytes = pattern(n);
+        int code = -1;
+        std::string hex = testkit::run_program("md5sum", as_text(bytes), &code).substr(0, 32);
+        ASSERT_EQ(code, 0);
         EXPECT_EQ(md5_of(bytes.data(), n), hex) << n;
 
         // The same bytes fed in uneven pieces give the same digest.
@@ -97,14 +76,13 @@ TEST(MD5, FinalizeTwiceAndDigestBytes)
     EXPECT_EQ(md5.digest()[15], 0x72);
 }
 
-// What a reference tool makes of the bytes, as one line without breaks.
+// What the reference tool makes of the bytes, as one line without breaks.
 std::string basenc(const std::string& kind, const std::vector<std::uint8_t>& bytes)
 {
-    auto path = scratch("basenc.in");
-    write_file(path, bytes);
-    auto result = testkit::run_command({ "basenc", kind, "-w", "0", path.string() });
-    EXPECT_EQ(result.exit_code, 0);
-    return result.output;
+    int code = -1;
+    std::string out = testkit::run_program("basenc " + kind + " -w 0", as_text(bytes), &code);
+    EXPECT_EQ(code, 0);
+    return out;
 }
 
 std::vector<std::vector<std::uint8_t>> samples()
@@ -170,6 +148,16 @@ TEST(Base64, EdgeCases)
     EXPECT_EQ(untouched, (std::vector<std::uint8_t> { 7, 7 }));
 }
 
+liba::SharedBuffer buffer_of(const std::vector<std::uint8_t>& bytes)
+{
+    return liba::SharedBuffer(static_cast<int>(bytes.size()), bytes.data());
+}
+
+std::vector<std::uint8_t> bytes_of(const liba::SharedBuffer& buffer)
+{
+    return std::vector<std::uint8_t>(buffer.data(), buffer.data() + buffer.size());
+}
+
 TEST(BaseN, AgreesWithBasenc)
 {
     struct Alphabet {
@@ -185,25 +173,23 @@ TEST(BaseN, AgreesWithBasenc)
         for (const auto& bytes : samples()) {
             std::string reference = basenc(a.tool, bytes);
             reference.erase(reference.find_last_not_of('=') + 1); // no fill characters here
-            std::string ours = liba::to_base_n(bytes, a.letters);
+            std::string ours = liba::to_base_n(buffer_of(bytes), a.letters);
             EXPECT_EQ(ours, reference) << a.tool << " " << bytes.size();
-            std::vector<std::uint8_t> back;
+            liba::SharedBuffer back;
             EXPECT_TRUE(liba::from_base_n(back, ours, a.letters));
-            EXPECT_EQ(back, bytes) << a.tool << " " << bytes.size();
+            EXPECT_EQ(bytes_of(back), bytes) << a.tool << " " << bytes.size();
         }
     }
 }
 
 TEST(BaseN, EdgeCases)
 {
-    const std::uint8_t ab[] = { 0xAB }, ff[] = { 0xFF };
+    liba::SharedBuffer ab = buffer_of({ 0xAB }), ff = buffer_of({ 0xFF });
     EXPECT_EQ(liba::to_base_n(ab, "0123456789abcdef"), "ab");
     EXPECT_EQ(liba::to_base_n(ab, "0123456789abcdefghij"), "ab"); // 20 letters: 16 used
     const std::string thirty_two = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
     EXPECT_EQ(liba::to_base_n(ff, thirty_two), std::string() + thirty_two[31] + thirty_two[28]);
-    EXPECT_EQ(liba::to_base_n({}, thirty_two), "");
-    EXPECT_EQ(liba::base_n_bits("x"), 0);
-    EXPECT_EQ(liba::base_n_bits(std::string(256, 'x')), 8);
+    EXPECT_EQ(liba::to_base_n(liba::SharedBuffer(), thirty_two), "");
 
     // Every alphabet size from 2 to 256 gives the bytes back.
     std::string letters;
@@ -211,19 +197,19 @@ TEST(BaseN, EdgeCases)
         letters += static_cast<char>(i);
     auto bytes = pattern(97);
     for (size_t size = 2; size <= 256; ++size) {
-        std::string_view alphabet(letters.data(), size);
-        std::vector<std::uint8_t> back;
-        ASSERT_TRUE(liba::from_base_n(back, liba::to_base_n(bytes, alphabet), alphabet)) << size;
-        EXPECT_EQ(back, bytes) << size;
+        std::string alphabet = letters.substr(0, size);
+        liba::SharedBuffer back;
+        ASSERT_TRUE(liba::from_base_n(back, liba::to_base_n(buffer_of(bytes), alphabet), alphabet)) << size;
+        EXPECT_EQ(bytes_of(back), bytes) << size;
     }
 
-    std::vector<std::uint8_t> out;
+    liba::SharedBuffer out;
     EXPECT_FALSE(liba::from_base_n(out, "a!", "0123456789abcdef"));
-    EXPECT_EQ(out, (std::vector<std::uint8_t> { 0 }));
+    EXPECT_EQ(bytes_of(out), (std::vector<std::uint8_t> { 0 }));
     // 'g'..'j' lie beyond the 16 usable letters: their positions do not fit in 4 bits.
     EXPECT_FALSE(liba::from_base_n(out, "ag", "0123456789abcdefghij"));
     EXPECT_TRUE(liba::from_base_n(out, "abc", "0123456789abcdef")); // the last half byte is dropped
-    EXPECT_EQ(out, (std::vector<std::uint8_t> { 0xAB }));
+    EXPECT_EQ(bytes_of(out), (std::vector<std::uint8_t> { 0xAB }));
 }
 
 }

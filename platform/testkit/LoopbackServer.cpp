@@ -1,16 +1,50 @@
 #include "platform/testkit/LoopbackServer.h"
 
-#include "platform/testkit/Command.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace testkit {
+
+namespace {
+
+// Starts the program with its standard output on a pipe, whose reading end comes back in stdout_fd.
+pid_t spawn_with_output(const std::vector<std::string>& argv, int& stdout_fd)
+{
+    stdout_fd = -1;
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return -1;
+    }
+    stdout_fd = out[0];
+    return pid;
+}
+
+}
 
 LoopbackServer::LoopbackServer()
 {

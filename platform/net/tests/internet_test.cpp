@@ -3,16 +3,14 @@
 #include "platform/core/wtext.h"
 #include "platform/host/Clock.h"
 #include "platform/net/internet.h"
-#include "platform/testkit/Command.h"
+#include "platform/testkit/HostFiles.h"
 #include "platform/testkit/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -129,11 +127,10 @@ TEST_F(Internet, BodyEqualsTheServedFileAndCurlsOutput)
         ASSERT_TRUE(x.read_body(body)) << GetLastError();
         EXPECT_TRUE(body == file) << size;
 
-        std::string copy = (server.root() / "curl.out").string();
-        auto curl = testkit::run_command({ "curl", "-s", "-o", copy, server.url("/file/data.bin") });
-        ASSERT_EQ(curl.exit_code, 0);
-        std::ifstream in(copy, std::ios::binary);
-        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == body) << size;
+        int code = -1;
+        std::string fetched = testkit::run_program("curl -s '" + server.url("/file/data.bin") + "'", "", &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_TRUE(fetched == body) << size;
     }
 }
 
