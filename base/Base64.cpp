@@ -1,5 +1,8 @@
 #include "base/Base64.h"
 
+#include "base/Log.h"
+#include "base/TextInserters.h"
+
 #include <array>
 
 namespace liba {
@@ -53,18 +56,24 @@ std::string encode_base64(const std::uint8_t* bytes, int length)
 bool decode_base64(std::vector<std::uint8_t>& output, const std::string& text)
 {
     size_t length = text.size();
-    if (length % 4 != 0)
+    os::get_log() << "BASE64 1" << "\n";
+    os::get_log() << "BASE64 6 string_szie = " << static_cast<long>(length) << "\n";
+    long size = -1;
+    if (length % 4 == 0) {
+        size = static_cast<long>(length / 4 * 3);
+        if (length > 0 && text[length - 1] == '=')
+            --size;
+        if (length > 1 && text[length - 2] == '=')
+            --size;
+    }
+    os::get_log() << "BASE64 1 size = '" << size << "'" << "\n";
+    if (size < 0)
         return false;
-    size_t size = length / 4 * 3;
-    if (length > 0 && text[length - 1] == '=')
-        --size;
-    if (length > 1 && text[length - 2] == '=')
-        --size;
-    output.assign(size, 0);
+    output.assign(static_cast<size_t>(size), 0);
 
     size_t out = 0;
     auto put = [&](std::uint32_t byte) {
-        if (out < size)
+        if (out < output.size())
             output[out++] = static_cast<std::uint8_t>(byte);
     };
     for (size_t g = 0; g < length; g += 4) {

@@ -1,16 +1,17 @@
 #include "base/BaseN.h"
 
+#include "base/FatalError.h"
+
 #include <cstdint>
 
 namespace liba {
 
 namespace {
 
-// Bits per character; 0 for an alphabet of fewer than 2 characters.
 int bits_per_character(const std::string& alphabet)
 {
     if (alphabet.size() < 2)
-        return 0;
+        os::fatal_error(u"to_base_n", u"Alphabet size is too small");
     int k = 1;
     while (k < 62 && (std::uint64_t(2) << k) <= alphabet.size())
         ++k;
@@ -23,8 +24,6 @@ std::string to_base_n(const SharedBuffer& bytes, const std::string& alphabet)
 {
     int k = bits_per_character(alphabet);
     std::string out;
-    if (k == 0)
-        return out;
     const std::uint8_t* in = bytes.data();
     size_t total_bits = static_cast<size_t>(bytes.size()) * 8;
     out.reserve((total_bits + static_cast<size_t>(k) - 1) / static_cast<size_t>(k));
@@ -42,8 +41,6 @@ std::string to_base_n(const SharedBuffer& bytes, const std::string& alphabet)
 bool from_base_n(SharedBuffer& output, const std::string& text, const std::string& alphabet)
 {
     int k = bits_per_character(alphabet);
-    if (k == 0)
-        return false;
     std::uint64_t size = static_cast<std::uint64_t>(k) * text.size() / 8;
     if (size > 0x7FFFFFFF)
         return false;

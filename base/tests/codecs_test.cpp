@@ -1,6 +1,7 @@
 #include "base/Base64.h"
 #include "base/BaseN.h"
 #include "base/MD5.h"
+#include "platform/testkit/DeviceState.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
@@ -143,9 +144,16 @@ TEST(Base64, EdgeCases)
         EXPECT_EQ(liba::decode_base64(out, c.text), c.ok) << c.text;
         EXPECT_EQ(out, c.bytes) << c.text;
     }
+}
+
+TEST(Base64, TextOfAWrongLengthFailsAfterTheLogLines)
+{
+    testkit::set_log_switch(1);
     std::vector<std::uint8_t> untouched { 7, 7 };
     EXPECT_FALSE(liba::decode_base64(untouched, "QUJDR"));
     EXPECT_EQ(untouched, (std::vector<std::uint8_t> { 7, 7 }));
+    EXPECT_EQ(testkit::log_text(), u"BASE64 1\nBASE64 6 string_szie = 5\nBASE64 1 size = '-1'\n");
+    testkit::delete_log_switch();
 }
 
 liba::SharedBuffer buffer_of(const std::vector<std::uint8_t>& bytes)
@@ -210,6 +218,13 @@ TEST(BaseN, EdgeCases)
     EXPECT_FALSE(liba::from_base_n(out, "ag", "0123456789abcdefghij"));
     EXPECT_TRUE(liba::from_base_n(out, "abc", "0123456789abcdef")); // the last half byte is dropped
     EXPECT_EQ(bytes_of(out), (std::vector<std::uint8_t> { 0xAB }));
+}
+
+TEST(BaseN, AlphabetOfOneCharacterIsFatal)
+{
+    liba::SharedBuffer out;
+    EXPECT_EXIT(liba::to_base_n(buffer_of({ 1 }), "x"), ::testing::ExitedWithCode(3), "to_base_n.*Alphabet size is too small");
+    EXPECT_EXIT(liba::from_base_n(out, "xx", ""), ::testing::ExitedWithCode(3), "to_base_n.*Alphabet size is too small");
 }
 
 }
