@@ -34,17 +34,20 @@ int main(int argc, char** argv)
     }
     if (root.empty())
         return 2;
-    // Its own runtime folder too, so that test processes running side by side never meet.
-    std::string runtime;
-    if (owns_root) {
-        std::string base = std::filesystem::temp_directory_path().string() + "/sv-run-XXXXXX";
-        if (char* made = mkdtemp(base.data()))
-            runtime = made;
-        if (runtime.empty())
-            return 2;
-        setenv("HANDHELD_RUNTIME_DIR", runtime.c_str(), 1);
-    }
     setenv("HANDHELD_DEVICE_DIR", root.c_str(), 1);
+    // Sockets and locks of this test process and its children stay apart from
+    // other test processes running at the same time.
+    std::string runtime;
+    if (const char* parent_runtime = std::getenv("HANDHELD_RUNTIME_DIR"); !owns_root && parent_runtime) {
+        runtime = parent_runtime;
+    } else {
+        std::string runtime_base = std::filesystem::temp_directory_path().string() + "/sv-runtime-XXXXXX";
+        if (char* made = mkdtemp(runtime_base.data()))
+            runtime = made;
+    }
+    if (runtime.empty())
+        return 2;
+    setenv("HANDHELD_RUNTIME_DIR", runtime.c_str(), 1);
     // Documents, pages and programs are only recorded, never started, in tests.
     setenv("HANDHELD_LAUNCH", "record", 1);
     host::set_device_root(root);
