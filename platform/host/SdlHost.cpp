@@ -164,6 +164,8 @@ void SdlHost::run()
     // The frame buffer goes straight to the window, without a 3D renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // SDL_Quit also gives back what SDL kept (hints, the error text of this thread).
+        SDL_Quit();
         report(-1);
         return;
     }
@@ -171,7 +173,7 @@ void SdlHost::run()
     SDL_Window* window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
         screen.width() * m_zoom, screen.height() * m_zoom, SDL_WINDOW_SHOWN);
     if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
         report(-1);
         return;
     }
@@ -297,7 +299,7 @@ void SdlHost::run()
     if (cursor)
         SDL_FreeCursor(cursor);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
     m_native.store(0);
 }
 
