@@ -71,15 +71,6 @@ HWND make_main_form(const os::Application& app)
         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
 }
 
-int pump_until_done(ChildProcess& child)
-{
-    for (int i = 0; i < 3000 && !child.finished(); ++i) {
-        testkit::pump();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    testkit::pump();
-    return child.wait(1000);
-}
 
 ChildProcess::Options with_line(const std::u16string& line)
 {
@@ -113,12 +104,12 @@ TEST(Application, ASecondStartHandsItsWholeCommandLineToTheFirst)
     HWND form = make_main_form(app);
     ASSERT_TRUE(form);
     app.release_start_mutex();
-    EXPECT_EQ(pump_until_done(early), 0);
+    EXPECT_EQ(early.wait_pumping(), 0);
 
     std::filesystem::remove(marker("second-started"));
     const std::u16string twenty_one = u"123456789012345678901";
     ChildProcess later("second", with_line(twenty_one));
-    EXPECT_EQ(pump_until_done(later), 0);
+    EXPECT_EQ(later.wait_pumping(), 0);
     ASSERT_EQ(g_received.size(), 2u);
     EXPECT_EQ(g_received[0], kLongLine);
     EXPECT_EQ(g_received[1], twenty_one);

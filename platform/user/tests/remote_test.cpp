@@ -30,16 +30,6 @@ std::u16string text_with_nul() { return u"open \"\\My Documents\\a b.mp3\" \u00e
 
 class Remote : public testkit::UiTest {
 protected:
-    // Runs this side's loop until the child ends.
-    int pump_until_done(ChildProcess& child)
-    {
-        for (int i = 0; i < 3000 && !child.finished(); ++i) {
-            testkit::pump();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-        testkit::pump();
-        return child.wait(1000);
-    }
 
     void receive_on(HWND hwnd)
     {
@@ -111,7 +101,7 @@ TEST_F(Remote, ASecondProgramFindsTheWindowAndItsDataArrivesWhole)
     receive_on(main);
     ASSERT_FALSE(platform::remote::endpoint_path().empty());
     ChildProcess child("sender");
-    EXPECT_EQ(pump_until_done(child), 0);
+    EXPECT_EQ(child.wait_pumping(), 0);
     EXPECT_EQ(deliveries, 1);
     EXPECT_EQ(received, text_with_nul());
     EXPECT_EQ(sender, 0u);
@@ -160,7 +150,7 @@ TEST_F(Remote, ASenderOfAnotherUserIsRefused)
     options.environment = { "SV_SOCKET=" + path,
         "SV_TARGET=" + std::to_string(reinterpret_cast<std::uintptr_t>(main)) };
     ChildProcess child("stranger", options);
-    int rc = pump_until_done(child);
+    int rc = child.wait_pumping();
     ::chmod(path.c_str(), 0600);
     ::chmod(device_folder.c_str(), 0700);
     ::chmod(base.c_str(), 0700);
