@@ -67,12 +67,13 @@ int raw_connect(const std::string& path)
 
 void raw_copydata_request(int fd, std::uint64_t target, std::uint32_t claimed, const std::string& bytes)
 {
+    // The listener may already have closed the connection: a write then fails, it does not end this process.
     std::uint32_t head[2] = { 0x31575653, 2 };
     std::uint64_t tag = 0;
-    ASSERT_EQ(::send(fd, head, sizeof head, 0), static_cast<ssize_t>(sizeof head));
-    ::send(fd, &target, sizeof target, 0);
-    ::send(fd, &tag, sizeof tag, 0);
-    ::send(fd, &claimed, sizeof claimed, 0);
+    ::send(fd, head, sizeof head, MSG_NOSIGNAL);
+    ::send(fd, &target, sizeof target, MSG_NOSIGNAL);
+    ::send(fd, &tag, sizeof tag, MSG_NOSIGNAL);
+    ::send(fd, &claimed, sizeof claimed, MSG_NOSIGNAL);
     if (!bytes.empty())
         ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
