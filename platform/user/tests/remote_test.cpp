@@ -130,6 +130,9 @@ TEST_F(Remote, ASenderOfAnotherUserIsRefused)
         ::close(fd);
         return;
     }
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's runtime does not start as another user; the address sanitizer build runs this";
+#endif
     if (geteuid() != 0)
         GTEST_SKIP() << "running a process as another user needs root here; the check itself is tested by "
                         "OnlyTheSameUserMayTalkToAProgram";
