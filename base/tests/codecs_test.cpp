@@ -1,7 +1,7 @@
 #include "base/Base64.h"
 #include "base/BaseN.h"
 #include "base/MD5.h"
-#include "platform/testkit/DeviceState.h"
+#include "platform/testkit/LogSwitch.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "platform/core/registry.h"
 #include "platform/core/wtext.h"
 #include "platform/shell/launch.h"
-#include "platform/testkit/DeviceState.h"
 #include "platform/testkit/HostFiles.h"
+#include "platform/testkit/LogSwitch.h"
 #include "platform/user/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ namespace {
 using liba::operator<<;
 
 using testkit::delete_log_switch;
-using testkit::set_log_switch;
+
+void set_log_switch(DWORD value) { ASSERT_TRUE(testkit::set_log_switch(value)); }
 
 std::string log_host_path() { return platform::host_path(os::expand_path(u"%app_full_name%.txt")); }
 

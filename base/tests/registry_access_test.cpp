@@ -8,6 +8,7 @@
 #include "platform/shell/launch.h"
 #include "platform/testkit/DeviceState.h"
 #include "platform/testkit/HostFiles.h"
+#include "platform/testkit/LogSwitch.h"
 
 #include <gtest/gtest.h>
 

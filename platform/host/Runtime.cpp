@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -50,7 +49,9 @@ const std::string& runtime_folder()
     static std::string folder;
     std::call_once(once, [] {
         std::string candidate;
-        if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && is_private_folder(xdg))
+        if (const char* own = std::getenv("HANDHELD_RUNTIME_DIR"); own && *own)
+            candidate = own;
+        else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && is_private_folder(xdg))
             candidate = std::string(xdg) + "/handheld";
         else
             candidate = "/tmp/handheld-" + std::to_string(geteuid());
@@ -61,15 +62,6 @@ const std::string& runtime_folder()
                 candidate.c_str());
     });
     return folder;
-}
-
-void remove_device_runtime_folder()
-{
-    const std::string& base = runtime_folder();
-    if (base.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::remove_all(base + "/" + name_hash(device_root()), ec);
 }
 
 std::string device_runtime_folder()
