@@ -1,8 +1,8 @@
 #include "base/Base64.h"
 #include "base/BaseN.h"
 #include "base/MD5.h"
-#include "platform/testkit/LogSwitch.h"
 #include "platform/testkit/HostFiles.h"
+#include "platform/testkit/LogSwitch.h"
 
 #include <gtest/gtest.h>
 
