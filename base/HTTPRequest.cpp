@@ -54,8 +54,8 @@ HTTPRequest::HTTPRequest(const std::u16string& url, const std::u16string& verb, 
 {
     os::get_log() << u"Request constructed at " << seconds() << u"\n";
     m_impl = std::make_unique<HTTPRequestImpl>(*this);
-    m_impl->start();
-    if (!m_impl->open(url, verb, user_agent))
+    // Without its thread the worker could never hand a step back: the request is then unusable too.
+    if (!m_impl->start() || !m_impl->open(url, verb, user_agent))
         m_impl.reset();
 }
 
@@ -76,13 +76,15 @@ bool HTTPRequest::send(const liba::SharedBuffer& body)
     m_listener->on_progress(*this, 0.0, status_busy);
     if (alive.expired())
         return false;
-    if (!m_impl) {
+    // A second send has no worker left to run it: it fails like a request that was never set up.
+    if (!m_impl || m_sent) {
         m_listener->on_progress(*this, 1.0, status_failed);
         if (alive.expired())
             return false;
         m_listener->on_finished(*this);
         return false;
     }
+    m_sent = true;
     m_impl->send(body);
     return true;
 }

@@ -53,6 +53,7 @@ private:
     std::unique_ptr<HTTPRequestImpl> m_impl;
     std::u16string m_url;
     Listener* m_listener { nullptr };
+    bool m_sent { false };
 };
 
 }

@@ -165,6 +165,11 @@ TEST_F(HttpRequest, TakenChunksLeaveAnEmptyBody)
     ASSERT_TRUE(run_until_ended());
     EXPECT_EQ(recorder.events.back(), "body 0");
     EXPECT_TRUE(recorder.taken == file);
+
+    // A request is sent once: a second send only reports the failure.
+    recorder.events.clear();
+    EXPECT_FALSE(request->send(liba::SharedBuffer()));
+    EXPECT_EQ(recorder.events, (std::vector<std::string> { "progress 0.0000 ServerBusy", "progress 1.0000 ServerSendFailed", "finished" }));
 }
 
 TEST_F(HttpRequest, ChunkedResponse)
