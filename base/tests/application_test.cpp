@@ -143,8 +143,9 @@ TEST(Application, AHungFirstCopyDelaysASecondStartOnlyForTheBound)
         std::this_thread::yield();
     std::thread mover([&] {
         while (!done.load()) {
+            // Small steps: a waiter that is scheduled late overshoots by little.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            host::advance_clock(500);
+            host::advance_clock(50);
         }
     });
     os::Application app(nullptr, u"SvHung");
@@ -155,7 +156,7 @@ TEST(Application, AHungFirstCopyDelaysASecondStartOnlyForTheBound)
     mover.join();
     first.join();
     EXPECT_GE(waited, os::Application::kStartWaitMs + os::Application::kHandOverWaitMs);
-    EXPECT_LT(waited, os::Application::kStartWaitMs + os::Application::kHandOverWaitMs + 5000);
+    EXPECT_LT(waited, 2 * (os::Application::kStartWaitMs + os::Application::kHandOverWaitMs));
 }
 
 TEST(Application, TheDestructionLogEndsWithItsFourSteps)
