@@ -313,7 +313,7 @@ def _button2_normal(c):
 
 @picture("button2_pressed", (32, 32), (10, 10, 10, 10), note="secondary button pressed or selected")
 def _button2_pressed(c):
-    button(c, SURFACE_SUNK, edge=GREY)
+    button(c, ACCENT_LIGHT, edge=ACCENT)
 
 
 @picture("button2_focused", (32, 32), (10, 10, 10, 10), note="secondary button with the focus ring")
@@ -546,15 +546,16 @@ def contact_sheet(drawn, path):
     rows, x, y, line_h = [], pad, pad, 0
     for t in tiles:
         w, h = t[3], t[4]
-        vertical = t[0]["borders"][0] + t[0]["borders"][2] >= w - 4
+        vertical = t[0]["size"][1] > t[0]["size"][0]   # drawn for a vertical bar: show it stretched tall
         wide = w * 3 if any(t[0]["borders"]) and not vertical else 0
-        need = w + (pad + wide if wide else 0)
+        tall = h * 3 if any(t[0]["borders"]) and vertical else 0
+        need = w + (pad + wide if wide else 0) + (pad + w if tall else 0)
         if x + need + pad > width:
             x, y = pad, y + line_h + pad
             line_h = 0
-        rows.append((t, x, y, wide))
+        rows.append((t, x, y, wide, tall))
         x += need + pad * 2
-        line_h = max(line_h, h)
+        line_h = max(line_h, h, tall)
     height = y + line_h + pad
     sheet = [[((232, 232, 232) if ((i // 8 + j // 8) % 2) else (250, 250, 250)) for i in range(width)]
              for j in range(height)]
@@ -567,7 +568,7 @@ def contact_sheet(drawn, path):
                 s = colour[j][i]
                 sheet[oy + j][ox + i] = tuple(round(s[k] * a + d[k] * (1 - a)) for k in range(3))
 
-    for (p, colour, alpha, w, h), ox, oy, wide in rows:
+    for (p, colour, alpha, w, h), ox, oy, wide, tall in rows:
         if p["name"].startswith("icon_play") or p["name"].startswith("icon_stop"):
             put([[ACCENT] * w for _ in range(h)], None, ox, oy, w, h)  # white glyphs need a plate
         put(colour, alpha if p["alpha"] else None, ox, oy, w, h)
@@ -578,6 +579,13 @@ def contact_sheet(drawn, path):
             sc = [[row[i] for i in cols] for row in colour]
             sa = [[row[i] for i in cols] for row in alpha] if p["alpha"] else None
             put(sc, sa, ox + w + pad, oy, wide, h)
+        if tall:
+            t, b = (v * 2 for v in p["borders"][1::2])
+            picks = list(range(t)) + [t + (j % max(1, h - t - b)) for j in range(tall - t - b)] + \
+                list(range(h - b, h))
+            sc = [colour[j] for j in picks]
+            sa = [alpha[j] for j in picks] if p["alpha"] else None
+            put(sc, sa, ox + w + pad, oy, w, tall)
     write_file(path, png_bytes(sheet))
 
 
