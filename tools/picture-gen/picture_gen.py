@@ -247,6 +247,12 @@ def picture(name, size, borders=(0, 0, 0, 0), alpha=True, note=""):
     return register
 
 
+def outlined(c, x0, y0, x1, y1, r, width, edge, fill):
+    """A rounded box of `fill` inside an edge of `width` in `edge`."""
+    c.round_box(x0, y0, x1, y1, r, edge)
+    c.round_box(x0 + width, y0 + width, x1 - width, y1 - width, r - width, fill)
+
+
 @picture("background", (8, 64), (0, 0, 0, 0), alpha=False, note="form background, a soft vertical gradient (stretch)")
 def _background(c):
     c.vertical_gradient(BG_TOP, BG_BOTTOM)
@@ -254,8 +260,7 @@ def _background(c):
 
 @picture("frame", (24, 24), (8, 8, 8, 8), note="white card with a hairline edge: panels, frames")
 def _frame(c):
-    c.round_box(0, 0, 24, 24, 6, LINE)
-    c.round_box(1, 1, 23, 23, 5, SURFACE)
+    outlined(c, 0, 0, 24, 24, 6, 1, LINE, SURFACE)
 
 
 @picture("frame_accent", (24, 24), (8, 8, 8, 8), note="accent card: the folder title, headers")
@@ -266,8 +271,7 @@ def _frame_accent(c):
 @picture("dialog", (40, 40), (14, 14, 14, 14), note="card with a soft shadow: message and name forms")
 def _dialog(c):
     c.soft_shadow(4, 5, 36, 38, 7, 4, 0.22)
-    c.round_box(4, 3, 36, 36, 7, LINE)
-    c.round_box(5, 4, 35, 35, 6, SURFACE)
+    outlined(c, 4, 3, 36, 36, 7, 1, LINE, SURFACE)
 
 
 @picture("caption", (8, 24), (0, 0, 0, 0), alpha=False, note="form caption bar (stretch)")
@@ -276,14 +280,13 @@ def _caption(c):
     c.round_box(-1, 23, 9, 25, 0, ACCENT_DARK)
 
 
-def button(c, fill, edge=None, ring=None, text_well=None):
+def button(c, fill, edge=None, ring=None):
     if ring:
-        c.round_box(0, 0, 32, 32, 9, ring)
-        c.round_box(2, 2, 30, 30, 7, fill)
+        outlined(c, 0, 0, 32, 32, 9, 2, ring, fill)
+    elif edge:
+        outlined(c, 2, 2, 30, 30, 7, 1, edge, fill)
     else:
-        c.round_box(2, 2, 30, 30, 7, edge or fill)
-        if edge:
-            c.round_box(3, 3, 29, 29, 6, fill)
+        c.round_box(2, 2, 30, 30, 7, fill)
 
 
 @picture("button_normal", (32, 32), (10, 10, 10, 10), note="primary button")
@@ -318,8 +321,7 @@ def _button2_pressed(c):
 
 @picture("button2_focused", (32, 32), (10, 10, 10, 10), note="secondary button with the focus ring")
 def _button2_focused(c):
-    c.round_box(0, 0, 32, 32, 9, ACCENT_RING)
-    c.round_box(2, 2, 30, 30, 7, SURFACE)
+    button(c, SURFACE, ring=ACCENT_RING)
 
 
 @picture("button2_disabled", (32, 32), (10, 10, 10, 10), note="secondary button disabled")
@@ -334,20 +336,17 @@ def _focus(c):
 
 @picture("edit_normal", (24, 24), (8, 8, 8, 8), note="text box")
 def _edit_normal(c):
-    c.round_box(0, 0, 24, 24, 5, LINE)
-    c.round_box(1, 1, 23, 23, 4, SURFACE)
+    outlined(c, 0, 0, 24, 24, 5, 1, LINE, SURFACE)
 
 
 @picture("edit_focused", (24, 24), (8, 8, 8, 8), note="text box with the focus")
 def _edit_focused(c):
-    c.round_box(0, 0, 24, 24, 5, ACCENT)
-    c.round_box(2, 2, 22, 22, 3, SURFACE)
+    outlined(c, 0, 0, 24, 24, 5, 2, ACCENT, SURFACE)
 
 
 @picture("edit_disabled", (24, 24), (8, 8, 8, 8), note="text box disabled")
 def _edit_disabled(c):
-    c.round_box(0, 0, 24, 24, 5, DISABLED_FILL)
-    c.round_box(1, 1, 23, 23, 4, SURFACE_SUNK)
+    outlined(c, 0, 0, 24, 24, 5, 1, DISABLED_FILL, SURFACE_SUNK)
 
 
 @picture("list_normal", (24, 24), (8, 8, 8, 8), note="list frame")
@@ -357,8 +356,7 @@ def _list_normal(c):
 
 @picture("list_focused", (24, 24), (8, 8, 8, 8), note="list frame with the focus")
 def _list_focused(c):
-    c.round_box(0, 0, 24, 24, 6, ACCENT_RING)
-    c.round_box(2, 2, 22, 22, 4, SURFACE)
+    outlined(c, 0, 0, 24, 24, 6, 2, ACCENT_RING, SURFACE)
 
 
 @picture("item_selection", (16, 16), (5, 5, 5, 5), note="list row selected (list without focus)")
