@@ -182,33 +182,50 @@ std::string to_host_utf8(std::u16string_view s)
     return out;
 }
 
+size_t decode_utf8(std::string_view s, size_t pos, char32_t& cp, bool allow_surrogates)
+{
+    if (pos >= s.size())
+        return 0;
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(pos);
+    size_t len = 0;
+    char32_t v = 0, least = 0;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if (b >= 0xC0 && b <= 0xDF) {
+        len = 2, v = b & 0x1F, least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3, v = b & 0x0F, least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4, v = b & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() - pos < len)
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((byte(pos + k) & 0xC0) != 0x80)
+            return 0;
+        v = (v << 6) | (byte(pos + k) & 0x3F);
+    }
+    if (v < least || v > 0x10FFFF || (!allow_surrogates && v >= 0xD800 && v <= 0xDFFF))
+        return 0;
+    cp = v;
+    return len;
+}
+
 std::u16string from_host_utf8(std::string_view s)
 {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
-    auto cont = [&](size_t k) { return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
     while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
         char32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (b < 0x80) {
-            cp = b;
-        } else if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
-            cp = ((b & 0x1F) << 6) | (s[i + 1] & 0x3F);
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF && cont(i + 1) && cont(i + 2)) {
-            char32_t v = ((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
-                cp = v;
-                len = 3;
-            }
-        } else if (b >= 0xF0 && b <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            char32_t v = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-            if (v >= 0x10000 && v <= 0x10FFFF) {
-                cp = v;
-                len = 4;
-            }
+        size_t len = decode_utf8(s, i, cp);
+        if (len == 0) {
+            cp = 0xFFFD;
+            len = 1;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;

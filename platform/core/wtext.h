@@ -26,5 +26,9 @@ bool equal_nocase(std::u16string_view a, std::u16string_view b);
 // Ill-formed input becomes U+FFFD; surrogates are paired.
 std::string to_host_utf8(std::u16string_view s);
 std::u16string from_host_utf8(std::string_view s);
+// Decodes the well-formed UTF-8 sequence at pos: its length, or 0 when it is
+// ill-formed (a stray or missing continuation byte, an overlong form, a value
+// above U+10FFFF, or an encoded surrogate unless allow_surrogates).
+size_t decode_utf8(std::string_view s, size_t pos, char32_t& cp, bool allow_surrogates = false);
 
 }

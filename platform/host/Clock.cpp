@@ -6,7 +6,13 @@ namespace host {
 
 namespace {
 
-const auto g_start = std::chrono::steady_clock::now();
+// Made on first use: static objects of other files read the clock while they are built.
+std::chrono::steady_clock::time_point start_time()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return start;
+}
+
 std::atomic<bool> g_manual { false };
 std::atomic<std::uint64_t> g_manual_ms { 0 };
 std::atomic<std::uint64_t> g_offset { 0 };
@@ -15,7 +21,7 @@ std::uint64_t real_ms()
 {
     return g_offset.load()
         + static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_time()).count());
 }
 
 }

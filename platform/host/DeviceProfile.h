@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -14,6 +15,10 @@ struct DeviceProfile {
     int screen_height { 320 };
     int os_major { 5 };
     int os_minor { 1 };
+    // Folders at the device root with these names (matched case-blind) are
+    // mounted volumes, such as a storage card: listed with the directory and
+    // temporary attributes.
+    std::vector<std::u16string> volumes { u"Storage Card" };
 };
 
 DeviceProfile& profile();

@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     if (root.empty())
         return 2;
     setenv("HANDHELD_DEVICE_DIR", root.c_str(), 1);
+    // Documents, pages and programs are only recorded, never started, in tests.
+    setenv("HANDHELD_LAUNCH", "record", 1);
     host::set_device_root(root);
     host::set_program_name(u"Tests");
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "base/ErrorBase.h"
+
+namespace liba {
+
+class StreamReader : public ErrorBase {
+};
+
+}

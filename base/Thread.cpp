@@ -1,0 +1,100 @@
+#include "base/Thread.h"
+
+#include "base/ComInitializer.h"
+#include "platform/core/sync.h"
+#include "platform/core/threads.h"
+
+#include <algorithm>
+
+namespace liba {
+
+namespace {
+thread_local const Thread* t_current = nullptr;
+}
+
+struct Thread::Start {
+    Thread* self;
+    std::shared_ptr<State> state;
+};
+
+Thread::Thread() = default;
+
+Thread::~Thread()
+{
+    if (on_own_thread()) {
+        // run destroyed its own object: nobody to wait for; the entry keeps the state.
+        if (impl().handle)
+            CloseHandle(impl().handle);
+        return;
+    }
+    request_stop();
+    join();
+}
+
+bool Thread::start()
+{
+    if (is_running())
+        return false;
+    // The previous thread has finished run; its handle is no longer needed.
+    if (impl().handle) {
+        CloseHandle(impl().handle);
+        impl().handle = nullptr;
+    }
+    m_state->stop.store(false);
+    m_state->running.store(true);
+    auto* start = new Start { this, m_state };
+    DWORD id = 0;
+    HANDLE handle = CreateThread(nullptr, 0, &Thread::entry, start, 0, &id);
+    if (!handle) {
+        delete start;
+        m_state->running.store(false);
+        return false;
+    }
+    impl().handle = handle;
+    impl().id = id;
+    return true;
+}
+
+void Thread::join()
+{
+    if (!impl().handle)
+        return;
+    if (on_own_thread())
+        return;
+    WaitForSingleObject(impl().handle, INFINITE);
+    CloseHandle(impl().handle);
+    impl().handle = nullptr;
+    impl().id = 0;
+}
+
+bool Thread::set_priority(int level)
+{
+    // Device levels 5 (lowest) .. 1 (highest).
+    static constexpr int k_levels[] = { THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
+        THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST };
+    level = std::clamp(level, -2, 2);
+    // run may ask before start() has stored the handle.
+    HANDLE handle = on_own_thread() ? GetCurrentThread() : impl().handle;
+    if (!handle)
+        return false;
+    return SetThreadPriority(handle, k_levels[level + 2]) != FALSE;
+}
+
+bool Thread::on_own_thread() const { return t_current == this; }
+
+DWORD Thread::entry(LPVOID param)
+{
+    std::unique_ptr<Start> start(static_cast<Start*>(param));
+    std::shared_ptr<State> state = start->state;
+    {
+        os::ComInitializer com;
+        t_current = start->self;
+        start->self->run();
+        t_current = nullptr;
+        // From here on the object may be gone; only the state is touched.
+        state->running.store(false);
+    }
+    return 0;
+}
+
+}

@@ -1,0 +1,153 @@
+#include "platform/core/codepage.h"
+
+#include "platform/core/errors.h"
+#include "platform/core/wtext.h"
+
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// Bytes 0x80..0x9F; the unassigned ones map to themselves.
+constexpr WCHAR k_high_control[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Precomposed letter, base letter, combining accent: the pairs that have a
+// Windows-1252 form.
+struct Composition {
+    WCHAR composed, base, accent;
+};
+
+constexpr WCHAR k_grave = 0x0300, k_acute = 0x0301, k_circumflex = 0x0302, k_tilde = 0x0303, k_diaeresis = 0x0308,
+                k_ring = 0x030A, k_caron = 0x030C, k_cedilla = 0x0327;
+
+constexpr Composition k_compositions[] = {
+    { 0xC0, u'A', k_grave }, { 0xC1, u'A', k_acute }, { 0xC2, u'A', k_circumflex }, { 0xC3, u'A', k_tilde },
+    { 0xC4, u'A', k_diaeresis }, { 0xC5, u'A', k_ring }, { 0xC7, u'C', k_cedilla }, { 0xC8, u'E', k_grave },
+    { 0xC9, u'E', k_acute }, { 0xCA, u'E', k_circumflex }, { 0xCB, u'E', k_diaeresis }, { 0xCC, u'I', k_grave },
+    { 0xCD, u'I', k_acute }, { 0xCE, u'I', k_circumflex }, { 0xCF, u'I', k_diaeresis }, { 0xD1, u'N', k_tilde },
+    { 0xD2, u'O', k_grave }, { 0xD3, u'O', k_acute }, { 0xD4, u'O', k_circumflex }, { 0xD5, u'O', k_tilde },
+    { 0xD6, u'O', k_diaeresis }, { 0xD9, u'U', k_grave }, { 0xDA, u'U', k_acute }, { 0xDB, u'U', k_circumflex },
+    { 0xDC, u'U', k_diaeresis }, { 0xDD, u'Y', k_acute }, { 0xE0, u'a', k_grave }, { 0xE1, u'a', k_acute },
+    { 0xE2, u'a', k_circumflex }, { 0xE3, u'a', k_tilde }, { 0xE4, u'a', k_diaeresis }, { 0xE5, u'a', k_ring },
+    { 0xE7, u'c', k_cedilla }, { 0xE8, u'e', k_grave }, { 0xE9, u'e', k_acute }, { 0xEA, u'e', k_circumflex },
+    { 0xEB, u'e', k_diaeresis }, { 0xEC, u'i', k_grave }, { 0xED, u'i', k_acute }, { 0xEE, u'i', k_circumflex },
+    { 0xEF, u'i', k_diaeresis }, { 0xF1, u'n', k_tilde }, { 0xF2, u'o', k_grave }, { 0xF3, u'o', k_acute },
+    { 0xF4, u'o', k_circumflex }, { 0xF5, u'o', k_tilde }, { 0xF6, u'o', k_diaeresis }, { 0xF9, u'u', k_grave },
+    { 0xFA, u'u', k_acute }, { 0xFB, u'u', k_circumflex }, { 0xFC, u'u', k_diaeresis }, { 0xFD, u'y', k_acute },
+    { 0xFF, u'y', k_diaeresis }, { 0x0160, u'S', k_caron }, { 0x0161, u's', k_caron }, { 0x017D, u'Z', k_caron },
+    { 0x017E, u'z', k_caron }, { 0x0178, u'Y', k_diaeresis },
+};
+
+WCHAR compose(WCHAR base, WCHAR accent)
+{
+    for (const auto& c : k_compositions) {
+        if (c.base == base && c.accent == accent)
+            return c.composed;
+    }
+    return 0;
+}
+
+bool known_code_page(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == 1252 || cp == CP_UTF8; }
+
+// Copies the result into the caller's buffer by the platform's rules.
+template<class Unit, class Text>
+int deliver(const Text& result, Unit* out, int out_size)
+{
+    if (out_size == 0)
+        return static_cast<int>(result.size());
+    if (!out || static_cast<size_t>(out_size) < result.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    for (size_t i = 0; i < result.size(); ++i)
+        out[i] = static_cast<Unit>(result[i]);
+    return static_cast<int>(result.size());
+}
+
+}
+
+WCHAR cp1252_to_unicode(unsigned char byte)
+{
+    if (byte >= 0x80 && byte < 0xA0)
+        return k_high_control[byte - 0x80];
+    return byte;
+}
+
+int unicode_to_cp1252(WCHAR unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return unit;
+    for (int i = 0; i < 32; ++i) {
+        if (k_high_control[i] == unit)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+}
+
+UINT GetACP() { return 1252; }
+
+int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR bytes, int count, LPWSTR out, int out_size)
+{
+    if (!platform::known_code_page(code_page) || !bytes || count < -1 || count == 0 || out_size < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    size_t n = count == -1 ? std::char_traits<char>::length(bytes) + 1 : static_cast<size_t>(count);
+    std::u16string result;
+    if (code_page == CP_UTF8) {
+        std::string_view input(bytes, n);
+        result = platform::from_host_utf8(input);
+        if ((flags & MB_ERR_INVALID_CHARS) && platform::to_host_utf8(result) != input) {
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return 0;
+        }
+    } else {
+        result.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            result[i] = platform::cp1252_to_unicode(static_cast<unsigned char>(bytes[i]));
+    }
+    return platform::deliver(result, out, out_size);
+}
+
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR units, int count, LPSTR out, int out_size,
+    LPCSTR default_char, BOOL* used_default)
+{
+    if (!platform::known_code_page(code_page) || !units || count < -1 || count == 0 || out_size < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    size_t n = count == -1 ? platform::wlen(units) + 1 : static_cast<size_t>(count);
+    std::string result;
+    if (used_default)
+        *used_default = FALSE;
+    if (code_page == CP_UTF8) {
+        result = platform::to_host_utf8(std::u16string_view(units, n));
+    } else {
+        char fallback = default_char && *default_char ? *default_char : '?';
+        result.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            WCHAR c = units[i];
+            if ((flags & WC_COMPOSITECHECK) && i + 1 < n) {
+                if (WCHAR joined = platform::compose(c, units[i + 1])) {
+                    c = joined;
+                    ++i;
+                }
+            }
+            int byte = platform::unicode_to_cp1252(c);
+            if (byte < 0) {
+                result += fallback;
+                if (used_default)
+                    *used_default = TRUE;
+            } else {
+                result += static_cast<char>(byte);
+            }
+        }
+    }
+    return platform::deliver(result, out, out_size);
+}

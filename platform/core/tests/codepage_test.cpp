@@ -1,0 +1,137 @@
+#include "platform/core/chartype.h"
+#include "platform/core/codepage.h"
+#include "platform/core/errors.h"
+#include "platform/testkit/HostFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool unassigned_1252(int byte) { return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D; }
+
+std::string utf16le_bytes(const std::u16string& units)
+{
+    std::string out;
+    for (char16_t u : units) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+std::u16string from_utf16le(const std::string& bytes)
+{
+    std::u16string out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return out;
+}
+
+std::u16string to_wide(UINT cp, const std::string& bytes)
+{
+    int n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::u16string out(static_cast<size_t>(n), u'\0');
+    EXPECT_EQ(MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n), n);
+    return out;
+}
+
+std::string to_bytes(UINT cp, const std::u16string& units, BOOL* used_default = nullptr)
+{
+    int n = WideCharToMultiByte(cp, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    EXPECT_EQ(WideCharToMultiByte(cp, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, used_default), n);
+    return out;
+}
+
+TEST(CodePage, Windows1252BothWaysAgreesWithIconv)
+{
+    std::string assigned;
+    for (int b = 1; b < 256; ++b) {
+        if (!unassigned_1252(b))
+            assigned += static_cast<char>(b);
+    }
+    int rc = -1;
+    std::u16string reference = from_utf16le(testkit::run_program("iconv -f CP1252 -t UTF-16LE", assigned, &rc));
+    ASSERT_EQ(rc, 0);
+    std::u16string ours = to_wide(CP_ACP, assigned);
+    EXPECT_EQ(ours, reference);
+    // And back: iconv's reading of our units is the bytes we started from.
+    EXPECT_EQ(to_bytes(CP_ACP, ours), assigned);
+    EXPECT_EQ(testkit::run_program("iconv -f UTF-16LE -t CP1252", utf16le_bytes(ours), &rc), assigned);
+    EXPECT_EQ(rc, 0);
+    for (int b : { 0x81, 0x8D, 0x8F, 0x90, 0x9D }) {
+        std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(to_wide(1252, one), std::u16string(1, static_cast<char16_t>(b)));
+        EXPECT_EQ(to_bytes(1252, std::u16string(1, static_cast<char16_t>(b))), one);
+    }
+}
+
+TEST(CodePage, UnitsWithoutAnAnsiFormBecomeTheDefault)
+{
+    BOOL used = FALSE;
+    EXPECT_EQ(to_bytes(CP_ACP, u"a\u0100\u4E2D\u20AC", &used), "a??\x80");
+    EXPECT_TRUE(used);
+    // Composite check joins a letter and its combining accent first.
+    char out[8] = {};
+    int n = WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, u"e\u0301A\u0308x\u0301", 6, out, 8, nullptr, &used);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), "\xE9\xC4x?");
+}
+
+TEST(CodePage, Utf8OverTheWholeBmpAgreesWithIconv)
+{
+    std::u16string units;
+    for (char32_t c = 1; c <= 0xFFFF; ++c) {
+        if (c < 0xD800 || c > 0xDFFF)
+            units += static_cast<char16_t>(c);
+    }
+    // A few astral characters as surrogate pairs.
+    units += u"\U0001F600\U00010000\U0010FFFF\U0002A6D6";
+    int rc = -1;
+    std::string reference = testkit::run_program("iconv -f UTF-16LE -t UTF-8", utf16le_bytes(units), &rc);
+    ASSERT_EQ(rc, 0);
+    std::string ours = to_bytes(CP_UTF8, units);
+    EXPECT_EQ(ours, reference);
+    EXPECT_EQ(to_wide(CP_UTF8, ours), units);
+}
+
+TEST(CodePage, CallerBufferRules)
+{
+    WCHAR small[2];
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", 3, small, 2), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0), 4) << "-1 counts the NUL";
+    EXPECT_EQ(MultiByteToWideChar(932, 0, "abc", 3, small, 2), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC0\x80", 3, nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_EQ(GetACP(), 1252u);
+}
+
+TEST(CharType, SpacesAndDigitsOfOtherScriptsCount)
+{
+    struct Case {
+        char16_t c;
+        bool space, digit;
+    };
+    const Case cases[] = {
+        { u' ', true, false }, { u'\t', true, false }, { u'\n', true, false }, { u'\v', true, false },
+        { u'\f', true, false }, { u'\r', true, false }, { 0x00A0, true, false }, { 0x2000, true, false },
+        { 0x200A, true, false }, { 0x3000, true, false }, { 0x200B, false, false }, { u'x', false, false },
+        { u'0', false, true }, { u'9', false, true }, { 0x0660, false, true }, { 0x0669, false, true },
+        { 0xFF10, false, true }, { 0xFF19, false, true }, { 0x00B2, false, false }, { u'a', false, false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::is_space(c.c), c.space) << std::hex << int(c.c);
+        EXPECT_EQ(platform::is_digit(c.c), c.digit) << std::hex << int(c.c);
+    }
+    WORD types[4] = {};
+    ASSERT_TRUE(GetStringTypeW(CT_CTYPE1, u"A7 \u00E9", 4, types));
+    EXPECT_EQ(types[0], C1_UPPER | C1_ALPHA | C1_XDIGIT | C1_DEFINED);
+    EXPECT_EQ(types[1], C1_DIGIT | C1_XDIGIT | C1_DEFINED);
+    EXPECT_EQ(types[2], C1_SPACE | C1_BLANK | C1_DEFINED);
+    EXPECT_EQ(types[3], C1_LOWER | C1_ALPHA | C1_DEFINED);
+}
+
+}

@@ -1,0 +1,16 @@
+// Host-side helpers of tests: files by host path and outside reference programs.
+#pragma once
+
+#include <string>
+
+namespace testkit {
+
+std::string read_host_file(const std::string& path);
+void write_host_file(const std::string& path, const std::string& bytes);
+// Runs a command line through /bin/sh with `input` on its standard input and
+// returns its standard output; exit_code gets its exit status.
+std::string run_program(const std::string& command, const std::string& input, int* exit_code = nullptr);
+// A fresh folder under the host's temporary folder, outside the device folder.
+std::string make_temp_folder();
+
+}
