@@ -81,10 +81,24 @@ int mp3enc_resample(mp3enc_settings& s, int channel, const int16_t* in, int coun
         phase = std::clamp(phase, 0, 2 * bpc);
         const float* taps = st.resampler_phases[phase];
         float x = 0;
-        for (int i = 0; i <= length; ++i) {
-            int n = i + j - half;
-            int sample = n < 0 ? rs.history[length + 1 + n] : in[n];
-            x += float(sample) * taps[i];
+        const int first = j - half;
+        if (first >= 0) {
+            // The whole filter lies in this call's input: four sums side by side.
+            const int16_t* s = in + first;
+            float sum[4] = {};
+            int i = 0;
+            for (; i + 3 <= length; i += 4)
+                for (int k = 0; k < 4; ++k)
+                    sum[k] += float(s[i + k]) * taps[i + k];
+            for (; i <= length; ++i)
+                sum[0] += float(s[i]) * taps[i];
+            x = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+        } else {
+            for (int i = 0; i <= length; ++i) {
+                int n = i + first;
+                int sample = n < 0 ? rs.history[length + 1 + n] : in[n];
+                x += float(sample) * taps[i];
+            }
         }
         x = std::clamp(x, -32768.0f, 32767.0f);
         out[k] = int16_t(x);
