@@ -1,7 +1,10 @@
 #include "base/FileSystem.h"
 
+#include "base/Log.h"
 #include "base/Paths.h"
+#include "base/TextInserters.h"
 #include "platform/core/files.h"
+#include "platform/shell/launch.h"
 
 namespace os {
 
@@ -68,6 +71,39 @@ bool find_files(Finder& finder, const std::u16string& folder, const std::u16stri
         if (recursive && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             find_files(finder, path, file_mask, folder_mask, recursive);
         return true;
+    });
+    return true;
+}
+
+bool execute_file(const std::u16string& file, const std::u16string& parameters)
+{
+    std::u16string system_file = expand_path(file);
+    std::u16string system_parameters = expand_path(parameters);
+    get_log() << u"execute_file(" << system_file << u", " << system_parameters << u")" << u"\n";
+    SHELLEXECUTEINFO info {};
+    info.cbSize = sizeof info;
+    info.lpVerb = u"open";
+    info.lpFile = system_file.c_str();
+    info.lpParameters = system_parameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteEx(&info) != FALSE;
+}
+
+bool find_drives(Finder& finder)
+{
+    std::u16string documents = expand_path(u"%my_documents%");
+    get_log() << u"find_drives: mydoc={" << documents << u"}" << u"\n";
+    for_each_entry(u"\\*", [&](const WIN32_FIND_DATAW& data) {
+        const DWORD volume = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY;
+        if ((data.dwFileAttributes & volume) != volume)
+            return true;
+        std::u16string path = std::u16string(u"\\") + data.cFileName;
+        if (is_path_prefix(path, documents)) {
+            get_log() << u"skipping result={" << path << u"}" << u"\n";
+            return true;
+        }
+        get_log() << u"returning result={" << path << u"}" << u"\n";
+        return finder.on_folder(path);
     });
     return true;
 }

@@ -1,5 +1,8 @@
 #include "base/Registry.h"
 
+#include "base/Log.h"
+#include "base/TextInserters.h"
+
 #include "platform/core/errors.h"
 #include "platform/core/registry.h"
 
@@ -99,6 +102,24 @@ bool read_registry_string(const std::u16string& path, const std::u16string& name
     }
     RegCloseKey(key);
     return ok;
+}
+
+bool write_registry_string(const std::u16string& path, const std::u16string& name, const std::u16string& text)
+{
+    get_log() << u"xxxxx 0" << u"\n";
+    HKEY key = open_key(path, KEY_ALL_ACCESS);
+    if (!key)
+        return false;
+    get_log() << u"xxxxx 1" << u"\n";
+    LONG rc = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+        static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) {
+        get_log() << u"xxxxx 2" << u"\n";
+        return false;
+    }
+    get_log() << u"xxxxx 3" << u"\n";
+    return true;
 }
 
 }

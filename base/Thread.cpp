@@ -15,6 +15,8 @@ thread_local const Thread* t_current = nullptr;
 struct Thread::Start {
     Thread* self;
     std::shared_ptr<State> state;
+    // Opened once start() has stored the handle: run may then use (or destroy) the object.
+    std::atomic<bool> gate { false };
 };
 
 Thread::Thread() = default;
@@ -42,16 +44,21 @@ bool Thread::start()
     }
     m_state->stop.store(false);
     m_state->running.store(true);
-    auto* start = new Start { this, m_state };
+    auto start = std::make_shared<Start>();
+    start->self = this;
+    start->state = m_state;
+    auto* param = new std::shared_ptr<Start>(start);
     DWORD id = 0;
-    HANDLE handle = CreateThread(nullptr, 0, &Thread::entry, start, 0, &id);
+    HANDLE handle = CreateThread(nullptr, 0, &Thread::entry, param, 0, &id);
     if (!handle) {
-        delete start;
+        delete param;
         m_state->running.store(false);
         return false;
     }
     impl().handle = handle;
     impl().id = id;
+    start->gate.store(true);
+    start->gate.notify_one();
     return true;
 }
 
@@ -73,7 +80,6 @@ bool Thread::set_priority(int level)
     static constexpr int k_levels[] = { THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
         THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST };
     level = std::clamp(level, -2, 2);
-    // run may ask before start() has stored the handle.
     HANDLE handle = on_own_thread() ? GetCurrentThread() : impl().handle;
     if (!handle)
         return false;
@@ -84,8 +90,10 @@ bool Thread::on_own_thread() const { return t_current == this; }
 
 DWORD Thread::entry(LPVOID param)
 {
-    std::unique_ptr<Start> start(static_cast<Start*>(param));
+    std::shared_ptr<Start> start = *static_cast<std::shared_ptr<Start>*>(param);
+    delete static_cast<std::shared_ptr<Start>*>(param);
     std::shared_ptr<State> state = start->state;
+    start->gate.wait(false);
     {
         os::ComInitializer com;
         t_current = start->self;

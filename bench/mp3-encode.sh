@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV_TESTS=ON >/dev/null
 cmake --build "$build" --target mp3-encode-bench >/dev/null
-bench="$build/bench/mp3-encode-bench"
+bench="$build/bench/encoder/mp3-encode-bench"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -162,7 +162,7 @@ public:
 protected:
     void run() override
     {
-        // Before start() has stored the handle, possibly.
+        // From the thread itself.
         own_set = set_priority(1);
         own_level = GetThreadPriority(GetCurrentThread());
         GateThread::run();

@@ -122,6 +122,10 @@ Resolved resolve(std::u16string_view device_path)
 {
     Resolved res;
     const std::string& root = host::device_root();
+    if (device_path.empty()) {
+        res.error = ERROR_PATH_NOT_FOUND;
+        return res;
+    }
     auto parts = components(device_path);
     if (parts.empty()) {
         res.is_root = true;
@@ -359,8 +363,10 @@ std::string host_path(std::u16string_view device_path)
     if (r.error != ERROR_SUCCESS) {
         // A folder above is missing: the path it would have, spelled as given.
         std::string out = host::device_root();
-        for (const auto& part : components(device_path))
-            out += "/" + to_host_utf8(part);
+        for (const auto& part : components(device_path)) {
+            out += '/';
+            out += to_host_utf8(part);
+        }
         return out;
     }
     return r.target;

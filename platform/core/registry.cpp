@@ -495,6 +495,20 @@ LONG node_of(Registry& r, HKEY key, std::shared_ptr<Node>& node, REGSAM& access)
     return ERROR_SUCCESS;
 }
 
+// The key below `key` along parts; called with the lock held.
+LONG find_key(Registry& r, HKEY key, const std::vector<std::u16string>& parts, std::shared_ptr<Node>& node)
+{
+    REGSAM held = 0;
+    if (LONG e = node_of(r, key, node, held))
+        return e;
+    for (const auto& part : parts) {
+        node = find_child(*node, part);
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+    }
+    return ERROR_SUCCESS;
+}
+
 std::u16string text_of(LPCWSTR s) { return s ? std::u16string(s, platform::wlen(s)) : std::u16string(); }
 
 HKEY open_handle(std::shared_ptr<Node> node, REGSAM access)
@@ -558,16 +572,11 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD options, REGSAM access, PHKE
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
+    auto parts = split_key_path(text_of(sub_key));
     return read_locked([&](Registry& r) -> LONG {
         std::shared_ptr<Node> node;
-        REGSAM held = 0;
-        if (LONG e = node_of(r, key, node, held))
+        if (LONG e = find_key(r, key, parts, node))
             return e;
-        for (const auto& part : split_key_path(text_of(sub_key))) {
-            node = find_child(*node, part);
-            if (!node)
-                return ERROR_FILE_NOT_FOUND;
-        }
         *result = open_handle(node, access);
         return ERROR_SUCCESS;
     });
@@ -578,12 +587,24 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD reserved, LPWSTR key_class
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
+    auto parts = split_key_path(text_of(sub_key));
+    // Most calls find the key there already (the log asks on every line): readers do not wait for each other.
+    LONG found = read_locked([&](Registry& r) -> LONG {
+        std::shared_ptr<Node> node;
+        if (LONG e = find_key(r, key, parts, node))
+            return e;
+        if (disposition)
+            *disposition = REG_OPENED_EXISTING_KEY;
+        *result = open_handle(node, access);
+        return ERROR_SUCCESS;
+    });
+    if (found != ERROR_FILE_NOT_FOUND)
+        return found;
     return write_locked([&](Registry& r) -> LONG {
         std::shared_ptr<Node> node;
         REGSAM held = 0;
         if (LONG e = node_of(r, key, node, held))
             return e;
-        auto parts = split_key_path(text_of(sub_key));
         std::shared_ptr<Node> first_new_parent;
         for (const auto& part : parts) {
             if (part.size() > k_max_key_name)
@@ -693,14 +714,8 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR sub_key)
         return ERROR_INVALID_PARAMETER;
     return write_locked([&](Registry& r) -> LONG {
         std::shared_ptr<Node> node;
-        REGSAM held = 0;
-        if (LONG e = node_of(r, key, node, held))
+        if (LONG e = find_key(r, key, std::vector<std::u16string>(parts.begin(), parts.end() - 1), node))
             return e;
-        for (size_t i = 0; i + 1 < parts.size(); ++i) {
-            node = find_child(*node, parts[i]);
-            if (!node)
-                return ERROR_FILE_NOT_FOUND;
-        }
         auto& children = node->children;
         for (size_t i = 0; i < children.size(); ++i) {
             if (!platform::equal_nocase(children[i]->name, parts.back()))

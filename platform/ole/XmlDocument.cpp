@@ -332,7 +332,7 @@ bool XmlDocument::save(const std::u16string& device_path) const
     return write_file_atomically(device_path, xml_utf8());
 }
 
-XmlNode XmlDocument::create_element(const std::u16string& name)
+XmlNode XmlDocument::create_element(const std::u16string& name) const
 {
     if (!m_tree || !is_xml_name(name))
         return {};

@@ -28,7 +28,7 @@ public:
     bool save(const std::u16string& device_path) const;
 
     // An element of this document, not yet in the tree; null for a name that is no XML name.
-    XmlNode create_element(const std::u16string& name);
+    XmlNode create_element(const std::u16string& name) const;
     XmlNode document_element() const;
     // The document as it is saved.
     std::string xml_utf8() const;

@@ -147,7 +147,15 @@ XmlDocument XmlNode::owner_document() const
     return XmlDocument(m_tree);
 }
 
-HRESULT XmlNode::append_child(const XmlNode& child)
+XmlDocument XmlNode::as_document() const
+{
+    const TiXmlNode* n = resolved();
+    if (!n || n->Type() != TiXmlNode::TINYXML_DOCUMENT)
+        return {};
+    return XmlDocument(m_tree);
+}
+
+HRESULT XmlNode::append_child(const XmlNode& child) const
 {
     TiXmlNode* parent = resolved();
     TiXmlNode* node = child.resolved();
@@ -194,7 +202,7 @@ bool XmlNode::get_attribute(const std::u16string& name, std::u16string& value) c
     return true;
 }
 
-HRESULT XmlNode::set_attribute(const std::u16string& name, const std::u16string& value)
+HRESULT XmlNode::set_attribute(const std::u16string& name, const std::u16string& value) const
 {
     TiXmlNode* n = resolved();
     TiXmlElement* element = n ? n->ToElement() : nullptr;

@@ -1,7 +1,8 @@
 // A node of an XML document object (the device's DOM, here over TinyXML).
 // A node is a handle: copies refer to the same node, and every handle holds a
 // reference on its document, so a document lives while any of its nodes is
-// held. Text is UTF-16 on this side (UTF-8 in files). A default-made node is null.
+// held. A const handle still changes its node, as a const pointer would.
+// Text is UTF-16 on this side (UTF-8 in files). A default-made node is null.
 #pragma once
 
 #include "platform/core/types.h"
@@ -47,17 +48,19 @@ public:
     XmlNode parent_node() const;
     // The document the node belongs to; null for the document itself.
     XmlDocument owner_document() const;
+    // This node as a document; null unless it is one.
+    XmlDocument as_document() const;
 
     // Appends a node made by this node's document that has no parent yet.
     // E_INVALIDARG for a node of another document, the document itself, or an
     // ancestor of this node; E_FAIL where the DOM allows no such child (a second
     // document element, children of text).
-    HRESULT append_child(const XmlNode& child);
+    HRESULT append_child(const XmlNode& child) const;
 
     // Attributes of elements. set_attribute gives E_INVALIDARG for a name that
     // is no XML name or text that XML cannot hold, E_FAIL for other nodes.
     bool get_attribute(const std::u16string& name, std::u16string& value) const;
-    HRESULT set_attribute(const std::u16string& name, const std::u16string& value);
+    HRESULT set_attribute(const std::u16string& name, const std::u16string& value) const;
 
 protected:
     XmlNode(std::shared_ptr<XmlTree> tree, TiXmlNode* node);

@@ -47,6 +47,25 @@ std::string run_program(const std::string& command, const std::string& input, in
     return out;
 }
 
+std::string utf16le(const std::u16string& text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+std::u16string from_utf16le(const std::string& bytes)
+{
+    std::u16string out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return out;
+}
+
 std::string make_temp_folder()
 {
     std::string base = std::filesystem::temp_directory_path().string() + "/sv-host-XXXXXX";

@@ -10,6 +10,9 @@ void write_host_file(const std::string& path, const std::string& bytes);
 // Runs a command line through /bin/sh with `input` on its standard input and
 // returns its standard output; exit_code gets its exit status.
 std::string run_program(const std::string& command, const std::string& input, int* exit_code = nullptr);
+// Text as UTF-16 little-endian bytes and back, for outside programs such as iconv.
+std::string utf16le(const std::u16string& text);
+std::u16string from_utf16le(const std::string& bytes);
 // A fresh folder under the host's temporary folder, outside the device folder.
 std::string make_temp_folder();
 

@@ -11,24 +11,6 @@ namespace {
 
 bool unassigned_1252(int byte) { return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D; }
 
-std::string utf16le_bytes(const std::u16string& units)
-{
-    std::string out;
-    for (char16_t u : units) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>(u >> 8);
-    }
-    return out;
-}
-
-std::u16string from_utf16le(const std::string& bytes)
-{
-    std::u16string out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    return out;
-}
-
 std::u16string to_wide(UINT cp, const std::string& bytes)
 {
     int n = MultiByteToWideChar(cp, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -53,13 +35,13 @@ TEST(CodePage, Windows1252BothWaysAgreesWithIconv)
             assigned += static_cast<char>(b);
     }
     int rc = -1;
-    std::u16string reference = from_utf16le(testkit::run_program("iconv -f CP1252 -t UTF-16LE", assigned, &rc));
+    std::u16string reference = testkit::from_utf16le(testkit::run_program("iconv -f CP1252 -t UTF-16LE", assigned, &rc));
     ASSERT_EQ(rc, 0);
     std::u16string ours = to_wide(CP_ACP, assigned);
     EXPECT_EQ(ours, reference);
     // And back: iconv's reading of our units is the bytes we started from.
     EXPECT_EQ(to_bytes(CP_ACP, ours), assigned);
-    EXPECT_EQ(testkit::run_program("iconv -f UTF-16LE -t CP1252", utf16le_bytes(ours), &rc), assigned);
+    EXPECT_EQ(testkit::run_program("iconv -f UTF-16LE -t CP1252", testkit::utf16le(ours), &rc), assigned);
     EXPECT_EQ(rc, 0);
     for (int b : { 0x81, 0x8D, 0x8F, 0x90, 0x9D }) {
         std::string one(1, static_cast<char>(b));
@@ -89,7 +71,7 @@ TEST(CodePage, Utf8OverTheWholeBmpAgreesWithIconv)
     // A few astral characters as surrogate pairs.
     units += u"\U0001F600\U00010000\U0010FFFF\U0002A6D6";
     int rc = -1;
-    std::string reference = testkit::run_program("iconv -f UTF-16LE -t UTF-8", utf16le_bytes(units), &rc);
+    std::string reference = testkit::run_program("iconv -f UTF-16LE -t UTF-8", testkit::utf16le(units), &rc);
     ASSERT_EQ(rc, 0);
     std::string ours = to_bytes(CP_UTF8, units);
     EXPECT_EQ(ours, reference);

@@ -3,17 +3,16 @@
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/testkit/DeviceState.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,19 +228,14 @@ TEST_F(DeviceFiles, ShortWriteIsVisible)
 {
     HANDLE h = open(dev(u"full.bin"), GENERIC_WRITE, CREATE_NEW);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    // The storage refuses bytes past 1000: a file size limit stands in for a full card.
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit {};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit limit = old_limit;
-    limit.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    // The storage refuses bytes past 1000, as a full card would.
     std::string bytes(1500, 'x');
-    DWORD written = 0;
-    BOOL ok = WriteFile(h, bytes.data(), 1500, &written, nullptr);
-    DWORD error = GetLastError();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    DWORD written = 0, error = 0;
+    BOOL ok = TRUE;
+    testkit::with_file_size_limit(1000, [&] {
+        ok = WriteFile(h, bytes.data(), 1500, &written, nullptr);
+        error = GetLastError();
+    });
     EXPECT_FALSE(ok);
     EXPECT_EQ(written, 1000u);
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_DISK_FULL));

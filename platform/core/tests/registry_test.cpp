@@ -2,6 +2,7 @@
 #include "platform/core/files.h"
 #include "platform/core/registry.h"
 #include "platform/core/wtext.h"
+#include "platform/testkit/DeviceState.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,8 @@ std::string registry_file() { return platform::host_path(u"\\Windows\\registry.d
 
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::error_code ec;
-        std::filesystem::remove(registry_file(), ec);
-        platform::reload_registry();
-    }
-    void TearDown() override { SetUp(); }
+    void SetUp() override { testkit::reset_registry(); }
+    void TearDown() override { testkit::reset_registry(); }
 };
 
 HKEY create(HKEY root, const char16_t* path, DWORD* disposition = nullptr)

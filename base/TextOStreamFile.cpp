@@ -1,0 +1,43 @@
+#include "base/TextOStreamFile.h"
+
+#include <climits>
+#include <string>
+
+namespace os {
+
+TextOStreamFile::TextOStreamFile(const std::u16string& path)
+    : m_file(std::make_unique<File>(path, 1))
+{
+    static const unsigned char mark[] = { 0xFF, 0xFE };
+    m_file->write(mark, 2);
+}
+
+TextOStreamFile::~TextOStreamFile() = default;
+
+void TextOStreamFile::write(const char16_t* first, const char16_t* last)
+{
+    if (!m_file || !first || last <= first)
+        return;
+    // Counts are 32-bit: a larger range is written in parts.
+    constexpr std::ptrdiff_t k_max_units = INT_MAX / 2;
+    while (first < last) {
+        std::ptrdiff_t n = std::min(last - first, k_max_units);
+        std::string bytes(static_cast<size_t>(n) * 2, '\0');
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            bytes[2 * i] = static_cast<char>(first[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<char>(first[i] >> 8);
+        }
+        m_file->write(bytes.data(), static_cast<int>(bytes.size()));
+        first += n;
+    }
+}
+
+void TextOStreamFile::flush()
+{
+    if (m_file)
+        m_file->flush();
+}
+
+void TextOStreamFile::close() { m_file.reset(); }
+
+}
