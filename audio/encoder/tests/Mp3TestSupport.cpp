@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cmath>
-#include <complex>
 #include <cstdio>
+#include <complex>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 namespace mp3test {
 
@@ -30,31 +27,22 @@ Scratch::~Scratch()
 
 int run(const std::string& command, std::string* output)
 {
-    std::string line = command + " 2>&1";
-    FILE* p = ::popen(line.c_str(), "r");
-    if (!p)
-        return -1;
-    std::string out;
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0)
-        out.append(chunk, n);
-    int status = ::pclose(p);
+    int exit_code = -1;
+    std::string out = testkit::run_program(command + " 2>&1", "", &exit_code);
     if (output)
         *output = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exit_code;
 }
 
 std::vector<uint8_t> read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes = testkit::read_host_file(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testkit::write_host_file(path, std::string(bytes.begin(), bytes.end()));
 }
 
 namespace {

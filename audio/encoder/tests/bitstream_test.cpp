@@ -140,7 +140,7 @@ TEST(Mp3Bitstream, DigitalSilenceByteForByte)
         std::string path = scratch.path("silence.mp3");
         mp3test::write_file(path, e.bytes);
         std::string digest;
-        mp3test::run("md5sum < '" + path + "'", &digest);
+        mp3test::run("md5sum '" + path + "'", &digest);
         EXPECT_EQ(digest.substr(0, 32), c.md5) << c.rate;
         std::string expected = c.first_frame;
         EXPECT_EQ(hex(e.bytes.data(), expected.size() / 2), expected) << c.rate;
