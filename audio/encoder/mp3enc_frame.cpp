@@ -24,8 +24,8 @@ void prime_filterbank(mp3enc_settings& s)
     mp3enc_filterbank(s, priming[0], priming[1]);
 }
 
-// Takes count samples per channel from input_copy at offset; real says whether they count as
-// the caller's samples (flushing feeds silence that does not).
+// Moves count samples per channel from input_copy into the window buffers, resampled when
+// the rates differ, and encodes a frame whenever the lookahead is full.
 int encode_samples(mp3enc_settings& s, int count, uint8_t* out, int out_size)
 {
     mp3enc_state& st = *s.state;

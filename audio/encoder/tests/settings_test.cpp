@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 namespace audio {
 namespace {
@@ -234,6 +235,22 @@ TEST(Mp3Settings, ReportsOutputThatDoesNotFitAndBadCounts)
     EXPECT_EQ(mp3enc_encode_buffer(*s, input.data(), nullptr, 1152, out, 10), -1);
     EXPECT_GT(mp3enc_copy_buffer(*s->state, out, 2500), 10);
     EXPECT_EQ(out[0], 0xFF);
+}
+
+TEST(Mp3Settings, EncodersOnSeveralThreadsShareTheirTablesSafely)
+{
+    // The first frames of every encoder meet the shared tables at once; all give the same bytes.
+    mp3test::Pcm input { 44100, 2, std::vector<int16_t>(44100) };
+    for (size_t n = 0; n < input.samples.size(); ++n)
+        input.samples[n] = int16_t((n * 7919) % 20001) - 10000;
+    std::vector<mp3test::Encoded> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&input, &result] { result = mp3test::encode(input, 64); });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result.bytes, results[0].bytes);
 }
 
 } // namespace
