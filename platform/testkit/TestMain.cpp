@@ -1,5 +1,8 @@
-// Test main: every test process gets a fresh, empty device folder of its own.
+// Test main: every test process gets a fresh, empty device folder of its own,
+// and a message box that no test answers fails that test instead of waiting.
 #include "platform/host/DeviceProfile.h"
+#include "platform/host/Runtime.h"
+#include "platform/testkit/MessageBoxScript.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +15,18 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
 
-    std::string base = std::filesystem::temp_directory_path().string() + "/sv-device-XXXXXX";
+    // A child process of a test (testkit::ChildProcess) may work in its parent's device folder.
+    const char* shared = std::getenv("SV_SHARED_DEVICE");
+    const char* parent_root = std::getenv("HANDHELD_DEVICE_DIR");
+    const bool owns_root = !(shared && parent_root && *parent_root);
     std::string root;
-    if (char* made = mkdtemp(base.data()))
-        root = made;
+    if (owns_root) {
+        std::string base = std::filesystem::temp_directory_path().string() + "/sv-device-XXXXXX";
+        if (char* made = mkdtemp(base.data()))
+            root = made;
+    } else {
+        root = parent_root;
+    }
     if (root.empty())
         return 2;
     setenv("HANDHELD_DEVICE_DIR", root.c_str(), 1);
@@ -23,12 +34,14 @@ int main(int argc, char** argv)
     setenv("HANDHELD_LAUNCH", "record", 1);
     host::set_device_root(root);
     host::set_program_name(u"Tests");
+    testkit::install_default_message_box_answer();
 
     int rc = RUN_ALL_TESTS();
 
-    if (!std::getenv("SV_KEEP_DEVICE")) {
+    if (owns_root && !std::getenv("SV_KEEP_DEVICE")) {
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
+        host::remove_device_runtime_folder();
     }
     return rc;
 }
