@@ -2,7 +2,7 @@
 // Huffman tables proven through an outside decoder.
 #include "audio/encoder/mp3enc_steps.h"
 #include "audio/encoder/mp3enc_tables.h"
-#include "audio/encoder/tests/Mp3TestSupport.h"
+#include "audio/encoder/testsupport/Mp3TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every input rate, channel count and bit rate the encoder takes, proven with the outside
 // decoders: headers walked, strict decoding, agreement, level and lowpass.
-#include "audio/encoder/tests/Mp3TestSupport.h"
+#include "audio/encoder/testsupport/Mp3TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Parameter derivation, frame lengths and headers, with the examples of the encoder's own
 // description as tables.
 #include "audio/encoder/mp3enc_steps.h"
-#include "audio/encoder/tests/Mp3TestSupport.h"
+#include "audio/encoder/testsupport/Mp3TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/encoder/tests/Mp3TestSupport.h"
+#include "audio/encoder/testsupport/Mp3TestSupport.h"
 
 #include "platform/testkit/HostFiles.h"
 
