@@ -9,6 +9,7 @@
 #include "platform/core/wtext.h"
 #include "platform/shell/launch.h"
 #include "platform/testkit/HostFiles.h"
+#include "platform/testkit/LogSwitch.h"
 #include "platform/user/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,7 @@ namespace {
 
 using liba::operator<<;
 
-void set_log_switch(DWORD value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\ZORV", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, u"Log", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value), ERROR_SUCCESS);
-    RegCloseKey(key);
-}
+void set_log_switch(DWORD value) { ASSERT_TRUE(testkit::set_log_switch(value)); }
 
 void delete_log_switch()
 {

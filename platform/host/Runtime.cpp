@@ -50,7 +50,9 @@ const std::string& runtime_folder()
     static std::string folder;
     std::call_once(once, [] {
         std::string candidate;
-        if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && is_private_folder(xdg))
+        if (const char* own = std::getenv("HANDHELD_RUNTIME_DIR"); own && *own)
+            candidate = own;
+        else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && is_private_folder(xdg))
             candidate = std::string(xdg) + "/handheld";
         else
             candidate = "/tmp/handheld-" + std::to_string(geteuid());

@@ -9,7 +9,8 @@
 
 namespace host {
 
-// $XDG_RUNTIME_DIR/handheld, else /tmp/handheld-<uid>; made on first use. Empty
+// $HANDHELD_RUNTIME_DIR, else $XDG_RUNTIME_DIR/handheld, else /tmp/handheld-<uid>;
+// made on first use. Empty
 // when the folder cannot be made safe (another owner, open to others): then
 // nothing crosses between processes.
 const std::string& runtime_folder();

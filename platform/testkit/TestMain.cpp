@@ -30,6 +30,19 @@ int main(int argc, char** argv)
     if (root.empty())
         return 2;
     setenv("HANDHELD_DEVICE_DIR", root.c_str(), 1);
+    // Sockets and locks of this test process and its children stay apart from
+    // other test processes running at the same time.
+    std::string runtime;
+    if (const char* parent_runtime = std::getenv("HANDHELD_RUNTIME_DIR"); !owns_root && parent_runtime) {
+        runtime = parent_runtime;
+    } else {
+        std::string runtime_base = std::filesystem::temp_directory_path().string() + "/sv-runtime-XXXXXX";
+        if (char* made = mkdtemp(runtime_base.data()))
+            runtime = made;
+    }
+    if (runtime.empty())
+        return 2;
+    setenv("HANDHELD_RUNTIME_DIR", runtime.c_str(), 1);
     // Documents, pages and programs are only recorded, never started, in tests.
     setenv("HANDHELD_LAUNCH", "record", 1);
     host::set_device_root(root);
@@ -42,6 +55,7 @@ int main(int argc, char** argv)
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
         host::remove_device_runtime_folder();
+        std::filesystem::remove_all(runtime, ec);
     }
     return rc;
 }

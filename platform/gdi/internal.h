@@ -1,0 +1,54 @@
+// What the parts of the drawing layer share among themselves.
+#pragma once
+
+#include "platform/gdi/DeviceContext.h"
+
+#include <mutex>
+#include <string_view>
+
+namespace gdi {
+
+// Held for every drawing call: the layer's lock, then the screen's.
+class DrawLock {
+public:
+    DrawLock();
+    ~DrawLock();
+    DrawLock(const DrawLock&) = delete;
+    DrawLock& operator=(const DrawLock&) = delete;
+};
+
+HGDIOBJ default_bitmap();
+// Word-broken text in a rectangle for the window layer's own drawings (message boxes).
+int draw_box_text(HDC hdc, std::u16string_view text, const RECT& rect, bool centred, COLORREF colour, int pixel_height,
+    bool bold, bool measure_only);
+HGDIOBJ stock_object(int index);
+HBITMAP create_bitmap(int width, int height, PixelFormat format, bool top_down, bool dib);
+
+// The context and its pixels, or an empty target for a bad handle or no pixels.
+DrawTarget draw_target(HDC hdc);
+
+// Spans of pixels to fill: [x0, x1) on row y, in surface pixels.
+struct Span {
+    int y;
+    int x0;
+    int x1;
+};
+
+inline bool rop_uses_source(std::uint8_t code) { return (((code >> 2) ^ code) & 0x33) != 0; }
+inline bool rop_uses_dest(std::uint8_t code) { return (((code >> 1) ^ code) & 0x55) != 0; }
+inline bool rop_uses_pattern(std::uint8_t code) { return (((code >> 4) ^ code) & 0x0F) != 0; }
+// The ternary raster operation by its truth table: bit (p * 4 + s * 2 + d) is the result.
+std::uint32_t rop3(std::uint8_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d);
+// Black or white for a monochrome bitmap.
+std::uint32_t mono_of(std::uint32_t rgb);
+// Rows of a destination as colours (monochrome as black and white); write_dest may change its input.
+void read_dest(const Surface& d, int x, int y, int n, std::uint32_t* out);
+void write_dest(const Surface& d, int x, int y, int n, std::uint32_t* in);
+
+// The colour a pen or brush gives, the binary raster operation, and the
+// clipped fill of spans with them.
+void fill_spans(DeviceContext& dc, const Surface& s, const std::vector<Span>& spans, COLORREF colour, int rop2);
+// Fills a rectangle of surface pixels with a ternary raster operation of the brush colour.
+void fill_rect_rop(DeviceContext& dc, const Surface& s, const Rect& area, COLORREF colour, DWORD rop);
+
+}

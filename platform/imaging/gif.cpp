@@ -1,0 +1,116 @@
+#include "platform/imaging/codecs.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace imaging {
+
+namespace {
+
+struct Reader {
+    std::span<const std::uint8_t> data;
+    size_t at { 0 };
+};
+
+int read_gif(GifFileType* gif, GifByteType* out, int n)
+{
+    auto* r = static_cast<Reader*>(gif->UserData);
+    size_t left = r->data.size() - r->at;
+    size_t m = std::min(left, static_cast<size_t>(n < 0 ? 0 : n));
+    std::memcpy(out, r->data.data() + r->at, m);
+    r->at += m;
+    return static_cast<int>(m);
+}
+
+struct Closer {
+    GifFileType* gif;
+    ~Closer()
+    {
+        int err = 0;
+        if (gif)
+            DGifCloseFile(gif, &err);
+    }
+};
+
+std::uint32_t colour(const ColorMapObject* map, int index)
+{
+    if (!map || index < 0 || index >= map->ColorCount)
+        return 0xFF000000u;
+    const GifColorType& c = map->Colors[index];
+    return 0xFF000000u | (static_cast<std::uint32_t>(c.Red) << 16) | (c.Green << 8) | c.Blue;
+}
+
+}
+
+bool decode_gif(std::span<const std::uint8_t> data, int max_width, int max_height, Image& out)
+{
+    Reader reader { data, 0 };
+    int err = 0;
+    GifFileType* gif = DGifOpen(&reader, read_gif, &err);
+    if (!gif)
+        return false;
+    Closer closer { gif };
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return false;
+        if (type == TERMINATE_RECORD_TYPE)
+            return false; // no picture at all
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
+                return false;
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4 && (ext[1] & 1))
+                transparent = ext[4];
+            while (ext) {
+                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR)
+                    return false;
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif) == GIF_ERROR)
+            return false;
+        const GifImageDesc& desc = gif->Image;
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!map)
+            return false; // no colours to draw with
+        int fw = desc.Width, fh = desc.Height, fl = desc.Left, ft = desc.Top;
+        if (fw <= 0 || fh <= 0 || fw > max_width || fh > max_height || fl < 0 || ft < 0)
+            return false;
+        int cw = std::max(gif->SWidth, fl + fw), ch = std::max(gif->SHeight, ft + fh);
+        if (cw > max_width || ch > max_height)
+            return false;
+        out.width = cw;
+        out.height = ch;
+        std::uint32_t background = gif->SColorMap ? colour(gif->SColorMap, gif->SBackGroundColor) : 0xFF000000u;
+        out.pixels.assign(static_cast<size_t>(cw) * ch, background);
+        std::vector<GifPixelType> line(static_cast<size_t>(fw));
+        std::vector<int> order;
+        if (desc.Interlace) {
+            const int start[4] = { 0, 4, 2, 1 }, step[4] = { 8, 8, 4, 2 };
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = start[pass]; y < fh; y += step[pass])
+                    order.push_back(y);
+        } else {
+            for (int y = 0; y < fh; ++y)
+                order.push_back(y);
+        }
+        for (int y : order) {
+            if (DGifGetLine(gif, line.data(), fw) == GIF_ERROR)
+                return false;
+            std::uint32_t* o = out.row(ft + y) + fl;
+            for (int x = 0; x < fw; ++x)
+                // Transparent pixels keep their palette colour: skins give transparency by masks.
+                o[x] = colour(map, line[static_cast<size_t>(x)]) & (line[static_cast<size_t>(x)] == transparent ? 0x00FFFFFFu : 0xFFFFFFFFu);
+        }
+        return true;
+    }
+}
+
+}
