@@ -8,6 +8,9 @@ namespace audio {
 
 struct mp3enc_state;
 
+// Samples per channel of the longest frame, the most one call takes.
+constexpr int mp3enc_max_frame_samples = 1152;
+
 struct mp3enc_settings {
     mp3enc_settings();
     ~mp3enc_settings();
@@ -33,7 +36,7 @@ std::unique_ptr<mp3enc_settings> mp3enc_create(int input_rate, int channels, int
 
 int mp3enc_get_framesize(const mp3enc_settings& settings);
 
-// Encodes count (at most 1152) samples per channel; right is read only with two channels.
+// Encodes count (at most mp3enc_max_frame_samples) samples per channel; right is read only with two channels.
 // Returns the bytes written to out (zero, one or several frames), or -1 when they do not fit
 // into out_size (0: unchecked) or count is out of range. After -1 the encoder is not to be
 // used further.

@@ -5,7 +5,6 @@
 
 namespace audio {
 
-constexpr int mp3enc_max_frame_samples = 1152;
 constexpr int mp3enc_window_length = 3 * 1152 + 576 - 48;
 constexpr int mp3enc_initial_buffered = 576 - 48;
 constexpr int mp3enc_initial_pending = 576 + 1152;
