@@ -79,7 +79,7 @@ std::vector<int16_t> tone(size_t frames, int channels, int rate, size_t first = 
 void expect_whole_tone(const std::vector<uint8_t>& mp3, double seconds)
 {
     mp3test::Scratch scratch;
-    std::string file = scratch.path("stage.mp3");
+    std::string file = scratch.file("stage.mp3");
     mp3test::write_file(file, mp3);
     std::string error;
     mp3test::walk_frames(mp3, &error);

@@ -37,14 +37,14 @@ TEST(Mp3EncodeTool, WritesAValidMp3FromEveryWavTheEngineReads)
     };
     Scratch scratch;
     for (const Input& input : inputs) {
-        std::string wav = scratch.path(input.name);
+        std::string wav = scratch.file(input.name);
         std::string out;
         ASSERT_EQ(run("sox -R -n -r " + std::to_string(input.rate) + " -c " + std::to_string(input.channels) + " " + input.sox
                           + " '" + wav + "' synth 1.5 sine 200-" + std::to_string(input.rate * 2 / 5) + " vol 0.5",
                       &out),
                   0)
             << out;
-        std::string mp3 = scratch.path(std::string(input.name) + ".mp3");
+        std::string mp3 = scratch.file(std::string(input.name) + ".mp3");
         ASSERT_EQ(encode(wav, mp3, input.kbps, &out), 0) << input.name << ": " << out;
         std::string error;
         std::vector<FrameHeader> frames = walk_frames(read_file(mp3), &error);
@@ -58,8 +58,8 @@ TEST(Mp3EncodeTool, WritesAValidMp3FromEveryWavTheEngineReads)
     }
 
     // Its own output read back through the MP3 chain, encoded again.
-    std::string again = scratch.path("again.mp3"), out;
-    ASSERT_EQ(encode(scratch.path("pcm16.wav.mp3"), again, 32, &out), 0) << out;
+    std::string again = scratch.file("again.mp3"), out;
+    ASSERT_EQ(encode(scratch.file("pcm16.wav.mp3"), again, 32, &out), 0) << out;
     std::string error;
     walk_frames(read_file(again), &error);
     EXPECT_TRUE(error.empty()) << error;
@@ -70,20 +70,20 @@ TEST(Mp3EncodeTool, RefusesWhatItCannotEncodeAndLeavesNoFile)
 {
     Scratch scratch;
     std::string out;
-    std::string wide = scratch.path("pcm24.wav");
+    std::string wide = scratch.file("pcm24.wav");
     ASSERT_EQ(run("sox -n -r 44100 -c 2 -b 24 '" + wide + "' synth 0.5 sine 440", &out), 0) << out;
-    std::string mp3 = scratch.path("out.mp3");
+    std::string mp3 = scratch.file("out.mp3");
     // Not read by the engine's WAV reader, or not a width the encoder takes: refused either way.
     EXPECT_NE(encode(wide, mp3, 64, &out), 0);
     EXPECT_FALSE(std::filesystem::exists(mp3));
 
-    std::string wav = scratch.path("ok.wav");
+    std::string wav = scratch.file("ok.wav");
     ASSERT_EQ(run("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 0.5 sine 440", &out), 0) << out;
     EXPECT_NE(encode(wav, mp3, 100, &out), 0) << "100 kbit/s is in no table";
     EXPECT_FALSE(std::filesystem::exists(mp3));
-    EXPECT_NE(encode(scratch.path("missing.wav"), mp3, 64, &out), 0);
-    write_file(scratch.path("text.wav"), { 'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o' });
-    EXPECT_NE(encode(scratch.path("text.wav"), mp3, 64, &out), 0);
+    EXPECT_NE(encode(scratch.file("missing.wav"), mp3, 64, &out), 0);
+    write_file(scratch.file("text.wav"), { 'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o' });
+    EXPECT_NE(encode(scratch.file("text.wav"), mp3, 64, &out), 0);
     EXPECT_FALSE(std::filesystem::exists(mp3));
 }
 

@@ -137,7 +137,7 @@ TEST(Mp3Bitstream, DigitalSilenceByteForByte)
         mp3test::Pcm silence { c.rate, c.channels, std::vector<int16_t>(size_t(c.rate * c.channels)) };
         mp3test::Encoded e = mp3test::encode(silence, c.kbps);
         ASSERT_EQ(e.bytes.size(), c.length) << c.rate;
-        std::string path = scratch.path("silence.mp3");
+        std::string path = scratch.file("silence.mp3");
         mp3test::write_file(path, e.bytes);
         std::string digest;
         mp3test::run("md5sum '" + path + "'", &digest);
@@ -267,7 +267,7 @@ void add_big_values(std::vector<GranuleSpec>& granules, std::vector<std::string>
 
 std::vector<float> decode_float(const mp3test::Scratch& scratch, const std::vector<uint8_t>& mp3, const std::string& name)
 {
-    std::string in = scratch.path(name + ".mp3"), out = scratch.path(name + ".f32");
+    std::string in = scratch.file(name + ".mp3"), out = scratch.file(name + ".f32");
     mp3test::write_file(in, mp3);
     std::string messages;
     int rc = mp3test::run("ffmpeg -nostdin -v error -i '" + in + "' -f f32le -y '" + out + "'", &messages);

@@ -72,7 +72,7 @@ TEST_P(EncoderTable, DecodesCleanlyAndFaithfully)
     Encoded mixed = encode(mix, row.kbps);
     ASSERT_TRUE(mixed.created);
     ASSERT_EQ(mixed.output_rate, row.output_rate);
-    const std::string file = scratch.path("mix.mp3");
+    const std::string file = scratch.file("mix.mp3");
     write_file(file, mixed.bytes);
 
     std::string error;
@@ -125,7 +125,7 @@ TEST_P(EncoderTable, DecodesCleanlyAndFaithfully)
     const double lead = 0.2, seconds = 1.0, frequency = 1000.0 * row.output_rate / 48000 + 150;
     Pcm tone = tone_fixture(scratch, row.input_rate, row.channels, frequency, -6.0, lead, seconds);
     Encoded toned = encode(tone, row.kbps);
-    const std::string tone_file = scratch.path("tone.mp3");
+    const std::string tone_file = scratch.file("tone.mp3");
     write_file(tone_file, toned.bytes);
     for (Decoded d : { decode_ffmpeg(scratch, tone_file), decode_mpg123(scratch, tone_file), decode_madplay(scratch, tone_file) }) {
         ASSERT_EQ(d.exit_code, 0) << d.messages;

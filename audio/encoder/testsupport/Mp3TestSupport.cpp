@@ -7,23 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <complex>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
 namespace mp3test {
-
-Scratch::Scratch()
-    : m_folder(testkit::make_temp_folder())
-{
-}
-
-Scratch::~Scratch()
-{
-    std::error_code ec;
-    if (!m_folder.empty())
-        std::filesystem::remove_all(m_folder, ec);
-}
 
 int run(const std::string& command, std::string* output)
 {
@@ -74,7 +61,7 @@ std::string format(const char* pattern, ...)
 std::string sox_output(const Scratch& scratch, const std::string& name, int rate, int channels)
 {
     return format("sox -R -D -n -r %d -c %d -b 16 -e signed-integer '%s'", rate, channels,
-                  scratch.path(name).c_str());
+                  scratch.file(name).c_str());
 }
 
 void sox_or_fail(const std::string& command)
@@ -89,7 +76,7 @@ void sox_or_fail(const std::string& command)
 Pcm sox_synth(const Scratch& scratch, int rate, int channels, const std::string& synth)
 {
     sox_or_fail(sox_output(scratch, "synth.raw", rate, channels) + " synth " + synth);
-    return read_raw(scratch.path("synth.raw"), rate, channels);
+    return read_raw(scratch.file("synth.raw"), rate, channels);
 }
 
 Pcm mix_fixture(const Scratch& scratch, int rate, int channels)
@@ -103,10 +90,10 @@ Pcm mix_fixture(const Scratch& scratch, int rate, int channels)
     sox_or_fail(sox_output(scratch, "clicks.wav", rate, channels)
                 + format(" synth 0.3 square 10 %s vol 0.5", two ? "square 7" : ""));
     sox_or_fail(sox_output(scratch, "silence.wav", rate, channels) + " trim 0 0.3");
-    sox_or_fail(format("sox '%s' '%s' '%s' '%s' -t raw '%s'", scratch.path("sweep.wav").c_str(),
-                       scratch.path("noise.wav").c_str(), scratch.path("clicks.wav").c_str(),
-                       scratch.path("silence.wav").c_str(), scratch.path("mix.raw").c_str()));
-    return read_raw(scratch.path("mix.raw"), rate, channels);
+    sox_or_fail(format("sox '%s' '%s' '%s' '%s' -t raw '%s'", scratch.file("sweep.wav").c_str(),
+                       scratch.file("noise.wav").c_str(), scratch.file("clicks.wav").c_str(),
+                       scratch.file("silence.wav").c_str(), scratch.file("mix.raw").c_str()));
+    return read_raw(scratch.file("mix.raw"), rate, channels);
 }
 
 Pcm tone_fixture(const Scratch& scratch, int rate, int channels, double frequency, double dbfs,
@@ -115,7 +102,7 @@ Pcm tone_fixture(const Scratch& scratch, int rate, int channels, double frequenc
     sox_or_fail(sox_output(scratch, "tone.raw", rate, channels)
                 + format(" synth %.6f sine %.3f vol %.6f pad %.6f", seconds, frequency,
                          std::pow(10.0, dbfs / 20.0), lead));
-    return read_raw(scratch.path("tone.raw"), rate, channels);
+    return read_raw(scratch.file("tone.raw"), rate, channels);
 }
 
 std::vector<FrameHeader> walk_frames(const std::vector<uint8_t>& bytes, std::string* error)
@@ -190,19 +177,19 @@ bool has_any(const std::string& text, std::initializer_list<const char*> words)
 
 Decoded decode_ffmpeg(const Scratch& scratch, const std::string& mp3)
 {
-    std::string raw = scratch.path("ffmpeg.raw");
+    std::string raw = scratch.file("ffmpeg.raw");
     return decode_with(scratch, mp3, format("ffmpeg -nostdin -v error -i '%s' -f s16le -y '%s'", mp3.c_str(), raw.c_str()), raw);
 }
 
 Decoded decode_mpg123(const Scratch& scratch, const std::string& mp3)
 {
-    std::string raw = scratch.path("mpg123.raw");
+    std::string raw = scratch.file("mpg123.raw");
     return decode_with(scratch, mp3, format("mpg123 -q -e s16 -s '%s' > '%s'", mp3.c_str(), raw.c_str()), raw);
 }
 
 Decoded decode_madplay(const Scratch& scratch, const std::string& mp3)
 {
-    std::string raw = scratch.path("madplay.raw");
+    std::string raw = scratch.file("madplay.raw");
     return decode_with(scratch, mp3, format("madplay -q -b 16 -o 'raw:%s' '%s'", raw.c_str(), mp3.c_str()), raw);
 }
 
@@ -225,7 +212,7 @@ std::string mpg123_test_complaints(const std::string& mp3)
 std::string madplay_complaints(const Scratch& scratch, const std::string& mp3)
 {
     std::string out;
-    int rc = run(format("madplay -q -o 'raw:%s' '%s'", scratch.path("check.raw").c_str(), mp3.c_str()), &out);
+    int rc = run(format("madplay -q -o 'raw:%s' '%s'", scratch.file("check.raw").c_str(), mp3.c_str()), &out);
     if (rc != 0 || has_any(out, { "error", "rror" }))
         return format("exit %d: ", rc) + out;
     return {};

@@ -2,6 +2,8 @@
 // headers of a stream, the outside decoders, and measurements of decoded sound.
 #pragma once
 
+#include "platform/testkit/HostFiles.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,19 +18,8 @@ struct Pcm {
     size_t frames() const { return channels ? samples.size() / size_t(channels) : 0; }
 };
 
-// A folder of its own for one test, removed again by the destructor.
-class Scratch {
-public:
-    Scratch();
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string path(const std::string& name) const { return m_folder + "/" + name; }
-
-private:
-    std::string m_folder;
-};
+// A folder of its own for one test, removed again with the object.
+using Scratch = testkit::HostTempFolder;
 
 // Runs a shell command; output gets stdout and stderr together.
 int run(const std::string& command, std::string* output = nullptr);
