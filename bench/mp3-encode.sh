@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV_TESTS=ON >/dev/null
-cmake --build "$build" --target mp3-encode-bench >/dev/null
+cmake --build "$build" --target mp3-encode-bench mp3-encode >/dev/null
 bench="$build/bench/encoder/mp3-encode-bench"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,6 +25,11 @@ run() {
     local channels=$1 kbps=$2 name=$3
     music "$channels" "$work/$name.raw"
     "$bench" "$work/$name.raw" 44100 "$channels" "$kbps" "$work/$name.mp3"
+    # The whole way a conversion takes: WAV reader, encoder stage, file writer.
+    sox -t raw -r 44100 -c "$channels" -e signed-integer -b 16 "$work/$name.raw" "$work/$name.wav"
+    /usr/bin/time -f "    the tool (reader, stage, writer) takes %U s user + %S s system CPU" \
+        "$build/tools/mp3-encode" "$work/$name.wav" "$work/$name.tool.mp3" "$kbps" >/dev/null
+    cmp -s "$work/$name.mp3" "$work/$name.tool.mp3" || echo "    (the tool's file differs from the core's)"
     ffmpeg -nostdin -benchmark -i "$work/$name.mp3" -f null - 2>&1 | sed -n 's/^bench: utime=\([^ ]*\).*/    ffmpeg decodes it in \1 CPU/p'
     if [ "${callgrind:-0}" = 1 ]; then
         valgrind --tool=callgrind --callgrind-out-file="$work/$name.cg" "$bench" "$work/$name.raw" 44100 "$channels" "$kbps" "$work/$name.cg.mp3" >/dev/null 2>&1

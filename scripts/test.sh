@@ -11,11 +11,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --no-tests=error
 
-# The audio engine's threads (wave output devices, the player) once more under
+# The audio engine's threads (wave output devices, the player, encoders sharing their tables) once more under
 # ThreadSanitizer, in a build of their own that makes only the audio tests.
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_TSAN=ON -DSV_SANITIZE=OFF
-cmake --build "$tsan" --parallel "$(nproc)" --target platform_audio_tests audio_tests
+cmake --build "$tsan" --parallel "$(nproc)" --target platform_audio_tests audio_tests audio_encoder_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 for dir in platform/audio audio; do
   ctest --test-dir "$tsan/$dir" --output-on-failure --parallel "$(nproc)" --no-tests=error
