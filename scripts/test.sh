@@ -12,8 +12,8 @@ cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --no-tests=error
 
 # The threaded parts (wave output devices, the player, encoders sharing their
-# tables, the message queues and cross-thread sends, the scheduler) once more under ThreadSanitizer, in a
-# build of their own that makes only their tests.
+# tables, the message queues and cross-thread sends, the scheduler) once more
+# under ThreadSanitizer, in a build of their own that makes only their tests.
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_TSAN=ON -DSV_SANITIZE=OFF
 cmake --build "$tsan" --parallel "$(nproc)" --target platform_audio_tests audio_tests audio_encoder_tests platform_user_tests base_tests
