@@ -1,4 +1,4 @@
-// Microsoft ADPCM: one block of 4-bit codes to 16-bit samples, with the
+// MS ADPCM: one block of 4-bit codes to 16-bit samples, with the
 // standard coefficient and adaptation tables. Plain data in, plain data out.
 #pragma once
 

@@ -3,6 +3,8 @@
 # bare database <name>.blob beside it) whenever the description, a picture
 # file it read, or the compiler changes. Target: skin_<name>.
 set(SV_SKINS_DIR ${CMAKE_BINARY_DIR}/skins)
+# The skin pictures drawn by tools/picture-gen (target: pictures).
+set(SV_PICTURES_DIR ${CMAKE_BINARY_DIR}/pictures)
 
 function(sv_skin name)
   cmake_parse_arguments(A "" "DESCRIPTION" "PICTURES;DEPENDS" ${ARGN})

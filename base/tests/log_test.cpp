@@ -23,16 +23,9 @@ namespace {
 
 using liba::operator<<;
 
-void set_log_switch(DWORD value) { ASSERT_TRUE(testkit::set_log_switch(value)); }
+using testkit::delete_log_switch;
 
-void delete_log_switch()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\ZORV", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        RegDeleteValueW(key, u"Log");
-        RegCloseKey(key);
-    }
-}
+void set_log_switch(DWORD value) { ASSERT_TRUE(testkit::set_log_switch(value)); }
 
 std::string log_host_path() { return platform::host_path(os::expand_path(u"%app_full_name%.txt")); }
 
