@@ -159,7 +159,13 @@ void Form::on_picture_failed_to_load(const Picture& picture)
 {
     if (!m_parent) {
         std::u16string caption = properties()->translate(u"on_picture_failed_to_load", u"Out of memory");
-        message_box(this, caption, std::u16string());
+        std::u16string text, name, base_path;
+        int scale = 1;
+        if (picture.cache_key(name, scale, base_path)) {
+            std::string number = std::to_string(scale);
+            text = u"name=" + name + u"\nscale=" + std::u16string(number.begin(), number.end()) + u"\nbase_path=" + base_path;
+        }
+        message_box(this, caption, text);
     }
     if (m_in_modal)
         close();

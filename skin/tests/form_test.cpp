@@ -4,11 +4,17 @@
 // a window, and a dialog of the test skin painted into the frame buffer.
 #include "skin/ControlSubclass.h"
 #include "skin/FormImpl.h"
+#include "skin/PlatformQueries.h"
 #include "skin/tests/FormTestSupport.h"
 
 #include "platform/user/paint.h"
+#include "platform/core/wtext.h"
+#include "platform/host/DeviceProfile.h"
 #include "platform/host/Screen.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/system.h"
 #include "platform/testkit/LogSwitch.h"
+#include "platform/testkit/MessageBoxScript.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
@@ -23,6 +29,7 @@
 #include <functional>
 
 using namespace skinner;
+using skintest::Box;
 using skintest::journal;
 using skintest::RecordingForm;
 using Lines = std::vector<std::string>;
@@ -444,4 +451,156 @@ TEST_F(FormTest, ADialogOfTheTestSkinIsPaintedIntoTheFrameBuffer)
     for (const Pixel& p : pixels)
         EXPECT_EQ(at(p.x, p.y), p.rgb) << p.what << " at " << p.x << "," << p.y;
     EXPECT_EQ(screen.pixel(10, 100), screen.pixel(10, 101)); // outside the window: untouched by it
+}
+
+namespace {
+
+void use_device(host::DeviceKind kind, int width, int height)
+{
+    host::profile().kind = kind;
+    host::profile().screen_width = width;
+    host::profile().screen_height = height;
+    host::Screen::instance().resize(width, height);
+    forget_static_capabilities();
+}
+
+}
+
+TEST_F(FormTest, WorkAreasOfTheDevices)
+{
+    struct Case {
+        host::DeviceKind kind;
+        int width, height;
+        Point origin, size;
+    } cases[] = {
+        { host::DeviceKind::PocketPC, 240, 320, { 0, 26 }, { 240, 268 } },
+        { host::DeviceKind::PocketPC, 480, 640, { 0, 52 }, { 480, 536 } },
+        { host::DeviceKind::Smartphone, 240, 320, { 0, 27 }, { 240, 266 } },
+        { host::DeviceKind::Smartphone, 176, 220, { 0, 20 }, { 176, 180 } },
+    };
+    for (const Case& c : cases) {
+        use_device(c.kind, c.width, c.height);
+        Point origin, size;
+        FormImpl::work_area(true, origin, size);
+        EXPECT_EQ(origin, c.origin) << c.width;
+        EXPECT_EQ(size, c.size) << c.width;
+    }
+    use_device(host::DeviceKind::PocketPC, 240, 320);
+}
+
+TEST_F(FormTest, SmartphoneKeysReachTheFormDirectly)
+{
+    use_device(host::DeviceKind::Smartphone, 240, 320);
+    {
+        RecordingForm form(nullptr, m_properties.get(), u"Dialog");
+        form.name = "F";
+        SetFocus(form.hwnd());
+        journal().clear();
+        testkit::inject_key('A', true);
+        testkit::inject_key('A', false);
+        testkit::pump();
+        EXPECT_EQ(journal(), (Lines { "F key_down 20", "F char a", "F key_up 20" }));
+    }
+    use_device(host::DeviceKind::PocketPC, 240, 320);
+}
+
+TEST_F(FormTest, WindowMessagesReachTheForm)
+{
+    RecordingForm form(nullptr, m_properties.get(), u"Dialog");
+    Box* max = form.add(u"ctlMax");
+    SendMessageW(form.hwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 150));
+    EXPECT_EQ(form.size(), Point(300, 150));
+    EXPECT_EQ(max->position(), Point(110, 60));
+    EXPECT_EQ(form.impl()->dirty_size(), Point(300, 150));
+    SendMessageW(form.hwnd(), WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_EQ(form.size(), Point(300, 150));
+    journal().clear();
+    SendMessageW(form.hwnd(), WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
+    SendMessageW(form.hwnd(), WM_SETTINGCHANGE, SPI_SETSIPINFO, 0);
+    EXPECT_EQ(journal(), (Lines { "Dialog command #ScreenResolution#" }));
+    EXPECT_EQ(SendMessageW(form.hwnd(), WM_ERASEBKGND, 0, 0), 1);
+}
+
+TEST_F(FormTest, AReplacedSkinReloadsTheLiveForms)
+{
+    RecordingForm form(nullptr, m_properties.get(), u"Dialog");
+    Box* a = form.add(u"ctlA");
+    a->face = Colour { 1, 2, 3, 0 };
+    Control* auto_before = form.find_control(u"btnAuto");
+    m_properties->refresh_skin();
+    EXPECT_EQ(a->face, (Colour { 0, 255, 0, 0 }));
+    EXPECT_NE(form.find_control(u"btnAuto"), nullptr);
+    EXPECT_EQ(form.children().size(), 2u);
+    (void)auto_before;
+}
+
+TEST_F(FormTest, APictureThatFailedIsReportedByTheMainFormAndClosesTheDialog)
+{
+    testkit::MessageBoxScript boxes;
+    boxes.answer(IDOK);
+    RecordingForm main(nullptr, m_properties.get(), u"Dialog");
+    Script script;
+    std::unique_ptr<RecordingForm> dialog;
+    script.post([&] {
+        dialog = std::make_unique<RecordingForm>(&main, m_properties.get(), u"Dialog");
+        script.post([&] { dialog->on_picture_failed_to_load(dialog->background()); });
+        dialog->do_modal();
+        main.close();
+    });
+    main.do_modal();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, u"Out of memory");
+    EXPECT_EQ(boxes.shown()[0].text.rfind(u"name=frame", 0), 0u) << platform::to_host_utf8(boxes.shown()[0].text);
+    EXPECT_NE(boxes.shown()[0].text.find(u"\nscale=1\nbase_path="), std::u16string::npos);
+}
+
+namespace {
+
+struct RecordingMenuBar : MenuBarImpl {
+    void mark_rebuild() override { journal().push_back("bar mark_rebuild"); }
+    void apply_pending_rebuild(Form&) override { journal().push_back("bar rebuild"); }
+    LRESULT on_command(Form&, WPARAM w, LPARAM, bool& pass_on) override
+    {
+        journal().push_back("bar command " + std::to_string(w));
+        pass_on = false;
+        return 5;
+    }
+};
+
+}
+
+TEST_F(FormTest, TheMenuBarOfTheWindowComesFromItsMaker)
+{
+    MenuBarImpl::set_maker([](HWND, bool smartphone, bool wm5) -> std::unique_ptr<MenuBarImpl> {
+        journal().push_back(std::string("bar made ") + (smartphone ? "1" : "0") + (wm5 ? "1" : "0"));
+        return std::make_unique<RecordingMenuBar>();
+    });
+    {
+        RecordingForm form(nullptr, m_properties.get(), u"Dialog");
+        Box* menu = form.add(u"ctlA");
+        form.register_menu_main(menu);
+        EXPECT_EQ(SendMessageW(form.hwnd(), WM_COMMAND, 17, 0), 5);
+        EXPECT_EQ(journal(), (Lines { "bar made 01", "bar mark_rebuild", "bar command 17", "bar rebuild" }));
+        EXPECT_EXIT(form.register_menu_main(menu), ::testing::ExitedWithCode(3), "Menu main is already exists");
+        EXPECT_EXIT(form.unregister_menu_main(nullptr), ::testing::ExitedWithCode(3), "Menus do not match");
+        form.unregister_menu_main(menu);
+        EXPECT_EQ(form.menu_main(), nullptr);
+    }
+    MenuBarImpl::set_maker(nullptr);
+}
+
+TEST_F(FormTest, TapAndHoldOnAControlWithGesturesIsAContextClick)
+{
+    FormImpl::set_gesture_recognizer([](HWND, POINT) { return 1000; });
+    RecordingForm form(nullptr, m_properties.get(), u"Dialog");
+    form.add(u"ctlMax"); // gestures on, at (10, 60)
+    form.add(u"ctlA");   // gestures off
+    testkit::pump();
+    journal().clear();
+    SendMessageW(form.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 65));
+    SendMessageW(form.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+    SendMessageW(form.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(15, 15));
+    FormImpl::set_gesture_recognizer(nullptr);
+    EXPECT_EQ(journal(), (Lines { "ctlMax enter", "ctlMax right_down 15,65 0", "ctlMax right_up 15,65 0", "ctlMax leave",
+                                  "ctlA enter", "ctlA left_down 15,15 0", "ctlA left_up 15,15 0", "Dialog click ctlA 15,15 0" }));
 }
