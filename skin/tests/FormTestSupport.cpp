@@ -1,12 +1,9 @@
 #include "skin/tests/FormTestSupport.h"
 
-#include "skin/PlatformQueries.h"
 #include "skin/tests/SkinTestSupport.h"
 
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
-#include "platform/host/DeviceProfile.h"
-#include "platform/host/Screen.h"
 
 #include <filesystem>
 
@@ -16,17 +13,21 @@ using namespace skinner;
 
 std::unique_ptr<Properties> load_test_skin()
 {
-    host::profile().kind = host::DeviceKind::PocketPC;
-    host::profile().screen_width = 240;
-    host::profile().screen_height = 320;
-    host::Screen::instance().resize(240, 320);
-    forget_static_capabilities();
+    use_device(host::DeviceKind::PocketPC, 240, 320);
     std::u16string path = u"\\skins\\test\\test.skin";
     std::string host = platform::host_path(path);
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
     write_bytes(host, read_bytes(test_skin_path()));
     auto p = std::make_unique<Properties>(path, Point(240, 320));
     return p;
+}
+
+void FormFixture::SetUp()
+{
+    testkit::UiTest::SetUp();
+    register_box_makers();
+    m_properties = load_test_skin();
+    journal().clear();
 }
 
 std::vector<std::string>& journal()

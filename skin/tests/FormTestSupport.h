@@ -8,6 +8,8 @@
 #include "skin/Form.h"
 #include "skin/Properties.h"
 
+#include "platform/testkit/UiTest.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,13 @@ namespace skintest {
 
 // The compiled test skin copied into the device folder, loaded for a 240 x 320 Pocket PC.
 std::unique_ptr<skinner::Properties> load_test_skin();
+
+// Each test with the test skin loaded, Box as the auto control and an empty journal.
+class FormFixture : public testkit::UiTest {
+protected:
+    void SetUp() override;
+    std::unique_ptr<skinner::Properties> m_properties;
+};
 
 // A rectangle of its "Face" colour; every event it gets goes into the shared journal.
 class Box : public skinner::Control {

@@ -1,6 +1,9 @@
 #include "skin/tests/SkinTestSupport.h"
 
+#include "skin/PlatformQueries.h"
+
 #include "platform/core/wtext.h"
+#include "platform/host/Screen.h"
 #include "tools/skin-compiler/SkinCompiler.h"
 
 #include <filesystem>
@@ -9,6 +12,15 @@
 namespace fs = std::filesystem;
 
 namespace skintest {
+
+void use_device(host::DeviceKind kind, int width, int height)
+{
+    host::profile().kind = kind;
+    host::profile().screen_width = width;
+    host::profile().screen_height = height;
+    host::Screen::instance().resize(width, height);
+    skinner::forget_static_capabilities();
+}
 
 std::string test_skin_path() { return std::string(SV_SKINS_DIR) + "/test/test.skin"; }
 std::string test_blob_path() { return std::string(SV_SKINS_DIR) + "/test/test.blob"; }

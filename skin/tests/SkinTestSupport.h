@@ -2,6 +2,7 @@
 // Python reader of skin files, and compiling small descriptions on the fly.
 #pragma once
 
+#include "platform/host/DeviceProfile.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace skintest {
+
+// The device the process pretends to be, its screen and the cached platform answers.
+void use_device(host::DeviceKind kind, int width, int height);
 
 // <build>/skins/test/test.skin and its bare database.
 std::string test_skin_path();

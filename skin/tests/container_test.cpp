@@ -16,22 +16,19 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class ContainerTest : public testkit::UiTest {
+class ContainerTest : public skintest::FormFixture {
 protected:
     void SetUp() override
     {
-        testkit::UiTest::SetUp();
-        skintest::register_box_makers();
-        m_properties = skintest::load_test_skin();
+        skintest::FormFixture::SetUp();
         m_form = std::make_unique<skintest::RecordingForm>(nullptr, m_properties.get(), u"Dialog");
         journal().clear();
     }
     void TearDown() override
     {
         m_form.reset();
-        testkit::UiTest::TearDown();
+        skintest::FormFixture::TearDown();
     }
-    std::unique_ptr<Properties> m_properties;
     std::unique_ptr<skintest::RecordingForm> m_form;
 };
 

@@ -18,17 +18,7 @@ using skintest::journal;
 
 namespace {
 
-class ControlTest : public testkit::UiTest {
-protected:
-    void SetUp() override
-    {
-        testkit::UiTest::SetUp();
-        skintest::register_box_makers();
-        m_properties = skintest::load_test_skin();
-        journal().clear();
-    }
-    std::unique_ptr<Properties> m_properties;
-};
+using ControlTest = skintest::FormFixture;
 
 }
 

@@ -6,6 +6,7 @@
 #include "skin/FormImpl.h"
 #include "skin/PlatformQueries.h"
 #include "skin/tests/FormTestSupport.h"
+#include "skin/tests/SkinTestSupport.h"
 
 #include "platform/user/paint.h"
 #include "platform/core/wtext.h"
@@ -32,6 +33,7 @@ using namespace skinner;
 using skintest::Box;
 using skintest::journal;
 using skintest::RecordingForm;
+using skintest::use_device;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -81,17 +83,7 @@ private:
     std::vector<std::function<void()>> m_steps;
 };
 
-class FormTest : public testkit::UiTest {
-protected:
-    void SetUp() override
-    {
-        testkit::UiTest::SetUp();
-        skintest::register_box_makers();
-        m_properties = skintest::load_test_skin();
-        journal().clear();
-    }
-    std::unique_ptr<Properties> m_properties;
-};
+using FormTest = skintest::FormFixture;
 
 RECT window_rect(HWND hwnd)
 {
@@ -451,19 +443,6 @@ TEST_F(FormTest, ADialogOfTheTestSkinIsPaintedIntoTheFrameBuffer)
     for (const Pixel& p : pixels)
         EXPECT_EQ(at(p.x, p.y), p.rgb) << p.what << " at " << p.x << "," << p.y;
     EXPECT_EQ(screen.pixel(10, 100), screen.pixel(10, 101)); // outside the window: untouched by it
-}
-
-namespace {
-
-void use_device(host::DeviceKind kind, int width, int height)
-{
-    host::profile().kind = kind;
-    host::profile().screen_width = width;
-    host::profile().screen_height = height;
-    host::Screen::instance().resize(width, height);
-    forget_static_capabilities();
-}
-
 }
 
 TEST_F(FormTest, WorkAreasOfTheDevices)

@@ -24,6 +24,8 @@ using namespace skinner;
 
 namespace {
 
+using skintest::use_device;
+
 // Bytes as a file of the device folder under \skins; its device path.
 std::u16string device_file(const std::string& name, const std::vector<uint8_t>& bytes)
 {
@@ -37,15 +39,6 @@ std::u16string device_file(const std::string& name, const std::vector<uint8_t>& 
 std::u16string on_device(const std::string& host_file, const std::string& name)
 {
     return device_file(name, skintest::read_bytes(host_file));
-}
-
-void use_device(host::DeviceKind kind, int width, int height)
-{
-    host::profile().kind = kind;
-    host::profile().screen_width = width;
-    host::profile().screen_height = height;
-    host::Screen::instance().resize(width, height);
-    forget_static_capabilities();
 }
 
 int to_int(const std::u16string& s) { return std::stoi(platform::to_host_utf8(s)); }
