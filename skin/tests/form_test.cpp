@@ -583,3 +583,38 @@ TEST_F(FormTest, TapAndHoldOnAControlWithGesturesIsAContextClick)
     EXPECT_EQ(journal(), (Lines { "ctlMax enter", "ctlMax right_down 15,65 0", "ctlMax right_up 15,65 0", "ctlMax leave",
                                   "ctlA enter", "ctlA left_down 15,15 0", "ctlA left_up 15,15 0", "Dialog click ctlA 15,15 0" }));
 }
+
+TEST_F(FormTest, AModalRunAndItsCloseAreLogged)
+{
+    RecordingForm form(nullptr, m_properties.get(), u"Dialog");
+    testkit::set_log_switch(1);
+    Script script;
+    script.post([&] { form.close(); });
+    form.do_modal();
+    std::u16string log = testkit::log_text();
+    testkit::delete_log_switch();
+    std::vector<std::u16string> expected { u" Form::do_modal: 1\n", u" Form::do_modal: 2\n", u" Form::do_modal: 3\n",
+                                           u"Form WM_CLOSE sent\n", u" WM_CLOSE received\n" };
+    size_t at = 0;
+    for (const auto& line : expected) {
+        size_t found = log.find(line, at);
+        ASSERT_NE(found, std::u16string::npos) << platform::to_host_utf8(line) << " in " << platform::to_host_utf8(log);
+        at = found + line.size();
+    }
+}
+
+TEST_F(FormTest, ActivationOnAPocketPcMakesTheFormActive)
+{
+    RecordingForm one(nullptr, m_properties.get(), u"Dialog");
+    Box* a = one.add(u"ctlA");
+    RecordingForm two(nullptr, m_properties.get(), u"Dialog");
+    SetActiveWindow(one.hwnd());
+    testkit::pump();
+    EXPECT_TRUE(one.is_active());
+    EXPECT_TRUE(a->has_focus());
+    SetActiveWindow(two.hwnd());
+    testkit::pump();
+    EXPECT_FALSE(one.is_active());
+    EXPECT_FALSE(a->has_focus());
+    EXPECT_TRUE(two.is_active());
+}
