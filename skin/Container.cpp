@@ -361,6 +361,8 @@ void Container::mouse_up(int index, Point p, int double_click)
         return;
     Control* c = m_captured;
     m_pressed[index] = false;
+    // The capture ends before the release is delivered: a click may open a
+    // dialog whose own run must not find this container still captured.
     if (!m_pressed[0] && !m_pressed[1] && !m_pressed[2])
         m_captured = nullptr;
     switch (index) {

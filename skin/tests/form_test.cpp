@@ -479,6 +479,7 @@ TEST_F(FormTest, SmartphoneKeysReachTheFormDirectly)
         testkit::inject_key('A', false);
         testkit::pump();
         EXPECT_EQ(journal(), (Lines { "F key_down 20", "F char a", "F key_up 20" }));
+        EXPECT_EQ(form.skin_size(), Point(200, 80)); // the size without soft-key buttons
     }
     use_device(host::DeviceKind::PocketPC, 240, 320);
 }
