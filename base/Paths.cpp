@@ -152,6 +152,8 @@ std::u16string join_path(const std::u16string& folder, const std::u16string& nam
 
 std::u16string to_lower(const std::u16string& text) { return platform::to_lower(text); }
 
+std::u16string to_upper(const std::u16string& text) { return platform::to_upper(text); }
+
 std::u16string normalize_path(const std::u16string& path) { return to_lower(remove_trailing_separator(expand_path(path))); }
 
 bool same_path(const std::u16string& a, const std::u16string& b) { return normalize_path(a) == normalize_path(b); }

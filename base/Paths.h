@@ -26,7 +26,9 @@ std::u16string get_file_title(const std::u16string& path);
 std::u16string remove_trailing_separator(const std::u16string& path);
 std::u16string get_parent_folder(const std::u16string& path);
 std::u16string join_path(const std::u16string& folder, const std::u16string& name);
+// Case conversion by the platform's own tables, over the whole text (no locale).
 std::u16string to_lower(const std::u16string& text);
+std::u16string to_upper(const std::u16string& text);
 std::u16string normalize_path(const std::u16string& path);
 bool same_path(const std::u16string& a, const std::u16string& b);
 // True when path is prefix itself or lies below it: the comparison forms must

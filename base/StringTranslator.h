@@ -32,6 +32,8 @@ public:
 
     const std::u16string& path() const { return m_path; }
     size_t size() const { return m_table.size(); }
+    // The whole table, ordered by key (to compare the key sets of two languages).
+    const std::map<std::u16string, std::u16string>& entries() const { return m_table; }
 
 private:
     std::map<std::u16string, std::u16string> m_table;

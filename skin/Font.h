@@ -1,5 +1,5 @@
 // A text font of the user interface: a handle on a shared platform font made
-// from a font specification at the skin scale.
+// from a font text at the skin scale.
 #pragma once
 
 #include "skin/Canvas.h"

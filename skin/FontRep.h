@@ -1,4 +1,4 @@
-// One font cache entry's platform font, made from a font specification such
+// One font cache entry's platform font, made from a font text such
 // as "14 1 0 0 Tahoma" (height in points, bold, italic, underline, face).
 #pragma once
 

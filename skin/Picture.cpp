@@ -109,6 +109,16 @@ void Picture::release()
     m_entry = nullptr;
 }
 
+bool Picture::cache_key(std::u16string& name, int& scale, std::u16string& base_path) const
+{
+    if (!m_entry)
+        return false;
+    scale = std::get<0>(m_entry->key);
+    base_path = std::get<1>(m_entry->key);
+    name = std::get<2>(m_entry->key);
+    return true;
+}
+
 const PictureData* Picture::data() const
 {
     return m_entry ? &m_entry->data : nullptr;

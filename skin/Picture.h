@@ -21,6 +21,8 @@ public:
     ~Picture();
 
     const PictureData* data() const;
+    // The name, scale and folder of the cache entry; false without one.
+    bool cache_key(std::u16string& name, int& scale, std::u16string& base_path) const;
     Point size() const { return m_outer_br - m_outer_tl; }
     // The smallest size that shows the borders whole.
     Point border_size() const;

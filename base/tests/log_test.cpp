@@ -9,6 +9,7 @@
 #include "platform/core/wtext.h"
 #include "platform/shell/launch.h"
 #include "platform/testkit/HostFiles.h"
+#include "platform/testkit/LogSwitch.h"
 #include "platform/user/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,9 @@ namespace {
 
 using liba::operator<<;
 
-void set_log_switch(DWORD value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\ZORV", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, u"Log", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value), ERROR_SUCCESS);
-    RegCloseKey(key);
-}
+using testkit::delete_log_switch;
 
-void delete_log_switch()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\ZORV", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        RegDeleteValueW(key, u"Log");
-        RegCloseKey(key);
-    }
-}
+void set_log_switch(DWORD value) { ASSERT_TRUE(testkit::set_log_switch(value)); }
 
 std::string log_host_path() { return platform::host_path(os::expand_path(u"%app_full_name%.txt")); }
 

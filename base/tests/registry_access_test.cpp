@@ -8,6 +8,7 @@
 #include "platform/shell/launch.h"
 #include "platform/testkit/DeviceState.h"
 #include "platform/testkit/HostFiles.h"
+#include "platform/testkit/LogSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -147,20 +148,10 @@ TEST_F(RegistryAccess, Strings)
 
 TEST_F(RegistryAccess, WriteLeavesItsTraceInTheLog)
 {
-    const std::u16string& program = host::program_path();
-    std::u16string folder = program.substr(0, program.rfind(u'\\'));
-    CreateDirectoryW(u"\\Program Files", nullptr);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    DWORD one = 1;
-    set(u"Software\\ZORV", u"Log", REG_DWORD, &one, 4);
+    testkit::set_log_switch(1);
     EXPECT_TRUE(os::write_registry_string(u"HKEY_CURRENT_USER\\Software\\ZORV", u"Name", u"n"));
-    std::string log = testkit::read_host_file(platform::host_path(program + u".txt"));
-    std::u16string text;
-    for (size_t i = 2; i + 1 < log.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<unsigned char>(log[i]) | (static_cast<unsigned char>(log[i + 1]) << 8));
-    EXPECT_NE(text.find(u"xxxxx 0\nxxxxx 1\nxxxxx 3\n"), std::u16string::npos);
-    DWORD zero = 0;
-    set(u"Software\\ZORV", u"Log", REG_DWORD, &zero, 4);
+    EXPECT_NE(testkit::log_text().find(u"xxxxx 0\nxxxxx 1\nxxxxx 3\n"), std::u16string::npos);
+    testkit::set_log_switch(0);
 }
 
 TEST_F(RegistryAccess, ExecuteFileAndDrivesGoThroughTheShell)

@@ -1,5 +1,8 @@
 #include "platform/host/DeviceProfile.h"
 
+#include "platform/host/Screen.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -29,6 +32,35 @@ DeviceProfile& profile()
 {
     static DeviceProfile p;
     return p;
+}
+
+void choose_device(DeviceKind kind, int scale, int width, int height)
+{
+    auto& p = profile();
+    p.kind = kind;
+    scale = scale < 1 ? 1 : (scale > 4 ? 4 : scale);
+    if (width > 0 && height > 0) {
+        p.screen_width = width;
+        p.screen_height = height;
+    } else {
+        p.screen_width = (kind == DeviceKind::Smartphone ? 176 : 240) * scale;
+        p.screen_height = (kind == DeviceKind::Smartphone ? 220 : 320) * scale;
+    }
+    Screen::instance().resize(p.screen_width, p.screen_height);
+}
+
+void apply_profile_from_environment()
+{
+    const char* device = std::getenv("HANDHELD_DEVICE");
+    const char* scale = std::getenv("HANDHELD_SCALE");
+    const char* size = std::getenv("HANDHELD_SCREEN");
+    if (!device && !scale && !size)
+        return;
+    DeviceKind kind = device && std::string(device) == "smartphone" ? DeviceKind::Smartphone : DeviceKind::PocketPC;
+    int w = 0, h = 0;
+    if (size && std::sscanf(size, "%dx%d", &w, &h) != 2)
+        w = h = 0;
+    choose_device(kind, scale ? std::atoi(scale) : 1, w, h);
 }
 
 const std::string& device_root()

@@ -23,6 +23,13 @@ struct DeviceProfile {
 
 DeviceProfile& profile();
 
+// Chooses the device from the environment and sizes the screen for it:
+// HANDHELD_DEVICE=pocketpc|smartphone (240x320, or 176x220 for a Smartphone),
+// HANDHELD_SCALE=1..4 multiplies that, HANDHELD_SCREEN=WxH names any size.
+void apply_profile_from_environment();
+// The same by value: kind, scale (1..4), or an explicit size when width > 0.
+void choose_device(DeviceKind kind, int scale, int width = 0, int height = 0);
+
 // Host folder that is the device's root "\". Taken from HANDHELD_DEVICE_DIR,
 // else a per-user folder; created on first use.
 const std::string& device_root();

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -63,15 +62,6 @@ const std::string& runtime_folder()
                 candidate.c_str());
     });
     return folder;
-}
-
-void remove_device_runtime_folder()
-{
-    const std::string& base = runtime_folder();
-    if (base.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::remove_all(base + "/" + name_hash(device_root()), ec);
 }
 
 std::string device_runtime_folder()

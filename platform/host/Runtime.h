@@ -16,8 +16,6 @@ namespace host {
 const std::string& runtime_folder();
 // The runtime folder of the current device root; empty as above.
 std::string device_runtime_folder();
-// Removes the current device's runtime folder and what is in it (a test run's end).
-void remove_device_runtime_folder();
 // True when path is a folder owned by this user that no one else may enter.
 bool is_private_folder(const std::string& path);
 // A stable short name for a text (the device root, an object name).

@@ -1,5 +1,8 @@
 #include "platform/testkit/ChildProcess.h"
 
+#include "platform/testkit/ui.h"
+#include "platform/user/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,6 +99,17 @@ int ChildProcess::wait(int timeout_ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return m_status;
+}
+
+int ChildProcess::wait_pumping(int timeout_ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!finished() && std::chrono::steady_clock::now() < deadline) {
+        pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    pump();
+    return wait(0);
 }
 
 std::string ChildProcess::role()

@@ -31,6 +31,8 @@ public:
     bool finished();
     // Waits up to timeout_ms of real time; the exit code, or -1 when it did not end or was killed.
     int wait(int timeout_ms = 30000);
+    // The same, running the calling thread's message loop meanwhile (the child may send to its windows).
+    int wait_pumping(int timeout_ms = 30000);
 
     // This process's role, empty in the test's own process.
     static std::string role();

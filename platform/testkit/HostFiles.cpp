@@ -73,4 +73,16 @@ std::string make_temp_folder()
     return made ? std::string(made) : std::string();
 }
 
+HostTempFolder::HostTempFolder()
+    : m_path(make_temp_folder())
+{
+}
+
+HostTempFolder::~HostTempFolder()
+{
+    std::error_code ec;
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, ec);
+}
+
 }

@@ -16,4 +16,19 @@ std::u16string from_utf16le(const std::string& bytes);
 // A fresh folder under the host's temporary folder, outside the device folder.
 std::string make_temp_folder();
 
+// A make_temp_folder that is removed with the object.
+class HostTempFolder {
+public:
+    HostTempFolder();
+    ~HostTempFolder();
+    HostTempFolder(const HostTempFolder&) = delete;
+    HostTempFolder& operator=(const HostTempFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
 }

@@ -1,7 +1,7 @@
-// Test main: every test process gets a fresh, empty device folder of its own,
+// Test main: every test process gets a fresh, empty device folder of its own
+// (and a runtime folder where its processes meet),
 // and a message box or menu that no test answers fails that test instead of waiting.
 #include "platform/host/DeviceProfile.h"
-#include "platform/host/Runtime.h"
 #include "platform/testkit/MenuScript.h"
 #include "platform/testkit/MessageBoxScript.h"
 
@@ -13,13 +13,18 @@
 
 int main(int argc, char** argv)
 {
+    // A death test's child ends with _exit and cleans nothing up: it works in its parent's folders.
+    bool death_test_child = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--gtest_internal_run_death_test", 0) == 0)
+            death_test_child = true;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
 
     // A child process of a test (testkit::ChildProcess) may work in its parent's device folder.
     const char* shared = std::getenv("SV_SHARED_DEVICE");
     const char* parent_root = std::getenv("HANDHELD_DEVICE_DIR");
-    const bool owns_root = !(shared && parent_root && *parent_root);
+    const bool owns_root = !((shared || death_test_child) && parent_root && *parent_root);
     std::string root;
     if (owns_root) {
         std::string base = std::filesystem::temp_directory_path().string() + "/sv-device-XXXXXX";
@@ -56,7 +61,6 @@ int main(int argc, char** argv)
     if (owns_root && !std::getenv("SV_KEEP_DEVICE")) {
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
-        host::remove_device_runtime_folder();
         std::filesystem::remove_all(runtime, ec);
     }
     return rc;

@@ -90,11 +90,16 @@ int hit_button(const BoxState& s, int x, int y)
     return -1;
 }
 
-int text_height(HDC dc, const std::u16string& text, int width, int line)
+int text_height(const std::u16string& text, int width, int line)
 {
     const DrawingSeam& seam = drawing_seam();
-    if (seam.draw_text)
-        return seam.draw_text(dc, text, { 0, 0, width, 0x7FFF }, false, 0, line * 3 / 4, false, true);
+    if (seam.draw_text && seam.get_dc && seam.release_dc) {
+        if (HDC dc = seam.get_dc(nullptr, false, nullptr)) {
+            int h = seam.draw_text(dc, text, { 0, 0, width, 0x7FFF }, false, 0, line * 3 / 4, false, true);
+            seam.release_dc(nullptr, dc);
+            return h;
+        }
+    }
     // Without the drawing layer: lines of about six pixels a character.
     int per_line = std::max(1, width / std::max(1, line / 2));
     int lines = 0;
@@ -118,7 +123,7 @@ RECT lay_out(BoxState& s)
     const int margin = 8 * k, line = 16 * k, bar = 20 * k, button_h = 24 * k, icon = 32 * k;
     const int width = (wa.right - wa.left) - 2 * margin;
     const int text_w = width - 2 - 3 * margin - icon;
-    int text_h = std::max(icon, text_height(nullptr, s.text, text_w, line));
+    int text_h = std::max(icon, text_height(s.text, text_w, line));
     const int max_text = (wa.bottom - wa.top) - 2 * margin - bar - button_h - 3 * margin - 2;
     text_h = std::min(text_h, std::max(line, max_text));
     const int height = 2 + bar + margin + text_h + margin + button_h + margin;

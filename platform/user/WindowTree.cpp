@@ -394,7 +394,7 @@ HWND WindowTree::paint_candidate(DWORD thread_id, HWND filter) const
     walk([&](Window& w) {
         if (found || w.thread_id != thread_id)
             return;
-        if (filter && w.handle != filter)
+        if (filter && !is_ancestor(filter, w.handle))
             return;
         if ((rect_empty(w.update) && !w.internal_paint) || !visible(w))
             return;

@@ -61,7 +61,7 @@ public:
     void invalidate(Window& w, const RECT* client_rect, bool erase, bool children, std::vector<DWORD>& wake);
     // A screen area no longer covered by what was there: everything under it repaints.
     void expose(const RECT& screen, std::vector<DWORD>& wake, std::vector<RECT>& desktop_parts);
-    // The first window of the thread with something to paint.
+    // The first window of the thread with something to paint (filter: that window or one inside it).
     HWND paint_candidate(DWORD thread_id, HWND filter) const;
 
     // Input state.

@@ -7,6 +7,7 @@
 #include "platform/user/WindowTree.h"
 #include "platform/user/layer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -20,18 +21,24 @@ bool in_range(UINT message, UINT min, UINT max)
     return (min == 0 && max == 0) || (message >= min && message <= max);
 }
 
-bool window_matches(HWND message_hwnd, HWND filter)
-{
-    if (filter == kThreadMessagesOnly)
-        return message_hwnd == nullptr;
-    return !filter || message_hwnd == filter;
-}
+// What a filter takes: nothing but thread messages, everything, or a window and the windows inside it.
+struct Filter {
+    HWND hwnd { nullptr };
+    std::vector<HWND> family;
 
-ThreadTimer* due_timer(ThreadQueue& q, HWND filter, std::uint64_t now)
+    bool matches(HWND message_hwnd) const
+    {
+        if (hwnd == kThreadMessagesOnly)
+            return message_hwnd == nullptr;
+        return !hwnd || std::find(family.begin(), family.end(), message_hwnd) != family.end();
+    }
+};
+
+ThreadTimer* due_timer(ThreadQueue& q, const Filter& filter, std::uint64_t now)
 {
     ThreadTimer* best = nullptr;
     for (auto& t : q.timers) {
-        if (t.due > now || !window_matches(t.hwnd, filter))
+        if (t.due > now || !filter.matches(t.hwnd))
             continue;
         if (!best || t.due < best->due || (t.due == best->due && t.order < best->order))
             best = &t;
@@ -39,11 +46,11 @@ ThreadTimer* due_timer(ThreadQueue& q, HWND filter, std::uint64_t now)
     return best;
 }
 
-std::optional<std::uint64_t> earliest_timer(const ThreadQueue& q, HWND filter)
+std::optional<std::uint64_t> earliest_timer(const ThreadQueue& q, const Filter& filter)
 {
     std::optional<std::uint64_t> due;
     for (auto& t : q.timers)
-        if (window_matches(t.hwnd, filter) && (!due || t.due < *due))
+        if (filter.matches(t.hwnd) && (!due || t.due < *due))
             due = t.due;
     return due;
 }
@@ -51,16 +58,19 @@ std::optional<std::uint64_t> earliest_timer(const ThreadQueue& q, HWND filter)
 // Takes the next message for the filter: messages sent by other threads are run
 // first, then come posted messages, the quit request, paints and timers.
 // 1 with a message, 0 without, -1 for a filter window that does not exist.
-int retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
+int retrieve(MSG* out, HWND hwnd_filter, UINT min, UINT max, bool remove, bool wait)
 {
     auto q = own_queue();
     auto& tree = WindowTree::instance();
-    if (filter && filter != kThreadMessagesOnly) {
+    Filter filter { hwnd_filter, {} };
+    // The family is looked up before the queue is locked: the tree's lock comes first.
+    if (hwnd_filter && hwnd_filter != kThreadMessagesOnly) {
         std::lock_guard guard(tree.lock());
-        if (!tree.find(filter)) {
+        if (!tree.find(hwnd_filter)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
+        tree.walk_from(hwnd_filter, [&](Window& w) { filter.family.push_back(w.handle); });
     }
     for (;;) {
         q->run_sent_messages();
@@ -71,7 +81,7 @@ int retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
             q->seen = q->serial;
             q->signal->looked();
             for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-                if (!window_matches(it->msg.hwnd, filter) || !in_range(it->msg.message, min, max))
+                if (!filter.matches(it->msg.hwnd) || !in_range(it->msg.message, min, max))
                     continue;
                 *out = it->msg;
                 bool input = it->input;
@@ -92,11 +102,11 @@ int retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
                 return 1;
             }
         }
-        if (in_range(WM_PAINT, min, max) && filter != kThreadMessagesOnly) {
+        if (in_range(WM_PAINT, min, max) && hwnd_filter != kThreadMessagesOnly) {
             HWND target = nullptr;
             {
                 std::lock_guard guard(tree.lock());
-                target = tree.paint_candidate(q->thread_id(), filter);
+                target = tree.paint_candidate(q->thread_id(), hwnd_filter);
             }
             if (target) {
                 *out = MSG { target, WM_PAINT, 0, 0, tick_count(), pointer_position() };
@@ -358,7 +368,7 @@ BOOL WaitMessage()
         if (q->serial != q->seen)
             break;
         DWORD timeout = INFINITE;
-        if (auto due = earliest_timer(*q, nullptr)) {
+        if (auto due = earliest_timer(*q, Filter {})) {
             std::uint64_t now = host::clock_ms();
             if (*due <= now)
                 break;
@@ -419,7 +429,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
         std::optional<std::uint64_t> due;
         {
             std::lock_guard guard(q->lock);
-            due = earliest_timer(*q, nullptr);
+            due = earliest_timer(*q, Filter {});
         }
         const std::uint64_t now = host::clock_ms();
         if (due && *due <= now)

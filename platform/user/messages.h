@@ -171,7 +171,8 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 BOOL InSendMessage();
 
 // 0 on WM_QUIT (delivered whatever the filter), -1 for a window that is not a
-// window, else 1. A hwnd filter takes that window's messages only.
+// window, else 1. A hwnd filter takes the messages of that window and of the
+// windows inside it; (HWND)-1 takes only messages posted to the thread.
 BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max);
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove);
 // Waits until something arrives in the calling thread's queue after its last look.

@@ -1,4 +1,4 @@
-// Font specifications, the font cache, measuring and the ellipsis search.
+// Font texts, the font cache, measuring and the ellipsis search.
 #include "skin/Font.h"
 #include "skin/SkinLog.h"
 #include "skin/tests/SkinFixtures.h"

@@ -88,6 +88,14 @@ TEST_F(Queue, FiltersTakeOnlyTheirMessagesAndLeaveTheRestInOrder)
     }
     EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(GetMessageW(&m, reinterpret_cast<HWND>(0x7777), 0, 0), -1) << "not a window";
+
+    HWND inside = log.create("a.child", WS_CHILD, 0, 0, 5, 5, a);
+    PostMessageW(b, WM_USER + 5, 0, 0);
+    PostMessageW(inside, WM_USER + 6, 0, 0);
+    ASSERT_TRUE(PeekMessageW(&m, a, 0, 0, PM_REMOVE)) << "a window's filter takes what is inside it";
+    EXPECT_EQ(m.hwnd, inside);
+    EXPECT_FALSE(PeekMessageW(&m, a, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(PeekMessageW(&m, b, 0, 0, PM_REMOVE));
 }
 
 TEST_F(Queue, QuitComesAfterPostedMessagesWhateverTheFilter)

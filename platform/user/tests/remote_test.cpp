@@ -30,16 +30,6 @@ std::u16string text_with_nul() { return u"open \"\\My Documents\\a b.mp3\" \u00e
 
 class Remote : public testkit::UiTest {
 protected:
-    // Runs this side's loop until the child ends.
-    int pump_until_done(ChildProcess& child)
-    {
-        for (int i = 0; i < 3000 && !child.finished(); ++i) {
-            testkit::pump();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-        testkit::pump();
-        return child.wait(1000);
-    }
 
     void receive_on(HWND hwnd)
     {
@@ -77,12 +67,13 @@ int raw_connect(const std::string& path)
 
 void raw_copydata_request(int fd, std::uint64_t target, std::uint32_t claimed, const std::string& bytes)
 {
+    // The listener may already have closed the connection: a write then fails, it does not end this process.
     std::uint32_t head[2] = { 0x31575653, 2 };
     std::uint64_t tag = 0;
-    ASSERT_EQ(::send(fd, head, sizeof head, 0), static_cast<ssize_t>(sizeof head));
-    ::send(fd, &target, sizeof target, 0);
-    ::send(fd, &tag, sizeof tag, 0);
-    ::send(fd, &claimed, sizeof claimed, 0);
+    ::send(fd, head, sizeof head, MSG_NOSIGNAL);
+    ::send(fd, &target, sizeof target, MSG_NOSIGNAL);
+    ::send(fd, &tag, sizeof tag, MSG_NOSIGNAL);
+    ::send(fd, &claimed, sizeof claimed, MSG_NOSIGNAL);
     if (!bytes.empty())
         ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
@@ -111,7 +102,7 @@ TEST_F(Remote, ASecondProgramFindsTheWindowAndItsDataArrivesWhole)
     receive_on(main);
     ASSERT_FALSE(platform::remote::endpoint_path().empty());
     ChildProcess child("sender");
-    EXPECT_EQ(pump_until_done(child), 0);
+    EXPECT_EQ(child.wait_pumping(), 0);
     EXPECT_EQ(deliveries, 1);
     EXPECT_EQ(received, text_with_nul());
     EXPECT_EQ(sender, 0u);
@@ -139,6 +130,9 @@ TEST_F(Remote, ASenderOfAnotherUserIsRefused)
         ::close(fd);
         return;
     }
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's runtime does not start as another user; the address sanitizer build runs this";
+#endif
     if (geteuid() != 0)
         GTEST_SKIP() << "running a process as another user needs root here; the check itself is tested by "
                         "OnlyTheSameUserMayTalkToAProgram";
@@ -160,7 +154,7 @@ TEST_F(Remote, ASenderOfAnotherUserIsRefused)
     options.environment = { "SV_SOCKET=" + path,
         "SV_TARGET=" + std::to_string(reinterpret_cast<std::uintptr_t>(main)) };
     ChildProcess child("stranger", options);
-    int rc = pump_until_done(child);
+    int rc = child.wait_pumping();
     ::chmod(path.c_str(), 0600);
     ::chmod(device_folder.c_str(), 0700);
     ::chmod(base.c_str(), 0700);

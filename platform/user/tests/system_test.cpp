@@ -13,13 +13,7 @@ class System : public ::testing::Test {
 protected:
     void TearDown() override { use(host::DeviceKind::PocketPC, 240, 320); }
 
-    static void use(host::DeviceKind kind, int w, int h)
-    {
-        host::profile().kind = kind;
-        host::profile().screen_width = w;
-        host::profile().screen_height = h;
-        host::Screen::instance().resize(w, h);
-    }
+    static void use(host::DeviceKind kind, int w, int h) { host::choose_device(kind, 1, w, h); }
 };
 
 TEST_F(System, TheWorkAreaLeavesOutTheTopBarAndTheMenuBar)

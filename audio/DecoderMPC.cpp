@@ -1,0 +1,185 @@
+#include "audio/DecoderMPC.h"
+
+#include "audio/PCMFrames.h"
+#include "audio/WAVInfo.h"
+#include "base/ScopedLock.h"
+
+#include <mpc/mpcdec.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace audio {
+
+struct DecoderMPC::Library {
+    mpc_reader reader {};
+    mpc_demux* demux { nullptr };
+    mpc_streaminfo info {};
+    std::vector<MPC_SAMPLE_FORMAT> samples = std::vector<MPC_SAMPLE_FORMAT>(MPC_DECODER_BUFFER_LENGTH);
+};
+
+namespace {
+
+os::File& file_of(mpc_reader* reader) { return *static_cast<os::File*>(reader->data); }
+
+mpc_int32_t read_callback(mpc_reader* reader, void* buffer, mpc_int32_t size)
+{
+    return std::max(file_of(reader).read(buffer, size), 0);
+}
+
+mpc_bool_t seek_callback(mpc_reader* reader, mpc_int32_t offset) { return file_of(reader).seek(offset); }
+
+mpc_int32_t tell_callback(mpc_reader* reader) { return file_of(reader).tell(); }
+
+mpc_int32_t size_callback(mpc_reader* reader) { return file_of(reader).size(); }
+
+mpc_bool_t canseek_callback(mpc_reader*) { return MPC_TRUE; }
+
+// A stream of the current format (SV8) ends with its end packet, before any tags;
+// streams of the older format have none and are taken as they are.
+bool stream_is_whole(os::File& file)
+{
+    std::uint8_t magic[4];
+    if (!file.seek(0) || file.read(magic, 4) != 4 || std::memcmp(magic, "MPCK", 4) != 0)
+        return true;
+    int end = file.size();
+    std::uint8_t tail[32];
+    if (end >= 128 && file.seek(end - 128) && file.read(tail, 3) == 3 && std::memcmp(tail, "TAG", 3) == 0)
+        end -= 128;
+    if (end >= 32 && file.seek(end - 32) && file.read(tail, 32) == 32 && std::memcmp(tail, "APETAGEX", 8) == 0) {
+        auto le32 = [&](int at) {
+            return static_cast<std::uint32_t>(tail[at]) | static_cast<std::uint32_t>(tail[at + 1]) << 8
+                | static_cast<std::uint32_t>(tail[at + 2]) << 16 | static_cast<std::uint32_t>(tail[at + 3]) << 24;
+        };
+        std::int64_t tag = std::int64_t { le32(12) } + ((le32(20) & 0x80000000u) ? 32 : 0);
+        end = static_cast<int>(std::max<std::int64_t>(end - tag, 0));
+    }
+    std::uint8_t last[3];
+    return end >= 3 && file.seek(end - 3) && file.read(last, 3) == 3 && std::memcmp(last, "SE\x03", 3) == 0;
+}
+
+}
+
+int mpc_sample_to_s16(float value)
+{
+    float scaled = std::nearbyint(value * 32768.0f);
+    return static_cast<int>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
+DecoderMPC::DecoderMPC(const std::u16string& path)
+    : file(path, 0)
+    , library(std::make_unique<Library>())
+{
+    if (!file.good())
+        return;
+    const bool whole = stream_is_whole(file);
+    file.seek(0);
+    library->reader = mpc_reader { &read_callback, &seek_callback, &tell_callback, &size_callback, &canseek_callback, &file };
+    library->demux = mpc_demux_init(&library->reader);
+    if (!library->demux)
+        return;
+    mpc_demux_get_info(library->demux, &library->info);
+    const mpc_streaminfo& info = library->info;
+    const auto freq = static_cast<std::int64_t>(info.sample_freq);
+    if (info.channels < 1 || info.channels > 2 || freq < kMinSampleRate || freq > kMaxSampleRate) {
+        mpc_demux_exit(library->demux);
+        library->demux = nullptr;
+        return;
+    }
+    channels = static_cast<int>(info.channels);
+    rate = static_cast<int>(info.sample_freq);
+    bitrate = static_cast<int>(std::clamp(info.average_bitrate, 0.0, static_cast<double>(INT_MAX)));
+    length = static_cast<int>(std::clamp<mpc_int64_t>(mpc_streaminfo_get_length_samples(&library->info), 0, INT_MAX));
+    // The library's seek runs away (without end) towards samples that a cut-short
+    // file does not hold; such a file's length is what it really decodes to.
+    if (!whole) {
+        length = std::min(length, count_decodable_samples());
+        mpc_demux_exit(library->demux);
+        file.seek(0);
+        library->demux = mpc_demux_init(&library->reader);
+        if (!library->demux)
+            channels = 0;
+    }
+}
+
+int DecoderMPC::count_decodable_samples()
+{
+    std::int64_t count = 0;
+    mpc_frame_info frame {};
+    frame.buffer = library->samples.data();
+    while (count < INT_MAX && mpc_demux_decode(library->demux, &frame) == MPC_STATUS_OK && frame.bits != -1)
+        count += frame.samples;
+    return static_cast<int>(std::min<std::int64_t>(count, INT_MAX));
+}
+
+DecoderMPC::~DecoderMPC()
+{
+    liba::ScopedLock hold(lock);
+    if (library->demux)
+        mpc_demux_exit(library->demux);
+}
+
+bool DecoderMPC::is_open()
+{
+    liba::ScopedLock hold(lock);
+    return channels != 0;
+}
+
+bool DecoderMPC::is_end()
+{
+    liba::ScopedLock hold(lock);
+    return channels == 0 || position >= length;
+}
+
+int DecoderMPC::get_length()
+{
+    liba::ScopedLock hold(lock);
+    return length;
+}
+
+int DecoderMPC::get_position()
+{
+    liba::ScopedLock hold(lock);
+    return position;
+}
+
+void DecoderMPC::seek(int to)
+{
+    liba::ScopedLock hold(lock);
+    if (channels == 0)
+        return;
+    position = std::clamp(to, 0, length);
+    pending = PCMData {};
+    mpc_demux_seek_sample(library->demux, static_cast<mpc_uint64_t>(position));
+}
+
+PCMData DecoderMPC::get_data(int count)
+{
+    liba::ScopedLock hold(lock);
+    if (channels == 0)
+        return {};
+    while (pending.data.size() == 0) {
+        mpc_frame_info frame {};
+        frame.buffer = library->samples.data();
+        if (mpc_demux_decode(library->demux, &frame) != MPC_STATUS_OK || frame.bits == -1)
+            return {};
+        if (frame.samples == 0)
+            continue;
+        const int values = static_cast<int>(frame.samples) * channels;
+        pending.data = liba::SharedBuffer(values * 2);
+        auto* out = reinterpret_cast<std::int16_t*>(pending.data.writable_data());
+        for (int i = 0; i < values; ++i)
+            out[i] = static_cast<std::int16_t>(mpc_sample_to_s16(library->samples[static_cast<size_t>(i)]));
+        pending.channels = channels;
+        pending.bits = 16;
+        pending.rate = rate;
+        position += static_cast<int>(frame.samples);
+    }
+    return take_frames(pending, count);
+}
+
+}

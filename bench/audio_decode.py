@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Decode throughput and peak memory of the play chains, through tools/audio-decode.
+
+For each format, a file of ten minutes is decoded by audio-decode and by ffmpeg
+(`-f s16le`, one thread) in the same run; the best of a few runs of each gives
+the ratio (our time / ffmpeg's time; below 1 is faster than ffmpeg). Then the
+peak resident memory of audio-decode (GNU time's %M) on a one-minute and on a
+long file (60 minutes by default) of the same format shows whether memory stays
+flat with the length of the file.
+
+  bench/audio_decode.py [--minutes N] [--long-minutes N] [--runs N] [--tool PATH]
+
+Without --tool, a release build of audio-decode is made in build/release.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FRAMES = os.path.join(ROOT, "audio", "tests", "fixtures", "mpeg_frames.py")
+
+
+def sh(args, **kw):
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+
+
+def build_tool():
+    build = os.path.join(ROOT, "build", "release")
+    sh(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DSV_TESTS=OFF"])
+    sh(["cmake", "--build", build, "--target", "audio-decode"])
+    return os.path.join(build, "tools", "audio-decode")
+
+
+def source(dir, minutes):
+    one = os.path.join(dir, "source-1.wav")
+    path = os.path.join(dir, "source-%d.wav" % minutes)
+    if os.path.exists(path):
+        return path
+    if not os.path.exists(one):
+        sh(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", one, "synth", "60", "sine", "200-2000", "pinknoise", "gain", "-8"])
+    if minutes == 1:
+        return one
+    sh(["sox"] + [one] * minutes + [path])
+    return path
+
+
+def ffmpeg(*args):
+    return ["ffmpeg", "-nostdin", "-loglevel", "error", "-y"] + list(args)
+
+
+# name, file extension, how to make it from the source WAV (source, target, minutes)
+FORMATS = [
+    ("PCM WAV", "wav", lambda s, t, m: shutil.copyfile(s, t)),
+    ("MS ADPCM", "wav", lambda s, t, m: sh(ffmpeg("-i", s, "-c:a", "adpcm_ms", t))),
+    ("GSM 06.10", "wav", lambda s, t, m: sh(["sox", s, "-r", "8000", "-c", "1", "-e", "gsm-full-rate", t])),
+    ("Ogg Vorbis", "ogg", lambda s, t, m: sh(["oggenc", "-Q", "-q", "3", "-o", t, s])),
+    ("Musepack", "mpc", lambda s, t, m: sh(["mpcenc", "--silent", "--overwrite", "--standard", s, t])),
+    ("MPEG layer II", "mp2", lambda s, t, m: sh(ffmpeg("-i", s, "-c:a", "mp2", "-b:a", "192k", "-f", "mp2", t))),
+    ("MPEG layer III (hand-coded frames)", "mp3",
+     lambda s, t, m: sh([sys.executable, FRAMES, "tone", str(m * 60 * 44100 // 1152), t])),
+]
+
+
+def timed(args):
+    start = time.perf_counter()
+    sh(args)
+    return time.perf_counter() - start
+
+
+def peak_kib(args):
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + args, check=True, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
+    return int(done.stderr.strip().splitlines()[-1])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--minutes", type=int, default=10)
+    parser.add_argument("--long-minutes", type=int, default=60)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--tool")
+    options = parser.parse_args()
+    tool = options.tool or build_tool()
+    with tempfile.TemporaryDirectory(prefix="sv-audio-bench-") as dir:
+        rows = []
+        for name, extension, make in FORMATS:
+            files = {}
+            for minutes in sorted({1, options.minutes, options.long_minutes}):
+                path = os.path.join(dir, "%s-%d.%s" % (name.split()[0], minutes, extension))
+                make(source(dir, minutes), path, minutes)
+                files[minutes] = path
+            out_wav = os.path.join(dir, "out.wav")
+            out_raw = os.path.join(dir, "out.raw")
+            timed_file = files[options.minutes]
+            ours = min(timed([tool, timed_file, out_wav]) for _ in range(options.runs))
+            theirs = min(timed(ffmpeg("-threads", "1", "-i", timed_file, "-f", "s16le", out_raw)) for _ in range(options.runs))
+            short_kib = peak_kib([tool, files[1], out_wav])
+            long_kib = peak_kib([tool, files[options.long_minutes], out_wav])
+            rows.append((name, ours, theirs, short_kib, long_kib))
+            for path in files.values():
+                os.remove(path)
+            for path in (out_wav, out_raw):
+                if os.path.exists(path):
+                    os.remove(path)
+        print("%-36s %9s %9s %7s %11s %11s" % ("format (%d minutes decoded)" % options.minutes, "ours s", "ffmpeg s", "ratio",
+                                            "peak 1 min", "peak %d min" % options.long_minutes))
+        for name, ours, theirs, short_kib, long_kib in rows:
+            print("%-36s %9.3f %9.3f %7.2f %7d KiB %7d KiB" % (name, ours, theirs, ours / theirs, short_kib, long_kib))
+
+
+if __name__ == "__main__":
+    main()

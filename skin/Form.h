@@ -1,0 +1,96 @@
+// A top-level skinned window: a container whose form variant comes from the
+// skin, with its native window, background, start-position rules, form
+// timers, an optional main menu and a modal run. The program's screens derive
+// from it and answer the user by overriding the listener operations.
+#pragma once
+
+#include "base/Nocopy.h"
+#include "skin/Container.h"
+#include "skin/Picture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace skinner {
+
+class Control;
+class FormImpl;
+
+// Owns the native window object of a form.
+class FormImplHolder {
+public:
+    FormImpl* impl() const { return m_impl.get(); }
+
+protected:
+    FormImplHolder();
+    ~FormImplHolder();
+
+    std::unique_ptr<FormImpl> m_impl;
+};
+
+class Form : public Container, public FormImplHolder, public liba::Nocopy {
+public:
+    Form(Form* parent, Properties* properties, const std::u16string& form_kind, Listener* listener);
+    ~Form() override;
+
+    void reload_properties() override;
+
+    virtual void layout();
+    virtual bool can_close() { return true; }
+    // Gets the command line a second start of the program hands over; not used here.
+    virtual void bring_to_front(const std::u16string& text);
+    virtual void on_picture_failed_to_load(const Picture& picture);
+
+    void load_properties();
+    void do_modal();
+    void close();
+    int start_timer(double seconds);
+    void stop_timer(int timer_id);
+    static int message_box(Form* owner, const std::u16string& caption, const std::u16string& text);
+    // Called by the main-menu control's constructor and destructor.
+    void register_menu_main(Control* control);
+    void unregister_menu_main(Control* control);
+    void refresh_menu();
+    Point size() const { return Container::size(); }
+    Point window_position() const;
+
+    HWND hwnd() const;
+    Form* parent() const { return m_parent; }
+    Control* menu_main() const { return m_menu_main; }
+    const Picture& background() const { return m_background; }
+    int start_position_x() const { return m_start_x; }
+    int start_position_y() const { return m_start_y; }
+    bool in_modal_run() const { return m_in_modal; }
+    // The dirty area of the native window; nothing while the window is not there.
+    void add_dirty_rect(Point position, Point size);
+    void invalidate_all();
+    // The native window's close notice arrived (ends this form's modal run).
+    void on_close_notice() { m_close_notice = true; }
+
+    // One axis of the start-position rules: the window's (position, size) on it.
+    struct Placement {
+        int position { 0 };
+        int size { 0 };
+        bool operator==(const Placement&) const = default;
+    };
+    static Placement place_on_axis(int rule, int present_position, int present_size, int required, int skin_position,
+                                   int work_origin, int work_size, int reference_origin, int reference_size);
+
+    static const std::vector<Form*>& live_forms();
+    static Form* current_modal_form();
+
+private:
+    void run_modal_loop();
+
+    Form* m_parent { nullptr };
+    Control* m_menu_main { nullptr };
+    Picture m_background;
+    int m_start_x { 0 };
+    int m_start_y { 0 };
+    int m_start { 0 };
+    bool m_in_modal { false };
+    bool m_close_notice { false };
+};
+
+}
