@@ -587,8 +587,10 @@ UINT track_popup_menu(HMENU menu, UINT flags, int x, int y, HWND owner, LPARAM i
             [&](const MSG& msg) {
                 if (!is_key_message(msg.message))
                     return false;
-                // Keys belong to the menu while it is up; the characters of letter keys choose by mnemonic.
-                if (msg.message == WM_KEYDOWN)
+                // Keys belong to the menu while it is up; the characters of letter and
+                // digit keys choose by mnemonic (other keys make none, so none is left over).
+                const bool letter = (msg.wParam >= 'A' && msg.wParam <= 'Z') || (msg.wParam >= '0' && msg.wParam <= '9');
+                if (msg.message == WM_KEYDOWN && letter)
                     TranslateMessage(&msg);
                 on_key(t, msg);
                 return true;
