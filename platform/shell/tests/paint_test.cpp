@@ -124,13 +124,26 @@ TEST_F(Painted, MenuBarWithItsPopupOpen)
     RECT menu {};
     std::vector<RECT> items;
     const std::string path = "menubar_popup.png";
+    Shot nested_shot;
+    RECT nested {};
     auto previous = platform::set_menu_observer([&](const platform::MenuShown& shown) {
-        shot = take();
-        EXPECT_TRUE(testkit::capture_screen_png(path));
-        GetWindowRect(shown.window, &menu);
-        items = shown.item_rects;
-        testkit::inject_key(VK_ESCAPE, true);
-        testkit::inject_key(VK_ESCAPE, false);
+        if (shown.level == 0) {
+            shot = take();
+            EXPECT_TRUE(testkit::capture_screen_png(path));
+            GetWindowRect(shown.window, &menu);
+            items = shown.item_rects;
+            // Open the popup entry; its popup comes up as the next level.
+            const RECT& r = shown.item_rects.at(2);
+            testkit::inject_tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return;
+        }
+        nested_shot = take();
+        EXPECT_TRUE(testkit::capture_screen_png("menubar_popup_nested.png"));
+        GetWindowRect(shown.window, &nested);
+        for (int i = 0; i < 2; ++i) {
+            testkit::inject_key(VK_ESCAPE, true);
+            testkit::inject_key(VK_ESCAPE, false);
+        }
     });
     auto s = platform::menu_bar_state(bar);
     ASSERT_TRUE(s);
@@ -163,6 +176,13 @@ TEST_F(Painted, MenuBarWithItsPopupOpen)
     // The top bar with the active window's title.
     EXPECT_EQ(shot.at(1, 1), sys(COLOR_ACTIVECAPTION));
     EXPECT_GT(shot.count_in({ 0, 0, 100, 26 }, [](std::uint32_t p) { return p == 0xFFFFFF; }), 20);
+
+    // The popup of the entry opens beside the menu, on its left where the screen ends on the right,
+    // level with the entry, while the entry keeps its highlight.
+    EXPECT_EQ(nested.right, menu.left + 2);
+    EXPECT_EQ(nested.top, items[2].top - 1);
+    EXPECT_EQ(nested_shot.at(items[2].left + 4, items[2].top + 2), sys(COLOR_HIGHLIGHT));
+    EXPECT_GT(nested_shot.count_in(nested, dark), 20);
 
     // The file is a PNG of the screen's size.
     std::ifstream png(path, std::ios::binary);
