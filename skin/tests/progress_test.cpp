@@ -117,6 +117,19 @@ protected:
         return first;
     }
 
+    // One step of the left button, routed by the form as its window would:
+    // m move, d down, u up; the events heard before it are dropped.
+    void route(char what, Point p, int double_click)
+    {
+        m_form->events.clear();
+        if (what == 'm')
+            m_form->mouse_move(p);
+        else if (what == 'd')
+            m_form->mouse_down(0, p, double_click);
+        else
+            m_form->mouse_up(0, p, double_click);
+    }
+
     std::unique_ptr<Properties> m_properties;
     std::unique_ptr<BarsForm> m_form;
 };
@@ -342,13 +355,7 @@ TEST_F(ProgressTest, ADragSessionReportsRequestsAndLeavesTheValueAlone)
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const Step& s = steps[i];
-        m_form->events.clear();
-        if (s.what == 'm')
-            m_form->mouse_move(s.p);
-        else if (s.what == 'd')
-            m_form->mouse_down(0, s.p, s.double_click);
-        else
-            m_form->mouse_up(0, s.p, s.double_click);
+        route(s.what, s.p, s.double_click);
         EXPECT_EQ(m_form->events, s.events) << "step " << i;
         EXPECT_EQ(slider->is_dragging(), s.dragging) << "step " << i;
         EXPECT_DOUBLE_EQ(slider->value(), 0) << "step " << i;
@@ -373,13 +380,7 @@ TEST_F(ProgressTest, AListenerThatSeeksMovesTheThumbWithThePointer)
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const Step& s = steps[i];
-        m_form->events.clear();
-        if (s.what == 'm')
-            m_form->mouse_move(s.p);
-        else if (s.what == 'd')
-            m_form->mouse_down(0, s.p, 0);
-        else
-            m_form->mouse_up(0, s.p, 0);
+        route(s.what, s.p, 0);
         EXPECT_EQ(m_form->events, s.events) << "step " << i;
         EXPECT_EQ(runs(*slider), s.runs) << "step " << i;
     }
@@ -390,9 +391,9 @@ TEST_F(ProgressTest, ADisabledSliderGetsNoPresses)
     m_form->set_active(true);
     ControlProgress* slider = m_form->bar(u"sldSeek");
     slider->set_enabled(false);
-    m_form->mouse_down(0, Point(55, 150), 0);
-    m_form->mouse_move(Point(80, 150));
-    m_form->mouse_up(0, Point(80, 150), 0);
+    route('d', Point(55, 150), 0);
+    route('m', Point(80, 150), 0);
+    route('u', Point(80, 150), 0);
     EXPECT_TRUE(m_form->events.empty());
     EXPECT_FALSE(slider->is_dragging());
 }

@@ -8,8 +8,12 @@ that every pixel a bar paints tells which picture painted it.
   paper     white     (255, 255, 255), the form's background
 """
 import os
-import struct
 import sys
+
+# The BMP writer of the test skin's pictures (no byte code left in the sources).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test"))
+from make_pictures import write_bmp  # noqa: E402
 
 COLOURS = {
     "back": (0, 0, 255),
@@ -20,24 +24,10 @@ COLOURS = {
 }
 
 
-def write_bmp(path, width, height, rgb):
-    """An uncompressed 24-bit BMP of one colour."""
-    stride = (width * 3 + 3) // 4 * 4
-    row = bytes((rgb[2], rgb[1], rgb[0])) * width
-    row += bytes(stride - len(row))
-    data = row * height
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(header + info + data)
-    os.replace(tmp, path)
-
-
 def main(out):
     os.makedirs(out, exist_ok=True)
     for name, rgb in COLOURS.items():
-        write_bmp(os.path.join(out, name + ".bmp"), 4, 4, rgb)
+        write_bmp(os.path.join(out, name + ".bmp"), 4, 4, lambda x, y, rgb=rgb: rgb)
 
 
 if __name__ == "__main__":
