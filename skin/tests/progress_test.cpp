@@ -3,6 +3,7 @@
 // the positions that presses and drags ask for, and a painted form.
 #include "skin/ControlProgress.h"
 #include "skin/tests/FormTestSupport.h"
+#include "skin/tests/SkinTestSupport.h"
 #include "skin/tests/SkinFixtures.h"
 
 #include "platform/host/Input.h"
@@ -449,4 +450,19 @@ TEST_F(ProgressTest, AFormWithBarsAndASliderOnTheScreen)
     };
     for (const Pixel& p : pixels)
         EXPECT_EQ(screen.pixel(origin.x + p.x, origin.y + p.y), p.rgb) << p.what << " at " << p.x << "," << p.y;
+}
+
+// On a screen twice the skin's the track and the places double with it, so
+// the same press on the doubled slider asks for the same position.
+TEST_F(ProgressTest, TheTrackSizeFollowsTheSkinScale)
+{
+    m_form.reset();
+    skintest::use_device(host::DeviceKind::PocketPC, 480, 640);
+    Properties doubled(u"\\skins\\progress\\progress.skin", Point(480, 640));
+    ASSERT_EQ(doubled.scale(), 2);
+    BarsForm form(&doubled);
+    ControlProgress* slider = form.bar(u"sldSeek");
+    EXPECT_EQ(slider->track_size(), 20);
+    EXPECT_EQ(slider->size(), Point(220, 40));
+    EXPECT_DOUBLE_EQ(slider->value_from_point(slider->position() + Point(110, 20)), 0.5);
 }
