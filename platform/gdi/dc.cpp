@@ -170,6 +170,8 @@ const bool seam_installed = [] {
     seam.fill_solid = seam_fill_solid;
     seam.frame_rect = seam_frame_rect;
     seam.draw_text = draw_box_text;
+    seam.text_line = draw_line_text;
+    seam.set_text_colour = SetTextColor;
     platform::install_drawing_seam(seam);
     return true;
 }();

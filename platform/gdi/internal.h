@@ -21,6 +21,9 @@ HGDIOBJ default_bitmap();
 // Word-broken text in a rectangle for the window layer's own drawings (message boxes).
 int draw_box_text(HDC hdc, std::u16string_view text, const RECT& rect, bool centred, COLORREF colour, int pixel_height,
     bool bold, bool measure_only);
+// One line of text for the window layer's own controls (menus, edit boxes).
+SIZE draw_line_text(HDC hdc, HFONT font, int x, int y, std::u16string_view text, COLORREF colour, int pixel_height,
+    bool bold, const RECT* clip, bool measure_only);
 HGDIOBJ stock_object(int index);
 HBITMAP create_bitmap(int width, int height, PixelFormat format, bool top_down, bool dib);
 

@@ -5,6 +5,7 @@
 #include "platform/gdi/FontAliases.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/internal.h"
+#include "platform/user/DrawingSeam.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,6 +174,41 @@ int draw_box_text(HDC hdc, std::u16string_view text, const RECT& rect, bool cent
     SelectObject(hdc, old);
     DeleteObject(font);
     return height;
+}
+
+SIZE draw_line_text(HDC hdc, HFONT font, int x, int y, std::u16string_view text, COLORREF colour, int pixel_height,
+    bool bold, const RECT* clip, bool measure_only)
+{
+    HDC own = hdc ? nullptr : CreateCompatibleDC(nullptr);
+    HDC dc = hdc ? hdc : own;
+    HFONT made = nullptr;
+    if (!font) {
+        LOGFONTW f {};
+        f.lfHeight = -pixel_height;
+        f.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+        f.lfQuality = ANTIALIASED_QUALITY;
+        platform::wcopy(f.lfFaceName, LF_FACESIZE, u"Tahoma");
+        made = CreateFontIndirectW(&f);
+        font = made;
+    }
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size { 0, 0 };
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    if (!measure_only && hdc) {
+        COLORREF old_colour = colour == platform::kDcTextColour ? GetTextColor(dc) : SetTextColor(dc, colour);
+        int old_mode = SetBkMode(dc, TRANSPARENT);
+        UINT old_align = SetTextAlign(dc, TA_LEFT | TA_TOP);
+        ExtTextOutW(dc, x, y, clip ? ETO_CLIPPED : 0, clip, text.data(), static_cast<UINT>(text.size()), nullptr);
+        SetTextAlign(dc, old_align);
+        SetBkMode(dc, old_mode);
+        SetTextColor(dc, old_colour);
+    }
+    SelectObject(dc, old);
+    if (made)
+        DeleteObject(made);
+    if (own)
+        DeleteDC(own);
+    return size;
 }
 
 }

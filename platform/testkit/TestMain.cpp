@@ -1,7 +1,8 @@
 // Test main: every test process gets a fresh, empty device folder of its own
 // (and a runtime folder where its processes meet),
-// and a message box that no test answers fails that test instead of waiting.
+// and a message box or menu that no test answers fails that test instead of waiting.
 #include "platform/host/DeviceProfile.h"
+#include "platform/testkit/MenuScript.h"
 #include "platform/testkit/MessageBoxScript.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     host::set_device_root(root);
     host::set_program_name(u"Tests");
     testkit::install_default_message_box_answer();
+    testkit::install_default_menu_answer();
 
     int rc = RUN_ALL_TESTS();
 

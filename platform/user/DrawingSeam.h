@@ -21,6 +21,9 @@ struct PaintGeometry {
     std::vector<RECT> visible;  // disjoint screen rectangles of it that are not covered
 };
 
+// text_line's colour that stands for the context's own text colour.
+inline constexpr COLORREF kDcTextColour = 0xFFFFFFFFu;
+
 struct DrawingSeam {
     // A context for the window's client area (whole_window: the window
     // rectangle), clipped to what is visible and, when clip is given, to clip
@@ -35,6 +38,14 @@ struct DrawingSeam {
     // draws nothing.
     int (*draw_text)(HDC dc, std::u16string_view text, const RECT& rect, bool centred, COLORREF colour, int pixel_height,
         bool bold, bool measure_only) { nullptr };
+    // One line of text with its top left at (x, y), transparent, in font (null:
+    // the layer's face at pixel_height, bold or not) and colour (kDcTextColour:
+    // the context's text colour), clipped to clip when given; returns its
+    // size. A null dc or measure_only only measures.
+    SIZE (*text_line)(HDC dc, HFONT font, int x, int y, std::u16string_view text, COLORREF colour, int pixel_height,
+        bool bold, const RECT* clip, bool measure_only) { nullptr };
+    // The context's text colour (which WM_CTLCOLOR answers may change); returns the old one.
+    COLORREF (*set_text_colour)(HDC dc, COLORREF colour) { nullptr };
 };
 
 void install_drawing_seam(const DrawingSeam& seam);

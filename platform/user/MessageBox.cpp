@@ -2,6 +2,8 @@
 
 #include "platform/core/wtext.h"
 #include "platform/user/DrawingSeam.h"
+#include "platform/user/ModalLoop.h"
+#include "platform/user/SystemClasses.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
@@ -273,14 +275,7 @@ LRESULT box_procedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam)
 
 void register_box_class()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSW wc {};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = box_procedure;
-        wc.lpszClassName = kClassName;
-        RegisterClassW(&wc);
-    });
+    platform::register_layer_class(kClassName, box_procedure, CS_DBLCLKS);
 }
 
 }
@@ -386,26 +381,15 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     ShowWindow(box, SW_SHOW);
 
     bool told = false;
-    MSG msg;
-    while (!state.result) {
-        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!told) {
-                told = true;
-                if (observer)
-                    observer({ box, owner, t, c, type });
-                continue;
-            }
-            if (!GetMessageW(&msg, nullptr, 0, 0)) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-        } else if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    run_modal_loop([&] { return state.result != 0; },
+        [&] {
+            if (told)
+                return false;
+            told = true;
+            if (observer)
+                observer({ box, owner, t, c, type });
+            return true;
+        });
     // The owner comes back before the box goes, so that it becomes the active window again.
     if (reenable)
         EnableWindow(top, TRUE);

@@ -3,6 +3,7 @@
 #include "platform/core/errors.h"
 #include "platform/host/Clock.h"
 #include "platform/user/WindowTree.h"
+#include "platform/user/ShellHooks.h"
 #include "platform/user/layer.h"
 #include "platform/user/system.h"
 
@@ -176,6 +177,8 @@ void route_key(const host::InputEvent& e)
                     hot = h;
         }
     }
+    if (auto filter = shell_hooks().key; filter && filter(vk, down, !down || was_down || e.repeat))
+        return;
     if (hot.hwnd) {
         post_to_window(hot.hwnd, WM_HOTKEY, static_cast<WPARAM>(hot.id),
             MAKELPARAM(static_cast<WORD>(hot.modifiers), static_cast<WORD>(vk)), true);
@@ -279,6 +282,8 @@ HWND activate(HWND hwnd, int how)
         return old;
     send_activate(old, WA_INACTIVE, hwnd);
     send_activate(hwnd, how, old);
+    if (auto notice = shell_hooks().activated)
+        notice(hwnd);
     // A focus left in the window that lost activation goes.
     bool stray = false;
     {
@@ -315,6 +320,8 @@ void activate_other_than(HWND hwnd)
         return;
     }
     send_activate(hwnd, WA_INACTIVE, nullptr);
+    if (auto notice = shell_hooks().activated)
+        notice(nullptr);
 }
 
 void move_focus_out_of(HWND hwnd)

@@ -4,6 +4,7 @@
 #include "platform/core/wtext.h"
 #include "platform/user/WindowTree.h"
 #include "platform/user/input.h"
+#include "platform/user/SystemClasses.h"
 #include "platform/user/layer.h"
 #include "platform/user/rects.h"
 #include "platform/user/system.h"
@@ -199,6 +200,7 @@ BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE)
 
 BOOL GetClassInfoW(HINSTANCE, LPCWSTR class_name, LPWNDCLASSW wc)
 {
+    platform::register_system_classes();
     std::lock_guard guard(tree().lock());
     auto cls = tree().find_class(class_name);
     if (!cls) {
@@ -228,6 +230,7 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int capacity)
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y, int width,
     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
+    platform::register_system_classes();
     auto win = std::make_shared<Window>();
     HWND hwnd = nullptr;
     HWND given_parent = parent;
