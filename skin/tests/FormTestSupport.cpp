@@ -11,15 +11,17 @@ namespace skintest {
 
 using namespace skinner;
 
-std::unique_ptr<Properties> load_test_skin()
+std::unique_ptr<Properties> load_test_skin() { return load_skin("test"); }
+
+std::unique_ptr<Properties> load_skin(const std::string& name)
 {
     use_device(host::DeviceKind::PocketPC, 240, 320);
-    std::u16string path = u"\\skins\\test\\test.skin";
+    std::u16string folder = platform::from_host_utf8(name);
+    std::u16string path = u"\\skins\\" + folder + u"\\" + folder + u".skin";
     std::string host = platform::host_path(path);
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-    write_bytes(host, read_bytes(test_skin_path()));
-    auto p = std::make_unique<Properties>(path, Point(240, 320));
-    return p;
+    write_bytes(host, read_bytes(skin_path(name)));
+    return std::make_unique<Properties>(path, Point(240, 320));
 }
 
 void FormFixture::SetUp()

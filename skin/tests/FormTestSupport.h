@@ -18,6 +18,8 @@ namespace skintest {
 
 // The compiled test skin copied into the device folder, loaded for a 240 x 320 Pocket PC.
 std::unique_ptr<skinner::Properties> load_test_skin();
+// Another skin compiled by the build (skin_path), loaded the same way.
+std::unique_ptr<skinner::Properties> load_skin(const std::string& name);
 
 // Each test with the test skin loaded, Box as the auto control and an empty journal.
 class FormFixture : public testkit::UiTest {

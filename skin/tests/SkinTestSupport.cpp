@@ -22,7 +22,8 @@ void use_device(host::DeviceKind kind, int width, int height)
     skinner::forget_static_capabilities();
 }
 
-std::string test_skin_path() { return std::string(SV_SKINS_DIR) + "/test/test.skin"; }
+std::string skin_path(const std::string& name) { return std::string(SV_SKINS_DIR) + "/" + name + "/" + name + ".skin"; }
+std::string test_skin_path() { return skin_path("test"); }
 std::string test_blob_path() { return std::string(SV_SKINS_DIR) + "/test/test.blob"; }
 std::string reader_path() { return std::string(SV_TESTS_DIR) + "/skinblob.py"; }
 

@@ -14,6 +14,8 @@ namespace skintest {
 // The device the process pretends to be, its screen and the cached platform answers.
 void use_device(host::DeviceKind kind, int width, int height);
 
+// <build>/skins/<name>/<name>.skin, one of the skins compiled by the build.
+std::string skin_path(const std::string& name);
 // <build>/skins/test/test.skin and its bare database.
 std::string test_skin_path();
 std::string test_blob_path();
