@@ -11,13 +11,16 @@ namespace skintest {
 
 using namespace skinner;
 
-std::unique_ptr<Properties> load_test_skin()
+std::unique_ptr<Properties> load_test_skin() { return load_built_skin("test"); }
+
+std::unique_ptr<Properties> load_built_skin(const std::string& name)
 {
     use_device(host::DeviceKind::PocketPC, 240, 320);
-    std::u16string path = u"\\skins\\test\\test.skin";
+    std::u16string wname(name.begin(), name.end());
+    std::u16string path = u"\\skins\\" + wname + u"\\" + wname + u".skin";
     std::string host = platform::host_path(path);
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-    write_bytes(host, read_bytes(test_skin_path()));
+    write_bytes(host, read_bytes(std::string(SV_SKINS_DIR) + "/" + name + "/" + name + ".skin"));
     auto p = std::make_unique<Properties>(path, Point(240, 320));
     return p;
 }

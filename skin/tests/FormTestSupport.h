@@ -18,6 +18,8 @@ namespace skintest {
 
 // The compiled test skin copied into the device folder, loaded for a 240 x 320 Pocket PC.
 std::unique_ptr<skinner::Properties> load_test_skin();
+// A skin of the build (<build>/skins/<name>/<name>.skin) copied to the device and loaded the same way.
+std::unique_ptr<skinner::Properties> load_built_skin(const std::string& name);
 
 // Each test with the test skin loaded, Box as the auto control and an empty journal.
 class FormFixture : public testkit::UiTest {
