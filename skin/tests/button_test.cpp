@@ -342,6 +342,42 @@ TEST_F(ButtonTest, FrameWrapTable)
     EXPECT_FALSE(frame.hit_test({ 20, 210 }));
 }
 
+// Ten lines in a box that holds a few: the lines that fit are drawn from the
+// top, the rest are not; with the ellipsis, U+2026 fills the last line's place.
+TEST_F(ButtonTest, FrameLinesStopAtTheBottomOfTheBox)
+{
+    std::vector<std::uint32_t> bottom[2];
+    for (bool dots : { false, true }) {
+        ControlFrame frame(form.get(), dots ? u"frmTenDots" : u"frmTen"); // 50 x 50, TOP, no borders
+        std::u16string text = u"|";
+        for (int i = 1; i < 10; ++i)
+            text += u"\n|";
+        frame.set_text(text);
+        ASSERT_EQ(frame.lines().size(), 10u);
+        const int h = frame.font().text_extent(u"|").y;
+        ASSERT_GT(h, 0);
+        const int fit = 50 / h;
+        ASSERT_LT(fit, 10);
+        auto lit = [&](int top, int end) {
+            for (int y = top; y < end; ++y)
+                for (int x = 0; x < 50; ++x)
+                    if ((at({ 180 + x, 90 + y }) >> 16) > 0xC0) // white text, smoothed at its edges
+                        return true;
+            return false;
+        };
+        for (int k = 0; k < fit; ++k)
+            EXPECT_TRUE(lit(k * h, (k + 1) * h)) << "line " << k << (dots ? " with ellipsis" : "");
+        if (!dots && fit * h < 50) {
+            EXPECT_FALSE(lit(fit * h, 50)) << "the line that does not fit";
+        }
+        for (int y = 50 - h; y < 50; ++y)
+            for (int x = 0; x < 50; ++x)
+                bottom[dots].push_back(at({ 180 + x, 90 + y }));
+        EXPECT_FALSE(lit(50, 60)) << "nothing below the frame";
+    }
+    EXPECT_NE(bottom[0], bottom[1]) << "the ellipsis in the last line's place";
+}
+
 // Every control of the buttons form, auto controls among them, painted and saved.
 TEST_F(ButtonTest, AFormOfButtonsIsPaintedIntoTheFrameBuffer)
 {
