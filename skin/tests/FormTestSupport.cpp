@@ -5,6 +5,11 @@
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 
+#include "platform/testkit/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace skintest {
@@ -23,6 +28,14 @@ std::unique_ptr<Properties> load_built_skin(const std::string& name)
     write_bytes(host, read_bytes(std::string(SV_SKINS_DIR) + "/" + name + "/" + name + ".skin"));
     auto p = std::make_unique<Properties>(path, Point(240, 320));
     return p;
+}
+
+bool save_screen_png(const std::string& file_name)
+{
+    std::string png = testing::TempDir() + file_name;
+    if (const char* keep = std::getenv("SV_KEEP_PNG"))
+        png = keep;
+    return testkit::capture_screen_png(png) && std::filesystem::file_size(png) > 100u;
 }
 
 void FormFixture::SetUp()

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 using namespace skinner;
 using skintest::journal;
@@ -391,11 +389,7 @@ TEST_F(ButtonTest, AFormOfButtonsIsPaintedIntoTheFrameBuffer)
     wrap.set_text(u"Two lines\nof text");
     second.set_focus();
     testkit::pump();
-    std::string png = testing::TempDir() + "buttons.png";
-    if (const char* keep = std::getenv("SV_KEEP_PNG"))
-        png = keep;
-    ASSERT_TRUE(testkit::capture_screen_png(png));
-    EXPECT_GT(std::filesystem::file_size(png), 100u);
+    ASSERT_TRUE(skintest::save_screen_png("buttons.png"));
     struct Pixel {
         Point p;
         std::uint32_t rgb;
