@@ -9,6 +9,7 @@
 #include "skin/ControlPicture.h"
 #include "skin/FormImpl.h"
 #include "skin/tests/FormTestSupport.h"
+#include "skin/tests/SkinTestSupport.h"
 
 #include "platform/core/wtext.h"
 #include "platform/host/Screen.h"
@@ -217,6 +218,36 @@ TEST_F(ButtonTest, AButtonWithoutImplementationIsInert)
     form->mouse_down(0, { 40, 25 }, 0);
     form->mouse_up(0, { 40, 25 }, 0);
     EXPECT_TRUE(clicks().empty());
+}
+
+// The plain implementation by action and device: what draws itself and what may take the focus.
+TEST_F(ButtonTest, PlainImplementationsByActionAndDevice)
+{
+    ControlButton plain(form.get(), u"btnPlain");   // NOTHING
+    ControlButton second(form.get(), u"btnSecond"); // BUTTON_NO_MENU
+    ControlButton border(form.get(), u"btnBorder"); // BORDER_LEFT
+    ControlCheckBox chk(form.get(), u"chk");        // NOTHING
+    struct Case {
+        ControlButtonBase* button;
+        bool check_box;
+        bool smartphone;
+        bool draws, focusable;
+    } cases[] = {
+        { &plain, false, false, true, true }, { &plain, false, true, true, false },
+        { &second, false, false, true, true }, { &second, false, true, true, true },
+        { &border, false, false, false, false }, { &border, false, true, false, false },
+        { &chk, true, false, true, true }, { &chk, true, true, true, false },
+    };
+    for (const Case& c : cases) {
+        skintest::use_device(c.smartphone ? host::DeviceKind::Smartphone : host::DeviceKind::PocketPC, 240, 320);
+        auto impl = make_button_impl(*c.button, c.check_box);
+        ASSERT_TRUE(impl);
+        EXPECT_EQ(impl->draws_skin(), c.draws) << skintest::name_of(c.button) << " smartphone " << c.smartphone;
+        EXPECT_EQ(impl->focusable(), c.focusable) << skintest::name_of(c.button) << " smartphone " << c.smartphone;
+        EXPECT_EQ(impl->button(), c.button);
+    }
+    skintest::use_device(host::DeviceKind::PocketPC, 240, 320);
+    EXPECT_EQ(plain_button_impl(plain, false)->focusable(), true);
 }
 
 // Records the implementation's notifications into the journal.
