@@ -5,6 +5,11 @@
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 
+#include "platform/testkit/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace skintest {
@@ -22,6 +27,14 @@ std::unique_ptr<Properties> load_skin(const std::string& name)
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
     write_bytes(host, read_bytes(skin_path(name)));
     return std::make_unique<Properties>(path, Point(240, 320));
+}
+
+bool save_screen_png(const std::string& file_name)
+{
+    std::string png = testing::TempDir() + file_name;
+    if (const char* keep = std::getenv("SV_KEEP_PNG"))
+        png = keep;
+    return testkit::capture_screen_png(png) && std::filesystem::file_size(png) > 100u;
 }
 
 void FormFixture::SetUp()

@@ -21,6 +21,10 @@ std::unique_ptr<skinner::Properties> load_test_skin();
 // Another skin compiled by the build (skin_path), loaded the same way.
 std::unique_ptr<skinner::Properties> load_skin(const std::string& name);
 
+// The frame buffer saved as a PNG file in the test's temporary folder (or at
+// $SV_KEEP_PNG, to look at it); false when it could not be written whole.
+bool save_screen_png(const std::string& file_name);
+
 // Each test with the test skin loaded, Box as the auto control and an empty journal.
 class FormFixture : public testkit::UiTest {
 protected:

@@ -421,11 +421,7 @@ TEST_F(FormTest, ADialogOfTheTestSkinIsPaintedIntoTheFrameBuffer)
     form.set_active(true);
     form.find_control(u"ctlB")->set_focus();
     testkit::pump();
-    std::string png = testing::TempDir() + "dialog.png";
-    if (const char* keep = std::getenv("SV_KEEP_PNG"))
-        png = keep;
-    ASSERT_TRUE(testkit::capture_screen_png(png));
-    EXPECT_GT(std::filesystem::file_size(png), 100u);
+    ASSERT_TRUE(skintest::save_screen_png("dialog.png"));
 
     const auto& screen = host::Screen::instance();
     auto at = [&](int x, int y) { return screen.pixel(20 + x, 194 + y); };

@@ -420,11 +420,7 @@ TEST_F(ProgressTest, AFormWithBarsAndASliderOnTheScreen)
     EXPECT_DOUBLE_EQ(m_form->bar(u"sldSeek")->value(), 0.5);
     testkit::pump();
 
-    std::string png = testing::TempDir() + "progress.png";
-    if (const char* keep = std::getenv("SV_KEEP_PNG"))
-        png = keep;
-    ASSERT_TRUE(testkit::capture_screen_png(png));
-    EXPECT_GT(std::filesystem::file_size(png), 100u);
+    ASSERT_TRUE(skintest::save_screen_png("progress.png"));
 
     const POINT origin = testkit::client_to_screen(m_form->hwnd(), 0, 0);
     const auto& screen = host::Screen::instance();

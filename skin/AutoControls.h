@@ -1,0 +1,10 @@
+// The controls a container makes itself for the "Auto." entries of its skin.
+#pragma once
+
+namespace skinner {
+
+// Makes buttons, frames and pictures the makers of "Auto.Button", "Auto.Frame"
+// and "Auto.Picture"; the program calls it once before its first form.
+void register_standard_auto_controls();
+
+}
