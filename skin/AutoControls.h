@@ -3,8 +3,9 @@
 
 namespace skinner {
 
-// Makes buttons, frames and pictures the makers of "Auto.Button", "Auto.Frame"
-// and "Auto.Picture"; the program calls it once before its first form.
+// Makes buttons, frames, pictures and panels the makers of "Auto.Button",
+// "Auto.Frame", "Auto.Picture" and "Auto.Panel"; the program calls it once
+// before its first form.
 void register_standard_auto_controls();
 
 }
