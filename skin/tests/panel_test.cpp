@@ -4,6 +4,7 @@
 #include "skin/AutoControls.h"
 #include "skin/ControlButton.h"
 #include "skin/ControlPanel.h"
+#include "skin/ControlPanelAutoScroll.h"
 #include "skin/ControlScrollBar.h"
 #include "skin/tests/FormTestSupport.h"
 #include "skin/tests/SkinTestSupport.h"
@@ -27,6 +28,22 @@ namespace {
 constexpr std::uint32_t PAPER = 0xFFFFFF, PANEL = 0xFFFF00, AMIN = 0xFF0000, AMAX = 0x0000FF, SPACE = 0x808080,
                         THUMB = 0x00FF00, BTN = 0x000000;
 
+// An auto-scroll panel whose content is a page-area button.
+class AutoScroll : public ControlPanelAutoScroll {
+public:
+    AutoScroll(Container* container, const std::u16string& id)
+        : ControlPanelAutoScroll(container, id)
+        , content(inner_container(), u"tplSpace", TEMPLATE)
+    {
+    }
+    void show(Point content_size)
+    {
+        layout_view(&content, content_size);
+        place_scroll_bars();
+    }
+    ControlButton content;
+};
+
 // The form "Panels" of the panels skin with its two panels, a button and two
 // bars; each on_scroll goes into events as "sbV 45".
 class PanelsForm : public Form {
@@ -39,9 +56,11 @@ public:
         outer = std::make_unique<ControlButton>(this, u"btnOuter");
         vbar = std::make_unique<ControlScrollBar>(this, u"sbV");
         hbar = std::make_unique<ControlScrollBar>(this, u"sbH");
+        scroll = std::make_unique<AutoScroll>(this, u"scrAuto");
     }
     ~PanelsForm() override
     {
+        scroll.reset();
         hbar.reset();
         vbar.reset();
         outer.reset();
@@ -58,6 +77,7 @@ public:
     std::unique_ptr<ControlPanel> main, bare;
     std::unique_ptr<ControlButton> outer;
     std::unique_ptr<ControlScrollBar> vbar, hbar;
+    std::unique_ptr<AutoScroll> scroll;
     std::vector<std::string> events;
 };
 
@@ -367,4 +387,36 @@ TEST_F(PanelTest, PanelsAndBarsOnTheScreen)
     };
     for (const Pixel& p : pixels)
         EXPECT_EQ(screen.pixel(origin.x + p.x, origin.y + p.y), p.rgb) << p.what << " at " << p.x << "," << p.y;
+}
+
+// The panel at (10, 100), 100 x 80, borders 2: a view of 96 x 76 at (12, 102)
+// without bars; a bar takes 10 and its two 1-pixel gaps.
+TEST_F(PanelTest, AutoScrollShowsTheBarsTheContentNeeds)
+{
+    AutoScroll& panel = *m_form->scroll;
+    EXPECT_TRUE(panel.vertical_bar().is_vertical());
+    EXPECT_FALSE(panel.horizontal_bar().is_vertical());
+    EXPECT_FALSE(panel.vertical_bar().wants_focus());
+    EXPECT_FALSE(panel.horizontal_bar().wants_focus());
+    struct Case {
+        Point content;
+        const char* view;
+        bool vertical, horizontal;
+    } cases[] = {
+        { Point(50, 50), "12,102 96x76", false, false },
+        { Point(96, 76), "12,102 96x76", false, false },
+        { Point(50, 100), "12,102 84x76", true, false },
+        { Point(200, 50), "12,102 96x64", false, true },
+        { Point(96, 100), "12,102 84x64", true, true },  // the vertical bar narrows the view
+        { Point(100, 70), "12,102 84x64", true, true },  // the horizontal bar lowers it
+    };
+    for (const Case& c : cases) {
+        panel.show(c.content);
+        EXPECT_EQ(rect(panel.content), c.view) << c.content.x << "x" << c.content.y;
+        EXPECT_EQ(panel.vertical_bar().is_visible(), c.vertical) << c.content.x << "x" << c.content.y;
+        EXPECT_EQ(panel.horizontal_bar().is_visible(), c.horizontal) << c.content.x << "x" << c.content.y;
+    }
+    EXPECT_EQ(rect(panel.vertical_bar()), "97,103 10x62");
+    EXPECT_EQ(rect(panel.horizontal_bar()), "13,167 82x10");
+    EXPECT_EQ(rect(panel.vertical_bar().max_button()), "97,160 10x5") << "the bar lays out its buttons";
 }
