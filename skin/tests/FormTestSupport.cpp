@@ -5,6 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 
+#include "platform/host/Screen.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,14 @@ std::unique_ptr<Properties> load_skin(const std::string& name)
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
     write_bytes(host, read_bytes(skin_path(name)));
     return std::make_unique<Properties>(path, Point(240, 320));
+}
+
+void expect_screen_pixels(const skinner::Form& form, const std::vector<ScreenPixel>& pixels)
+{
+    const POINT origin = testkit::client_to_screen(form.hwnd(), 0, 0);
+    const auto& screen = host::Screen::instance();
+    for (const ScreenPixel& p : pixels)
+        EXPECT_EQ(screen.pixel(origin.x + p.x, origin.y + p.y), p.rgb) << p.what << " at " << p.x << "," << p.y;
 }
 
 bool save_screen_png(const std::string& file_name)

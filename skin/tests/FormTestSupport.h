@@ -10,6 +10,7 @@
 
 #include "platform/testkit/UiTest.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@ std::unique_ptr<skinner::Properties> load_skin(const std::string& name);
 // The frame buffer saved as a PNG file in the test's temporary folder (or at
 // $SV_KEEP_PNG, to look at it); false when it could not be written whole.
 bool save_screen_png(const std::string& file_name);
+
+// One pixel of the frame buffer a form test expects, in the form's client coordinates.
+struct ScreenPixel {
+    int x, y;
+    std::uint32_t rgb;
+    const char* what;
+};
+// Each pixel of the form's window on the screen against its expected colour.
+void expect_screen_pixels(const skinner::Form& form, const std::vector<ScreenPixel>& pixels);
 
 // Each test with the test skin loaded, Box as the auto control and an empty journal.
 class FormFixture : public testkit::UiTest {

@@ -367,13 +367,7 @@ TEST_F(PanelTest, PanelsAndBarsOnTheScreen)
     testkit::pump();
     ASSERT_TRUE(skintest::save_screen_png("panels.png"));
 
-    const POINT origin = testkit::client_to_screen(m_form->hwnd(), 0, 0);
-    const auto& screen = host::Screen::instance();
-    struct Pixel {
-        int x, y;
-        std::uint32_t rgb;
-        const char* what;
-    } pixels[] = {
+    skintest::expect_screen_pixels(*m_form, {
         { 5, 5, PAPER, "form background" },      { 15, 65, PANEL, "panel background" },
         { 25, 25, BTN, "button in the panel" },  { 150, 40, PAPER, "the bare panel shows the form" },
         { 210, 12, AMIN, "min arrow" },          { 210, 19, AMIN, "min arrow's end" },
@@ -384,9 +378,7 @@ TEST_F(PanelTest, PanelsAndBarsOnTheScreen)
         { 210, 210, PAPER, "below the bar" },    { 12, 258, AMIN, "horizontal min arrow" },
         { 30, 258, THUMB, "horizontal thumb" },  { 100, 258, SPACE, "horizontal page area" },
         { 180, 258, AMAX, "horizontal max arrow" },
-    };
-    for (const Pixel& p : pixels)
-        EXPECT_EQ(screen.pixel(origin.x + p.x, origin.y + p.y), p.rgb) << p.what << " at " << p.x << "," << p.y;
+    });
 }
 
 // The panel at (10, 100), 100 x 80, borders 2: a view of 96 x 76 at (12, 102)

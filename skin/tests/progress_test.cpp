@@ -422,13 +422,7 @@ TEST_F(ProgressTest, AFormWithBarsAndASliderOnTheScreen)
 
     ASSERT_TRUE(skintest::save_screen_png("progress.png"));
 
-    const POINT origin = testkit::client_to_screen(m_form->hwnd(), 0, 0);
-    const auto& screen = host::Screen::instance();
-    struct Pixel {
-        int x, y;
-        std::uint32_t rgb;
-        const char* what;
-    } pixels[] = {
+    skintest::expect_screen_pixels(*m_form, {
         { 5, 5, PAPER, "form background" },
         { 20, 30, FILL, "pbDown progress" },       { 20, 37, THUMB, "pbDown track" },
         { 20, 50, BACK, "pbDown background" },
@@ -443,9 +437,7 @@ TEST_F(ProgressTest, AFormWithBarsAndASliderOnTheScreen)
         { 70, 150, BACK, "slider background" },
         { 105, 180, THUMB_OFF, "disabled slider track" },
         { 120, 150, PAPER, "beside the slider" },
-    };
-    for (const Pixel& p : pixels)
-        EXPECT_EQ(screen.pixel(origin.x + p.x, origin.y + p.y), p.rgb) << p.what << " at " << p.x << "," << p.y;
+    });
 }
 
 // On a screen twice the skin's the track and the places double with it, so

@@ -32,6 +32,13 @@ def write_bmp(path, width, height, pixel):
     os.replace(tmp, path)
 
 
+def write_flat(out, colours, width, height):
+    """One flat-colour picture name.bmp of width x height per (name, (r, g, b)) in colours."""
+    os.makedirs(out, exist_ok=True)
+    for name, rgb in colours.items():
+        write_bmp(os.path.join(out, name + ".bmp"), width, height, lambda x, y, rgb=rgb: rgb)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
 
