@@ -2,6 +2,7 @@
 // keys composed from item specs, popups as the layer records them, and
 // chosen entries reaching the form as named commands.
 #include "skin/ControlMenuMain.h"
+#include "skin/MenuBarImpl.h"
 #include "skin/MenuMainButton.h"
 #include "skin/MenuMainSubMenu.h"
 #include "skin/PopupMenu.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace skinner;
@@ -321,6 +323,60 @@ TEST_F(MenuTest, SecondMenuMainIsFatal)
     make<ControlMenuMain>(form.get(), u"menu", Control::NO_SKIN);
     EXPECT_EXIT(ControlMenuMain(form.get(), u"menu2", Control::NO_SKIN), testing::ExitedWithCode(3),
                 "");
+}
+
+}
+
+namespace {
+
+int g_rebuilds = 0;
+
+class CountingBar : public MenuBarImpl {
+public:
+    void mark_rebuild() override { ++g_rebuilds; }
+};
+
+std::unique_ptr<MenuBarImpl> make_counting_bar(HWND, bool, bool) { return std::make_unique<CountingBar>(); }
+
+class MenuRefreshTest : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        MenuBarImpl::set_maker(&make_counting_bar);
+        g_rebuilds = 0;
+        MenuTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MenuTest::TearDown();
+        MenuBarImpl::set_maker(nullptr);
+    }
+};
+
+TEST_F(MenuRefreshTest, ChangesRebuildOnlyAFormWithAMainMenu)
+{
+    auto* b = make<MenuMainButton>(form.get(), u"b", u"B", 0, u"");
+    b->set_enabled(false);
+    EXPECT_EQ(g_rebuilds, 0) << "no main-menu control, no native menu";
+    make<ControlMenuMain>(form.get(), u"menu", Control::NO_SKIN);
+    EXPECT_EQ(g_rebuilds, 1);
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        { "enabled", [&] { b->set_enabled(true); } },
+        { "hidden", [&] { b->set_visible(false); } },
+        { "shown", [&] { b->set_visible(true); } },
+        { "checked", [&] { b->set_checked(true); } },
+        { "reloaded", [&] { b->load_properties(); } },
+        { "added", [&] { make<MenuMainButton>(form.get(), u"c", u"C", 0, u""); } },
+    };
+    for (const Step& step : steps) {
+        int before = g_rebuilds;
+        step.run();
+        EXPECT_GT(g_rebuilds, before) << step.what;
+    }
 }
 
 }
