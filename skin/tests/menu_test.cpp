@@ -380,3 +380,16 @@ TEST_F(MenuRefreshTest, ChangesRebuildOnlyAFormWithAMainMenu)
 }
 
 }
+
+namespace {
+
+TEST(VBCollectionTest, IndexOutsideIsFatal)
+{
+    VBCollection<int> c;
+    c.add(7);
+    EXPECT_EQ(c[0], 7);
+    for (int bad : { -1, 1 })
+        EXPECT_EXIT(c[bad], testing::ExitedWithCode(3), "") << bad;
+}
+
+}
