@@ -6,6 +6,7 @@
 
 #include "base/Nocopy.h"
 #include "skin/Container.h"
+#include "skin/MenuManager.h"
 #include "skin/Picture.h"
 
 #include <memory>
@@ -58,6 +59,7 @@ public:
     HWND hwnd() const;
     Form* parent() const { return m_parent; }
     Control* menu_main() const { return m_menu_main; }
+    MenuManager& menu_manager() { return m_menu_manager; }
     const Picture& background() const { return m_background; }
     int start_position_x() const { return m_start_x; }
     int start_position_y() const { return m_start_y; }
@@ -85,6 +87,7 @@ private:
 
     Form* m_parent { nullptr };
     Control* m_menu_main { nullptr };
+    MenuManager m_menu_manager { *this };
     Picture m_background;
     int m_start_x { 0 };
     int m_start_y { 0 };
