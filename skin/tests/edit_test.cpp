@@ -6,6 +6,7 @@
 #include "skin/ControlEditNativeImpl.h"
 #include "skin/SkinLog.h"
 #include "skin/tests/FormTestSupport.h"
+#include "skin/tests/SkinTestSupport.h"
 
 #include "base/ClipboardReader.h"
 #include "platform/core/memory.h"
@@ -359,6 +360,67 @@ TEST_F(EditTest, PaintedBoxes)
             dark += (pixel({ x, y }) & 0xFF) < 0x80;
     EXPECT_GT(dark, 0);
     EXPECT_TRUE(skintest::save_screen_png("editbox.png"));
+}
+
+}
+
+namespace {
+
+// The native window's handle, from the line its constructor logs.
+HWND native_window(const std::u16string& logged)
+{
+    const std::u16string key = u"ControlEditNativeImpl::ControlEditNativeImpl hwnd=";
+    const std::size_t at = logged.rfind(key);
+    if (at == std::u16string::npos)
+        return nullptr;
+    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(std::stoll(platform::to_host_utf8(logged.substr(at + key.size(), 20)))));
+}
+
+TEST_F(EditTest, SmartphoneFollowsTheNativeWindowAndMasksIt)
+{
+    form.reset();
+    skintest::use_device(host::DeviceKind::Smartphone, 240, 320);
+    form = std::make_unique<EditForm>(nullptr, m_properties.get(), u"Edits");
+    std::u16string logged;
+    LogSink old = set_log_sink([&](std::u16string_view text) { logged += text; });
+    struct Case {
+        const char16_t* box;
+        bool masked;
+    };
+    for (const Case c : { Case { u"edName", false }, Case { u"edPin", true } }) {
+        SCOPED_TRACE(platform::to_host_utf8(c.box));
+        ControlEdit edit(form.get(), c.box);
+        HWND native = native_window(logged);
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ((GetWindowLongW(native, GWL_STYLE) & ES_PASSWORD) != 0, c.masked);
+        EXPECT_EQ(SendMessageW(native, EM_GETPASSWORDCHAR, 0, 0), c.masked ? LRESULT('*') : LRESULT(0));
+        EXPECT_FALSE(edit.hit_test(edit.position() + Point { 5, 5 }));
+        EXPECT_FALSE(edit.on_key_down(KEY_LEFT));
+        EXPECT_FALSE(edit.on_char(u"q"));
+        form->changes.clear();
+        SendMessageW(native, EM_SETSEL, 0, -1);
+        SendMessageW(native, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(u"s3cr"));
+        SendMessageW(native, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(u"et"));
+        testkit::pump();
+        EXPECT_EQ(edit.text(), u"s3cret");
+        EXPECT_EQ(form->changes.size(), 2u);
+        // A selection set by the form stays inside the text, on both sides.
+        edit.set_selection(2, 40);
+        EXPECT_EQ(edit.caret(), 6);
+        DWORD start = 0, end = 0;
+        SendMessageW(native, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 2u);
+        EXPECT_EQ(end, 6u);
+        edit.set_text(u"given");
+        std::vector<WCHAR> buffer(16, 0);
+        GetWindowTextW(native, buffer.data(), 16);
+        EXPECT_EQ(std::u16string(buffer.data()), u"given");
+        EXPECT_EQ(logged.find(u"s3cr") == std::u16string::npos, c.masked) << platform::to_host_utf8(logged);
+        logged.clear();
+    }
+    set_log_sink(old);
+    form.reset();
+    skintest::use_device(host::DeviceKind::PocketPC, 240, 320);
 }
 
 }
