@@ -13,7 +13,7 @@ import sys
 # The BMP writer of the test skin's pictures (no byte code left in the sources).
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "test"))
-from make_pictures import write_bmp  # noqa: E402
+from make_pictures import write_flat_pictures  # noqa: E402
 
 COLOURS = {
     "back": (0, 0, 255),
@@ -25,9 +25,7 @@ COLOURS = {
 
 
 def main(out):
-    os.makedirs(out, exist_ok=True)
-    for name, rgb in COLOURS.items():
-        write_bmp(os.path.join(out, name + ".bmp"), 4, 4, lambda x, y, rgb=rgb: rgb)
+    write_flat_pictures(out, COLOURS)
 
 
 if __name__ == "__main__":

@@ -32,6 +32,13 @@ def write_bmp(path, width, height, pixel):
     os.replace(tmp, path)
 
 
+def write_flat_pictures(out, colours):
+    """One 4x4 picture of one colour per name, so that a pixel tells which was painted."""
+    os.makedirs(out, exist_ok=True)
+    for name, rgb in colours.items():
+        write_bmp(os.path.join(out, name + ".bmp"), 4, 4, lambda x, y, rgb=rgb: rgb)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
 
