@@ -152,9 +152,32 @@ void DecoderMPC::seek(int to)
     liba::ScopedLock hold(lock);
     if (channels == 0)
         return;
-    position = std::clamp(to, 0, length);
-    pending = PCMData {};
-    mpc_demux_seek_sample(library->demux, static_cast<mpc_uint64_t>(position));
+    const int target = std::clamp(to, 0, length);
+    // The library's own seek follows the stream's seek table, and a damaged table
+    // sends it round for ever. So the decoder goes there itself: from the start
+    // when the place lies behind what was handed out, else onwards, dropping
+    // the samples before it. The position counts decoded samples, pending ones too.
+    const int delivered = position - pending.get_samples();
+    if (target < delivered) {
+        mpc_demux_exit(library->demux);
+        file.seek(0);
+        library->demux = mpc_demux_init(&library->reader);
+        position = 0;
+        pending = PCMData {};
+        if (!library->demux) {
+            channels = 0;
+            return;
+        }
+    }
+    while (position < target && decode_frame()) {
+    }
+    if (position < target) {
+        // The stream ends before the place.
+        pending = PCMData {};
+        position = target;
+        return;
+    }
+    take_frames(pending, pending.get_samples() - (position - target));
 }
 
 PCMData DecoderMPC::get_data(int count)
@@ -162,11 +185,19 @@ PCMData DecoderMPC::get_data(int count)
     liba::ScopedLock hold(lock);
     if (channels == 0)
         return {};
-    while (pending.data.size() == 0) {
+    while (pending.data.size() == 0)
+        if (!decode_frame())
+            return {};
+    return take_frames(pending, count);
+}
+
+bool DecoderMPC::decode_frame()
+{
+    while (true) {
         mpc_frame_info frame {};
         frame.buffer = library->samples.data();
         if (mpc_demux_decode(library->demux, &frame) != MPC_STATUS_OK || frame.bits == -1)
-            return {};
+            return false;
         if (frame.samples == 0)
             continue;
         const int values = static_cast<int>(frame.samples) * channels;
@@ -178,8 +209,8 @@ PCMData DecoderMPC::get_data(int count)
         pending.bits = 16;
         pending.rate = rate;
         position += static_cast<int>(frame.samples);
+        return true;
     }
-    return take_frames(pending, count);
 }
 
 }

@@ -28,6 +28,8 @@ public:
 
 private:
     struct Library;
+    // Decodes the next frame into pending; false at the end of the stream.
+    bool decode_frame();
     int count_decodable_samples();
 
     os::File file;

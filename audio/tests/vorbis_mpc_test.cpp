@@ -65,8 +65,10 @@ TEST(MPC, PositionCountsTheFramesTheLibraryDecoded)
     EXPECT_LE(first_frame, 1152);
     EXPECT_EQ(reader.get_data(100000).get_samples(), first_frame - 10) << "the rest of that frame";
     EXPECT_EQ(reader.get_position(), first_frame);
+    // A seek decodes up to the frame that holds the place; the samples before it are dropped.
     reader.seek(44100);
-    EXPECT_EQ(reader.get_position(), 44100);
+    EXPECT_GE(reader.get_position(), 44100);
+    EXPECT_LT(reader.get_position(), 44100 + 1152);
     EXPECT_FALSE(reader.is_end());
     reader.seek(reader.get_length());
     EXPECT_TRUE(reader.is_end());
