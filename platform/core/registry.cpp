@@ -495,6 +495,15 @@ LONG node_of(Registry& r, HKEY key, std::shared_ptr<Node>& node, REGSAM& access)
     return ERROR_SUCCESS;
 }
 
+// The node of an open key whose handle holds the access asked for; called with the lock held.
+LONG node_with_access(Registry& r, HKEY key, REGSAM need, std::shared_ptr<Node>& node)
+{
+    REGSAM held = 0;
+    if (LONG e = node_of(r, key, node, held))
+        return e;
+    return (held & need) == need ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 // The key below `key` along parts; called with the lock held.
 LONG find_key(Registry& r, HKEY key, const std::vector<std::u16string>& parts, std::shared_ptr<Node>& node)
 {
@@ -637,11 +646,8 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LP
 {
     return read_locked([&](Registry& r) -> LONG {
         std::shared_ptr<Node> node;
-        REGSAM held = 0;
-        if (LONG e = node_of(r, key, node, held))
+        if (LONG e = node_with_access(r, key, KEY_QUERY_VALUE, node))
             return e;
-        if (!(held & KEY_QUERY_VALUE))
-            return ERROR_ACCESS_DENIED;
         Value* v = find_value(*node, text_of(name));
         if (!v)
             return ERROR_FILE_NOT_FOUND;
@@ -658,11 +664,8 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BY
         return ERROR_INVALID_PARAMETER;
     return write_locked([&](Registry& r) -> LONG {
         std::shared_ptr<Node> node;
-        REGSAM held = 0;
-        if (LONG e = node_of(r, key, node, held))
+        if (LONG e = node_with_access(r, key, KEY_SET_VALUE, node))
             return e;
-        if (!(held & KEY_SET_VALUE))
-            return ERROR_ACCESS_DENIED;
         Value fresh { value_name, type, std::vector<BYTE>(data, data + size) };
         Value* old = find_value(*node, value_name);
         if (old) {
@@ -688,11 +691,8 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name)
 {
     return write_locked([&](Registry& r) -> LONG {
         std::shared_ptr<Node> node;
-        REGSAM held = 0;
-        if (LONG e = node_of(r, key, node, held))
+        if (LONG e = node_with_access(r, key, KEY_SET_VALUE, node))
             return e;
-        if (!(held & KEY_SET_VALUE))
-            return ERROR_ACCESS_DENIED;
         Value* v = find_value(*node, text_of(name));
         if (!v)
             return ERROR_FILE_NOT_FOUND;
