@@ -1,5 +1,6 @@
 #include "ringtone/FormMain.h"
 
+#include "ringtone/FormAbout.h"
 #include "ringtone/XmlAttributes.h"
 
 #include "audio/FileReader.h"
@@ -17,10 +18,6 @@
 #if __has_include("ringtone/MakeRingtone.h")
 #include "ringtone/MakeRingtone.h"
 #define SV_HAS_MAKE_RINGTONE 1
-#endif
-#if __has_include("ringtone/FormAbout.h")
-#include "ringtone/FormAbout.h"
-#define SV_HAS_FORM_ABOUT 1
 #endif
 
 #include <algorithm>
@@ -182,13 +179,11 @@ void FormMain::on_command(const std::u16string& command)
         }
         os::execute_file(kAppFolderPrefix + link, u"");
     } else if (command == u"About") {
-#ifdef SV_HAS_FORM_ABOUT
         skinner::Properties dialogs;
         load_dialogs_skin(dialogs);
         auto about = std::make_unique<dialogs::FormAbout>(this, &dialogs, u"About", kProductText);
         about->do_modal();
         about.reset();
-#endif
     } else if (command == u"Exit") {
         close();
     } else if (command.compare(0, kLanguageCommandLength, kLanguageCommand) == 0) {
