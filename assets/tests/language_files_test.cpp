@@ -71,6 +71,9 @@ const Key kKeys[] = {
     { u"Hint_Start", "start panel" },
     { u"Hint_Finish", "finish panel" },
     { u"Hint_Save", "save panel" },
+    { u"Button_Yes", "btnYes of the message form" },
+    { u"Button_No", "btnNo of the message form" },
+    { u"on_picture_failed_to_load", "the skin engine's report of a picture that did not load" },
 };
 
 std::string host(const std::u16string& text) { return platform::to_host_utf8(text); }

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Draws the pictures of the program skins.
 
-    picture_gen.py [--format png|bmp] [--sheet FILE] OUT_DIR
+    picture_gen.py [--format png|bmp] [--theme light|dark] [--sheet FILE] OUT_DIR
     picture_gen.py --outputs [--format png|bmp] OUT_DIR   # the files it would write
     picture_gen.py --list                                 # names, sizes and nine-slice borders
+
+Every theme draws the same pictures under the same names in its own palette,
+so skins of another look list the same pictures and take another folder.
 
 Every picture is drawn from shapes (rounded boxes, circles, strokes,
 polygons) given in units of the 1x picture, so the 2x picture N_x2 is the
@@ -24,22 +27,54 @@ import zlib
 
 # ---------------------------------------------------------------- palette
 
-ACCENT = (33, 118, 235)          # the one accent colour
-ACCENT_DARK = (22, 88, 186)      # pressed
-ACCENT_LIGHT = (219, 233, 253)   # selection tint
-ACCENT_RING = (120, 172, 246)    # focus ring
-INK = (33, 37, 43)               # dark glyphs
-SURFACE = (255, 255, 255)
-SURFACE_SUNK = (236, 239, 243)   # grooves, pressed secondary buttons
-LINE = (206, 212, 220)           # hairlines
-GREY = (170, 176, 186)           # disabled fills, thumbs
-GREY_DARK = (120, 127, 138)
-DISABLED_FILL = (226, 229, 234)
-BG_TOP = (250, 251, 253)
-BG_BOTTOM = (231, 236, 243)
-AMBER = (245, 176, 55)           # folders
-AMBER_DARK = (222, 148, 30)
-WHITE = (255, 255, 255)
+# Each theme gives every colour name; the drawings read them at drawing time.
+THEMES = {
+    # White cards on a pale grey-blue background, one accent blue.
+    "light": {
+        "ACCENT": (33, 118, 235),          # the one accent colour
+        "ACCENT_DARK": (22, 88, 186),      # pressed
+        "ACCENT_LIGHT": (219, 233, 253),   # selection tint
+        "ACCENT_RING": (120, 172, 246),    # focus ring
+        "INK": (33, 37, 43),               # dark glyphs
+        "SURFACE": (255, 255, 255),
+        "SURFACE_SUNK": (236, 239, 243),   # grooves, pressed secondary buttons
+        "LINE": (206, 212, 220),           # hairlines
+        "GREY": (170, 176, 186),           # disabled fills, thumbs
+        "GREY_DARK": (120, 127, 138),
+        "DISABLED_FILL": (226, 229, 234),
+        "BG_TOP": (250, 251, 253),
+        "BG_BOTTOM": (231, 236, 243),
+        "AMBER": (245, 176, 55),           # folders
+        "AMBER_DARK": (222, 148, 30),
+        "WHITE": (255, 255, 255),
+    },
+    # Slate cards on a near-black background, one warm orange accent.
+    "dark": {
+        "ACCENT": (255, 138, 61),
+        "ACCENT_DARK": (208, 100, 28),
+        "ACCENT_LIGHT": (84, 58, 44),
+        "ACCENT_RING": (255, 186, 130),
+        "INK": (236, 239, 244),
+        "SURFACE": (42, 47, 58),
+        "SURFACE_SUNK": (30, 34, 42),
+        "LINE": (68, 75, 90),
+        "GREY": (98, 106, 120),
+        "GREY_DARK": (156, 164, 178),
+        "DISABLED_FILL": (54, 59, 70),
+        "BG_TOP": (32, 36, 45),
+        "BG_BOTTOM": (18, 20, 26),
+        "AMBER": (242, 186, 76),
+        "AMBER_DARK": (214, 150, 44),
+        "WHITE": (255, 255, 255),
+    },
+}
+
+
+def use_theme(name):
+    globals().update(THEMES[name])
+
+
+use_theme("light")
 
 
 def mix(a, b, t):
@@ -280,13 +315,13 @@ def _caption(c):
     c.round_box(-1, 23, 9, 25, 0, ACCENT_DARK)
 
 
-def button(c, fill, edge=None, ring=None):
+def button(c, fill, edge=None, ring=None, width=32):
     if ring:
-        outlined(c, 0, 0, 32, 32, 9, 2, ring, fill)
+        outlined(c, 0, 0, width, 32, 9, 2, ring, fill)
     elif edge:
-        outlined(c, 2, 2, 30, 30, 7, 1, edge, fill)
+        outlined(c, 2, 2, width - 2, 30, 7, 1, edge, fill)
     else:
-        c.round_box(2, 2, 30, 30, 7, fill)
+        c.round_box(2, 2, width - 2, 30, 7, fill)
 
 
 @picture("button_normal", (32, 32), (10, 10, 10, 10), note="primary button")
@@ -372,7 +407,7 @@ def _item_selection_focused(c):
 
 @picture("item_highlight", (16, 16), (5, 5, 5, 5), note="list row under the pointer")
 def _item_highlight(c):
-    c.round_box(1, 1, 15, 15, 4, (244, 246, 249))
+    c.round_box(1, 1, 15, 15, 4, mix(SURFACE, SURFACE_SUNK, 0.5))
 
 
 def icon_plate(c, colour):
@@ -469,6 +504,30 @@ def _slider_thumb_pressed(c):
 @picture("slider_thumb_disabled", (22, 22), note="slider thumb disabled")
 def _slider_thumb_disabled(c):
     thumb(c, GREY, SURFACE_SUNK)
+
+
+def toggle(c, fill, glyph, plate, edge=None, ring=None):
+    """The preview check box: a card whose left part holds a round plate with
+    the play or stop glyph; the text goes right of it."""
+    button(c, fill, edge=edge, ring=ring, width=48)
+    c.circle(16, 16, 9, plate)
+    if glyph == "play":
+        c.polygon([(13, 11), (21.5, 16), (13, 21)], WHITE)
+    else:
+        c.round_box(12, 12, 20, 20, 1.5, WHITE)
+
+
+for _state, _fill, _plate, _edge, _ring in (
+        ("normal", "SURFACE", "ACCENT", "LINE", None),
+        ("pressed", "ACCENT_LIGHT", "ACCENT_DARK", "ACCENT", None),
+        ("focused", "SURFACE", "ACCENT", None, "ACCENT_RING"),
+        ("disabled", "SURFACE_SUNK", "GREY", "DISABLED_FILL", None)):
+    for _glyph in ("play", "stop"):
+        def _draw(c, fill=_fill, plate=_plate, edge=_edge, ring=_ring, glyph=_glyph):
+            toggle(c, globals()[fill], glyph, globals()[plate], edge=edge and globals()[edge],
+                   ring=ring and globals()[ring])
+        picture("toggle_%s_%s" % (_glyph, _state), (48, 32), (30, 10, 10, 10),
+                note="preview check box %s (%s glyph)" % (_state, _glyph))(_draw)
 
 
 @picture("scroll_track", (12, 24), (4, 8, 4, 8), note="vertical scroll-bar page areas")
@@ -590,12 +649,15 @@ def contact_sheet(drawn, path):
 # ---------------------------------------------------------------- main
 
 def main(argv):
-    fmt, sheet, out, mode = "png", None, None, "draw"
+    fmt, sheet, out, mode, theme = "png", None, None, "draw", "light"
     i = 0
     while i < len(argv):
         a = argv[i]
         if a == "--format":
             fmt = argv[i + 1]
+            i += 1
+        elif a == "--theme":
+            theme = argv[i + 1]
             i += 1
         elif a == "--sheet":
             sheet = argv[i + 1]
@@ -607,6 +669,9 @@ def main(argv):
         i += 1
     if fmt not in ("png", "bmp"):
         sys.exit("picture_gen: unknown format " + fmt)
+    if theme not in THEMES:
+        sys.exit("picture_gen: unknown theme " + theme)
+    use_theme(theme)
     ext = "." + fmt
     if mode == "list":
         for p in PICTURES:
@@ -614,7 +679,7 @@ def main(argv):
                   " ".join(str(v) for v in p["borders"]), "" if p["alpha"] else "  (opaque)", p["note"]))
         return
     if out is None:
-        sys.exit("usage: picture_gen.py [--format png|bmp] [--sheet FILE] [--outputs] OUT_DIR")
+        sys.exit("usage: picture_gen.py [--format png|bmp] [--theme light|dark] [--sheet FILE] [--outputs] OUT_DIR")
     if mode == "outputs":
         print(";".join(os.path.join(out, n) for n in outputs(ext)))
         return
