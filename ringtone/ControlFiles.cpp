@@ -15,7 +15,7 @@ bool is_audio_file(const std::u16string& path)
     return extension == u"mp3" || extension == u"wav" || extension == u"ogg" || extension == u"mpc";
 }
 
-ControlFiles::ControlFiles(Container* container, const std::u16string& id, int kind)
+ControlFiles::ControlFiles(Container* container, const std::u16string& id, int kind, bool)
     : ControlGrid(container, id, kind)
 {
     load_files_properties();

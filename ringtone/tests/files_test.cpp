@@ -300,10 +300,10 @@ TEST(Finders, CollectFilesInTheWalksOrder)
     make_file(folder + u"\\sub.lng\\inner.lng");
     LanguageFinder languages;
     os::find_files(languages, folder, u"*.lng", u"*", false);
-    std::sort(languages.files.begin(), languages.files.end());
-    EXPECT_EQ(languages.files, (std::vector<std::u16string> { u"\\Finders\\a.lng", u"\\Finders\\b.lng" }));
+    std::sort(languages.paths.begin(), languages.paths.end());
+    EXPECT_EQ(languages.paths, (std::vector<std::u16string> { u"\\Finders\\a.lng", u"\\Finders\\b.lng" }));
     FileFinder all;
     os::find_files(all, folder, u"*", u"*", true);
-    EXPECT_EQ(all.files.size(), 4u) << "folders add nothing";
-    EXPECT_EQ(all.files.back(), u"\\Finders\\sub.lng\\inner.lng") << "files before the sub-folders";
+    EXPECT_EQ(all.paths.size(), 4u) << "folders add nothing";
+    EXPECT_EQ(all.paths.back(), u"\\Finders\\sub.lng\\inner.lng") << "files before the sub-folders";
 }
