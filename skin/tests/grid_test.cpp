@@ -438,6 +438,10 @@ TEST_F(GridTest, KeysMoveTheSelectionAndScroll)
     EXPECT_EQ(grid().vertical_bar().position(), 2);
     grid().ensure_row_visible(8);
     EXPECT_EQ(grid().vertical_bar().position(), 4) << "row 8 becomes the last visible one";
+    lay_out(10, { -1 }, Point(202, 17)); // a view of 15, lower than a row: a page of 0
+    ASSERT_EQ(grid().vertical_bar().page(), 0);
+    grid().ensure_row_visible(6);
+    EXPECT_EQ(grid().vertical_bar().position(), 6) << "the row at the top, not scrolled past";
 }
 
 // Columns 100, 100, 100 (or 300, 50) in a view 200 wide: the horizontal
