@@ -23,7 +23,9 @@ public:
         int type { NONE };
     };
 
-    ControlFiles(skinner::Container* container, const std::u16string& id, int kind = NORMAL);
+    // most_derived: C++ builds the virtual strategy base in the most-derived
+    // class by itself, so the flag changes nothing; it is kept for callers.
+    ControlFiles(skinner::Container* container, const std::u16string& id, int kind = NORMAL, bool most_derived = true);
     ~ControlFiles() override;
 
     void load_properties() override;
