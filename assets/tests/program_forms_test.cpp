@@ -1,6 +1,7 @@
 // The program skins painted by the engine: forms built as the program builds
 // them show the drawn pictures (read from inside the skin archive, with their
 // alpha pictures) in the colours of each look, at 1x and from the 2x set.
+#include "assets/tests/PixelNear.h"
 #include "skin/AutoControls.h"
 #include "skin/ControlButton.h"
 #include "skin/ControlCheckBox.h"
@@ -38,19 +39,12 @@ struct Look {
     const char* skin;
     std::uint32_t accent;   // primary buttons, the accent card
     std::uint32_t surface;  // cards, the dialog, the slider thumb's middle
+    std::uint32_t sunk;     // grooves
 };
-const Look kLight { "default", 0x2176EB, 0xFFFFFF };
-const Look kDark { "alternative", 0xFF8A3D, 0x2A2F3A };
+const Look kLight { "default", 0x2176EB, 0xFFFFFF, 0xECEFF3 };
+const Look kDark { "alternative", 0xFF8A3D, 0x2A2F3A, 0x1E222A };
 
-bool near(std::uint32_t a, std::uint32_t b)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (d < -3 || d > 3)
-            return false;
-    }
-    return true;
-}
+using assets_test::near;
 
 struct Case {
     Look look;
@@ -172,6 +166,90 @@ TEST_P(ProgramForms, MainFormShowsThePanelAndTheSlider)
     EXPECT_TRUE(near(at(form, 8 + 40, 238 + 11), look.accent)) << std::hex << at(form, 48, 249);
     EXPECT_TRUE(near(at(form, 12 + 10, 38 + 20), look.accent)) << "the plate left of the stop glyph";
     EXPECT_TRUE(near(at(form, 12 + 16, 38 + 20), 0xFFFFFF)) << "the stop glyph";
+}
+
+TEST_P(ProgramForms, ConversionFormShowsTheProgress)
+{
+    const Look& look = GetParam().look;
+    auto properties = load(look.skin);
+    Form form(nullptr, properties.get(), u"FormConverting", nullptr);
+    ControlMenuMain menu(&form, u"MenuMain", Control::NORMAL);
+    ControlButton cancel(&form, u"btnCancel");
+    ControlProgress progress(&form, u"pbConverting", Control::NORMAL);
+    ControlFrame status(&form, u"frmConverting");
+    status.set_text(properties->translate(u"Converting2"));
+    progress.set_value(0.5);
+    form.set_active(true);
+    testkit::pump();
+    keep("FormConverting");
+
+    // The bar lies at (16, 72) size (196, 12): half filled.
+    EXPECT_TRUE(near(at(form, 16 + 40, 78), look.accent)) << std::hex << at(form, 56, 78);
+    EXPECT_TRUE(near(at(form, 16 + 150, 78), look.sunk)) << std::hex << at(form, 166, 78);
+    EXPECT_TRUE(near(at(form, 67 + 5, 116), look.surface)) << "the secondary button's card";
+}
+
+TEST_P(ProgramForms, SaveFormShowsTheNameBox)
+{
+    const Look& look = GetParam().look;
+    auto properties = load(look.skin);
+    Form form(nullptr, properties.get(), u"FormSave", nullptr);
+    ControlMenuMain menu(&form, u"MenuMain", Control::NORMAL);
+    ControlButton ok(&form, u"btnOk");
+    ControlButton cancel(&form, u"btnCancel");
+    ControlFrame report(&form, u"frmReport");
+    ControlEdit name(&form, u"edtName");
+    report.set_text(properties->translate(u"Ringtone_will_be_saved") + u" \\Windows\\Rings");
+    name.set_text(u"Song_001");
+    form.set_active(true);
+    testkit::pump();
+    keep("FormSave");
+
+    // edtName at (16, 92) size (196, 30); btnOk at (118, 130) size (94, 36).
+    EXPECT_TRUE(near(at(form, 16 + 190, 92 + 15), look.surface)) << std::hex << at(form, 206, 107);
+    EXPECT_TRUE(near(at(form, 118 + 5, 148), look.accent));
+}
+
+TEST_P(ProgramForms, DialogsSkinPaintsTheAboutAndMessageForms)
+{
+    if (std::string(GetParam().look.skin) != kLight.skin)
+        GTEST_SKIP() << "the dialogs skin has the light look only";
+    auto properties = load("dialogs");
+    {
+        Form form(nullptr, properties.get(), u"About", nullptr);
+        ControlFrame product(&form, u"frmProduct");
+        ControlPicture logo(&form, u"frmLOGO");
+        ControlButton logo_link(&form, u"btnLOGO");
+        ControlButton maker(&form, u"btnZORV");
+        ControlButton ok(&form, u"btnOk");
+        ControlMenuMain menu(&form, u"MenuMain", Control::NORMAL);
+        product.set_text(u"ZORV Sarvello v1.15");
+        form.set_active(true);
+        testkit::pump();
+        keep("About");
+        // The program logo (auto picture at (96, 40), 48 x 48), the caption bar, OK at (12, 226).
+        EXPECT_TRUE(near(at(form, 96 + 4, 40 + 24), kLight.accent)) << std::hex << at(form, 100, 64);
+        EXPECT_TRUE(near(at(form, 120, 5), kLight.accent)) << "caption bar";
+        EXPECT_TRUE(near(at(form, 12 + 5, 243), kLight.accent));
+        EXPECT_TRUE(near(at(form, 12 + 5, 204), kLight.surface)) << "the maker's link button";
+    }
+    {
+        Form form(nullptr, properties.get(), u"FormMessage", nullptr);
+        ControlMenuMain menu(&form, u"MenuMain", Control::NORMAL);
+        ControlButton caption(&form, u"btnCaption");
+        ControlFrame text(&form, u"frmText");
+        ControlButton yes(&form, u"btnYes");
+        ControlButton no(&form, u"btnNo");
+        caption.set_text(u"Sarvello");
+        text.set_text(u"Replace the ringtone?");
+        form.set_active(true);
+        testkit::pump();
+        keep("FormMessage");
+        // btnCaption at (12, 10) size (204, 28); btnYes at (118, 108), btnNo at (16, 108), both 94 x 36.
+        EXPECT_TRUE(near(at(form, 12 + 3, 24), kLight.accent));
+        EXPECT_TRUE(near(at(form, 118 + 5, 126), kLight.accent));
+        EXPECT_TRUE(near(at(form, 16 + 5, 126), kLight.surface));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ProgramForms,

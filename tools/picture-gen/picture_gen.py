@@ -323,13 +323,14 @@ def _caption(c):
     c.round_box(-1, 23, 9, 25, 0, ACCENT_DARK)
 
 
-def button(c, fill, edge=None, ring=None):
+def button(c, fill, edge=None, ring=None, w=32, h=32):
+    """A rounded card 2 units inside the picture; the focus ring reaches its edge."""
     if ring:
-        outlined(c, 0, 0, 32, 32, 9, 2, ring, fill)
+        outlined(c, 0, 0, w, h, 9, 2, ring, fill)
     elif edge:
-        outlined(c, 2, 2, 30, 30, 7, 1, edge, fill)
+        outlined(c, 2, 2, w - 2, h - 2, 7, 1, edge, fill)
     else:
-        c.round_box(2, 2, 30, 30, 7, fill)
+        c.round_box(2, 2, w - 2, h - 2, 7, fill)
 
 
 @picture("button_normal", (32, 32), (10, 10, 10, 10), note="primary button")
@@ -518,12 +519,7 @@ def toggle(c, fill, glyph, plate, edge=None, ring=None):
     """The preview check box: a card whose left part holds a round plate with
     the play or stop glyph; the text goes right of it. Drawn 40 high, its
     height in the portrait forms; lower boxes lose the middle rows."""
-    if ring:
-        outlined(c, 0, 0, 48, 40, 9, 2, ring, fill)
-    elif edge:
-        outlined(c, 2, 2, 46, 38, 7, 1, edge, fill)
-    else:
-        c.round_box(2, 2, 46, 38, 7, fill)
+    button(c, fill, edge=edge, ring=ring, w=48, h=40)
     c.circle(16, 20, 9, plate)
     if glyph == "play":
         c.polygon([(13, 15), (21.5, 20), (13, 25)], WHITE)
