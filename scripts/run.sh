@@ -1,9 +1,79 @@
 #!/usr/bin/env bash
-# Builds and starts the suite's main program.
+# Builds the release tree and the device folder, then starts the ringtone maker
+# in a window: a Pocket PC, 240x320 at twice the size, unless told otherwise.
+#
+#   scripts/run.sh [--smartphone] [--screen WxH] [--zoom N]
+#
+# The program runs on build/release/device-in-use, a copy of the built device
+# folder that is kept between runs: the settings and the ringtones made stay,
+# the program files are refreshed on every run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+    echo "usage: scripts/run.sh [--smartphone] [--screen WxH] [--zoom N]" >&2
+    exit 2
+}
+
+device=pocketpc
+screen=
+zoom=2
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --smartphone) device=smartphone ;;
+    --pocketpc) device=pocketpc ;;
+    --screen)
+        [ $# -ge 2 ] || usage
+        [[ "$2" =~ ^[0-9]+x[0-9]+$ ]] || { echo "run.sh: --screen takes WxH, such as 240x320" >&2; exit 2; }
+        screen=$2
+        shift ;;
+    --zoom)
+        [ $# -ge 2 ] || usage
+        [[ "$2" =~ ^[1-8]$ ]] || { echo "run.sh: --zoom takes 1 to 8" >&2; exit 2; }
+        zoom=$2
+        shift ;;
+    -h | --help) usage ;;
+    *) echo "run.sh: unknown option $1" >&2; usage ;;
+    esac
+    shift
+done
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: no display: run it as xvfb-run -a scripts/run.sh (Debian package xvfb), or from a desktop session" >&2
+    exit 1
+fi
+
 "$root/scripts/install-deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV_TESTS=OFF
-cmake --build "$build" --parallel "$(nproc)"
-exec "$build/tools/suite-info" "$@"
+cmake --build "$build" --parallel "$(nproc)" --target Sarvello device_folder
+
+# The copy in use: made whole on the first run; later runs replace the program
+# folder but keep what the program wrote there (Settings.xml) and every other file.
+made="$build/device"
+used="$build/device-in-use"
+program="Program Files/Sarvello"
+if [ ! -d "$used" ]; then
+    cp -a "$made" "$used.new"
+    mv "$used.new" "$used"
+else
+    rm -rf "$used/$program.new"
+    cp -a "$made/$program" "$used/$program.new"
+    if [ -f "$used/$program/Settings.xml" ]; then
+        cp -p "$used/$program/Settings.xml" "$used/$program.new/"
+    fi
+    rm -rf "$used/$program"
+    mv "$used/$program.new" "$used/$program"
+fi
+echo "device folder: $used"
+
+export HANDHELD_DEVICE_DIR="$used"
+export HANDHELD_DEVICE="$device"
+export HANDHELD_HOST=window
+export HANDHELD_ZOOM="$zoom"
+if [ -n "$screen" ]; then
+    export HANDHELD_SCREEN="$screen"
+else
+    unset HANDHELD_SCREEN
+fi
+exec "$build/ringtone/Sarvello"

@@ -172,4 +172,43 @@ TEST(OpenUrl, HandsTheAddressToTheBrowserAsOneArgument)
     EXPECT_EQ(requests[0].command.back(), "http://example.com/a b?x=1&y='2'");
 }
 
+// Only web addresses reach the browser: a device document (which the browser
+// would open), another scheme, a bare key or a line break opens nothing.
+TEST(OpenUrl, HandsOnlyWebAddressesToTheBrowser)
+{
+    platform::set_launching(false);
+    testkit::write_host_file(platform::host_path(u"\\My Documents\\note.txt"), "private");
+    struct Case {
+        std::u16string url;
+        std::u16string opened; // "" when nothing may open
+    };
+    const Case cases[] = {
+        { u"https://example.com/", u"https://example.com/" },
+        { u"  HTTP://Example.com/x \t", u"HTTP://Example.com/x" },
+        { u"", u"" },
+        { u"   ", u"" },
+        { u"http://", u"" },
+        { u"\\My Documents\\note.txt", u"" },
+        { u"file:///My Documents/note.txt", u"" },
+        { u"javascript:alert(1)", u"" },
+        { u"ftp://example.com/", u"" },
+        { u"ZORV_URL", u"" },
+        { u"http://example.com/\r\nsecond", u"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::to_host_utf8(c.url));
+        EXPECT_EQ(os::web_address(c.url), c.opened);
+        platform::clear_launch_requests();
+        os::open_url(c.url);
+        auto requests = platform::launch_requests();
+        if (c.opened.empty()) {
+            EXPECT_TRUE(requests.empty());
+        } else {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].parameters, c.opened);
+            EXPECT_EQ(requests[0].command.back(), platform::to_host_utf8(c.opened));
+        }
+    }
+}
+
 }
