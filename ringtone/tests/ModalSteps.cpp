@@ -49,11 +49,16 @@ void ModalSteps::post() { PostMessageW(m_hwnd, WM_USER + 1, 0, 0); }
 
 void ModalSteps::run_front()
 {
-    if (m_steps.empty())
+    // A step that runs the loop itself (testkit::advance) sees its own post again: the step
+    // after it waits until this one has returned.
+    if (m_steps.empty() || m_busy)
         return;
     skinner::Form* form = skinner::Form::current_modal_form();
     auto step = m_steps.front();
-    if (form && step(form)) {
+    m_busy = true;
+    const bool ran = form && step(form);
+    m_busy = false;
+    if (ran) {
         m_steps.pop_front();
         m_waits = 0;
     } else if (++m_waits > max_waits) {

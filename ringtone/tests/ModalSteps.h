@@ -45,6 +45,7 @@ private:
     std::deque<std::function<bool(skinner::Form*)>> m_steps;
     HWND m_hwnd { nullptr };
     int m_waits { 0 };
+    bool m_busy { false };
 };
 
 }

@@ -550,3 +550,72 @@ TEST_F(MenuBarTest, HotKeysOfOtherKeysAreIgnored)
 }
 
 }
+
+namespace {
+
+// Enter and Escape that no focused control takes press the form's default
+// (OK or Yes) and cancel buttons; the click comes with the release.
+struct FormKeyCase {
+    const char* name;
+    std::vector<const char*> buttons;
+    const char* focused;
+    KeyCode key;
+    bool handled;
+    std::vector<std::string> heard;
+};
+
+TEST_F(MenuBarTest, EnterAndEscapePressTheDefaultAndCancelButtons)
+{
+    const std::vector<FormKeyCase> cases = {
+        { "Enter clicks OK", { "btnOk", "btnBorder" }, nullptr, KEY_ENTER, true, { "form click btnOk 30,10 0" } },
+        { "Enter clicks Yes", { "btnYes" }, nullptr, KEY_ENTER, true, { "form click btnYes 90,10 0" } },
+        { "Escape clicks Cancel", { "btnOk", "btnCancel" }, nullptr, KEY_ESCAPE, true,
+          { "form click btnCancel 150,10 0" } },
+        { "the focused button takes Enter first", { "btnOk", "btnPlain" }, "btnPlain", KEY_ENTER, true,
+          { "form click btnPlain 90,50 0" } },
+        { "no cancel button: Escape is not handled", { "btnOk" }, nullptr, KEY_ESCAPE, false, {} },
+        { "other keys press nothing", { "btnOk", "btnCancel" }, nullptr, KEY_SPACE, false, {} },
+    };
+    start(Mode::ToolBar);
+    for (const FormKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* f = open_form();
+        for (const char* id : c.buttons) {
+            auto* b = make<ControlButton>(f, platform::from_host_utf8(id));
+            if (c.focused && std::string(id) == c.focused)
+                b->set_focus();
+        }
+        journal().clear();
+        EXPECT_EQ(f->on_key_down(c.key), c.handled);
+        EXPECT_TRUE(commands_heard().empty()) << "nothing before the release";
+        f->on_key_up(c.key);
+        EXPECT_EQ(commands_heard(), c.heard);
+        controls.clear();
+        forms.clear();
+    }
+}
+
+TEST_F(MenuBarTest, ADisabledDefaultButtonIsNotPressed)
+{
+    start(Mode::ToolBar);
+    auto* f = open_form();
+    auto* ok = make<ControlButton>(f, u"btnOk");
+    EXPECT_TRUE(f->on_key_down(KEY_ENTER));
+    ok->set_enabled(false);
+    f->on_key_up(KEY_ENTER);
+    EXPECT_TRUE(commands_heard().empty()) << "disabled while Enter was held";
+}
+
+TEST_F(MenuBarTest, CloseButtonClosesTheForm)
+{
+    start(Mode::ToolBar);
+    auto* f = open_form();
+    auto* close = make<ControlButton>(f, u"btnClose");
+    ASSERT_TRUE(IsWindowVisible(f->hwnd()));
+    close->click();
+    testkit::pump();
+    EXPECT_FALSE(IsWindowVisible(f->hwnd())) << "the close request hid the form";
+    EXPECT_EQ(commands_heard(), std::vector<std::string> { "form click btnClose 210,10 0" });
+}
+
+}
