@@ -1,0 +1,16 @@
+#include "ringtone/PanelFile.h"
+
+#include "ringtone/SoftKeys.h"
+
+PanelFile::PanelFile(skinner::Container* container)
+    : skinner::ControlPanel(container, u"panelFile")
+    , m_soft_menu(inner_container(), u"Menu", kSoftKeyText, 0, kSoftKeyMenuTag)
+    , m_soft_select(inner_container(), u"Select", kSoftKeyText, 0, kSoftKeyOkTag)
+    , m_folder(inner_container(), u"frmFolder")
+#ifdef SV_HAS_CONTROL_FILES
+    , m_files(inner_container(), u"lstFiles")
+#endif
+{
+}
+
+PanelFile::~PanelFile() = default;

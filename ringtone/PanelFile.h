@@ -1,0 +1,34 @@
+// The panel that chooses the file: the soft keys "Menu" (a sub-menu the main
+// form fills) and "Select", the folder title "frmFolder" and the file list
+// "lstFiles".
+#pragma once
+
+#include "skin/ControlFrame.h"
+#include "skin/ControlPanel.h"
+#include "skin/MenuMainButton.h"
+#include "skin/MenuMainSubMenu.h"
+
+#if __has_include("ringtone/ControlFiles.h")
+#include "ringtone/ControlFiles.h"
+#include "ringtone/LanguageFinder.h"
+#define SV_HAS_CONTROL_FILES 1
+#endif
+
+class PanelFile : public skinner::ControlPanel {
+public:
+    explicit PanelFile(skinner::Container* container);
+    ~PanelFile() override;
+
+    skinner::ControlFrame& folder_title() { return m_folder; }
+#ifdef SV_HAS_CONTROL_FILES
+    ControlFiles& files() { return m_files; }
+#endif
+
+private:
+    skinner::MenuMainSubMenu m_soft_menu;
+    skinner::MenuMainButton m_soft_select;
+    skinner::ControlFrame m_folder;
+#ifdef SV_HAS_CONTROL_FILES
+    ControlFiles m_files;
+#endif
+};

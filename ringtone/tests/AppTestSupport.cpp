@@ -1,0 +1,185 @@
+#include "ringtone/tests/AppTestSupport.h"
+
+#include "ringtone/tests/RingtoneTestSupport.h"
+
+#include "platform/audio/AudioSink.h"
+#include "platform/core/files.h"
+#include "platform/core/wtext.h"
+#include "platform/entry/winmain.h"
+#include "platform/host/Clock.h"
+#include "platform/host/DeviceProfile.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/messages.h"
+#include "platform/user/windows.h"
+#include "skin/AutoControls.h"
+#include "skin/PlatformQueries.h"
+#include "skin/Properties.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace rtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Steps*& current_steps()
+{
+    static Steps* steps = nullptr;
+    return steps;
+}
+
+constexpr UINT kRunStep = WM_USER + 1;
+
+}
+
+Steps::Steps()
+{
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = &Steps::procedure;
+    wc.lpszClassName = u"RingtoneTestSteps";
+    RegisterClassW(&wc);
+    m_hwnd = CreateWindowExW(0, u"RingtoneTestSteps", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    current_steps() = this;
+}
+
+Steps::~Steps()
+{
+    current_steps() = nullptr;
+    DestroyWindow(m_hwnd);
+}
+
+void Steps::post(std::function<void()> step)
+{
+    m_steps.push_back(std::move(step));
+    PostMessageW(m_hwnd, kRunStep, m_steps.size() - 1, 0);
+}
+
+void Steps::when_main_form_runs(std::function<void(FormMain&)> step)
+{
+    post([this, step] {
+        if (FormMain* form = running_main_form()) {
+            step(*form);
+            return;
+        }
+        // Not yet (a message box may come first): look again a moment later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        when_main_form_runs(step);
+    });
+}
+
+LRESULT Steps::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    Steps* steps = current_steps();
+    if (message == kRunStep && steps && wparam < steps->m_steps.size()) {
+        auto step = steps->m_steps[wparam];
+        step();
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+FormMain* running_main_form()
+{
+    skinner::Form* form = skinner::Form::current_modal_form();
+    return form && form->in_modal_run() ? dynamic_cast<FormMain*>(form) : nullptr;
+}
+
+int run_program(const std::u16string& command_line, const std::function<void(FormMain&)>& body)
+{
+    Steps steps;
+    steps.when_main_form_runs([&](FormMain& form) {
+        if (body)
+            body(form);
+        form.on_command(u"Exit");
+    });
+    std::u16string line = command_line;
+    static char instance_tag;
+    return WinMain(reinterpret_cast<HINSTANCE>(&instance_tag), nullptr, line.data(), 1);
+}
+
+std::u16string settings_device_path() { return program_folder() + u"\\Settings.xml"; }
+
+std::string settings_host_path() { return platform::host_path(settings_device_path()); }
+
+std::string xpath(const std::string& host_file, const std::string& expression)
+{
+    std::string command = "xmllint --xpath '" + expression + "' '" + host_file + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "<error>";
+    std::string out;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : "<error>";
+}
+
+void MainFormTest::SetUp()
+{
+    testkit::UiTest::SetUp();
+    host::set_manual_clock(true);
+    platform::set_audio_sink(platform::AudioSinkKind::Virtual);
+    skinner::register_standard_auto_controls();
+    install_program();
+    skinner::Point screen = skinner::get_screen_size();
+    m_skin = std::make_unique<skinner::Properties>(u"%app_path%/skins/default/default.skin", screen);
+    ASSERT_TRUE(m_skin->is_valid());
+    m_skin->load_language(FormMain::kDefaultLanguage);
+    m_form = std::make_unique<FormMain>(m_skin.get());
+}
+
+void MainFormTest::TearDown()
+{
+    m_form.reset();
+    m_skin.reset();
+    platform::reset_audio_sink();
+    testkit::UiTest::TearDown();
+}
+
+std::u16string put_song(const std::string& name, const std::u16string& folder)
+{
+    // Made once a process, beside its device folder, so that they show in no listing.
+    const std::string made = host::device_root() + ".songs";
+    if (!fs::exists(made + "/.done")) {
+        std::string command = std::string("'") + SV_RINGTONE_TESTS_DIR + "/fixtures/make_audio.sh' '" + made + "' >'"
+            + made + ".log' 2>&1";
+        if (std::system(command.c_str()) != 0)
+            ADD_FAILURE() << "making the test songs failed; see " << made << ".log";
+        else
+            std::fclose(std::fopen((made + "/.done").c_str(), "w"));
+    }
+    std::u16string device_path = folder + u"\\" + platform::from_host_utf8(name);
+    fs::path to = platform::host_path(device_path);
+    fs::create_directories(to.parent_path());
+    fs::copy_file(made + "/" + name, to, fs::copy_options::overwrite_existing);
+    return device_path;
+}
+
+bool eventually(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 20000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+bool advance_until(const std::function<bool()>& condition, int max_steps)
+{
+    for (int i = 0; i < max_steps; ++i) {
+        if (condition())
+            return true;
+        testkit::advance(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+}

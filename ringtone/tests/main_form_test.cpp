@@ -1,0 +1,280 @@
+// The main form's commands and clicks, its panels, its menu, the help link
+// and the ring-tone setting.
+#include "ringtone/tests/AppTestSupport.h"
+#include "ringtone/tests/RingtoneTestSupport.h"
+
+#include "audio/FileReader.h"
+#include "base/Registry.h"
+#include "platform/core/files.h"
+#include "platform/core/registry.h"
+#include "platform/core/wtext.h"
+#include "platform/shell/launch.h"
+#include "platform/testkit/DeviceState.h"
+#include "platform/testkit/MessageBoxScript.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/windows.h"
+#include "skin/ControlButtonBase.h"
+#include "skin/MenuItem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using rtest::MainFormTest;
+
+class MainForm : public MainFormTest {
+protected:
+    // Plays the song with the clock held: nothing is heard, the player holds its buffers.
+    void play_held(const std::string& song)
+    {
+        ASSERT_TRUE(m_form->play_file(rtest::put_song(song), 0));
+        audio::FileReader& reader = *m_form->current_chain()->get_reader();
+        ASSERT_TRUE(rtest::eventually([&] { return m_form->player().get_pending_samples() >= 6 * 8820; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_unheard_bytes = reader.get_position();
+        ASSERT_EQ(m_form->get_play_position(), 0);
+    }
+    // The position now heard becomes exactly position (a WAV of 4-byte frames).
+    void hear_at(int position) { m_form->current_chain()->get_reader()->seek(m_unheard_bytes + position); }
+
+    void use_language_text(const std::string& text)
+    {
+        std::ofstream(platform::host_path(rtest::program_folder() + u"\\Test.lng")) << text;
+        ASSERT_TRUE(m_skin->load_language(u"%app_path%/Test.lng"));
+    }
+
+    // Presses a button of a panel as the user would.
+    static bool click(skinner::ControlPanel& panel, const std::u16string& id)
+    {
+        auto* button = dynamic_cast<skinner::ControlButtonBase*>(panel.inner_container()->find_control(id));
+        return button && button->click();
+    }
+
+    int m_unheard_bytes { 0 };
+};
+
+TEST_F(MainForm, StartsOnTheFilePanelWithItsTimerAndNoPiece)
+{
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
+    EXPECT_NE(m_form->position_timer(), 0);
+    EXPECT_EQ(m_form->preview_timer(), 0);
+    EXPECT_EQ(m_form->start_mark(), -1);
+    EXPECT_EQ(m_form->end_mark(), 0);
+    EXPECT_FALSE(m_form->has_valid_piece());
+    EXPECT_EQ(m_form->language_path(), u"%app_path%/English.lng");
+}
+
+TEST_F(MainForm, CancelStopsAndGoesBackToTheFiles)
+{
+    play_held("Tone.wav");
+    m_form->show_panel(m_form->panel_finish());
+    EXPECT_TRUE(m_form->panel_save().play().is_checked()) << "playback ticks the box";
+    m_form->on_command(u"Cancel");
+    EXPECT_EQ(m_form->current_chain(), nullptr);
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
+    EXPECT_FALSE(m_form->panel_save().play().is_checked());
+}
+
+TEST_F(MainForm, EscapeIsCancel)
+{
+    play_held("Tone.wav");
+    m_form->show_panel(m_form->panel_start());
+    EXPECT_TRUE(m_form->on_key(skinner::KEY_ESCAPE));
+    EXPECT_EQ(m_form->current_chain(), nullptr);
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
+}
+
+// Start and Finish press their buttons; a piece of 1000 units or less is no piece.
+TEST_F(MainForm, StartThenFinishMarksThePiece)
+{
+    struct Case {
+        int start, end;
+        bool saved;
+    };
+    for (Case c : { Case { 0, 1000, false }, Case { 0, 1004, true }, Case { 4000, 5000, false }, Case { 4000, 5004, true },
+                    Case { 8000, 4000, false } }) {
+        play_held("Tone.wav");
+        m_form->show_panel(m_form->panel_start());
+        hear_at(c.start);
+        m_form->on_command(u"Start");
+        EXPECT_EQ(m_form->start_mark(), c.start);
+        EXPECT_EQ(m_form->visible_panel(), &m_form->panel_finish());
+        EXPECT_NE(m_form->current_chain(), nullptr) << "playback goes on";
+        hear_at(c.end);
+        m_form->on_command(u"Finish");
+        EXPECT_EQ(m_form->end_mark(), c.end);
+        EXPECT_EQ(m_form->visible_panel(), c.saved ? static_cast<skinner::ControlPanel*>(&m_form->panel_save())
+                                                   : &m_form->panel_file())
+            << c.start << ".." << c.end;
+        EXPECT_EQ(m_form->current_chain(), nullptr) << "Finish stops playback";
+    }
+}
+
+TEST_F(MainForm, UnknownCommandsAndClicksDoNothing)
+{
+    m_form->on_command(u"Selects");
+    m_form->on_command(u"");
+    m_form->on_command(u"Languag");
+    m_form->on_click(&m_form->slider(), skinner::MouseEvent {});
+    m_form->on_click(nullptr, skinner::MouseEvent {});
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
+    EXPECT_EQ(m_form->language_path(), u"%app_path%/English.lng");
+}
+
+TEST_F(MainForm, ExitAndTheExitButtonEndTheModalRun)
+{
+    for (bool by_button : { false, true }) {
+        rtest::Steps steps;
+        bool closed_by_step = false;
+        steps.post([&] {
+            if (by_button) {
+                m_form->show_panel(m_form->panel_save());
+                EXPECT_TRUE(click(m_form->panel_save(), u"btnExit"));
+            } else {
+                m_form->on_command(u"Exit");
+            }
+            closed_by_step = true;
+        });
+        m_form->do_modal();
+        EXPECT_TRUE(closed_by_step);
+        EXPECT_FALSE(IsWindowVisible(m_form->hwnd()));
+        m_form = std::make_unique<FormMain>(m_skin.get());
+    }
+}
+
+// Assign with nothing made (no file chosen) goes back to the save panel; the program goes on.
+TEST_F(MainForm, AnAssignThatMadeNothingStaysOnTheSavePanel)
+{
+    m_form->on_command(u"Assign");
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_save());
+    EXPECT_TRUE(IsWindow(m_form->hwnd()));
+}
+
+TEST_F(MainForm, TheRingToneSettingIsWrittenAndARefusalIsReported)
+{
+    const std::u16string path = u"\\Windows\\Rings/Song_001.mp3";
+    EXPECT_TRUE(m_form->assign_ringtone(path));
+    std::u16string stored;
+    EXPECT_TRUE(os::read_registry_string(FormMain::kRingToneKey, u"Sound", stored));
+    EXPECT_EQ(stored, path);
+
+    // A registry that cannot be read or written: the user is told, nothing is closed.
+    {
+        std::ofstream(platform::host_path(u"\\Windows\\registry.dat")) << "this is no registry\n";
+        platform::reload_registry();
+        testkit::MessageBoxScript boxes;
+        boxes.answer(IDOK, u"Can't_assign_ringtone");
+        EXPECT_FALSE(m_form->assign_ringtone(u"\\Windows\\Rings/Song_002.mp3"));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+    }
+    testkit::reset_registry();
+}
+
+struct HelpCase {
+    const char* language_text;
+    // The document asked for; null when nothing may be opened.
+    const char16_t* opened;
+};
+
+class HelpLink : public MainForm, public ::testing::WithParamInterface<HelpCase> { };
+
+TEST_P(HelpLink, OpensOnlyADocumentOfTheProgramFolder)
+{
+    platform::set_launching(false);
+    platform::clear_launch_requests();
+    use_language_text(GetParam().language_text);
+    m_form->on_command(u"Help");
+    std::vector<platform::LaunchRequest> requests = platform::launch_requests();
+    if (!GetParam().opened) {
+        EXPECT_TRUE(requests.empty()) << platform::to_host_utf8(requests[0].file);
+        return;
+    }
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].file, GetParam().opened);
+    EXPECT_EQ(requests[0].parameters, u"");
+    EXPECT_EQ(requests[0].verb, u"open");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, HelpLink,
+    ::testing::Values(HelpCase { "Help_link Help_English.htm\n", u"\\Program Files\\Sarvello\\Help_English.htm" },
+                      HelpCase { "Help_link help/Hilfe & mehr.htm\n", u"\\Program Files\\Sarvello\\help\\Hilfe & mehr.htm" },
+                      HelpCase { "Help_link Help..htm\n", u"\\Program Files\\Sarvello\\Help..htm" },
+                      HelpCase { "Menu_Help Help\n", nullptr },
+                      HelpCase { "Help_link Help_link\n", nullptr },
+                      HelpCase { "Help_link ../../Windows/cmd.exe\n", nullptr },
+                      HelpCase { "Help_link help/../../x.htm\n", nullptr },
+                      HelpCase { "Help_link \\Windows\\x.htm\n", nullptr },
+                      HelpCase { "Help_link /x.htm\n", nullptr },
+                      HelpCase { "Help_link help//x.htm\n", nullptr },
+                      HelpCase { "Help_link help/\n", nullptr },
+                      HelpCase { "Help_link C:x.htm\n", nullptr },
+                      HelpCase { "Help_link . ./x.htm\n", nullptr }));
+
+// The file panel's menu: languages (the current one ticked), a separator, then Help, About and Exit.
+TEST_F(MainForm, TheMenuListsTheLanguagesThenHelpAboutAndExit)
+{
+    skinner::MenuItem menu(u"Menu", u"");
+    m_form->build_menu(menu);
+    ASSERT_EQ(menu.sub_items.count(), 4);
+    const skinner::MenuItem& languages = menu.sub_items[0];
+    EXPECT_EQ(languages.command, u"Language");
+    EXPECT_EQ(languages.text, m_skin->translate(u"Menu_Language"));
+    EXPECT_NE(languages.text, u"Menu_Language");
+    EXPECT_TRUE(languages.separator_after);
+    std::map<std::u16string, std::pair<std::u16string, bool>> entries;
+    for (int i = 0; i < languages.sub_items.count(); ++i)
+        entries[languages.sub_items[i].command] = { languages.sub_items[i].text, languages.sub_items[i].checked };
+    using Entry = std::pair<std::u16string, bool>;
+    EXPECT_EQ(entries, (std::map<std::u16string, Entry> { { u"Language_%app_path%/English.lng", { u"English", true } },
+                                                          { u"Language_%app_path%/Deutsch.lng", { u"Deutsch", false } } }));
+    struct Expected {
+        const char16_t* command;
+        const char16_t* key;
+    };
+    int i = 1;
+    for (Expected e : { Expected { u"Help", u"Menu_Help" }, Expected { u"About", u"Menu_About" },
+                        Expected { u"Exit", u"Menu_Exit" } }) {
+        EXPECT_EQ(menu.sub_items[i].command, e.command);
+        EXPECT_EQ(menu.sub_items[i].text, m_skin->translate(e.key));
+        EXPECT_FALSE(menu.sub_items[i].separator_after);
+        ++i;
+    }
+
+    skinner::MenuItem other(u"Language", u"");
+    m_form->build_menu(other);
+    EXPECT_EQ(other.sub_items.count(), 0) << "only the Menu soft key is filled";
+}
+
+TEST_F(MainForm, WithoutLanguageFilesTheMenuHasNoLanguageEntry)
+{
+    for (const auto& entry : fs::directory_iterator(platform::host_path(rtest::program_folder())))
+        if (entry.path().extension() == ".lng")
+            fs::remove(entry.path());
+    skinner::MenuItem menu(u"Menu", u"");
+    m_form->build_menu(menu);
+    ASSERT_EQ(menu.sub_items.count(), 3);
+    EXPECT_EQ(menu.sub_items[0].command, u"Help");
+    EXPECT_FALSE(menu.sub_items[0].separator_after) << "no separator in front of nothing";
+}
+
+TEST_F(MainForm, ChoosingALanguageLoadsItAndAnUnreadableOneFallsBack)
+{
+    m_form->on_command(u"Language_%app_path%/Deutsch.lng");
+    EXPECT_EQ(m_form->language_path(), u"%app_path%/Deutsch.lng");
+    EXPECT_EQ(m_skin->language_file(), u"%app_path%/Deutsch.lng");
+    m_form->on_command(u"Language_%app_path%/Gone.lng");
+    EXPECT_EQ(m_form->language_path(), u"%app_path%/English.lng");
+    EXPECT_EQ(m_skin->language_file(), u"%app_path%/English.lng");
+    EXPECT_EQ(rtest::xpath(rtest::settings_host_path(), "string(/Settings/General/@Language)"), "%app_path%/English.lng");
+}
+
+}

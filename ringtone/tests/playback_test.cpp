@@ -1,0 +1,197 @@
+// Playback on the main form: the position now heard (what the player holds
+// unheard taken off the reader's position, in bytes or in frames), the Left and
+// Right jumps, the slider's drag, the end of playback seen by the position
+// timer, and a form destroyed while it plays. Sound goes to the virtual device,
+// paced by the test clock.
+#include "ringtone/tests/AppTestSupport.h"
+
+#include "audio/FileReader.h"
+#include "platform/host/Clock.h"
+#include "platform/testkit/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using rtest::MainFormTest;
+
+class Playback : public MainFormTest {
+protected:
+    audio::FileReader& reader() { return *m_form->current_chain()->get_reader(); }
+
+    // The player and the device have done what the clock allows: nothing moves for a while.
+    void settle()
+    {
+        auto state = [&] { return std::make_pair(reader().get_position(), m_form->player().get_pending_samples()); };
+        auto last = state();
+        int same = 0;
+        for (int i = 0; i < 4000 && same < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            auto now = state();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+    }
+
+    // Plays on for ms of the clock, in steps the player keeps up with.
+    void play_for(int ms)
+    {
+        for (int t = 0; t < ms; t += 50) {
+            host::advance_clock(50);
+            settle();
+        }
+    }
+
+    void start(const std::string& song)
+    {
+        ASSERT_TRUE(m_form->play_file(rtest::put_song(song), 0));
+        ASSERT_NE(m_form->current_chain(), nullptr);
+        settle();
+    }
+};
+
+struct BacklogCase {
+    const char* song;
+    // Reader units in one second of sound, and how far the decoder's own lead may reach.
+    int units_per_second;
+    int tolerance;
+};
+
+class Backlog : public Playback, public ::testing::WithParamInterface<BacklogCase> { };
+
+// Start pressed early in the preview: the mark is what has been heard, never
+// the reader's lead and never negative.
+TEST_P(Backlog, TheMarkIsWhatHasBeenHeard)
+{
+    const BacklogCase& c = GetParam();
+    start(c.song);
+    ASSERT_GT(m_form->player().get_pending_samples(), 44100 / 2) << "the player holds more than half a second";
+    ASSERT_GT(reader().get_position(), c.units_per_second / 2);
+    int heard = m_form->get_play_position();
+    EXPECT_GE(heard, 0);
+    EXPECT_LE(heard, c.tolerance) << "nothing heard yet";
+
+    play_for(1000);
+    EXPECT_NEAR(m_form->get_play_position(), c.units_per_second, c.tolerance) << "one second heard";
+
+    m_form->show_panel(m_form->panel_start());
+    ASSERT_TRUE(m_form->panel_start().button().click());
+    EXPECT_NEAR(m_form->start_mark(), c.units_per_second, c.tolerance);
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_finish());
+    EXPECT_NE(m_form->current_chain(), nullptr) << "playback goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Backlog,
+                         ::testing::Values(BacklogCase { "Tone.wav", 176400, 16 },
+                                           // MPEG audio at 192 kbit/s: bytes; a frame is 627 bytes
+                                           BacklogCase { "Tone.mp3", 24000, 2 * 627 },
+                                           BacklogCase { "Tone.ogg", 44100, 2048 },
+                                           BacklogCase { "Tone.mpc", 44100, 2 * 1152 }),
+                         [](const auto& info) { return std::string(info.param.song).substr(5); });
+
+TEST_F(Playback, LeftAtTheStartReplaysFromZeroAndRightStepsATwentieth)
+{
+    start("Tone.wav");
+    const int length = reader().get_length();
+    ASSERT_EQ(length, 3 * 176400);
+    const int step = length / 20;
+
+    EXPECT_TRUE(m_form->on_key(skinner::KEY_LEFT));
+    EXPECT_EQ(reader().get_position(), 0) << "no start mark: back to 0, not below";
+    settle();
+
+    EXPECT_TRUE(m_form->on_key(skinner::KEY_RIGHT));
+    EXPECT_EQ(reader().get_position(), step) << "from position 0 (nothing heard)";
+    settle();
+
+    // Nearly all heard: Right stops at the length, and the next ticks end playback.
+    play_for(2900);
+    EXPECT_TRUE(m_form->on_key(skinner::KEY_RIGHT));
+    EXPECT_EQ(reader().get_position(), length);
+    EXPECT_TRUE(rtest::advance_until([&] { return m_form->current_chain() == nullptr; }));
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file()) << "no piece marked";
+    EXPECT_FALSE(m_form->panel_save().play().is_checked());
+}
+
+TEST_F(Playback, LeftStopsAtTheStartMark)
+{
+    start("Tone.wav");
+    const int length = reader().get_length();
+    m_form->set_marks(length / 2, length);
+    play_for(200);
+    EXPECT_TRUE(m_form->on_key(skinner::KEY_LEFT));
+    EXPECT_EQ(reader().get_position(), length / 2);
+}
+
+TEST_F(Playback, KeysWithoutAChainAreTakenAndDoNothing)
+{
+    EXPECT_TRUE(m_form->on_key(skinner::KEY_LEFT));
+    EXPECT_TRUE(m_form->on_key(skinner::KEY_RIGHT));
+    EXPECT_EQ(m_form->get_play_position(), 0);
+    EXPECT_FALSE(m_form->on_key(skinner::KEY_A));
+}
+
+TEST_F(Playback, TheSliderSeeksButNotBeforeTheStartMark)
+{
+    start("Tone.wav");
+    const int length = reader().get_length();
+    const int mark = 200000;
+    m_form->set_marks(mark, length);
+    struct Drag {
+        double ratio;
+        int position;
+    };
+    for (Drag d : { Drag { 0.1, mark }, Drag { 0.0, mark }, Drag { 0.75, length * 3 / 4 }, Drag { 1.0, length } }) {
+        m_form->on_track(&m_form->slider(), d.ratio);
+        EXPECT_EQ(reader().get_position(), d.position) << d.ratio;
+    }
+    m_form->on_track(&m_form->panel_save().play(), 0.0);
+    EXPECT_EQ(reader().get_position(), length) << "only the slider seeks";
+}
+
+TEST_F(Playback, TheEndMarkEndsPlaybackWithThePieceKept)
+{
+    start("Tone.wav");
+    m_form->set_marks(0, 44100);
+    m_form->show_panel(m_form->panel_finish());
+    EXPECT_TRUE(rtest::advance_until([&] {
+        if (m_form->current_chain())
+            settle();
+        return m_form->current_chain() == nullptr;
+    }));
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_save());
+    EXPECT_EQ(m_form->slider().value(), 0.0);
+}
+
+TEST_F(Playback, TheSliderFollowsThePosition)
+{
+    start("Tone.wav");
+    play_for(1500);
+    testkit::advance(10);
+    EXPECT_NEAR(m_form->slider().value(), 0.5, 0.02);
+}
+
+TEST_F(Playback, AFileNoReaderTakesIsRefused)
+{
+    std::u16string path = rtest::put_song("Tone.wav");
+    ASSERT_TRUE(m_form->play_file(path, 0));
+    EXPECT_FALSE(m_form->play_file(u"\\My Documents\\missing.mp3", 0));
+    EXPECT_EQ(m_form->current_chain(), nullptr) << "the old chain went with the failed start";
+    EXPECT_FALSE(m_form->panel_save().play().is_checked());
+}
+
+// The player's thread is pulling when the form goes: it is stopped and joined first.
+TEST_F(Playback, AFormDestroyedWhilePlaying)
+{
+    for (const char* song : { "Tone.mp3", "Tone.ogg" }) {
+        start(song);
+        host::advance_clock(300);
+        m_form.reset();
+        m_form = std::make_unique<FormMain>(m_skin.get());
+    }
+}
+
+}
