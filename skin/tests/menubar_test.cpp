@@ -20,6 +20,7 @@
 #include "platform/host/DeviceProfile.h"
 #include "platform/shell/menubar.h"
 #include "platform/shell/taskbar.h"
+#include "platform/testkit/LogSwitch.h"
 #include "platform/testkit/MenuScript.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/edit.h"
@@ -616,6 +617,54 @@ TEST_F(MenuBarTest, CloseButtonClosesTheForm)
     testkit::pump();
     EXPECT_FALSE(IsWindowVisible(f->hwnd())) << "the close request hid the form";
     EXPECT_EQ(commands_heard(), std::vector<std::string> { "form click btnClose 210,10 0" });
+}
+
+}
+
+namespace {
+
+std::string log_of(const std::function<void()>& run)
+{
+    EXPECT_TRUE(testkit::set_log_switch(1));
+    run();
+    std::string text = platform::to_host_utf8(testkit::log_text());
+    testkit::delete_log_switch();
+    return text;
+}
+
+TEST_F(MenuBarTest, WhatTheBarsAndButtonsLog)
+{
+    start(Mode::Smartphone);
+    std::string smartphone = log_of([&] {
+        auto* f = open_form();
+        auto* caption = make<ControlButton>(f, u"btnCaption");
+        caption->set_text(u"Renamed");
+        make<ControlMenuMain>(f, u"menu", Control::NO_SKIN);
+        bar_of(*f);
+        testkit::inject_key(VK_TBACK, true);
+        testkit::pump();
+        testkit::inject_key(VK_TBACK, false);
+        testkit::pump();
+        controls.clear();
+        forms.clear();
+    });
+    EXPECT_NE(smartphone.find(" to {Title\n"), std::string::npos) << smartphone;
+    EXPECT_NE(smartphone.find("Setting gext of hwnd="), std::string::npos);
+    EXPECT_NE(smartphone.find(" to {Renamed\n"), std::string::npos) << "the brace stays open";
+    EXPECT_NE(smartphone.find("want_to_go_back = true\nSHSendBackToFocusWindow\n"), std::string::npos);
+
+    start(Mode::ToolBar);
+    std::string tool_bar = log_of([&] {
+        auto* f = open_form();
+        make<ControlMenuMain>(f, u"menu", Control::NO_SKIN);
+        make<MenuMainButton>(f, u"cmdA", u"&A", 0, u"");
+        bar_of(*f);
+        controls.clear();
+        forms.clear();
+    });
+    for (const char* line : { "MenuManagerImplPocket::build() creating 121\n", "MenuManagerImplPocket::build() loading bitmaps\n",
+                              "wince_bug_resource_id=-1 text=&A id=cmdA\n", "~MenuManagerImplPocket() returning id121\n" })
+        EXPECT_NE(tool_bar.find(line), std::string::npos) << line << tool_bar;
 }
 
 }

@@ -18,6 +18,7 @@
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/input.h"
+#include "platform/user/menus.h"
 #include "platform/user/windows.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,38 @@ TEST_F(GalleryTest, TheBarShowsTheTwoSoftKeys)
     ASSERT_EQ(state->buttons.size(), 2u);
     EXPECT_EQ(utf8(state->buttons[0].text), "Clear");
     EXPECT_EQ(utf8(state->buttons[1].text), "Menu");
+}
+
+}
+
+namespace {
+
+// On a Smartphone the focusable buttons and the check box are entries of the
+// right soft key's menu, beside the form's own "Menu" entries.
+TEST_F(GalleryTest, OnASmartphoneTheButtonsAreSoftKeyEntries)
+{
+    form.reset();
+    host::profile().kind = host::DeviceKind::Smartphone;
+    forget_static_capabilities();
+    form = std::make_unique<FormGallery>(m_properties.get());
+    testkit::MenuScript script;
+    script.choose(u"Hello").choose(u"Loud").choose(u"Loud!");
+    testkit::pump();
+    for (int i = 0; i < 3; ++i) {
+        testkit::press_key(VK_TSOFT2);
+        testkit::pump();
+    }
+    EXPECT_EQ(utf8(form->status()), "Loud off");
+    EXPECT_EQ(form->hellos, 1);
+    ASSERT_EQ(script.shown().size(), 3u);
+    std::vector<std::string> labels;
+    for (const auto& item : script.shown()[1].items)
+        labels.push_back(utf8(item.text) + ((item.flags & MF_CHECKED) ? "*" : ""));
+    EXPECT_EQ(labels, (std::vector<std::string> { "Hello", "Loud", "Row one", "Row two", "About", "Exit" }));
+    EXPECT_FALSE(form->hello.wants_focus()) << "the soft key stands for the button";
+    form.reset();
+    host::profile().kind = host::DeviceKind::PocketPC;
+    forget_static_capabilities();
 }
 
 }
