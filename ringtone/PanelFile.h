@@ -10,6 +10,7 @@
 
 #if __has_include("ringtone/ControlFiles.h")
 #include "ringtone/ControlFiles.h"
+#include "ringtone/LanguageFinder.h"
 #define SV_HAS_CONTROL_FILES 1
 #endif
 

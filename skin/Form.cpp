@@ -5,6 +5,7 @@
 #include "base/StopWatch.h"
 #include "base/TextInserters.h"
 #include "skin/Control.h"
+#include "skin/ControlButtonBase.h"
 #include "skin/FormImpl.h"
 #include "skin/PlatformQueries.h"
 #include "skin/Properties.h"
@@ -195,6 +196,66 @@ void Form::close()
 {
     os::get_log() << u"Form WM_CLOSE sent\n";
     SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+}
+
+namespace {
+
+bool is_key_button(const ControlButtonBase& b, KeyCode key)
+{
+    int a = b.action();
+    if (key == KEY_ESCAPE)
+        return a == ACTION_BUTTON_CANCEL;
+    return a == ACTION_BUTTON_OK || a == ACTION_BUTTON_YES;
+}
+
+ControlButtonBase* find_key_button(const Container& container, KeyCode key)
+{
+    for (Control* c : container.children()) {
+        if (!c->is_shown() || !c->is_enabled())
+            continue;
+        if (auto* b = dynamic_cast<ControlButtonBase*>(c); b && is_key_button(*b, key))
+            return b;
+        if (Container* inner = c->inner_container())
+            if (ControlButtonBase* found = find_key_button(*inner, key))
+                return found;
+    }
+    return nullptr;
+}
+
+}
+
+ControlButtonBase* Form::key_button(KeyCode key) const
+{
+    if (key != KEY_ENTER && key != KEY_ESCAPE)
+        return nullptr;
+    return find_key_button(*this, key);
+}
+
+bool Form::on_key_down(KeyCode key)
+{
+    if (Container::on_key_down(key))
+        return true;
+    ControlButtonBase* b = key_button(key);
+    if (!b)
+        return false;
+    m_key_pressed = b;
+    m_key_pressed_by = key;
+    return true;
+}
+
+bool Form::on_key_up(KeyCode key)
+{
+    if (Container::on_key_up(key))
+        return true;
+    if (key != m_key_pressed_by || !m_key_pressed)
+        return false;
+    ControlButtonBase* pressed = m_key_pressed;
+    m_key_pressed = nullptr;
+    m_key_pressed_by = KEY_NONE;
+    // Looked up again: the button may have gone or changed while the key was held.
+    if (key_button(key) == pressed)
+        pressed->click();
+    return true;
 }
 
 void Form::register_menu_main(Control* control)

@@ -16,6 +16,7 @@
 namespace skinner {
 
 class Control;
+class ControlButtonBase;
 class FormImpl;
 
 // Owns the native window object of a form.
@@ -36,6 +37,11 @@ public:
     ~Form() override;
 
     void reload_properties() override;
+    // After the focused control: Enter presses the default button (Action
+    // "BUTTON_OK" or "BUTTON_YES") and Escape the cancel button ("BUTTON_CANCEL");
+    // the release clicks it.
+    bool on_key_down(KeyCode key) override;
+    bool on_key_up(KeyCode key) override;
 
     virtual void layout();
     virtual bool can_close() { return true; }
@@ -82,6 +88,9 @@ public:
     static const std::vector<Form*>& live_forms();
     static Form* current_modal_form();
 
+    // The shown, enabled button of that action key (Enter or Escape), none when the form has none.
+    ControlButtonBase* key_button(KeyCode key) const;
+
 private:
     void run_modal_loop();
 
@@ -94,6 +103,9 @@ private:
     int m_start { 0 };
     bool m_in_modal { false };
     bool m_close_notice { false };
+    // The button the held Enter or Escape pressed.
+    ControlButtonBase* m_key_pressed { nullptr };
+    KeyCode m_key_pressed_by { KEY_NONE };
 };
 
 }

@@ -8,13 +8,13 @@
 #include "skin/PlatformQueries.h"
 
 #include "platform/core/threads.h"
+#include "platform/shell/sip.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
 #include "platform/user/timers.h"
 #include "platform/user/windows.h"
 
-#include <optional>
 
 namespace skinner {
 
@@ -25,7 +25,6 @@ namespace {
 std::u16string g_class_name = u"Sarvello";
 FormImpl::GestureRecognizer g_gestures = nullptr;
 MenuBarImpl::Maker g_menu_bar_maker = nullptr;
-std::optional<bool> g_wm5_or_smartphone;
 
 // The biggest command line a second start may hand over, in bytes.
 constexpr DWORD MaxCopyDataBytes = 64 * 1024;
@@ -94,6 +93,9 @@ FormImpl::~FormImpl()
 {
     m_owner = nullptr;
     HWND window = hwnd();
+    // A form that goes while its edit box has the input panel up takes the panel down with it.
+    if (m_input_panel_up && window)
+        SHSipPreference(window, SIP_DOWN);
     detach();
     if (window)
         DestroyWindow(window);
@@ -104,23 +106,28 @@ FormImpl::~FormImpl()
 
 bool FormImpl::is_wm5_or_smartphone()
 {
-    if (!g_wm5_or_smartphone) {
-        OSVERSIONINFOW info {};
-        info.dwOSVersionInfoSize = sizeof info;
-        bool wm5 = GetVersionExW(&info) && info.dwMajorVersion >= 5;
-        g_wm5_or_smartphone = static_capability_is_smartphone() || wm5;
-    }
-    return *g_wm5_or_smartphone;
+    // Asked each time: the test host changes the device's version at run time.
+    OSVERSIONINFOW info {};
+    info.dwOSVersionInfoSize = sizeof info;
+    bool wm5 = GetVersionExW(&info) && info.dwMajorVersion >= 5;
+    return static_capability_is_smartphone() || wm5;
 }
 
 Point FormImpl::get_screen_size() { return skinner::get_screen_size(); }
 
-void FormImpl::work_area(bool /*consider_input_panel*/, Point& origin, Point& size)
+void FormImpl::work_area(bool consider_input_panel, Point& origin, Point& size)
 {
-    // The platform gives no input-panel information: the size without the panel.
-    WorkArea area = work_area_for(get_screen_size(), static_capability_is_smartphone());
+    bool smartphone = static_capability_is_smartphone();
+    WorkArea area = work_area_for(get_screen_size(), smartphone);
     origin = area.origin;
     size = area.size;
+    if (!consider_input_panel || smartphone)
+        return;
+    // With the input panel up, the visible desktop ends above it.
+    SIPINFO sip {};
+    sip.cbSize = sizeof sip;
+    if (SipGetInfo(&sip) && (sip.fdwFlags & SIPF_ON))
+        size = Point(sip.rcVisibleDesktop.right, sip.rcVisibleDesktop.bottom - origin.y);
 }
 
 bool FormImpl::is_key_down(KeyCode key)
@@ -165,8 +172,13 @@ KeyCode FormImpl::translate_key(UINT vk)
     }
 }
 
-// The platform has no input panel to raise.
-void FormImpl::set_input_panel(Form&, bool) { }
+void FormImpl::set_input_panel(Form& form, bool up)
+{
+    if (static_capability_is_smartphone() || !form.impl())
+        return;
+    form.impl()->m_input_panel_up = up;
+    SHSipPreference(form.hwnd(), up ? SIP_UP : SIP_DOWN);
+}
 
 void FormImpl::press(Point p, int index, int double_click)
 {

@@ -78,6 +78,7 @@ private:
     HBITMAP m_back_buffer { nullptr };
     Point m_back_buffer_size;
     Form* m_owner { nullptr };
+    bool m_input_panel_up { false };
 };
 
 }

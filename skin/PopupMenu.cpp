@@ -35,6 +35,11 @@ void fill_popup_menu(const MenuItem& item, HMENU menu, std::vector<std::u16strin
 
 PopupChoice track_popup_menu(Control& control, const MenuItem& item, Point point, int h, int v)
 {
+    return track_popup_menu(control.form(), item, point, h, v);
+}
+
+PopupChoice track_popup_menu(Form& form, const MenuItem& item, Point point, int h, int v)
+{
     // Id 0 is the dismissal.
     std::vector<std::u16string> commands(1);
     std::vector<Listener*> targets(1, nullptr);
@@ -44,7 +49,7 @@ PopupChoice track_popup_menu(Control& control, const MenuItem& item, Point point
     static const UINT h_flags[] = { TPM_LEFTALIGN, TPM_CENTERALIGN, TPM_RIGHTALIGN };
     static const UINT v_flags[] = { TPM_TOPALIGN, TPM_VCENTERALIGN, TPM_BOTTOMALIGN };
     UINT flags = TPM_RETURNCMD | TPM_LEFTBUTTON | h_flags[(h >= 0 && h <= 2) ? h : 0] | v_flags[(v >= 0 && v <= 2) ? v : 0];
-    HWND window = control.form().hwnd();
+    HWND window = form.hwnd();
     POINT p { point.x, point.y };
     ClientToScreen(window, &p);
     UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, flags, p.x, p.y, window, nullptr));

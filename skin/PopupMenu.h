@@ -13,6 +13,7 @@
 namespace skinner {
 
 class Control;
+class Form;
 
 // Appends the sub-items of item to menu. Each command entry's native id is the
 // length of commands before its command is appended (and its target to targets, when given).
@@ -27,5 +28,7 @@ struct PopupChoice {
 // point is in the control's form window; h and v: 0 left/top, 1 centre, 2 right/bottom edge at the point.
 // Dismissed: an empty command and no target.
 PopupChoice track_popup_menu(Control& control, const MenuItem& item, Point point, int h, int v);
+// The same with the point in the form's window.
+PopupChoice track_popup_menu(Form& form, const MenuItem& item, Point point, int h, int v);
 
 }

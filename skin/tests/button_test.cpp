@@ -29,6 +29,7 @@ protected:
     {
         FormFixture::SetUp();
         register_standard_auto_controls();
+        set_button_impl_factory(nullptr); // the plain implementations, whatever the platform's
         m_properties = skintest::load_skin("buttons");
         host::Screen::instance().resize(240, 320);
         form = std::make_unique<skintest::RecordingForm>(nullptr, m_properties.get(), u"Buttons");

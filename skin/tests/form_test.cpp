@@ -16,6 +16,7 @@
 #include "platform/user/system.h"
 #include "platform/testkit/LogSwitch.h"
 #include "platform/testkit/MessageBoxScript.h"
+#include "platform/testkit/StepScript.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
@@ -38,50 +39,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// Steps of a test that run inside modal loops: each posted to a window of
-// its own and run when the loop that is running dispatches it.
-class Script {
-public:
-    Script()
-    {
-        WNDCLASSW wc {};
-        wc.lpfnWndProc = &Script::procedure;
-        wc.lpszClassName = u"FormTestScript";
-        RegisterClassW(&wc);
-        m_hwnd = CreateWindowExW(0, u"FormTestScript", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        current() = this;
-    }
-    ~Script()
-    {
-        current() = nullptr;
-        DestroyWindow(m_hwnd);
-    }
-    // Runs the step when a loop dispatches it.
-    void post(std::function<void()> step)
-    {
-        m_steps.push_back(std::move(step));
-        PostMessageW(m_hwnd, WM_USER + 1, m_steps.size() - 1, 0);
-    }
-
-private:
-    static Script*& current()
-    {
-        static Script* script = nullptr;
-        return script;
-    }
-    static LRESULT procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-    {
-        if (message == WM_USER + 1 && current() && wparam < current()->m_steps.size()) {
-            auto step = current()->m_steps[wparam];
-            step();
-            return 0;
-        }
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-
-    HWND m_hwnd { nullptr };
-    std::vector<std::function<void()>> m_steps;
-};
+using Script = testkit::StepScript;
 
 using FormTest = skintest::FormFixture;
 

@@ -1,0 +1,108 @@
+// Naming a ringtone: the next free number in the folder, the names that may become a file,
+// and the name form as the save flow shows it.
+#include "ringtone/FormSave.h"
+#include "ringtone/MakeRingtone.h"
+#include "ringtone/RingtoneName.h"
+#include "ringtone/tests/ModalSteps.h"
+#include "ringtone/tests/RingtoneFiles.h"
+#include "ringtone/tests/SaveFlowTest.h"
+#include "skin/ControlEdit.h"
+#include "skin/ControlFrame.h"
+
+#include "base/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using rtest::ModalSteps;
+
+TEST(RingtoneName, NextNumberAfterTheLargestInTheFolder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::u16string> files;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        { "an empty folder", {}, u"Song_001.mp3" },
+        { "the largest number wins", { u"Song_001.mp3", u"Song_007.mp3", u"Song_x.mp3" }, u"Song_008.mp3" },
+        { "three digits, no leading zero", { u"Song_099.mp3" }, u"Song_100.mp3" },
+        { "more than three digits", { u"Song_1234.mp3" }, u"Song_1235.mp3" },
+        { "a negative tail never raises it", { u"Song_-5.mp3" }, u"Song_001.mp3" },
+        { "other extensions count too", { u"Song_020.wav" }, u"Song_021.mp3" },
+        { "the case of the prefix does not matter", { u"SONG_041.mp3" }, u"Song_042.mp3" },
+        { "the largest int does not wrap", { u"Song_2147483647.mp3" }, u"Song_2147483648.mp3" },
+        { "a number beyond the int range", { u"Song_99999999999.mp3" }, u"Song_2147483648.mp3" },
+        { "other prefixes are not looked at", { u"Songs_050.mp3", u"Other_070.mp3" }, u"Song_001.mp3" },
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string folder = u"\\Names" + std::u16string(1, char16_t(u'A' + round++));
+        os::create_directories(folder);
+        for (const std::u16string& file : c.files)
+            rtest::write_text(folder + u"\\" + file, "x");
+        EXPECT_EQ(next_ringtone_name(folder + u"\\", u"Song_", u"mp3"), folder + u"/" + c.expected);
+    }
+}
+
+TEST(RingtoneName, NamesThatCanBeAFileInTheFolder)
+{
+    struct Case {
+        std::u16string name;
+        bool valid;
+    };
+    const Case cases[] = {
+        { u"Song_001", true }, { u"My tune (2)", true }, { u"a..b", true }, { u"\u00e9t\u00e9", true },
+        { u"", false }, { u".", false }, { u"..", false }, { u"..\\x", false }, { u"a/b", false },
+        { u"a\\b", false }, { u"c:x", false }, { u"a*", false }, { u"a?", false }, { u"\"a\"", false },
+        { u"<a>", false }, { u"a|b", false }, { u"tab\there", false }, { u"dot.", false }, { u"blank ", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_valid_ringtone_name(c.name), c.valid);
+}
+
+class NameFormTest : public rtest::SaveFlowTest { };
+
+TEST_F(NameFormTest, ProposesTheNextNameAndShowsTheFolder)
+{
+    rtest::write_text(u"\\My Documents\\Song.mp3", "x");
+    struct Case {
+        bool assign;
+        const char16_t* prompt_key;
+    };
+    for (const Case& c : { Case { false, u"Ringtone_will_be_saved" }, Case { true, u"Ringtone_will_be_assigned" } }) {
+        ModalSteps steps;
+        std::u16string name, prompt;
+        int selected = -1;
+        bool focused = false;
+        steps.on<FormSave>([&](FormSave& form) {
+            auto* edit = static_cast<skinner::ControlEdit*>(form.find_control(u"edtName"));
+            name = edit->text();
+            selected = std::abs(edit->caret() - edit->anchor());
+            focused = form.is_focused(edit);
+            prompt = static_cast<skinner::ControlFrame*>(form.find_control(u"frmReport"))->text();
+            ModalSteps::click(form, u"btnCancel");
+        });
+        EXPECT_EQ(make_ringtone_file(*m_parent, *m_skin, u"\\My Documents\\Song.mp3", 0, 1000, c.assign), u"");
+        EXPECT_EQ(name, u"Song_001");
+        EXPECT_EQ(selected, 8);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(prompt, m_skin->translate(c.prompt_key) + u" \\Windows\\Rings");
+    }
+    // The folder was made, and nothing was put in it.
+    EXPECT_EQ(rtest::list_folder(rings()), std::vector<std::string> {});
+}
+
+TEST_F(NameFormTest, AnErasedNameMakesNothing)
+{
+    rtest::write_text(u"\\My Documents\\Song.mp3", "x");
+    ModalSteps steps;
+    steps.on<FormSave>([&](FormSave& form) {
+        static_cast<skinner::ControlEdit*>(form.find_control(u"edtName"))->set_text(u"");
+        ModalSteps::click(form, u"btnOk");
+    });
+    EXPECT_EQ(make_ringtone_file(*m_parent, *m_skin, u"\\My Documents\\Song.mp3", 0, 1000, true), u"");
+    EXPECT_EQ(rtest::list_folder(rings()), std::vector<std::string> {});
+}
