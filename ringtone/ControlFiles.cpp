@@ -3,6 +3,7 @@
 #include "base/FileInfo.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
+#include "platform/core/files.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,7 +16,7 @@ bool is_audio_file(const std::u16string& path)
     return extension == u"mp3" || extension == u"wav" || extension == u"ogg" || extension == u"mpc";
 }
 
-ControlFiles::ControlFiles(Container* container, const std::u16string& id, int kind)
+ControlFiles::ControlFiles(Container* container, const std::u16string& id, int kind, bool)
     : ControlGrid(container, id, kind)
 {
     load_files_properties();
@@ -41,8 +42,10 @@ void ControlFiles::load_files_properties()
 
 void ControlFiles::set_folder(const std::u16string& path)
 {
-    const bool exists = os::FileInfo(os::remove_trailing_separator(path)).exists();
-    m_current_folder = exists ? path : u"/";
+    // A file where a folder was asked for (a stale setting) shows the root as well.
+    const os::FileInfo info(os::remove_trailing_separator(path));
+    const bool folder = info.exists() && (info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    m_current_folder = folder ? path : u"/";
     refresh();
 }
 
@@ -70,8 +73,9 @@ void ControlFiles::refresh()
     for (auto& entry : keyed)
         m_items.push_back(std::move(entry.second));
 
-    select_path(selected);
+    // Laid out first, so that the kept row is scrolled into view within the new row count.
     ControlGrid::refresh();
+    select_path(selected);
 }
 
 bool ControlFiles::on_file(const std::u16string& path)

@@ -6,6 +6,9 @@
 #include "base/Finder.h"
 #include "skin/ControlGrid.h"
 #include "skin/GridSelectionStrategySingleRow.h"
+// The name-collecting finders come with the file list: its users list folders with them.
+#include "ringtone/FileFinder.h"
+#include "ringtone/LanguageFinder.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +26,9 @@ public:
         int type { NONE };
     };
 
-    ControlFiles(skinner::Container* container, const std::u16string& id, int kind = NORMAL);
+    // most_derived: C++ builds the virtual strategy base in the most-derived
+    // class by itself, so the flag changes nothing; it is kept for callers.
+    ControlFiles(skinner::Container* container, const std::u16string& id, int kind = NORMAL, bool most_derived = true);
     ~ControlFiles() override;
 
     void load_properties() override;

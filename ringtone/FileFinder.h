@@ -11,10 +11,10 @@ class FileFinder : public os::Finder {
 public:
     bool on_file(const std::u16string& path) override
     {
-        files.push_back(path);
+        paths.push_back(path);
         return true;
     }
     bool on_folder(const std::u16string&) override { return true; }
 
-    std::vector<std::u16string> files;
+    std::vector<std::u16string> paths;
 };

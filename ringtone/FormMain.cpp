@@ -264,9 +264,9 @@ void FormMain::build_menu(skinner::MenuItem& item)
 #ifdef SV_HAS_CONTROL_FILES
     LanguageFinder finder;
     os::find_files(finder, os::expand_path(u"%app_path%"), u"*.lng", u"*", false);
-    if (!finder.files.empty()) {
+    if (!finder.paths.empty()) {
         skinner::MenuItem languages(u"Language", skin.translate(u"Menu_Language"));
-        for (const std::u16string& path : finder.files) {
+        for (const std::u16string& path : finder.paths) {
             std::u16string stored = kAppFolderPrefix + os::get_file_name(path);
             skinner::MenuItem entry(kLanguageCommand + stored, os::get_file_title(path));
             entry.checked = stored == m_language_path;

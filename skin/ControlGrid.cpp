@@ -260,10 +260,12 @@ void ControlGrid::highlight_changed()
 void ControlGrid::ensure_row_visible(int row)
 {
     ControlScrollBar& bar = vertical_bar();
+    // A view lower than one row has a page of 0, yet it shows the row at its top.
+    const int page = std::max(1, bar.page());
     if (row < bar.position())
         bar.set_position(row);
-    else if (row >= bar.position() + bar.page())
-        bar.set_position(row - bar.page() + 1);
+    else if (row >= bar.position() + page)
+        bar.set_position(row - page + 1);
 }
 
 void ControlGrid::ensure_column_visible(int column)

@@ -7,6 +7,7 @@ ControlPicture::ControlPicture(Container* container, const std::u16string& id, i
 {
     // Without focus whatever the skin's "WantFocus"; a reload reads it with false as default.
     set_want_focus(false);
+    remake_impl(false); // chosen again without the focus: a picture is never a soft-key entry
     load_picture_properties();
 }
 

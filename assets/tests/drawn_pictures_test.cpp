@@ -1,6 +1,7 @@
 // The drawn skin pictures as the engine paints them: soft corners let the
 // background through and miss the pointer, the body shows the accent colour,
 // at 1x and from the sharp 2x set.
+#include "assets/tests/PixelNear.h"
 #include "skin/CanvasImpl.h"
 #include "skin/Picture.h"
 #include "skin/tests/SkinFixtures.h"
@@ -17,15 +18,7 @@ constexpr std::uint32_t kAccent = 0x2176EB;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // The blend of an opaque pixel keeps 1/256 of what lay below, so compare within a step.
-bool near(std::uint32_t a, std::uint32_t b)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (d < -2 || d > 2)
-            return false;
-    }
-    return true;
-}
+bool near(std::uint32_t a, std::uint32_t b) { return assets_test::near(a, b, 2); }
 
 // Puts a picture and its alpha picture (1x and 2x) beside the test skin file.
 void ship(const std::string& name)

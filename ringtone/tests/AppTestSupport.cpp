@@ -117,13 +117,17 @@ std::string xpath(const std::string& host_file, const std::string& expression)
     char buffer[256];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
         out.append(buffer, n);
-    return pclose(pipe) == 0 ? out : "<error>";
+    if (pclose(pipe) != 0)
+        return "<error>";
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
 }
 
 void MainFormTest::SetUp()
 {
     testkit::UiTest::SetUp();
-    host::set_manual_clock(true);
+    m_clock = std::make_unique<testkit::TestClock>();
     platform::set_audio_sink(platform::AudioSinkKind::Virtual);
     skinner::register_standard_auto_controls();
     install_program();
@@ -139,6 +143,7 @@ void MainFormTest::TearDown()
     m_form.reset();
     m_skin.reset();
     platform::reset_audio_sink();
+    m_clock.reset();
     testkit::UiTest::TearDown();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/windef.h"
 #include "skin/Properties.h"
+#include "platform/testkit/TestClock.h"
 #include "platform/testkit/UiTest.h"
 
 #include <functional>
@@ -54,6 +55,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    std::unique_ptr<testkit::TestClock> m_clock;
     std::unique_ptr<skinner::Properties> m_skin;
     std::unique_ptr<FormMain> m_form;
 };

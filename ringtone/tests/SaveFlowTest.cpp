@@ -5,7 +5,10 @@
 #include "ringtone/tests/RingtoneTestSupport.h"
 #include "skin/PlatformQueries.h"
 
+#include "platform/core/files.h"
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace rtest {
@@ -14,6 +17,9 @@ void SaveFlowTest::SetUp()
 {
     testkit::UiTest::SetUp();
     install_program();
+    // The device folder lives as long as the test process: every test starts without sounds.
+    for (const char16_t* folder : { u"\\Windows\\Rings", u"\\My Documents" })
+        std::filesystem::remove_all(platform::host_path(folder));
     m_clock = std::make_unique<testkit::TestClock>();
     m_skin = std::make_unique<skinner::Properties>(program_folder() + u"\\skins\\default\\default.skin",
                                                    skinner::get_screen_size());

@@ -223,7 +223,11 @@ TEST_F(ConvertTest, AWavPieceBecomesAMonoConstantRateMp3AtThreeQuartersScale)
     EXPECT_EQ(mp3["bitrates"], "64");
     EXPECT_EQ(mp3["rate"], "44100");
     const int piece = 2 * 44100;
-    EXPECT_NEAR(std::stoi(mp3["samples"]), piece, 2 * 1152);
+    // The decoder also gives the coder's delay and the padding of the last frame: the sound
+    // itself is the piece.
+    EXPECT_NEAR(std::stoi(mp3["sounding"]), piece, 2 * 1152);
+    EXPECT_GE(std::stoi(mp3["samples"]), piece);
+    EXPECT_LE(std::stoi(mp3["samples"]), piece + 3 * 1152);
     EXPECT_NEAR(std::stoi(mp3["peak"]), 32767 * 3 / 4, 32767 * 6 / 100);
 }
 

@@ -158,7 +158,7 @@ TEST_F(FilesTest, TheRootHasNoParentEntry)
 {
     make_folder(u"\\Storage Card");
     make_file(u"\\song.mp3");
-    for (const char16_t* root : { u"/", u"\\", u"\\No such folder" }) {
+    for (const char16_t* root : { u"/", u"\\", u"\\No such folder", u"\\song.mp3" }) {
         m_form->commands.clear();
         files().set_folder(root);
         EXPECT_TRUE(files().is_at_root()) << utf8(root);
@@ -170,7 +170,7 @@ TEST_F(FilesTest, TheRootHasNoParentEntry)
         EXPECT_FALSE(files().on_key_down(KEY_ESCAPE)) << "the form's to handle";
         EXPECT_TRUE(m_form->commands.empty());
     }
-    EXPECT_EQ(files().current_folder(), u"/") << "a folder that is missing shows the root";
+    EXPECT_EQ(files().current_folder(), u"/") << "a folder that is missing or a file shows the root";
     files().set_folder(u"\\Storage Card");
     EXPECT_EQ(files().item_at(0).path, u"") << "the parent of a first-level folder";
 }
@@ -206,6 +206,23 @@ TEST_F(FilesTest, SelectionByPathAndGoingUp)
     files().set_selected_row(9);
     EXPECT_EQ(files().selected_path(), u"");
     EXPECT_EQ(files().selected_item().type, 0);
+}
+
+// Rows that came before the selected one push it down: the rebuilt list shows it.
+TEST_F(FilesTest, ARefreshScrollsTheKeptRowIntoView)
+{
+    make_file(u"\\Grow\\x.mp3");
+    files().set_folder(u"\\Grow");
+    files().select_path(u"\\Grow\\x.mp3");
+    ASSERT_EQ(files().selected_row, 1);
+    for (char16_t c = u'a'; c < u'a' + 10; ++c)
+        make_file(u"\\Grow\\" + std::u16string(1, c) + u".wav");
+    files().refresh();
+    EXPECT_EQ(files().selected_row, 11);
+    const int first = files().vertical_bar().position(), page = files().vertical_bar().page();
+    EXPECT_EQ(page, 4);
+    EXPECT_LE(first, 11);
+    EXPECT_LT(11, first + page) << "row 11 is shown";
 }
 
 TEST_F(FilesTest, RowsSendTheirCommands)
@@ -300,10 +317,10 @@ TEST(Finders, CollectFilesInTheWalksOrder)
     make_file(folder + u"\\sub.lng\\inner.lng");
     LanguageFinder languages;
     os::find_files(languages, folder, u"*.lng", u"*", false);
-    std::sort(languages.files.begin(), languages.files.end());
-    EXPECT_EQ(languages.files, (std::vector<std::u16string> { u"\\Finders\\a.lng", u"\\Finders\\b.lng" }));
+    std::sort(languages.paths.begin(), languages.paths.end());
+    EXPECT_EQ(languages.paths, (std::vector<std::u16string> { u"\\Finders\\a.lng", u"\\Finders\\b.lng" }));
     FileFinder all;
     os::find_files(all, folder, u"*", u"*", true);
-    EXPECT_EQ(all.files.size(), 4u) << "folders add nothing";
-    EXPECT_EQ(all.files.back(), u"\\Finders\\sub.lng\\inner.lng") << "files before the sub-folders";
+    EXPECT_EQ(all.paths.size(), 4u) << "folders add nothing";
+    EXPECT_EQ(all.paths.back(), u"\\Finders\\sub.lng\\inner.lng") << "files before the sub-folders";
 }

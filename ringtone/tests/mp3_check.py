@@ -6,8 +6,8 @@
 Prints key=value lines: frames (MPEG audio frames found by walking the headers),
 bitrates (the distinct bit rates of those frames, kbit/s, comma-separated),
 modes (the distinct channel modes, 3 = single channel), rate (Hz),
-ffmpeg_errors (lines ffmpeg printed at level "error" while decoding), samples and
-peak (of ffmpeg's 16-bit decode), mpg123_ok (1 when mpg123 decoded it with exit
+ffmpeg_errors (lines ffmpeg printed at level "error" while decoding), samples, peak
+and sounding (from the first to the last sample above 2000, of ffmpeg's 16-bit decode), mpg123_ok (1 when mpg123 decoded it with exit
 status 0 and no error line).
 """
 import struct
@@ -49,6 +49,8 @@ def main(path):
     count = len(pcm) // 2
     samples = struct.unpack("<%dh" % count, pcm[:count * 2]) if count else ()
     peak = max((abs(s) for s in samples), default=0)
+    loud = [i for i, s in enumerate(samples) if abs(s) > 2000]
+    sounding = loud[-1] - loud[0] + 1 if loud else 0
     errors = len([l for l in ff.stderr.decode(errors="replace").splitlines() if l.strip()])
     if ff.returncode != 0:
         errors += 1
@@ -62,6 +64,7 @@ def main(path):
     print("ffmpeg_errors=%d" % errors)
     print("samples=%d" % count)
     print("peak=%d" % peak)
+    print("sounding=%d" % sounding)
     print("mpg123_ok=%d" % mpg123_ok)
 
 

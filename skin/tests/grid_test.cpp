@@ -5,6 +5,7 @@
 #include "skin/ControlGrid.h"
 #include "skin/GridSelectionStrategySingleRow.h"
 #include "skin/tests/FormTestSupport.h"
+#include "skin/Properties.h"
 #include "skin/tests/SkinTestSupport.h"
 
 #include "base/Application.h"
@@ -86,6 +87,11 @@ public:
     void on_item_context(Control*, const GridEvent& e) override { note("context", e); }
     void on_header_click(Control*, const GridHeaderEvent& e) override { note("header click", e); }
     void on_header_context(Control*, const GridHeaderEvent& e) override { note("header context", e); }
+    void on_item_edit_end(Control*, const GridEditEvent& e) override
+    {
+        events.push_back("edit end " + std::to_string(e.column) + "," + std::to_string(e.row) + " " +
+                         (e.accepted ? "accepted" : "dropped"));
+    }
     void on_selection_changed(Control*) override { ++selection_changes; }
     void on_highlight_changed(Control*) override { ++highlight_changes; }
 
@@ -432,6 +438,10 @@ TEST_F(GridTest, KeysMoveTheSelectionAndScroll)
     EXPECT_EQ(grid().vertical_bar().position(), 2);
     grid().ensure_row_visible(8);
     EXPECT_EQ(grid().vertical_bar().position(), 4) << "row 8 becomes the last visible one";
+    lay_out(10, { -1 }, Point(202, 17)); // a view of 15, lower than a row: a page of 0
+    ASSERT_EQ(grid().vertical_bar().page(), 0);
+    grid().ensure_row_visible(6);
+    EXPECT_EQ(grid().vertical_bar().position(), 6) << "the row at the top, not scrolled past";
 }
 
 // Columns 100, 100, 100 (or 300, 50) in a view 200 wide: the horizontal
@@ -453,6 +463,96 @@ TEST_F(GridTest, EnsureColumnVisible)
         grid().ensure_column_visible(c.column);
         EXPECT_EQ(grid().horizontal_bar().position(), c.position) << c.column << " from " << c.from;
     }
+}
+
+// The wheel scrolls three rows a step and hovers the row then under the pointer.
+TEST_F(GridTest, WheelScrollsThreeRowsAStep)
+{
+    lay_out(10, { 40, -1, 30 });
+    ControlGrid::Painter& painter = grid().painter();
+    struct Case {
+        int steps, position, hovered;
+    } cases[] = { { -1, 3, 4 }, { -1, 5, 6 }, { 1, 2, 3 }, { 5, 0, 1 } };
+    for (const Case& c : cases) {
+        painter.on_mouse_wheel(Point(60, 35), c.steps);
+        EXPECT_EQ(grid().vertical_bar().position(), c.position) << c.steps;
+        EXPECT_EQ(grid().highlight_row(), c.hovered) << c.steps;
+    }
+    EXPECT_EQ(grid().selected_row, -1) << "scrolling selects nothing";
+}
+
+// An editor over row 7 of ten (page 5) and column 1: the grid scrolls the row
+// into view and keeps the editor over the cell; each way of ending the edit.
+TEST_F(GridTest, InPlaceEditor)
+{
+    lay_out(10, { 40, -1, 30 });
+    Control editor(grid().inner_container(), u"", Control::NO_SKIN);
+    editor.set_z_order(1);
+    grid().inner_container()->sort_children();
+    struct Case {
+        const char* how;
+        void (*end)(TestGrid&);
+        Lines events;
+    } cases[] = {
+        { "Escape", [](TestGrid& g) { EXPECT_TRUE(g.on_key_down(KEY_ESCAPE)); }, { "edit end 1,7 dropped" } },
+        { "Enter", [](TestGrid& g) { EXPECT_TRUE(g.on_key_down(KEY_ENTER)); }, { "edit end 1,7 accepted" } },
+        { "focus lost", [](TestGrid& g) { g.on_focus_lost(); }, { "edit end 1,7 accepted" } },
+        { "disabled",
+          [](TestGrid& g) {
+              g.set_enabled(false);
+              g.set_enabled(true);
+          },
+          { "edit end 1,7 dropped" } },
+        { "press outside",
+          [](TestGrid& g) {
+              g.on_left_down(Point(20, 20), 0);
+              g.on_left_up(Point(20, 20), 0);
+          },
+          { "edit end 1,7 accepted", "click 0,3 in 9,9 at 20,20" } },
+        { "press on the editor",
+          [](TestGrid& g) {
+              g.on_left_down(Point(60, 95), 0);
+              g.on_left_up(Point(60, 95), 0);
+          },
+          {} },
+    };
+    for (const Case& c : cases) {
+        m_form->events.clear();
+        grid().vertical_bar().set_position(0);
+        grid().begin_edit(&editor, 1, 7);
+        EXPECT_EQ(grid().vertical_bar().position(), 3) << c.how;
+        EXPECT_EQ(str(editor.position()) + " " + str(editor.size()), "51,91 120,20") << c.how;
+        EXPECT_TRUE(editor.is_visible()) << c.how;
+        c.end(grid());
+        EXPECT_EQ(m_form->events, c.events) << c.how;
+        EXPECT_EQ(grid().editor(), c.events.empty() ? &editor : nullptr) << c.how;
+        EXPECT_EQ(editor.is_visible(), c.events.empty()) << c.how;
+        grid().end_edit(true);
+    }
+    EXPECT_EQ(grid().edit_row(), -1);
+    EXPECT_EQ(grid().edit_column(), -1);
+}
+
+TEST_F(GridTest, HitTestByTheFramePicture)
+{
+    EXPECT_TRUE(grid().hit_test(Point(10, 10))) << "the frame";
+    EXPECT_TRUE(grid().hit_test(Point(100, 100))) << "the view";
+    EXPECT_FALSE(grid().hit_test(Point(5, 5)));
+    EXPECT_FALSE(grid().hit_test(Point(213, 50)));
+}
+
+// At twice the base screen the skin's item height doubles; the default does not.
+TEST_F(GridTest, ItemHeightAtSkinScaleTwo)
+{
+    m_form.reset();
+    m_properties.reset();
+    skintest::use_device(host::DeviceKind::PocketPC, 480, 640);
+    auto properties = std::make_unique<Properties>(u"\\skins\\grid\\grid.skin", Point(480, 640));
+    auto form = std::make_unique<GridForm>(properties.get());
+    EXPECT_EQ(form->grid->item_height(0), 40);
+    EXPECT_EQ(form->bare->item_height(0), 40);
+    form.reset();
+    skintest::use_device(host::DeviceKind::PocketPC, 240, 320);
 }
 
 // The single-row policy against a host that counts what it is told.

@@ -20,6 +20,7 @@
 #include "platform/host/DeviceProfile.h"
 #include "platform/shell/menubar.h"
 #include "platform/shell/taskbar.h"
+#include "platform/testkit/LogSwitch.h"
 #include "platform/testkit/MenuScript.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/edit.h"
@@ -547,6 +548,123 @@ TEST_F(MenuBarTest, HotKeysOfOtherKeysAreIgnored)
     SendMessageW(f->hwnd(), WM_HOTKEY, 'A', MAKELPARAM(MOD_KEYUP, 'A'));
     EXPECT_TRUE(journal().empty());
     EXPECT_EQ(platform::navigate_back_requests(), before);
+}
+
+}
+
+namespace {
+
+// Enter and Escape that no focused control takes press the form's default
+// (OK or Yes) and cancel buttons; the click comes with the release.
+struct FormKeyCase {
+    const char* name;
+    std::vector<const char*> buttons;
+    const char* focused;
+    KeyCode key;
+    bool handled;
+    std::vector<std::string> heard;
+};
+
+TEST_F(MenuBarTest, EnterAndEscapePressTheDefaultAndCancelButtons)
+{
+    const std::vector<FormKeyCase> cases = {
+        { "Enter clicks OK", { "btnOk", "btnBorder" }, nullptr, KEY_ENTER, true, { "form click btnOk 30,10 0" } },
+        { "Enter clicks Yes", { "btnYes" }, nullptr, KEY_ENTER, true, { "form click btnYes 90,10 0" } },
+        { "Escape clicks Cancel", { "btnOk", "btnCancel" }, nullptr, KEY_ESCAPE, true,
+          { "form click btnCancel 150,10 0" } },
+        { "the focused button takes Enter first", { "btnOk", "btnPlain" }, "btnPlain", KEY_ENTER, true,
+          { "form click btnPlain 90,50 0" } },
+        { "no cancel button: Escape is not handled", { "btnOk" }, nullptr, KEY_ESCAPE, false, {} },
+        { "other keys press nothing", { "btnOk", "btnCancel" }, nullptr, KEY_SPACE, false, {} },
+    };
+    start(Mode::ToolBar);
+    for (const FormKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* f = open_form();
+        for (const char* id : c.buttons) {
+            auto* b = make<ControlButton>(f, platform::from_host_utf8(id));
+            if (c.focused && std::string(id) == c.focused)
+                b->set_focus();
+        }
+        journal().clear();
+        EXPECT_EQ(f->on_key_down(c.key), c.handled);
+        EXPECT_TRUE(commands_heard().empty()) << "nothing before the release";
+        f->on_key_up(c.key);
+        EXPECT_EQ(commands_heard(), c.heard);
+        controls.clear();
+        forms.clear();
+    }
+}
+
+TEST_F(MenuBarTest, ADisabledDefaultButtonIsNotPressed)
+{
+    start(Mode::ToolBar);
+    auto* f = open_form();
+    auto* ok = make<ControlButton>(f, u"btnOk");
+    EXPECT_TRUE(f->on_key_down(KEY_ENTER));
+    ok->set_enabled(false);
+    f->on_key_up(KEY_ENTER);
+    EXPECT_TRUE(commands_heard().empty()) << "disabled while Enter was held";
+}
+
+TEST_F(MenuBarTest, CloseButtonClosesTheForm)
+{
+    start(Mode::ToolBar);
+    auto* f = open_form();
+    auto* close = make<ControlButton>(f, u"btnClose");
+    ASSERT_TRUE(IsWindowVisible(f->hwnd()));
+    close->click();
+    testkit::pump();
+    EXPECT_FALSE(IsWindowVisible(f->hwnd())) << "the close request hid the form";
+    EXPECT_EQ(commands_heard(), std::vector<std::string> { "form click btnClose 210,10 0" });
+}
+
+}
+
+namespace {
+
+std::string log_of(const std::function<void()>& run)
+{
+    EXPECT_TRUE(testkit::set_log_switch(1));
+    run();
+    std::string text = platform::to_host_utf8(testkit::log_text());
+    testkit::delete_log_switch();
+    return text;
+}
+
+TEST_F(MenuBarTest, WhatTheBarsAndButtonsLog)
+{
+    start(Mode::Smartphone);
+    std::string smartphone = log_of([&] {
+        auto* f = open_form();
+        auto* caption = make<ControlButton>(f, u"btnCaption");
+        caption->set_text(u"Renamed");
+        make<ControlMenuMain>(f, u"menu", Control::NO_SKIN);
+        bar_of(*f);
+        testkit::inject_key(VK_TBACK, true);
+        testkit::pump();
+        testkit::inject_key(VK_TBACK, false);
+        testkit::pump();
+        controls.clear();
+        forms.clear();
+    });
+    EXPECT_NE(smartphone.find(" to {Title\n"), std::string::npos) << smartphone;
+    EXPECT_NE(smartphone.find("Setting gext of hwnd="), std::string::npos);
+    EXPECT_NE(smartphone.find(" to {Renamed\n"), std::string::npos) << "the brace stays open";
+    EXPECT_NE(smartphone.find("want_to_go_back = true\nSHSendBackToFocusWindow\n"), std::string::npos);
+
+    start(Mode::ToolBar);
+    std::string tool_bar = log_of([&] {
+        auto* f = open_form();
+        make<ControlMenuMain>(f, u"menu", Control::NO_SKIN);
+        make<MenuMainButton>(f, u"cmdA", u"&A", 0, u"");
+        bar_of(*f);
+        controls.clear();
+        forms.clear();
+    });
+    for (const char* line : { "MenuManagerImplPocket::build() creating 121\n", "MenuManagerImplPocket::build() loading bitmaps\n",
+                              "wince_bug_resource_id=-1 text=&A id=cmdA\n", "~MenuManagerImplPocket() returning id121\n" })
+        EXPECT_NE(tool_bar.find(line), std::string::npos) << line << tool_bar;
 }
 
 }

@@ -309,19 +309,28 @@ def _dialog(c):
     outlined(c, 4, 3, 36, 36, 7, 1, LINE, SURFACE)
 
 
+@picture("sheet", (24, 24), (8, 8, 8, 8), alpha=False,
+         note="opaque dialog card: square corners (a form window is square), hairline edge, accent top")
+def _sheet(c):
+    c.round_box(-1, -1, 25, 25, 0, LINE)
+    c.round_box(1, 1, 23, 23, 0, SURFACE)
+    c.round_box(-1, -1, 25, 3, 0, ACCENT)
+
+
 @picture("caption", (8, 24), (0, 0, 0, 0), alpha=False, note="form caption bar (stretch)")
 def _caption(c):
     c.round_box(-1, -1, 9, 25, 0, ACCENT)
     c.round_box(-1, 23, 9, 25, 0, ACCENT_DARK)
 
 
-def button(c, fill, edge=None, ring=None, width=32):
+def button(c, fill, edge=None, ring=None, w=32, h=32):
+    """A rounded card 2 units inside the picture; the focus ring reaches its edge."""
     if ring:
-        outlined(c, 0, 0, width, 32, 9, 2, ring, fill)
+        outlined(c, 0, 0, w, h, 9, 2, ring, fill)
     elif edge:
-        outlined(c, 2, 2, width - 2, 30, 7, 1, edge, fill)
+        outlined(c, 2, 2, w - 2, h - 2, 7, 1, edge, fill)
     else:
-        c.round_box(2, 2, width - 2, 30, 7, fill)
+        c.round_box(2, 2, w - 2, h - 2, 7, fill)
 
 
 @picture("button_normal", (32, 32), (10, 10, 10, 10), note="primary button")
@@ -408,6 +417,18 @@ def _item_selection_focused(c):
 @picture("item_highlight", (16, 16), (5, 5, 5, 5), note="list row under the pointer")
 def _item_highlight(c):
     c.round_box(1, 1, 15, 15, 4, mix(SURFACE, SURFACE_SUNK, 0.5))
+
+
+@picture("row_selection", (8, 8), alpha=False,
+         note="list row selected: a flat tint, so that the cells of one row join (each cell paints the look)")
+def _row_selection(c):
+    c.round_box(-1, -1, 9, 9, 0, ACCENT_LIGHT)
+    c.round_box(-1, 7, 9, 9, 0, mix(ACCENT_LIGHT, ACCENT, 0.35))
+
+
+@picture("row_highlight", (8, 8), alpha=False, note="list row under the pointer, flat like the selection")
+def _row_highlight(c):
+    c.round_box(-1, -1, 9, 9, 0, mix(SURFACE, SURFACE_SUNK, 0.5))
 
 
 def icon_plate(c, colour):
@@ -508,13 +529,14 @@ def _slider_thumb_disabled(c):
 
 def toggle(c, fill, glyph, plate, edge=None, ring=None):
     """The preview check box: a card whose left part holds a round plate with
-    the play or stop glyph; the text goes right of it."""
-    button(c, fill, edge=edge, ring=ring, width=48)
-    c.circle(16, 16, 9, plate)
+    the play or stop glyph; the text goes right of it. Drawn 40 high, its
+    height in the portrait forms; lower boxes lose the middle rows."""
+    button(c, fill, edge=edge, ring=ring, w=48, h=40)
+    c.circle(16, 20, 9, plate)
     if glyph == "play":
-        c.polygon([(13, 11), (21.5, 16), (13, 21)], WHITE)
+        c.polygon([(13, 15), (21.5, 20), (13, 25)], WHITE)
     else:
-        c.round_box(12, 12, 20, 20, 1.5, WHITE)
+        c.round_box(12, 16, 20, 24, 1.5, WHITE)
 
 
 for _state, _fill, _plate, _edge, _ring in (
@@ -526,7 +548,7 @@ for _state, _fill, _plate, _edge, _ring in (
         def _draw(c, fill=_fill, plate=_plate, edge=_edge, ring=_ring, glyph=_glyph):
             toggle(c, globals()[fill], glyph, globals()[plate], edge=edge and globals()[edge],
                    ring=ring and globals()[ring])
-        picture("toggle_%s_%s" % (_glyph, _state), (48, 32), (30, 10, 10, 10),
+        picture("toggle_%s_%s" % (_glyph, _state), (48, 40), (30, 17, 10, 17),
                 note="preview check box %s (%s glyph)" % (_state, _glyph))(_draw)
 
 
