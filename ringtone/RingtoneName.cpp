@@ -24,7 +24,7 @@ std::u16string next_ringtone_name(const std::u16string& folder, const std::u16st
     FileFinder found;
     os::find_files(found, folder, prefix + u"*", u"*", false);
     int max = 0;
-    for (const std::u16string& path : found.files) {
+    for (const std::u16string& path : found.paths) {
         const std::u16string title = os::get_file_title(path);
         if (title.size() < prefix.size())
             continue;
