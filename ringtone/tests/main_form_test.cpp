@@ -155,18 +155,13 @@ TEST_F(MainForm, ExitAndTheExitButtonEndTheModalRun)
     }
 }
 
-// Assign whose name was erased makes nothing: back to the save panel, the program goes on.
+// Assign without a chosen file makes nothing: back to the save panel, the program goes on.
 TEST_F(MainForm, AnAssignThatMadeNothingStaysOnTheSavePanel)
 {
-    rtest::ModalSteps steps;
-    steps.on<FormSave>([](FormSave& form) { rtest::ModalSteps::click(form, u"btnCancel"); });
     m_form->show_panel(m_form->panel_save());
     m_form->on_command(u"Assign");
     EXPECT_EQ(m_form->visible_panel(), &m_form->panel_save());
     EXPECT_TRUE(IsWindow(m_form->hwnd()));
-    std::u16string stored;
-    os::read_registry_string(FormMain::kRingToneKey, u"Sound", stored);
-    EXPECT_EQ(stored, u"") << "nothing assigned";
 }
 
 TEST_F(MainForm, TheRingToneSettingIsWrittenAndARefusalIsReported)
@@ -409,6 +404,23 @@ TEST_F(FileCommands, ThePlayBoxPlaysThePieceFromItsStart)
     ASSERT_TRUE(click(m_form->panel_save(), u"chkPlay"));
     EXPECT_EQ(m_form->current_chain(), nullptr);
     EXPECT_FALSE(m_form->panel_save().play().is_checked());
+}
+
+// A name erased on the name form: nothing made, nothing assigned, the save panel again.
+TEST_F(FileCommands, AnAssignWhoseNameWasErasedStaysOnTheSavePanel)
+{
+    m_form->open_folder(u"\\Storage Card\\Music");
+    files().select_path(u"\\Storage Card\\Music\\Tone.wav");
+    m_form->set_marks(0, 100000);
+    m_form->show_panel(m_form->panel_save());
+    rtest::ModalSteps steps;
+    steps.on<FormSave>([](FormSave& form) { rtest::ModalSteps::click(form, u"btnCancel"); });
+    m_form->on_command(u"Assign");
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_save());
+    EXPECT_TRUE(IsWindowVisible(m_form->hwnd())) << "the program goes on";
+    std::u16string stored;
+    os::read_registry_string(FormMain::kRingToneKey, u"Sound", stored);
+    EXPECT_EQ(stored, u"") << "nothing assigned";
 }
 
 // A folder title wider than its frame keeps the end of the path behind "...".
