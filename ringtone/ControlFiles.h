@@ -6,6 +6,9 @@
 #include "base/Finder.h"
 #include "skin/ControlGrid.h"
 #include "skin/GridSelectionStrategySingleRow.h"
+// The name-collecting finders come with the file list: its users list folders with them.
+#include "ringtone/FileFinder.h"
+#include "ringtone/LanguageFinder.h"
 
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 
 #include "base/Application.h"
 #include "skin/AutoControls.h"
+#include "skin/FormImpl.h"
 #include "skin/PlatformQueries.h"
 #include "skin/Properties.h"
 
@@ -55,6 +56,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int)
 {
     skinner::register_standard_auto_controls();
     os::Application application(instance, kApplicationName);
+    // The forms' windows carry the class a second start looks for.
+    skinner::FormImpl::set_class_name(application.class_name());
     if (application.find_previous_instance(command_line ? std::u16string(command_line) : std::u16string()))
         return 0;
     run_program(application);

@@ -1,7 +1,5 @@
 #include "ringtone/tests/ModalSteps.h"
 
-#include "platform/user/messages.h"
-#include "platform/user/windows.h"
 #include "skin/ControlButtonBase.h"
 
 #include <gtest/gtest.h>
@@ -10,33 +8,14 @@ namespace rtest {
 
 namespace {
 
-ModalSteps*& current()
-{
-    static ModalSteps* steps = nullptr;
-    return steps;
-}
-
 // A step waiting for a form that never comes would spin for ever: the run is ended instead.
 constexpr int max_waits = 200000;
 
 }
 
-ModalSteps::ModalSteps()
-{
-    WNDCLASSW wc {};
-    wc.lpfnWndProc = &ModalSteps::procedure;
-    wc.lpszClassName = u"RingtoneModalSteps";
-    RegisterClassW(&wc);
-    m_hwnd = CreateWindowExW(0, u"RingtoneModalSteps", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    current() = this;
-}
+ModalSteps::ModalSteps() = default;
 
-ModalSteps::~ModalSteps()
-{
-    EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " steps were not run";
-    current() = nullptr;
-    DestroyWindow(m_hwnd);
-}
+ModalSteps::~ModalSteps() { EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " steps were not run"; }
 
 void ModalSteps::click(skinner::Form& form, const std::u16string& id)
 {
@@ -45,7 +24,10 @@ void ModalSteps::click(skinner::Form& form, const std::u16string& id)
     EXPECT_TRUE(button->click());
 }
 
-void ModalSteps::post() { PostMessageW(m_hwnd, WM_USER + 1, 0, 0); }
+void ModalSteps::post()
+{
+    m_script.post([this] { run_front(); });
+}
 
 void ModalSteps::run_front()
 {
@@ -70,15 +52,6 @@ void ModalSteps::run_front()
     }
     if (!m_steps.empty())
         post();
-}
-
-LRESULT ModalSteps::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_USER + 1 && current()) {
-        current()->run_front();
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 }

@@ -1,8 +1,9 @@
 // Steps of a test that run inside the modal runs of the save flow: each waits until its
-// form is the current modal form, then runs on the form thread inside that form's loop.
+// form is the current modal form, then runs on the form thread inside that form's loop
+// (posted through the test kit's step script).
 #pragma once
 
-#include "platform/core/windef.h"
+#include "platform/testkit/StepScript.h"
 #include "skin/Form.h"
 
 #include <deque>
@@ -40,10 +41,9 @@ public:
 private:
     void post();
     void run_front();
-    static LRESULT procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
     std::deque<std::function<bool(skinner::Form*)>> m_steps;
-    HWND m_hwnd { nullptr };
+    testkit::StepScript m_script;
     int m_waits { 0 };
     bool m_busy { false };
 };

@@ -28,7 +28,7 @@ protected:
         auto state = [&] { return std::make_pair(reader().get_position(), m_form->player().get_pending_samples()); };
         auto last = state();
         int same = 0;
-        for (int i = 0; i < 4000 && same < 4; ++i) {
+        for (int i = 0; i < 4000 && same < 10; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             auto now = state();
             same = now == last ? same + 1 : 0;
@@ -36,11 +36,12 @@ protected:
         }
     }
 
-    // Plays on for ms of the clock, in steps the player keeps up with.
+    // Plays on for ms of the clock, in steps far shorter than the player's
+    // 1.2 s of buffers, so that the device never runs dry.
     void play_for(int ms)
     {
-        for (int t = 0; t < ms; t += 50) {
-            host::advance_clock(50);
+        for (int t = 0; t < ms; t += 100) {
+            host::advance_clock(std::min(100, ms - t));
             settle();
         }
     }
@@ -49,6 +50,8 @@ protected:
     {
         ASSERT_TRUE(m_form->play_file(rtest::put_song(song), 0));
         ASSERT_NE(m_form->current_chain(), nullptr);
+        // As "Select" leaves them: no start mark, the end at the length.
+        m_form->set_marks(-1, reader().get_length());
         settle();
     }
 };
@@ -97,20 +100,25 @@ TEST_F(Playback, LeftAtTheStartReplaysFromZeroAndRightStepsATwentieth)
     start("Tone.wav");
     const int length = reader().get_length();
     ASSERT_EQ(length, 3 * 176400);
-    const int step = length / 20;
 
     EXPECT_TRUE(m_form->on_key(skinner::KEY_LEFT));
     EXPECT_EQ(reader().get_position(), 0) << "no start mark: back to 0, not below";
     settle();
 
     EXPECT_TRUE(m_form->on_key(skinner::KEY_RIGHT));
-    EXPECT_EQ(reader().get_position(), step) << "from position 0 (nothing heard)";
-    settle();
+    EXPECT_EQ(reader().get_position(), length / 20) << "from position 0 (nothing heard)";
+}
 
-    // Nearly all heard: Right stops at the length, and the next ticks end playback.
+// Nearly all heard: Right stops at the length, and the next ticks end playback.
+TEST_F(Playback, RightNearTheEndGoesToTheLengthAndPlaybackEnds)
+{
+    start("Tone.wav");
+    const int length = reader().get_length();
     play_for(2900);
+    const int heard = m_form->get_play_position();
+    EXPECT_NEAR(heard, 2900 * 1764 / 10, 16);
     EXPECT_TRUE(m_form->on_key(skinner::KEY_RIGHT));
-    EXPECT_EQ(reader().get_position(), length);
+    EXPECT_EQ(reader().get_position(), length) << "heard " << heard;
     EXPECT_TRUE(rtest::advance_until([&] { return m_form->current_chain() == nullptr; }));
     EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file()) << "no piece marked";
     EXPECT_FALSE(m_form->panel_save().play().is_checked());

@@ -419,6 +419,18 @@ def _item_highlight(c):
     c.round_box(1, 1, 15, 15, 4, mix(SURFACE, SURFACE_SUNK, 0.5))
 
 
+@picture("row_selection", (8, 8), alpha=False,
+         note="list row selected: a flat tint, so that the cells of one row join (each cell paints the look)")
+def _row_selection(c):
+    c.round_box(-1, -1, 9, 9, 0, ACCENT_LIGHT)
+    c.round_box(-1, 7, 9, 9, 0, mix(ACCENT_LIGHT, ACCENT, 0.35))
+
+
+@picture("row_highlight", (8, 8), alpha=False, note="list row under the pointer, flat like the selection")
+def _row_highlight(c):
+    c.round_box(-1, -1, 9, 9, 0, mix(SURFACE, SURFACE_SUNK, 0.5))
+
+
 def icon_plate(c, colour):
     c.round_box(0, 0, 24, 24, 6, colour)
 
