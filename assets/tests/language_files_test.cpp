@@ -33,6 +33,8 @@ const Key kKeys[] = {
     { u"Ringtone_will_be_saved", "prompt of the name form when saving" },
     { u"Ringtone_will_be_assigned", "prompt of the name form when assigning" },
     { u"Can't_make_ringtone", "failure message" },
+    { u"Can't_assign_ringtone", "message when the ring-tone setting cannot be written" },
+    { u"Warning", "caption of that message" },
     { u"Converting1", "status text of the first conversion pass" },
     { u"Converting2", "status text of the second conversion pass" },
     { u"ZORV_URL", "the maker's link on the About form" },
