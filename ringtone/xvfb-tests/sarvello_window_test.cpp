@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -260,15 +261,16 @@ protected:
     std::unique_ptr<Program> program;
 };
 
-// Bytes played so far: the capture sink's files (a new format starts a numbered one).
-std::uintmax_t played_bytes(const std::string& folder)
+// Seconds played so far: the capture sink's WAV file, whose header is kept up
+// to date while it grows (its byte rate at offset 28).
+double played_seconds(const std::string& capture)
 {
-    std::uintmax_t total = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().filename().string().rfind("played", 0) == 0)
-            total += entry.file_size(ec);
-    return total;
+    const std::string bytes = testkit::read_host_file(capture);
+    if (bytes.size() <= 44)
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 28;
+    const std::uint32_t rate = p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    return rate ? static_cast<double>(bytes.size() - 44) / rate : 0;
 }
 
 TEST_F(SarvelloWindow, MarksAPieceOfAWaveFileAndSavesItAsAnMp3Ringtone)
@@ -284,16 +286,16 @@ TEST_F(SarvelloWindow, MarksAPieceOfAWaveFileAndSavesItAsAnMp3Ringtone)
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n"
                              "  <General Language=\"%app_path%/English.lng\"/>\n"
                              "  <Filelist CurrentFolder=\"\\My Documents\\Songs\" SelectedPath=\"\"/>\n</Settings>\n");
-    ASSERT_NO_FATAL_FAILURE(start({ "HANDHELD_AUDIO=capture:" + temp.file("played.wav") }));
+    const std::string played = temp.file("played.wav");
+    ASSERT_NO_FATAL_FAILURE(start({ "HANDHELD_AUDIO=capture:" + played }));
 
     // Down to Song.wav, the left soft key selects it; the preview starts a moment later.
     ASSERT_TRUE(press("Down")) << "the selection moves to Song.wav";
     ASSERT_TRUE(press("F1")) << "Select shows the start panel";
-    ASSERT_TRUE(eventually([&] { return played_bytes(temp.path()) > 22050; }, 20s)) << "the preview plays";
+    ASSERT_TRUE(eventually([&] { return played_seconds(played) > 0.5; }, 20s)) << "the preview plays";
     ASSERT_TRUE(press("F1")) << "Start marks the start, the finish panel shows";
-    const std::uintmax_t at_start = played_bytes(temp.path());
-    ASSERT_TRUE(eventually([&] { return played_bytes(temp.path()) > at_start + 2 * 22050 * 2; }, 20s))
-        << "a second and more plays";
+    const double at_start = played_seconds(played);
+    ASSERT_TRUE(eventually([&] { return played_seconds(played) > at_start + 1.5; }, 20s)) << "a second and more plays";
     ASSERT_TRUE(press("F1")) << "Finish marks the end, the save panel shows";
 
     // Save (a tap on its button), OK on the name form, then the conversion.
