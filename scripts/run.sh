@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release tree and the device folder, then starts the ringtone maker
 # in a window: a Pocket PC, 240x320 at twice the size, unless told otherwise.
+# --smartphone picks the Smartphone profile (with a 240x320 screen unless
+# --screen names another), --screen WxH the screen size, --zoom N the window's
+# pixels per device pixel.
 #
 #   scripts/run.sh [--smartphone] [--screen WxH] [--zoom N]
 #
@@ -71,6 +74,11 @@ export HANDHELD_DEVICE_DIR="$used"
 export HANDHELD_DEVICE="$device"
 export HANDHELD_HOST=window
 export HANDHELD_ZOOM="$zoom"
+# The program's skins are drawn for 240x320, 320x240 and 240x240 screens, so a
+# Smartphone gets the 240x320 one rather than the profile's own 176x220.
+if [ -z "$screen" ] && [ "$device" = smartphone ]; then
+    screen=240x320
+fi
 if [ -n "$screen" ]; then
     export HANDHELD_SCREEN="$screen"
 else
