@@ -4,6 +4,7 @@
 // tells its caller which button closed it.
 #include "ringtone/FormAbout.h"
 #include "ringtone/FormMessage.h"
+#include "ringtone/tests/DialogButtons.h"
 #include "ringtone/tests/RingtoneTestSupport.h"
 
 #include "skin/AutoControls.h"
@@ -230,23 +231,8 @@ TEST_F(AboutTest, LinksGoToTheBrowserOnlyAsWebAddresses)
     }
 }
 
-// The buttons that close the dialogs are the skin's own (auto controls of its
-// forms). Where the skin does not make one, the test makes it on the skin's
-// record, so that the forms' handling is tested all the same.
-std::unique_ptr<skinner::ControlButton> provide_button(skinner::Form& form, const std::u16string& id)
-{
-    if (form.find_control(id))
-        return nullptr;
-    return std::make_unique<skinner::ControlButton>(&form, id);
-}
-
-void tap_control(skinner::Form& form, const std::u16string& id)
-{
-    skinner::Control* c = form.find_control(id);
-    ASSERT_NE(c, nullptr);
-    Point at = c->position() + Point(c->size().x / 2, c->size().y / 2);
-    testkit::tap_window(form.hwnd(), at.x, at.y);
-}
+using rtest::provide_button;
+using rtest::tap_control;
 
 TEST_F(AboutTest, TheDialogsSkinMakesTheClosingButtons)
 {
