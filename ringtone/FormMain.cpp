@@ -1,6 +1,8 @@
 #include "ringtone/FormMain.h"
 
 #include "ringtone/FormAbout.h"
+#include "ringtone/LanguageFinder.h"
+#include "ringtone/MakeRingtone.h"
 #include "ringtone/XmlAttributes.h"
 
 #include "audio/FileReader.h"
@@ -15,10 +17,6 @@
 #include "skin/PlatformQueries.h"
 #include "skin/Properties.h"
 
-#if __has_include("ringtone/MakeRingtone.h")
-#include "ringtone/MakeRingtone.h"
-#define SV_HAS_MAKE_RINGTONE 1
-#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -31,8 +29,6 @@ constexpr char16_t kAppFolderPrefix[] = u"%app_path%/";
 constexpr char16_t kLanguageCommand[] = u"Language_";
 constexpr size_t kLanguageCommandLength = 9;
 constexpr char16_t kProductText[] = u"ZORV Sarvello v1.15";
-// The list's type of an audio file row.
-constexpr int kAudioFileItem = 4;
 
 bool is_sample_positioned(audio::PlayChain& chain)
 {
@@ -54,9 +50,7 @@ FormMain::FormMain(skinner::Properties* properties)
     , m_player(std::make_unique<audio::PlayerPCM>())
 {
     show_panel(m_panel_file);
-#ifdef SV_HAS_CONTROL_FILES
     m_panel_file.files().refresh();
-#endif
     load_language();
     m_position_timer = start_timer(0.01);
 }
@@ -117,18 +111,14 @@ void FormMain::load_dialogs_skin(skinner::Properties& dialogs)
 
 std::u16string FormMain::selected_path()
 {
-#ifdef SV_HAS_CONTROL_FILES
     return m_panel_file.files().selected_path();
-#else
-    return {};
-#endif
 }
 
 void FormMain::select_command()
 {
-#ifdef SV_HAS_CONTROL_FILES
+    // A copy: opening a folder rebuilds the list.
     ControlFiles::Item item = m_panel_file.files().selected_item();
-    if (item.type != kAudioFileItem) {
+    if (item.type != ControlFiles::Item::AUDIO_FILE) {
         open_folder(item.path);
         return;
     }
@@ -141,7 +131,6 @@ void FormMain::select_command()
     // A preview already waiting would otherwise go on firing.
     stop_timer(m_preview_timer);
     m_preview_timer = start_timer(1.0);
-#endif
 }
 
 void FormMain::on_command(const std::u16string& command)
@@ -162,10 +151,8 @@ void FormMain::on_command(const std::u16string& command)
         else
             show_panel(m_panel_save);
     } else if (command == u"PickUp") {
-#ifdef SV_HAS_CONTROL_FILES
         if (!m_panel_file.files().is_at_root())
             open_folder(m_panel_file.files().item_at(0).path);
-#endif
     } else if (command == u"PickFolder") {
         open_folder(selected_path());
     } else if (command == u"Help") {
@@ -261,7 +248,6 @@ void FormMain::build_menu(skinner::MenuItem& item)
     if (item.command != u"Menu")
         return;
     skinner::Properties& skin = *properties();
-#ifdef SV_HAS_CONTROL_FILES
     LanguageFinder finder;
     os::find_files(finder, os::expand_path(u"%app_path%"), u"*.lng", u"*", false);
     if (!finder.paths.empty()) {
@@ -274,7 +260,6 @@ void FormMain::build_menu(skinner::MenuItem& item)
         }
         item.add(languages);
     }
-#endif
     item.add_separator();
     item.add(skinner::MenuItem(u"Help", skin.translate(u"Menu_Help")));
     item.add(skinner::MenuItem(u"About", skin.translate(u"Menu_About")));
@@ -404,12 +389,7 @@ std::u16string FormMain::make_ringtone(bool assign)
 {
     stop_playback();
     std::u16string source = selected_path();
-#ifdef SV_HAS_MAKE_RINGTONE
     return make_ringtone_file(*this, *properties(), source, m_start_mark, m_end_mark, assign);
-#else
-    (void)assign;
-    return {};
-#endif
 }
 
 bool FormMain::assign_ringtone(const std::u16string& path)
@@ -441,16 +421,12 @@ std::u16string FormMain::folder_title(const std::u16string& folder)
 
 void FormMain::open_folder(const std::u16string& path)
 {
-#ifdef SV_HAS_CONTROL_FILES
     ControlFiles& files = m_panel_file.files();
     std::u16string old_folder = os::remove_trailing_separator(files.current_folder());
     files.set_folder(os::remove_trailing_separator(path));
     files.select_path(old_folder);
     std::u16string title = files.is_at_root() ? properties()->translate(u"My_device") : folder_title(files.current_folder());
     m_panel_file.folder_title().set_text(title);
-#else
-    (void)path;
-#endif
 }
 
 // The settings file.
@@ -466,9 +442,7 @@ void FormMain::load_settings()
     xml_read_attribute(os::xml_find_child(settings, u"Filelist"), u"SelectedPath", selection);
     load_language();
     open_folder(folder);
-#ifdef SV_HAS_CONTROL_FILES
     m_panel_file.files().select_path(selection);
-#endif
 }
 
 void FormMain::save_settings()
@@ -478,13 +452,8 @@ void FormMain::save_settings()
     os::XmlNodePtr general = os::xml_append_child(settings, u"General");
     xml_write_attribute(general, u"Language", m_language_path);
     os::XmlNodePtr list = os::xml_append_child(settings, u"Filelist");
-#ifdef SV_HAS_CONTROL_FILES
     xml_write_attribute(list, u"CurrentFolder", m_panel_file.files().current_folder());
     xml_write_attribute(list, u"SelectedPath", m_panel_file.files().selected_path());
-#else
-    xml_write_attribute(list, u"CurrentFolder", std::u16string(u"/"));
-    xml_write_attribute(list, u"SelectedPath", std::u16string());
-#endif
     if (!os::xml_save_document(document, kSettingsFile))
         os::get_log() << u"Settings were not saved\n";
 }

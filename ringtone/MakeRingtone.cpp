@@ -28,6 +28,9 @@ std::u16string ringtone_folder()
 std::u16string make_ringtone_file(skinner::Form& parent, skinner::Properties& skin,
                                   const std::u16string& source, int start, int end, bool assign)
 {
+    // Nothing chosen, nothing to make: no name is asked for.
+    if (source.empty())
+        return u"";
     const std::u16string folder = ringtone_folder();
     os::create_directories(folder);
     const std::u16string proposal = next_ringtone_name(folder, os::get_file_title(source) + u"_", u"mp3");

@@ -7,9 +7,7 @@ PanelFile::PanelFile(skinner::Container* container)
     , m_soft_menu(inner_container(), u"Menu", kSoftKeyText, 0, kSoftKeyMenuTag)
     , m_soft_select(inner_container(), u"Select", kSoftKeyText, 0, kSoftKeyOkTag)
     , m_folder(inner_container(), u"frmFolder")
-#ifdef SV_HAS_CONTROL_FILES
     , m_files(inner_container(), u"lstFiles")
-#endif
 {
 }
 

@@ -3,16 +3,12 @@
 // "lstFiles".
 #pragma once
 
+#include "ringtone/ControlFiles.h"
+
 #include "skin/ControlFrame.h"
 #include "skin/ControlPanel.h"
 #include "skin/MenuMainButton.h"
 #include "skin/MenuMainSubMenu.h"
-
-#if __has_include("ringtone/ControlFiles.h")
-#include "ringtone/ControlFiles.h"
-#include "ringtone/LanguageFinder.h"
-#define SV_HAS_CONTROL_FILES 1
-#endif
 
 class PanelFile : public skinner::ControlPanel {
 public:
@@ -20,15 +16,11 @@ public:
     ~PanelFile() override;
 
     skinner::ControlFrame& folder_title() { return m_folder; }
-#ifdef SV_HAS_CONTROL_FILES
     ControlFiles& files() { return m_files; }
-#endif
 
 private:
     skinner::MenuMainSubMenu m_soft_menu;
     skinner::MenuMainButton m_soft_select;
     skinner::ControlFrame m_folder;
-#ifdef SV_HAS_CONTROL_FILES
     ControlFiles m_files;
-#endif
 };

@@ -3,23 +3,12 @@
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/StringToInt.h"
+#include "ringtone/FileFinder.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
-
-class FileList : public os::Finder {
-public:
-    bool on_file(const std::u16string& path) override
-    {
-        paths.push_back(path);
-        return true;
-    }
-
-    std::vector<std::u16string> paths;
-};
 
 std::u16string decimal(int64_t value)
 {
@@ -32,7 +21,7 @@ std::u16string decimal(int64_t value)
 std::u16string next_ringtone_name(const std::u16string& folder, const std::u16string& prefix,
                                   const std::u16string& extension)
 {
-    FileList found;
+    FileFinder found;
     os::find_files(found, folder, prefix + u"*", u"*", false);
     int max = 0;
     for (const std::u16string& path : found.paths) {

@@ -221,7 +221,7 @@ TEST_P(ProgramForms, DialogsSkinPaintsTheAboutAndMessageForms)
         ControlPicture logo(&form, u"frmLOGO");
         ControlButton logo_link(&form, u"btnLOGO");
         ControlButton maker(&form, u"btnZORV");
-        ControlButton ok(&form, u"btnOk");
+        ASSERT_NE(form.find_control(u"btnOk"), nullptr) << "the skin makes OK itself";
         ControlMenuMain menu(&form, u"MenuMain", Control::NORMAL);
         product.set_text(u"ZORV Sarvello v1.15");
         form.set_active(true);
@@ -238,8 +238,8 @@ TEST_P(ProgramForms, DialogsSkinPaintsTheAboutAndMessageForms)
         ControlMenuMain menu(&form, u"MenuMain", Control::NORMAL);
         ControlButton caption(&form, u"btnCaption");
         ControlFrame text(&form, u"frmText");
-        ControlButton yes(&form, u"btnYes");
-        ControlButton no(&form, u"btnNo");
+        ASSERT_NE(form.find_control(u"btnYes"), nullptr) << "the skin makes the answers itself";
+        ASSERT_NE(form.find_control(u"btnNo"), nullptr);
         caption.set_text(u"Sarvello");
         text.set_text(u"Replace the ringtone?");
         form.set_active(true);

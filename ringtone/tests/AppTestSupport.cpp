@@ -9,6 +9,7 @@
 #include "platform/host/Clock.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/testkit/ui.h"
+#include "platform/user/MessageBox.h"
 #include "platform/user/messages.h"
 #include "platform/user/windows.h"
 #include "skin/AutoControls.h"
@@ -28,60 +29,69 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Steps*& current_steps()
-{
-    static Steps* steps = nullptr;
-    return steps;
-}
+// Runs a body once the program's main form runs modally, looking again after
+// each message. While a message box waits it does not look (a box is answered
+// only once its queue is idle); the box's observer asks for the next look.
+class MainFormWatch {
+public:
+    explicit MainFormWatch(std::function<void(FormMain&)> body)
+        : m_body(std::move(body))
+    {
+        WNDCLASSW wc {};
+        wc.lpfnWndProc = &MainFormWatch::procedure;
+        wc.lpszClassName = u"RingtoneMainFormWatch";
+        RegisterClassW(&wc);
+        m_hwnd = CreateWindowExW(0, u"RingtoneMainFormWatch", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        current() = this;
+        m_previous = platform::set_message_box_observer(nullptr);
+        platform::set_message_box_observer([this](const platform::MessageBoxInfo& info) {
+            if (m_previous)
+                m_previous(info);
+            look();
+        });
+        look();
+    }
+    ~MainFormWatch()
+    {
+        platform::set_message_box_observer(m_previous);
+        current() = nullptr;
+        DestroyWindow(m_hwnd);
+    }
+    MainFormWatch(const MainFormWatch&) = delete;
+    MainFormWatch& operator=(const MainFormWatch&) = delete;
 
-constexpr UINT kRunStep = WM_USER + 1;
+    bool ran() const { return m_ran; }
 
-}
-
-Steps::Steps()
-{
-    WNDCLASSW wc {};
-    wc.lpfnWndProc = &Steps::procedure;
-    wc.lpszClassName = u"RingtoneTestSteps";
-    RegisterClassW(&wc);
-    m_hwnd = CreateWindowExW(0, u"RingtoneTestSteps", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    current_steps() = this;
-}
-
-Steps::~Steps()
-{
-    current_steps() = nullptr;
-    DestroyWindow(m_hwnd);
-}
-
-void Steps::post(std::function<void()> step)
-{
-    m_steps.push_back(std::move(step));
-    PostMessageW(m_hwnd, kRunStep, m_steps.size() - 1, 0);
-}
-
-void Steps::when_main_form_runs(std::function<void(FormMain&)> step)
-{
-    post([this, step] {
+private:
+    static MainFormWatch*& current()
+    {
+        static MainFormWatch* watch = nullptr;
+        return watch;
+    }
+    void look() { PostMessageW(m_hwnd, WM_USER + 1, 0, 0); }
+    static LRESULT procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+    {
+        MainFormWatch* watch = current();
+        if (message != WM_USER + 1 || !watch)
+            return DefWindowProcW(hwnd, message, wparam, lparam);
+        if (watch->m_ran)
+            return 0;
         if (FormMain* form = running_main_form()) {
-            step(*form);
-            return;
+            watch->m_ran = true;
+            watch->m_body(*form);
+            form->on_command(u"Exit");
+        } else if (!testkit::find_window(u"MessageBox", nullptr)) {
+            watch->look();
         }
-        // Not yet (a message box may come first): look again a moment later.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        when_main_form_runs(step);
-    });
-}
-
-LRESULT Steps::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    Steps* steps = current_steps();
-    if (message == kRunStep && steps && wparam < steps->m_steps.size()) {
-        auto step = steps->m_steps[wparam];
-        step();
         return 0;
     }
-    return DefWindowProcW(hwnd, message, wparam, lparam);
+
+    std::function<void(FormMain&)> m_body;
+    HWND m_hwnd { nullptr };
+    platform::MessageBoxObserver m_previous;
+    bool m_ran { false };
+};
+
 }
 
 FormMain* running_main_form()
@@ -92,11 +102,9 @@ FormMain* running_main_form()
 
 int run_program(const std::u16string& command_line, const std::function<void(FormMain&)>& body)
 {
-    Steps steps;
-    steps.when_main_form_runs([&](FormMain& form) {
+    MainFormWatch watch([&](FormMain& form) {
         if (body)
             body(form);
-        form.on_command(u"Exit");
     });
     std::u16string line = command_line;
     static char instance_tag;

@@ -1,11 +1,10 @@
-// Shared by the tests of the ringtone maker's application core: steps that run
-// inside the modal loops the program starts, a run of the whole program, the
-// main form on the installed skin, and test songs made by outside tools.
+// Shared by the tests of the ringtone maker's application core: a run of the
+// whole program, the main form on the installed skin, and test songs made by
+// outside tools.
 #pragma once
 
 #include "ringtone/FormMain.h"
 
-#include "platform/core/windef.h"
 #include "skin/Properties.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/UiTest.h"
@@ -16,24 +15,6 @@
 #include <vector>
 
 namespace rtest {
-
-// Steps posted to a window of their own, run by whichever message loop is running.
-class Steps {
-public:
-    Steps();
-    ~Steps();
-    Steps(const Steps&) = delete;
-    Steps& operator=(const Steps&) = delete;
-
-    void post(std::function<void()> step);
-    // Runs the step once the main form runs modally (posting again until then).
-    void when_main_form_runs(std::function<void(FormMain&)> step);
-
-private:
-    static LRESULT procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-    HWND m_hwnd { nullptr };
-    std::vector<std::function<void()>> m_steps;
-};
 
 // The main form that runs modally now, or null.
 FormMain* running_main_form();

@@ -1,13 +1,18 @@
 // The main form's commands and clicks, its panels, its menu, the help link
 // and the ring-tone setting.
 #include "ringtone/tests/AppTestSupport.h"
+#include "ringtone/tests/ModalSteps.h"
+
+#include "ringtone/FormSave.h"
 #include "ringtone/tests/RingtoneTestSupport.h"
 
 #include "audio/FileReader.h"
+#include "base/Paths.h"
 #include "base/Registry.h"
 #include "platform/core/files.h"
 #include "platform/core/registry.h"
 #include "platform/core/wtext.h"
+#include "platform/host/DeviceProfile.h"
 #include "platform/shell/launch.h"
 #include "platform/testkit/DeviceState.h"
 #include "platform/testkit/MessageBoxScript.h"
@@ -132,9 +137,9 @@ TEST_F(MainForm, UnknownCommandsAndClicksDoNothing)
 TEST_F(MainForm, ExitAndTheExitButtonEndTheModalRun)
 {
     for (bool by_button : { false, true }) {
-        rtest::Steps steps;
+        rtest::ModalSteps steps;
         bool closed_by_step = false;
-        steps.post([&] {
+        steps.on<FormMain>([&](FormMain&) {
             if (by_button) {
                 m_form->show_panel(m_form->panel_save());
                 EXPECT_TRUE(click(m_form->panel_save(), u"btnExit"));
@@ -150,9 +155,10 @@ TEST_F(MainForm, ExitAndTheExitButtonEndTheModalRun)
     }
 }
 
-// Assign with nothing made (no file chosen) goes back to the save panel; the program goes on.
+// Assign without a chosen file makes nothing: back to the save panel, the program goes on.
 TEST_F(MainForm, AnAssignThatMadeNothingStaysOnTheSavePanel)
 {
+    m_form->show_panel(m_form->panel_save());
     m_form->on_command(u"Assign");
     EXPECT_EQ(m_form->visible_panel(), &m_form->panel_save());
     EXPECT_TRUE(IsWindow(m_form->hwnd()));
@@ -171,9 +177,12 @@ TEST_F(MainForm, TheRingToneSettingIsWrittenAndARefusalIsReported)
         std::ofstream(platform::host_path(u"\\Windows\\registry.dat")) << "this is no registry\n";
         platform::reload_registry();
         testkit::MessageBoxScript boxes;
-        boxes.answer(IDOK, u"Can't_assign_ringtone");
+        const std::u16string text = m_skin->translate(u"Can't_assign_ringtone");
+        EXPECT_NE(text, u"Can't_assign_ringtone") << "the language files carry the text";
+        boxes.answer(IDOK, text);
         EXPECT_FALSE(m_form->assign_ringtone(u"\\Windows\\Rings/Song_002.mp3"));
         ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].caption, m_skin->translate(u"Warning"));
     }
     testkit::reset_registry();
 }
@@ -275,6 +284,161 @@ TEST_F(MainForm, ChoosingALanguageLoadsItAndAnUnreadableOneFallsBack)
     EXPECT_EQ(m_form->language_path(), u"%app_path%/English.lng");
     EXPECT_EQ(m_skin->language_file(), u"%app_path%/English.lng");
     EXPECT_EQ(rtest::xpath(rtest::settings_host_path(), "string(/Settings/General/@Language)"), "%app_path%/English.lng");
+}
+
+}
+
+namespace {
+
+// The commands of the file list: folders opened and left, a song chosen.
+class FileCommands : public MainForm {
+protected:
+    void SetUp() override
+    {
+        MainForm::SetUp();
+        rtest::put_song("Tone.wav", u"\\Storage Card\\Music");
+        rtest::put_song("Tone.mp3", u"\\Storage Card\\Music");
+        std::ofstream(platform::host_path(u"\\Storage Card\\Music\\broken.mp3")) << "no sound in here";
+        fs::create_directories(platform::host_path(u"\\Storage Card\\Music\\Live"));
+    }
+    ControlFiles& files() { return m_form->panel_file().files(); }
+    std::u16string title() { return m_form->panel_file().folder_title().text(); }
+};
+
+TEST_F(FileCommands, FoldersAreOpenedAndLeftByCommand)
+{
+    m_form->open_folder(u"/");
+    EXPECT_TRUE(files().is_at_root());
+    EXPECT_EQ(title(), m_skin->translate(u"My_device"));
+    m_form->on_command(u"PickUp");
+    EXPECT_TRUE(files().is_at_root()) << "nothing above the root";
+
+    files().select_path(u"\\Storage Card");
+    m_form->on_command(u"PickFolder");
+    EXPECT_EQ(os::normalize_path(files().current_folder()), u"\\storage card");
+    files().select_path(u"\\Storage Card\\Music");
+    m_form->on_command(u"Select");
+    EXPECT_EQ(os::normalize_path(files().current_folder()), u"\\storage card\\music") << "Select on a folder opens it";
+    EXPECT_EQ(m_form->preview_timer(), 0);
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
+
+    m_form->on_command(u"PickUp");
+    EXPECT_EQ(os::normalize_path(files().current_folder()), u"\\storage card");
+    EXPECT_EQ(os::normalize_path(files().selected_path()), u"\\storage card\\music") << "the folder just left";
+    files().select_path(files().item_at(0).path);
+    m_form->on_command(u"Select");
+    EXPECT_TRUE(files().is_at_root()) << "Select on the parent entry";
+}
+
+TEST_F(FileCommands, SelectOnASongShowsTheStartPanelAndPreviewsItASecondLater)
+{
+    m_form->open_folder(u"\\Storage Card\\Music");
+    files().select_path(u"\\Storage Card\\Music\\Tone.wav");
+    m_form->on_command(u"Select");
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_start());
+    EXPECT_EQ(m_form->start_mark(), -1);
+    EXPECT_EQ(m_form->end_mark(), 3 * 176400) << "the whole song, in bytes";
+    EXPECT_NE(m_form->preview_timer(), 0);
+    EXPECT_EQ(m_form->current_chain(), nullptr) << "the chain that measured it never plays";
+
+    testkit::advance(990);
+    EXPECT_EQ(m_form->current_chain(), nullptr);
+    testkit::advance(20);
+    ASSERT_NE(m_form->current_chain(), nullptr) << "the preview starts";
+    EXPECT_EQ(m_form->preview_timer(), 0) << "once";
+    EXPECT_TRUE(m_form->panel_save().play().is_checked());
+
+    // Choosing again while the first preview waits: one preview, not two.
+    m_form->on_command(u"Cancel");
+    m_form->on_command(u"Select");
+    m_form->on_command(u"Select");
+    testkit::advance(1010);
+    audio::PlayChain* chain = m_form->current_chain();
+    ASSERT_NE(chain, nullptr);
+    testkit::advance(1010);
+    EXPECT_EQ(m_form->current_chain(), chain) << "no second preview restarted it";
+}
+
+TEST_F(FileCommands, ASongNoReaderTakesLeavesTheFilePanel)
+{
+    m_form->open_folder(u"\\Storage Card\\Music");
+    files().select_path(u"\\Storage Card\\Music\\broken.mp3");
+    m_form->on_command(u"Select");
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
+    EXPECT_EQ(m_form->preview_timer(), 0);
+}
+
+TEST_F(FileCommands, SelectInAnEmptyRootListsTheRootAgain)
+{
+    for (const auto& entry : fs::directory_iterator(host::device_root()))
+        fs::remove_all(entry.path());
+    m_form->open_folder(u"/");
+    ASSERT_EQ(files().item_count(), 0);
+    m_form->on_command(u"Select");
+    EXPECT_TRUE(files().is_at_root());
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
+}
+
+TEST_F(FileCommands, ReeditChoosesTheSongAgain)
+{
+    m_form->open_folder(u"\\Storage Card\\Music");
+    files().select_path(u"\\Storage Card\\Music\\Tone.mp3");
+    m_form->show_panel(m_form->panel_save());
+    m_form->set_marks(1000, 9000);
+    EXPECT_TRUE(click(m_form->panel_save(), u"btnReedit"));
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_start());
+    EXPECT_EQ(m_form->start_mark(), -1);
+    EXPECT_NE(m_form->preview_timer(), 0);
+}
+
+TEST_F(FileCommands, ThePlayBoxPlaysThePieceFromItsStart)
+{
+    m_form->open_folder(u"\\Storage Card\\Music");
+    files().select_path(u"\\Storage Card\\Music\\Tone.wav");
+    m_form->show_panel(m_form->panel_save());
+    m_form->set_marks(100000, 200000);
+    ASSERT_TRUE(click(m_form->panel_save(), u"chkPlay"));
+    ASSERT_NE(m_form->current_chain(), nullptr);
+    EXPECT_TRUE(m_form->panel_save().play().is_checked());
+    EXPECT_GE(m_form->current_chain()->get_reader()->get_position(), 100000);
+    ASSERT_TRUE(click(m_form->panel_save(), u"chkPlay"));
+    EXPECT_EQ(m_form->current_chain(), nullptr);
+    EXPECT_FALSE(m_form->panel_save().play().is_checked());
+}
+
+// A name erased on the name form: nothing made, nothing assigned, the save panel again.
+TEST_F(FileCommands, AnAssignWhoseNameWasErasedStaysOnTheSavePanel)
+{
+    m_form->open_folder(u"\\Storage Card\\Music");
+    files().select_path(u"\\Storage Card\\Music\\Tone.wav");
+    m_form->set_marks(0, 100000);
+    m_form->show_panel(m_form->panel_save());
+    rtest::ModalSteps steps;
+    steps.on<FormSave>([](FormSave& form) { rtest::ModalSteps::click(form, u"btnCancel"); });
+    m_form->on_command(u"Assign");
+    EXPECT_EQ(m_form->visible_panel(), &m_form->panel_save());
+    EXPECT_TRUE(IsWindowVisible(m_form->hwnd())) << "the program goes on";
+    std::u16string stored;
+    os::read_registry_string(FormMain::kRingToneKey, u"Sound", stored);
+    EXPECT_EQ(stored, u"") << "nothing assigned";
+}
+
+// A folder title wider than its frame keeps the end of the path behind "...".
+TEST_F(FileCommands, ALongFolderTitleKeepsItsEnd)
+{
+    std::u16string deep = u"\\Storage Card\\Music";
+    for (int i = 0; i < 6; ++i)
+        deep += u"\\A rather long folder name " + std::u16string(1, char16_t(u'0' + i));
+    fs::create_directories(platform::host_path(deep));
+    m_form->open_folder(deep);
+    std::u16string shown = title();
+    ASSERT_EQ(shown.substr(0, 3), u"...");
+    EXPECT_EQ(deep.substr(deep.size() - (shown.size() - 3)), shown.substr(3));
+    skinner::ControlFrame& frame = m_form->panel_file().folder_title();
+    EXPECT_LT(frame.get_font(u"Normal", skinner::Font()).text_extent(shown).x, frame.size().x);
+
+    m_form->open_folder(u"\\Storage Card");
+    EXPECT_EQ(os::normalize_path(title()), u"\\storage card") << "a short path is shown whole";
 }
 
 }

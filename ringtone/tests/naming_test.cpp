@@ -106,3 +106,10 @@ TEST_F(NameFormTest, AnErasedNameMakesNothing)
     EXPECT_EQ(make_ringtone_file(*m_parent, *m_skin, u"\\My Documents\\Song.mp3", 0, 1000, true), u"");
     EXPECT_EQ(rtest::list_folder(rings()), std::vector<std::string> {});
 }
+
+TEST_F(NameFormTest, WithoutASourceNothingIsAskedOrMade)
+{
+    // No step: a form shown here would wait for ever.
+    EXPECT_EQ(make_ringtone_file(*m_parent, *m_skin, u"", 0, 1000, true), u"");
+    EXPECT_EQ(rtest::list_folder(rings()), std::vector<std::string> {});
+}

@@ -3,6 +3,7 @@
 #include "ringtone/tests/AppTestSupport.h"
 #include "ringtone/tests/RingtoneTestSupport.h"
 
+#include "ringtone/ControlFiles.h"
 #include "ringtone/XmlAttributes.h"
 
 #include "base/Xml.h"
@@ -42,6 +43,7 @@ TEST_P(StoredSettings, ARunReadsThemAndWritesThemBack)
 {
     const StoredCase& c = GetParam();
     rtest::install_program();
+    fs::remove(rtest::settings_host_path());
     if (*c.before)
         write_settings(c.before);
     std::u16string language;
@@ -72,6 +74,57 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase { "AVanishedLanguageFallsBackToEnglish",
                      "<Settings><General Language=\"%app_path%/Klingon.lng\"/></Settings>",
                      u"%app_path%/English.lng" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FolderCase {
+    const char* name;
+    const char* before;
+    // The folder listed and the row selected in the run; null: the root / the first row.
+    const char16_t* folder;
+    const char16_t* selected;
+};
+
+class FolderSettings : public testkit::UiTest, public ::testing::WithParamInterface<FolderCase> { };
+
+TEST_P(FolderSettings, TheListIsRestoredAndSavedAtTheEnd)
+{
+    const FolderCase& c = GetParam();
+    rtest::install_program();
+    rtest::put_song("Short.wav", u"\\Storage Card\\Music");
+    rtest::put_song("Tone.wav", u"\\Storage Card\\Music");
+    fs::remove(rtest::settings_host_path());
+    if (*c.before)
+        write_settings(c.before);
+    std::u16string folder, selected, first_row;
+    EXPECT_EQ(rtest::run_program(u"", [&](FormMain& form) {
+                  ControlFiles& files = form.panel_file().files();
+                  folder = files.current_folder();
+                  selected = files.selected_path();
+                  first_row = files.item_at(0).path;
+              }),
+              0);
+    EXPECT_EQ(folder, c.folder ? c.folder : u"/");
+    EXPECT_EQ(selected, c.selected ? std::u16string(c.selected) : first_row);
+    EXPECT_FALSE(selected.empty());
+    EXPECT_EQ(setting("Filelist", "CurrentFolder"), platform::to_host_utf8(folder));
+    EXPECT_EQ(setting("Filelist", "SelectedPath"), platform::to_host_utf8(selected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FolderSettings,
+    ::testing::Values(
+        FolderCase { "FirstStart", "", nullptr, nullptr },
+        FolderCase { "AFolderAndASong",
+                     "<Settings><Filelist CurrentFolder=\"\\Storage Card\\Music\" "
+                     "SelectedPath=\"\\Storage Card\\Music\\Tone.wav\"/></Settings>",
+                     u"\\Storage Card\\Music", u"\\Storage Card\\Music\\Tone.wav" },
+        FolderCase { "ASelectionNotInTheFolderSelectsRowZero",
+                     "<Settings><Filelist CurrentFolder=\"\\Storage Card\\Music\" "
+                     "SelectedPath=\"\\Elsewhere\\Tone.wav\"/></Settings>",
+                     u"\\Storage Card\\Music", u"\\Storage Card" },
+        FolderCase { "AVanishedFolderShowsTheRoot",
+                     "<Settings><Filelist CurrentFolder=\"\\Gone\\Away\" SelectedPath=\"\\Gone\\Away\\a.wav\"/></Settings>",
+                     nullptr, nullptr }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmlAttributes, TypedReadsAndWrites)
@@ -109,6 +162,7 @@ TEST(XmlAttributes, TypedReadsAndWrites)
 TEST_F(Settings, ALanguageChoiceIsSavedAtOnce)
 {
     rtest::install_program();
+    fs::remove(rtest::settings_host_path());
     std::string during;
     EXPECT_EQ(rtest::run_program(u"", [&](FormMain& form) {
                   form.on_command(u"Language_%app_path%/Deutsch.lng");

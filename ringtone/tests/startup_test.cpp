@@ -59,6 +59,7 @@ TEST_P(Startup, ChoosesTheSkinAndWarnsAsItShould)
 {
     const StartCase& c = GetParam();
     rtest::install_program();
+    fs::remove(rtest::settings_host_path());
     place_skin(u"\\skins\\default\\default.skin", c.default_skin, rtest::built_skin("default"), rtest::built_skin("alternative_old"));
     place_skin(u"\\skins\\alternative\\alternative.skin", c.alternative_skin, rtest::built_skin("alternative"),
                rtest::built_skin("alternative_old"));

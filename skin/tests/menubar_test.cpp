@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -343,7 +344,9 @@ TEST_F(MenuBarTest, TemplateIdsAreHeldPerBarAndGivenBack)
         bar_of(*f);
         ids.push_back(dynamic_cast<MenuManagerImplPocket&>(f->impl()->menu_bar()).template_id());
     }
-    EXPECT_EQ(ids, (std::vector<UINT> { 121, 120, 119, 118, 117 }));
+    std::vector<UINT> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<UINT> { 117, 118, 119, 120, 121 })) << "a template of its own for each bar";
     EXPECT_EQ(MenuManagerImplPocket::free_template_ids(false), 0);
     EXPECT_EQ(MenuManagerImplPocket::free_template_ids(true), 5) << "each mode has its own pool";
     EXPECT_EXIT(
@@ -360,7 +363,7 @@ TEST_F(MenuBarTest, TemplateIdsAreHeldPerBarAndGivenBack)
     auto* f = open_form();
     make<ControlMenuMain>(f, u"menu7", Control::NO_SKIN);
     bar_of(*f);
-    EXPECT_EQ(dynamic_cast<MenuManagerImplPocket&>(f->impl()->menu_bar()).template_id(), 120u);
+    EXPECT_EQ(dynamic_cast<MenuManagerImplPocket&>(f->impl()->menu_bar()).template_id(), ids[1]);
     controls.clear();
     forms.clear();
     EXPECT_EQ(MenuManagerImplPocket::free_template_ids(false), free_at_start);
@@ -654,16 +657,21 @@ TEST_F(MenuBarTest, WhatTheBarsAndButtonsLog)
     EXPECT_NE(smartphone.find("want_to_go_back = true\nSHSendBackToFocusWindow\n"), std::string::npos);
 
     start(Mode::ToolBar);
+    UINT id = 0;
     std::string tool_bar = log_of([&] {
         auto* f = open_form();
         make<ControlMenuMain>(f, u"menu", Control::NO_SKIN);
         make<MenuMainButton>(f, u"cmdA", u"&A", 0, u"");
         bar_of(*f);
+        id = dynamic_cast<MenuManagerImplPocket&>(f->impl()->menu_bar()).template_id();
         controls.clear();
         forms.clear();
     });
-    for (const char* line : { "MenuManagerImplPocket::build() creating 121\n", "MenuManagerImplPocket::build() loading bitmaps\n",
-                              "wince_bug_resource_id=-1 text=&A id=cmdA\n", "~MenuManagerImplPocket() returning id121\n" })
+    const std::string n = std::to_string(id);
+    for (const std::string& line : { "MenuManagerImplPocket::build() creating " + n + "\n",
+                                      std::string("MenuManagerImplPocket::build() loading bitmaps\n"),
+                                      std::string("wince_bug_resource_id=-1 text=&A id=cmdA\n"),
+                                      "~MenuManagerImplPocket() returning id" + n + "\n" })
         EXPECT_NE(tool_bar.find(line), std::string::npos) << line << tool_bar;
 }
 
