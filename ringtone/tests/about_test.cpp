@@ -4,7 +4,6 @@
 // tells its caller which button closed it.
 #include "ringtone/FormAbout.h"
 #include "ringtone/FormMessage.h"
-#include "ringtone/tests/DialogButtons.h"
 #include "ringtone/tests/RingtoneTestSupport.h"
 
 #include "skin/AutoControls.h"
@@ -231,33 +230,31 @@ TEST_F(AboutTest, LinksGoToTheBrowserOnlyAsWebAddresses)
     }
 }
 
-using rtest::provide_button;
-using rtest::tap_control;
+// A stylus tap in the middle of the form's control.
+void tap_control(skinner::Form& form, const std::u16string& id)
+{
+    skinner::Control* c = form.find_control(id);
+    ASSERT_NE(c, nullptr);
+    Point at = c->position() + Point(c->size().x / 2, c->size().y / 2);
+    testkit::tap_window(form.hwnd(), at.x, at.y);
+}
 
+// The buttons that close the dialogs are the skin's own: auto controls of its forms.
 TEST_F(AboutTest, TheDialogsSkinMakesTheClosingButtons)
 {
-    std::string missing;
     {
         auto form = about("");
-        if (!form->find_control(u"btnOk"))
-            missing += " About/btnOk";
+        EXPECT_NE(form->find_control(u"btnOk"), nullptr);
     }
-    {
-        FormMessage form(nullptr, skin(""), u"Caption", u"Text", u"FormMessage");
-        for (const char16_t* id : { u"btnYes", u"btnNo" })
-            if (!form.find_control(id))
-                missing += " FormMessage/" + platform::to_host_utf8(id);
-    }
-    if (!missing.empty())
-        GTEST_SKIP() << "waits for the dialogs skin: it has records but no auto entries for" << missing
-                     << ", so nothing makes these buttons and the forms cannot be closed by them";
+    FormMessage form(nullptr, skin(""), u"Caption", u"Text", u"FormMessage");
+    for (const char16_t* id : { u"btnYes", u"btnNo" })
+        EXPECT_NE(form.find_control(id), nullptr) << platform::to_host_utf8(id);
 }
 
 // A tap on "btnOk" ends the modal run.
 TEST_F(AboutTest, OkEndsTheModalRun)
 {
     auto form = about("");
-    auto ok = provide_button(*form, u"btnOk");
     testkit::StepScript script;
     bool tapped = false;
     script.post([&] {
@@ -278,8 +275,6 @@ TEST_F(AboutTest, MessageFormNamesTheButtonThatClosedIt)
     for (const std::u16string id : { u"btnYes", u"btnNo" }) {
         SCOPED_TRACE(platform::to_host_utf8(id));
         FormMessage form(nullptr, properties, u"Caption", u"Text", u"FormMessage");
-        auto yes = provide_button(form, u"btnYes");
-        auto no = provide_button(form, u"btnNo");
         EXPECT_FALSE(form.find_control(u"btnCaption")->wants_focus());
         EXPECT_EQ(dynamic_cast<skinner::ControlButtonBase*>(form.find_control(u"btnCaption"))->text(), u"Caption");
         EXPECT_EQ(dynamic_cast<skinner::ControlFrame*>(form.find_control(u"frmText"))->text(), u"Text");

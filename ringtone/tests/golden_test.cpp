@@ -9,7 +9,6 @@
 #include "ringtone/FormReport.h"
 #include "ringtone/FormSave.h"
 #include "ringtone/tests/AppTestSupport.h"
-#include "ringtone/tests/DialogButtons.h"
 #include "ringtone/tests/RingtoneFiles.h"
 
 #include "platform/host/Screen.h"
@@ -132,7 +131,6 @@ TEST_F(Golden, AboutForm)
     skinner::Properties dialogs;
     m_form->load_dialogs_skin(dialogs);
     dialogs::FormAbout form(m_form.get(), &dialogs, u"About", u"ZORV Sarvello v1.15");
-    auto ok = rtest::provide_button(form, u"btnOk");
     expect_dialog_matches("about", form);
 }
 
@@ -141,8 +139,6 @@ TEST_F(Golden, MessageForm)
     skinner::Properties dialogs;
     m_form->load_dialogs_skin(dialogs);
     FormMessage form(m_form.get(), &dialogs, u"Warning", u"The ringtone could not be made.", u"FormMessage");
-    auto yes = rtest::provide_button(form, u"btnYes");
-    auto no = rtest::provide_button(form, u"btnNo");
     expect_dialog_matches("message", form);
 }
 
