@@ -230,16 +230,7 @@ TEST_F(AboutTest, LinksGoToTheBrowserOnlyAsWebAddresses)
     }
 }
 
-// The buttons that close the dialogs are the skin's own (auto controls of its
-// forms). Where the skin does not make one, the test makes it on the skin's
-// record, so that the forms' handling is tested all the same.
-std::unique_ptr<skinner::ControlButton> provide_button(skinner::Form& form, const std::u16string& id)
-{
-    if (form.find_control(id))
-        return nullptr;
-    return std::make_unique<skinner::ControlButton>(&form, id);
-}
-
+// A stylus tap in the middle of the form's control.
 void tap_control(skinner::Form& form, const std::u16string& id)
 {
     skinner::Control* c = form.find_control(id);
@@ -248,30 +239,22 @@ void tap_control(skinner::Form& form, const std::u16string& id)
     testkit::tap_window(form.hwnd(), at.x, at.y);
 }
 
+// The buttons that close the dialogs are the skin's own: auto controls of its forms.
 TEST_F(AboutTest, TheDialogsSkinMakesTheClosingButtons)
 {
-    std::string missing;
     {
         auto form = about("");
-        if (!form->find_control(u"btnOk"))
-            missing += " About/btnOk";
+        EXPECT_NE(form->find_control(u"btnOk"), nullptr);
     }
-    {
-        FormMessage form(nullptr, skin(""), u"Caption", u"Text", u"FormMessage");
-        for (const char16_t* id : { u"btnYes", u"btnNo" })
-            if (!form.find_control(id))
-                missing += " FormMessage/" + platform::to_host_utf8(id);
-    }
-    if (!missing.empty())
-        GTEST_SKIP() << "waits for the dialogs skin: it has records but no auto entries for" << missing
-                     << ", so nothing makes these buttons and the forms cannot be closed by them";
+    FormMessage form(nullptr, skin(""), u"Caption", u"Text", u"FormMessage");
+    for (const char16_t* id : { u"btnYes", u"btnNo" })
+        EXPECT_NE(form.find_control(id), nullptr) << platform::to_host_utf8(id);
 }
 
 // A tap on "btnOk" ends the modal run.
 TEST_F(AboutTest, OkEndsTheModalRun)
 {
     auto form = about("");
-    auto ok = provide_button(*form, u"btnOk");
     testkit::StepScript script;
     bool tapped = false;
     script.post([&] {
@@ -292,8 +275,6 @@ TEST_F(AboutTest, MessageFormNamesTheButtonThatClosedIt)
     for (const std::u16string id : { u"btnYes", u"btnNo" }) {
         SCOPED_TRACE(platform::to_host_utf8(id));
         FormMessage form(nullptr, properties, u"Caption", u"Text", u"FormMessage");
-        auto yes = provide_button(form, u"btnYes");
-        auto no = provide_button(form, u"btnNo");
         EXPECT_FALSE(form.find_control(u"btnCaption")->wants_focus());
         EXPECT_EQ(dynamic_cast<skinner::ControlButtonBase*>(form.find_control(u"btnCaption"))->text(), u"Caption");
         EXPECT_EQ(dynamic_cast<skinner::ControlFrame*>(form.find_control(u"frmText"))->text(), u"Text");

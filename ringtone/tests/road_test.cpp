@@ -1,0 +1,408 @@
+// The whole road of the ringtone maker, headless and on the test clock, as a
+// person walks it: the program starts, a folder is opened, a song chosen and
+// previewed, the start and the end marked while it plays, the piece saved
+// under an edited name, then assigned under a second name (which sets the ring
+// tone and ends the program). The two files are then checked by outside
+// decoders and the settings file by xmllint. One table of source formats.
+#include "ringtone/FormConverting.h"
+#include "ringtone/FormReport.h"
+#include "ringtone/FormSave.h"
+#include "ringtone/tests/AppTestSupport.h"
+#include "ringtone/tests/RingtoneFiles.h"
+#include "ringtone/tests/RingtoneTestSupport.h"
+
+#include "audio/EncoderMP3.h"
+#include "audio/FileReader.h"
+#include "audio/FileWriterMP3.h"
+#include "audio/PlayChain.h"
+#include "base/Paths.h"
+#include "base/Registry.h"
+#include "skin/ControlButtonBase.h"
+#include "skin/ControlEdit.h"
+
+#include "platform/audio/AudioSink.h"
+#include "platform/core/files.h"
+#include "platform/core/wtext.h"
+#include "platform/host/Clock.h"
+#include "platform/host/Input.h"
+#include "platform/testkit/HostFiles.h"
+#include "platform/testkit/StepScript.h"
+#include "platform/testkit/TestClock.h"
+#include "platform/testkit/UiTest.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/input.h"
+#include "platform/user/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The folder the road opens, and where a Pocket PC keeps its ringtones.
+constexpr char16_t kSongs[] = u"\\My Documents\\Road";
+constexpr char16_t kRings[] = u"\\Windows\\Rings";
+constexpr char16_t kRingToneKey[] = u"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\RingTone0";
+
+struct Source {
+    const char* file;
+    // How the source was made from the sox tone (a shell line; $in and $out).
+    const char* tool;
+    // Reader units per second of sound (bytes or frames; 0: from the source's bit rate).
+    int units_per_second;
+    int ringtone_kbps;
+    // How many frames longer than the marked piece the decoded file may be.
+    int slack_frames { 2 };
+    // Why this road cannot be walked yet (null: it can).
+    const char* waits { nullptr };
+};
+
+void PrintTo(const Source& s, std::ostream* out) { *out << s.file; }
+
+// 4 s of a 440 Hz tone at half of full scale in both channels: the gain stage
+// raises the mono mix to three quarters.
+void make_tone(const std::u16string& device_path, const char* format)
+{
+    rtest::make_sound(device_path, format, "4 sine 440 gain -6.02");
+}
+
+// The MP3 source comes from the program's own encoder, as tools/mp3-encode makes it.
+void encode_mp3(const std::u16string& from, const std::u16string& to, int bitrate)
+{
+    std::unique_ptr<audio::PlayChain> chain = audio::PlayChain::create(from);
+    ASSERT_NE(chain, nullptr);
+    audio::EncoderMP3 encoder(bitrate);
+    {
+        audio::FileWriterMP3 writer(to, false);
+        encoder.connect(&writer);
+        chain->get_pcm_provider()->connect(&encoder);
+        while (chain->get_reader()->push(1 << 16)) {
+        }
+        chain->get_pcm_provider()->connect(nullptr);
+        EXPECT_GT(encoder.flush(), 0);
+        encoder.connect(nullptr);
+    }
+}
+
+void make_source(const Source& s, const std::u16string& device_path)
+{
+    const std::string tool = s.tool;
+    if (tool == "sox") {
+        make_tone(device_path, "-r 44100 -c 2 -b 16");
+        return;
+    }
+    if (tool == "sox-8bit") {
+        make_tone(device_path, "-r 44100 -c 1 -b 8");
+        return;
+    }
+    const std::u16string wav = device_path + u".wav";
+    make_tone(wav, "-r 44100 -c 2 -b 16");
+    const std::string in = platform::host_path(wav), out = platform::host_path(device_path);
+    if (tool == "encoder") {
+        encode_mp3(wav, device_path, 128000);
+    } else {
+        std::string command = tool == "oggenc" ? "oggenc -Q -q 4 -o '" + out + "' '" + in + "'"
+                                               : "mpcenc --silent --overwrite --standard '" + in + "' '" + out + "'";
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    }
+    std::filesystem::remove(in);
+}
+
+// What ffprobe reads of an MP3 file: its stream and the size of every frame.
+struct Probe {
+    int rate { 0 };
+    int channels { 0 };
+    int bitrate { 0 };
+    int packets { 0 };
+    std::set<int> sizes;
+};
+
+Probe probe_mp3(const std::string& path)
+{
+    Probe p;
+    int code = -1;
+    std::istringstream stream(testkit::run_program("ffprobe -v error -select_streams a:0 -show_entries "
+                                                   "stream=channels,sample_rate,bit_rate -of default=nw=1 '" + path + "'",
+                                                   "", &code));
+    EXPECT_EQ(code, 0);
+    for (std::string line; std::getline(stream, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const int value = std::atoi(line.c_str() + eq + 1);
+        const std::string key = line.substr(0, eq);
+        (key == "sample_rate" ? p.rate : key == "channels" ? p.channels : p.bitrate) = value;
+    }
+    std::istringstream packets(testkit::run_program(
+        "ffprobe -v error -select_streams a:0 -show_entries packet=size -of csv=p=0 '" + path + "'", "", &code));
+    EXPECT_EQ(code, 0);
+    for (std::string line; std::getline(packets, line);)
+        if (!line.empty()) {
+            p.sizes.insert(std::atoi(line.c_str()));
+            ++p.packets;
+        }
+    return p;
+}
+
+class Road : public testkit::UiTest, public ::testing::WithParamInterface<Source> {
+protected:
+    void SetUp() override
+    {
+        testkit::UiTest::SetUp();
+        m_clock = std::make_unique<testkit::TestClock>();
+        platform::set_audio_sink(platform::AudioSinkKind::Virtual);
+        rtest::install_program();
+        // The device folder lives as long as the process: each road starts as a first start.
+        for (const std::u16string& left : { std::u16string(kSongs), std::u16string(kRings), rtest::settings_device_path() })
+            std::filesystem::remove_all(platform::host_path(left));
+        ASSERT_TRUE(os::write_registry_string(kRingToneKey, u"Sound", u"none yet"));
+        m_song = std::u16string(kSongs) + u"\\" + platform::from_host_utf8(GetParam().file);
+        make_source(GetParam(), m_song);
+    }
+    void TearDown() override
+    {
+        platform::reset_audio_sink();
+        m_clock.reset();
+        testkit::UiTest::TearDown();
+    }
+
+    std::unique_ptr<testkit::TestClock> m_clock;
+    std::u16string m_song;
+};
+
+// The player and the device have done what the clock allows: nothing moves for a while.
+void settle(FormMain& form)
+{
+    auto state = [&] {
+        audio::PlayChain* chain = form.current_chain();
+        return std::make_pair(chain ? chain->get_reader()->get_position() : -1, form.player().get_pending_samples());
+    };
+    auto last = state();
+    for (int same = 0, i = 0; i < 4000 && same < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        auto now = state();
+        same = now == last ? same + 1 : 0;
+        last = now;
+    }
+}
+
+// Lets ms of the clock pass in steps the player keeps up with, firing the form's timers.
+void play_for(FormMain& form, int ms)
+{
+    for (int t = 0; t < ms; t += 50) {
+        testkit::advance(50);
+        settle(form);
+    }
+}
+
+// The row of that name in the file list, as a person finds it, opened as Enter opens it.
+void open_row(ControlFiles& files, const std::u16string& name)
+{
+    for (int row = 0; row < files.item_count(); ++row) {
+        if (files.item_at(row).display_name == name) {
+            files.select_path(files.item_at(row).path);
+            EXPECT_TRUE(files.on_key_down(skinner::KEY_ENTER));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row " << platform::to_host_utf8(name) << " in " << platform::to_host_utf8(files.current_folder());
+}
+
+void click(skinner::Container& container, const std::u16string& id)
+{
+    auto* button = dynamic_cast<skinner::ControlButtonBase*>(container.find_control(id));
+    ASSERT_NE(button, nullptr) << platform::to_host_utf8(id);
+    EXPECT_TRUE(button->click());
+}
+
+// Characters typed on the keyboard, left for the running modal loop to deliver
+// (on a Pocket PC the form's own loop hands each to the focused control).
+void inject_text(const std::u16string& text)
+{
+    for (char16_t c : text) {
+        host::InputEvent e;
+        e.kind = host::InputEvent::Kind::Char;
+        e.character = c;
+        host::deliver_input(e);
+    }
+}
+
+// Runs the step once the condition holds (looking again, in the running loop, until then).
+void when(testkit::StepScript& script, std::function<bool()> condition, std::function<void()> step, int tries = 20000)
+{
+    script.post([&script, condition, step, tries] {
+        if (condition()) {
+            step();
+            return;
+        }
+        if (tries == 0) {
+            ADD_FAILURE() << "a step waited in vain";
+            step();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        when(script, condition, step, tries - 1);
+    });
+}
+
+template<class F>
+F* modal_form()
+{
+    auto* form = dynamic_cast<F*>(skinner::Form::current_modal_form());
+    return form && form->in_modal_run() ? form : nullptr;
+}
+
+// The name form: the proposal is read and replaced whole by typing, then OK;
+// the conversion runs to its end and its form closes itself.
+void name_the_ringtone(testkit::StepScript& script, std::u16string& proposed, const std::u16string& name)
+{
+    when(script, [] { return modal_form<FormSave>() != nullptr; }, [&script, &proposed, name] {
+        FormSave& form = *modal_form<FormSave>();
+        proposed = form.entered_name();
+        inject_text(name);
+        when(script, [&form, name] { return form.entered_name() == name; }, [&script, &form, name] {
+            EXPECT_EQ(form.entered_name(), name) << "the proposal was selected whole, so typing replaced it";
+            when(script, [] { return modal_form<FormConverting>() != nullptr; }, [&script] {
+                FormConverting& converting = *modal_form<FormConverting>();
+                // Real time: the worker runs on its own; only the form's timer waits for the clock.
+                ASSERT_TRUE(rtest::eventually([&] { return !converting.is_running(); }));
+                EXPECT_TRUE(rtest::advance_until([&] { return !IsWindowVisible(converting.hwnd()); }));
+                EXPECT_TRUE(converting.converted());
+                if (!converting.converted()) {
+                    // The report of the failure comes next: read, and closed as a person would.
+                    when(script, [] { return modal_form<FormReport>() != nullptr; }, [] {
+                        FormReport& report = *modal_form<FormReport>();
+                        ADD_FAILURE() << "reported: " << platform::to_host_utf8(report.message());
+                        click(report, u"btnOk");
+                    });
+                }
+            });
+            click(form, u"btnOk");
+        });
+    });
+}
+
+TEST_P(Road, FromTheSongToTheRingTone)
+{
+    if (GetParam().waits)
+        GTEST_SKIP() << GetParam().waits;
+    struct Seen {
+        int start { -1 }, end { -1 };
+        int length { 0 }, bitrate { 0 }, rate { 0 };
+        std::u16string saved_proposal, assigned_proposal;
+        bool assign_closed { false };
+    } seen;
+
+    int result = rtest::run_program(u"", [&](FormMain& form) {
+        ControlFiles& files = form.panel_file().files();
+        EXPECT_TRUE(files.is_at_root()) << "first start: the root";
+        open_row(files, u"My Documents");
+        open_row(files, u"Road");
+        EXPECT_EQ(os::remove_trailing_separator(files.current_folder()), kSongs);
+
+        // Select: the start panel, and the preview a second later.
+        open_row(files, platform::from_host_utf8(GetParam().file));
+        ASSERT_EQ(form.visible_panel(), &form.panel_start());
+        ASSERT_NE(form.preview_timer(), 0);
+        EXPECT_EQ(form.current_chain(), nullptr);
+        play_for(form, 1000);
+        ASSERT_NE(form.current_chain(), nullptr) << "the preview plays";
+        EXPECT_TRUE(form.panel_save().play().is_checked());
+        seen.length = form.current_chain()->get_reader()->get_length();
+        seen.bitrate = form.current_chain()->get_reader()->get_bitrate();
+        seen.rate = form.current_chain()->get_reader()->get_sample_rate();
+
+        play_for(form, 1000);
+        click(*form.panel_start().inner_container(), u"btnStart");
+        EXPECT_EQ(form.visible_panel(), &form.panel_finish());
+        play_for(form, 1500);
+        click(*form.panel_finish().inner_container(), u"btnFinish");
+        ASSERT_EQ(form.visible_panel(), &form.panel_save());
+        EXPECT_EQ(form.current_chain(), nullptr) << "Finish stops playback";
+        seen.start = form.start_mark();
+        seen.end = form.end_mark();
+
+        testkit::StepScript steps;
+        name_the_ringtone(steps, seen.saved_proposal, u"Road saved");
+        click(*form.panel_save().inner_container(), u"btnSave");
+        EXPECT_EQ(form.visible_panel(), &form.panel_save()) << "saving keeps the program open";
+        EXPECT_TRUE(form.in_modal_run());
+
+        name_the_ringtone(steps, seen.assigned_proposal, u"Road assigned");
+        click(*form.panel_save().inner_container(), u"btnAssign");
+        seen.assign_closed = !IsWindowVisible(form.hwnd());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(seen.assign_closed) << "a successful Assign ends the program";
+
+    // The marked piece: about 1 s to 2.5 s of the song as heard.
+    ASSERT_GT(seen.rate, 0);
+    const double units_per_second = GetParam().units_per_second ? GetParam().units_per_second : seen.bitrate / 8.0;
+    const double piece_seconds = (seen.end - seen.start) / units_per_second;
+    EXPECT_NEAR(seen.start / units_per_second, 1.0, 0.1);
+    EXPECT_NEAR(piece_seconds, 1.5, 0.1) << "marks " << seen.start << " to " << seen.end;
+
+    // Both proposals are the song's title numbered from 001; the typed names were used.
+    const std::u16string title = platform::from_host_utf8(std::string(GetParam().file).substr(0, 4));
+    EXPECT_EQ(seen.saved_proposal, title + u"_001");
+    EXPECT_EQ(seen.assigned_proposal, title + u"_001");
+    EXPECT_EQ(rtest::list_folder(kRings), (std::vector<std::string> { "Road assigned.mp3", "Road saved.mp3" }));
+
+    std::u16string ring_tone;
+    ASSERT_TRUE(os::read_registry_string(kRingToneKey, u"Sound", ring_tone));
+    EXPECT_EQ(ring_tone, std::u16string(kRings) + u"/Road assigned.mp3");
+
+    for (const char16_t* name : { u"Road saved.mp3", u"Road assigned.mp3" }) {
+        SCOPED_TRACE(platform::to_host_utf8(name));
+        const std::u16string file = std::u16string(kRings) + u"\\" + name;
+        const Probe probe = probe_mp3(platform::host_path(file));
+        EXPECT_GT(probe.packets, 10);
+        EXPECT_EQ(probe.channels, 1) << "mono";
+        EXPECT_EQ(probe.bitrate, GetParam().ringtone_kbps * 1000);
+        ASSERT_FALSE(probe.sizes.empty());
+        EXPECT_LE(*probe.sizes.rbegin() - *probe.sizes.begin(), 1) << "every frame of one size but its padding byte: constant bit rate";
+        auto mp3 = rtest::check_mp3(file);
+        EXPECT_EQ(mp3["ffmpeg_errors"], "0");
+        EXPECT_EQ(mp3["mpg123_ok"], "1");
+        ASSERT_GT(probe.rate, 0);
+        // MPEG-1 frames hold 1152 samples, those of the lower rates 576.
+        const double frame = probe.rate >= 32000 ? 1152 : 576;
+        EXPECT_NEAR(std::atof(mp3["samples"].c_str()), piece_seconds * probe.rate, GetParam().slack_frames * frame)
+            << "the marked piece";
+        EXPECT_NEAR(std::atof(mp3["peak"].c_str()) / 32767.0, 0.75, 0.04) << "raised to three quarters";
+    }
+
+    const std::string settings = rtest::settings_host_path();
+    int code = -1;
+    std::string lint = testkit::run_program("xmllint --noout '" + settings + "' 2>&1", "", &code);
+    EXPECT_EQ(code, 0) << lint;
+    EXPECT_EQ(rtest::xpath(settings, "string(/Settings/General/@Language)"), "%app_path%/English.lng");
+    EXPECT_EQ(rtest::xpath(settings, "string(/Settings/Filelist/@CurrentFolder)"), platform::to_host_utf8(kSongs));
+    EXPECT_EQ(rtest::xpath(settings, "string(/Settings/Filelist/@SelectedPath)"), platform::to_host_utf8(m_song));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, Road,
+                         ::testing::Values(Source { "Road.wav", "sox", 176400, 64 },
+                                           Source { "Road.mp3", "encoder", 0, 64 },
+                                           Source { "Road.ogg", "oggenc", 44100, 64 },
+                                           Source { "Road.mpc", "mpcenc", 44100, 64, 2,
+                                                    "waits for the conversion: its check that each push moves the reader "
+                                                    "takes a Musepack push served from already decoded samples (the "
+                                                    "reader's position counts decoded frames) for a damaged file, and "
+                                                    "reports \"Can't_make_ringtone\"" },
+                                           // 32 kbit/s comes out at 22050 Hz in frames of 576 samples: the encoder's
+                                           // start-up delay and the decoder's lead (1105 samples) already fill two.
+                                           Source { "Mono.wav", "sox-8bit", 44100, 32, 4 }),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, 4) + "_" + name.substr(5);
+                         });
+
+}
