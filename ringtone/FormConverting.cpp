@@ -137,11 +137,13 @@ bool FormConverting::convert()
         return false;
 
     SimpleProcessor processor;
+    m_stage = &processor;
     reader->seek(m_start);
     // Nothing after the processor yet: the first pass only measures the peak.
     pcm->connect(&processor);
     if (!pump() || stop_requested()) {
         pcm->connect(nullptr);
+        m_stage = nullptr;
         return false;
     }
     processor.set_gain_from_peak();
@@ -166,6 +168,7 @@ bool FormConverting::convert()
         // A failed write removes the writer's own partial file.
         ok = writer.close() && ok;
     }
+    m_stage = nullptr;
     if (ok) {
         const std::u16string from = os::expand_path(temporary);
         const std::u16string to = os::expand_path(m_output);
@@ -188,10 +191,14 @@ bool FormConverting::pump()
             return true;
         m_progress.store(double(position - m_start) / (double(m_end) - double(m_start)));
         const int units = int(std::min<int64_t>(int64_t(m_end) - position, chunk_units));
+        const long long blocks = m_stage ? m_stage->blocks_seen : 0;
         reader->push(units);
         on_chunk(pass);
-        // A damaged file can leave the reader where it was: the rest of the piece is out of reach.
-        if (reader->get_position() == position && !reader->is_end())
+        // A damaged file can leave the reader where it was and deliver nothing: the rest of
+        // the piece is out of reach. (A decoder may serve a push from samples it already
+        // holds without moving the reader; that is progress.)
+        const bool delivered = m_stage && m_stage->blocks_seen != blocks;
+        if (reader->get_position() == position && !reader->is_end() && !delivered)
             return false;
     }
     return true;

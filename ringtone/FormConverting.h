@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class SimpleProcessor;
+
 class FormConverting : public skinner::Form, public liba::Thread {
 public:
     enum Result : int { CANCELLED = 0, FINISHED = 1 };
@@ -76,6 +78,8 @@ private:
     // Handed from the worker to the form thread, which shows them on its timer.
     std::atomic<double> m_progress { 0.0 };
     std::atomic<int> m_pass { 1 };
+    // The gain stage of the running conversion (worker thread only).
+    const SimpleProcessor* m_stage { nullptr };
     int m_shown_pass { 1 };
     int m_progress_timer { 0 };
     int m_result { FINISHED };

@@ -58,6 +58,7 @@ void SimpleProcessor::set_gain_from_peak()
 
 audio::PCMData SimpleProcessor::process(const audio::PCMData& block)
 {
+    ++blocks_seen;
     const int channels = block.channels;
     const int frames = block.get_samples();
     if (channels < 1 || block.data.size() == 0 || frames < 1 || (block.bits != 8 && block.bits != 16))

@@ -28,4 +28,6 @@ public:
     // A denominator of 0 means no gain.
     int gain_numerator { 0 };
     int gain_denominator { 0 };
+    // Blocks that reached the stage: a push that delivers some has made progress.
+    long long blocks_seen { 0 };
 };

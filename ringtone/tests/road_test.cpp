@@ -392,11 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, Road,
                          ::testing::Values(Source { "Road.wav", "sox", 176400, 64 },
                                            Source { "Road.mp3", "encoder", 0, 64 },
                                            Source { "Road.ogg", "oggenc", 44100, 64 },
-                                           Source { "Road.mpc", "mpcenc", 44100, 64, 2,
-                                                    "waits for the conversion: its check that each push moves the reader "
-                                                    "takes a Musepack push served from already decoded samples (the "
-                                                    "reader's position counts decoded frames) for a damaged file, and "
-                                                    "reports \"Can't_make_ringtone\"" },
+                                           Source { "Road.mpc", "mpcenc", 44100, 64, 2 },
                                            // 32 kbit/s comes out at 22050 Hz in frames of 576 samples: the encoder's
                                            // start-up delay and the decoder's lead (1105 samples) already fill two.
                                            Source { "Mono.wav", "sox-8bit", 44100, 32, 4 }),
