@@ -132,7 +132,8 @@ bool DecoderMPC::is_open()
 bool DecoderMPC::is_end()
 {
     liba::ScopedLock hold(lock);
-    return channels == 0 || position >= length;
+    // Samples decoded but not yet handed out still belong to the stream.
+    return channels == 0 || (position >= length && pending.get_samples() == 0);
 }
 
 int DecoderMPC::get_length()

@@ -74,6 +74,22 @@ TEST(MPC, PositionCountsTheFramesTheLibraryDecoded)
     EXPECT_TRUE(reader.is_end());
 }
 
+TEST(MPC, EverySampleUpToTheLengthIsHandedOut)
+{
+    audio::DecoderMPC reader(audio_test::device_fixture("mpc.mpc"));
+    ASSERT_TRUE(reader.is_open());
+    // From the middle of a frame, read in pieces that never match the library's frames.
+    reader.seek(44100 + 500);
+    long long samples = 0;
+    while (!reader.is_end()) {
+        const int got = reader.get_data(100).get_samples();
+        if (got == 0)
+            break;
+        samples += got;
+    }
+    EXPECT_EQ(samples, reader.get_length() - (44100 + 500)) << "the last, partial frame too";
+}
+
 TEST(MPC, SamplesAreScaledTo16BitsAndClamped)
 {
     const struct {
