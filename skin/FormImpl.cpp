@@ -245,7 +245,20 @@ void FormImpl::invalidate_all()
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-void FormImpl::move_window(Point position, Point size) { MoveWindow(hwnd(), position.x, position.y, size.x, size.y, TRUE); }
+void FormImpl::move_window(Point position, Point size)
+{
+    MoveWindow(hwnd(), position.x, position.y, size.x, size.y, TRUE);
+    // A window made at this size already reports no new size, yet the container
+    // still has the skin's: it takes the client size as a resize would give it.
+    RECT client {};
+    if (m_owner && GetClientRect(hwnd(), &client)) {
+        Point now(client.right - client.left, client.bottom - client.top);
+        if (now != m_owner->size()) {
+            m_owner->set_rect(Point(), now);
+            invalidate_all();
+        }
+    }
+}
 
 void FormImpl::bring_to_front()
 {

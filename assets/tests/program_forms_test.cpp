@@ -151,10 +151,11 @@ TEST_P(ProgramForms, MainFormShowsThePanelAndTheSlider)
     testkit::pump();
     keep("panelStart");
 
-    // btnStart at (30, 104) size (180, 60); the slider at (8, 238), thumb at value 0.
+    // btnStart at (30, 104) size (180, 60); the slider at (8, 238) of the skin's 266 rows, kept
+    // against the bottom of the 268 rows of the work area, so at (8, 240); thumb at value 0.
     EXPECT_TRUE(near(at(form, 30 + 5, 134), look.accent)) << std::hex << at(form, 35, 134);
-    EXPECT_TRUE(near(at(form, 8 + 11, 238 + 11), look.surface)) << "thumb middle";
-    EXPECT_TRUE(near(at(form, 8 + 11, 238 + 4), look.accent)) << "thumb rim";
+    EXPECT_TRUE(near(at(form, 8 + 11, 240 + 11), look.surface)) << "thumb middle";
+    EXPECT_TRUE(near(at(form, 8 + 11, 240 + 4), look.accent)) << "thumb rim";
 
     position.set_value(0.5);
     start.set_visible(false);
@@ -163,7 +164,7 @@ TEST_P(ProgramForms, MainFormShowsThePanelAndTheSlider)
     testkit::pump();
     keep("panelSave");
     // The played part of the slider's groove is the accent; chkPlay's plate too.
-    EXPECT_TRUE(near(at(form, 8 + 40, 238 + 11), look.accent)) << std::hex << at(form, 48, 249);
+    EXPECT_TRUE(near(at(form, 8 + 40, 240 + 11), look.accent)) << std::hex << at(form, 48, 251);
     EXPECT_TRUE(near(at(form, 12 + 10, 38 + 20), look.accent)) << "the plate left of the stop glyph";
     EXPECT_TRUE(near(at(form, 12 + 16, 38 + 20), 0xFFFFFF)) << "the stop glyph";
 }

@@ -442,3 +442,17 @@ TEST_F(FileCommands, ALongFolderTitleKeepsItsEnd)
 }
 
 }
+
+// The form fills the work area: the window was made at that size already, so no
+// resize is reported, and the form still takes the whole client area for its
+// controls (none of the window's fill shows under them).
+TEST_F(MainFormTest, TheFormFillsTheWorkArea)
+{
+    testkit::pump();
+    RECT window {}, client {};
+    ASSERT_TRUE(GetWindowRect(m_form->hwnd(), &window));
+    ASSERT_TRUE(GetClientRect(m_form->hwnd(), &client));
+    EXPECT_EQ(window.top, 26);
+    EXPECT_EQ(window.bottom, 320 - 26);
+    EXPECT_EQ(m_form->size(), skinner::Point(client.right, client.bottom));
+}
