@@ -5,16 +5,6 @@
 
 namespace testkit {
 
-namespace {
-
-StepScript*& current()
-{
-    static StepScript* script = nullptr;
-    return script;
-}
-
-}
-
 StepScript::StepScript()
 {
     WNDCLASSW wc {};
@@ -22,12 +12,13 @@ StepScript::StepScript()
     wc.lpszClassName = u"TestStepScript";
     RegisterClassW(&wc);
     m_hwnd = CreateWindowExW(0, u"TestStepScript", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    current() = this;
+    // Each script finds itself through its own window, so scripts may live side by side.
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 StepScript::~StepScript()
 {
-    current() = nullptr;
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
     DestroyWindow(m_hwnd);
 }
 
@@ -39,9 +30,10 @@ void StepScript::post(std::function<void()> step)
 
 LRESULT StepScript::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_USER + 1 && current() && wparam < current()->m_steps.size()) {
+    auto* script = reinterpret_cast<StepScript*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_USER + 1 && script && wparam < script->m_steps.size()) {
         // A copy: the step may post further steps, which can move the list.
-        auto step = current()->m_steps[wparam];
+        auto step = script->m_steps[wparam];
         step();
         return 0;
     }

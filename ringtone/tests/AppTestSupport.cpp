@@ -8,6 +8,7 @@
 #include "platform/entry/winmain.h"
 #include "platform/host/Clock.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/testkit/StepScript.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/messages.h"
@@ -37,12 +38,6 @@ public:
     explicit MainFormWatch(std::function<void(FormMain&)> body)
         : m_body(std::move(body))
     {
-        WNDCLASSW wc {};
-        wc.lpfnWndProc = &MainFormWatch::procedure;
-        wc.lpszClassName = u"RingtoneMainFormWatch";
-        RegisterClassW(&wc);
-        m_hwnd = CreateWindowExW(0, u"RingtoneMainFormWatch", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        current() = this;
         m_previous = platform::set_message_box_observer(nullptr);
         platform::set_message_box_observer([this](const platform::MessageBoxInfo& info) {
             if (m_previous)
@@ -51,43 +46,29 @@ public:
         });
         look();
     }
-    ~MainFormWatch()
-    {
-        platform::set_message_box_observer(m_previous);
-        current() = nullptr;
-        DestroyWindow(m_hwnd);
-    }
+    ~MainFormWatch() { platform::set_message_box_observer(m_previous); }
     MainFormWatch(const MainFormWatch&) = delete;
     MainFormWatch& operator=(const MainFormWatch&) = delete;
 
     bool ran() const { return m_ran; }
 
 private:
-    static MainFormWatch*& current()
+    void look() { m_script.post([this] { step(); }); }
+    void step()
     {
-        static MainFormWatch* watch = nullptr;
-        return watch;
-    }
-    void look() { PostMessageW(m_hwnd, WM_USER + 1, 0, 0); }
-    static LRESULT procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-    {
-        MainFormWatch* watch = current();
-        if (message != WM_USER + 1 || !watch)
-            return DefWindowProcW(hwnd, message, wparam, lparam);
-        if (watch->m_ran)
-            return 0;
+        if (m_ran)
+            return;
         if (FormMain* form = running_main_form()) {
-            watch->m_ran = true;
-            watch->m_body(*form);
+            m_ran = true;
+            m_body(*form);
             form->on_command(u"Exit");
         } else if (!testkit::find_window(u"MessageBox", nullptr)) {
-            watch->look();
+            look();
         }
-        return 0;
     }
 
     std::function<void(FormMain&)> m_body;
-    HWND m_hwnd { nullptr };
+    testkit::StepScript m_script;
     platform::MessageBoxObserver m_previous;
     bool m_ran { false };
 };
