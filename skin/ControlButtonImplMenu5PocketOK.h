@@ -2,16 +2,13 @@
 #pragma once
 
 #include "skin/ControlButtonImplMenu5Pocket.h"
-#include "skin/ControlSubclass.h"
+#include "skin/DoneButtonHook.h"
 
 namespace skinner {
 
-class ControlButtonImplMenu5PocketOK : public ControlButtonImplMenu5Pocket, public ControlSubclass {
+class ControlButtonImplMenu5PocketOK : public ControlButtonImplMenu5Pocket, public DoneButtonHook {
 public:
     explicit ControlButtonImplMenu5PocketOK(ControlButtonBase* button);
-    ~ControlButtonImplMenu5PocketOK() override;
-
-    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam, bool& pass_on) override;
 };
 
 }

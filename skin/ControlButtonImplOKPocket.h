@@ -3,16 +3,13 @@
 #pragma once
 
 #include "skin/ControlButtonImpl.h"
-#include "skin/ControlSubclass.h"
+#include "skin/DoneButtonHook.h"
 
 namespace skinner {
 
-class ControlButtonImplOKPocket : public ControlButtonImpl, public ControlSubclass {
+class ControlButtonImplOKPocket : public ControlButtonImpl, public DoneButtonHook {
 public:
     explicit ControlButtonImplOKPocket(ControlButtonBase* button);
-    ~ControlButtonImplOKPocket() override;
-
-    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam, bool& pass_on) override;
 };
 
 }

@@ -34,12 +34,6 @@ const std::u16string k_ok_tag = u"#smartphone_ok#";
 const std::u16string k_menu_tag = u"#smartphone_menu#";
 
 // The title bar's OK button sends command 1 to the form window.
-void click_on_done(ControlButtonBase* button, UINT message, WPARAM wparam)
-{
-    if (message == WM_COMMAND && LOWORD(wparam) == IDOK)
-        button->click();
-}
-
 void post_close(ControlButtonBase* button, const char16_t* who)
 {
     os::get_log() << who << u" WM_CLOSE sent\n";
@@ -172,46 +166,14 @@ int ControlButtonImplMenu5Pocket::order() const { return button()->z_order() + 1
 
 ControlButtonImplOKPocket::ControlButtonImplOKPocket(ControlButtonBase* button)
     : ControlButtonImpl(button, false, false)
+    , DoneButtonHook(button)
 {
-    HWND window = button->form().hwnd();
-    SHDoneButton(window, SHDB_SHOW);
-    attach(window);
-}
-
-ControlButtonImplOKPocket::~ControlButtonImplOKPocket()
-{
-    if (HWND window = hwnd()) {
-        SHDoneButton(window, SHDB_HIDE);
-        detach();
-    }
-}
-
-LRESULT ControlButtonImplOKPocket::handle(UINT message, WPARAM wparam, LPARAM, bool&)
-{
-    click_on_done(button(), message, wparam);
-    return 0;
 }
 
 ControlButtonImplMenu5PocketOK::ControlButtonImplMenu5PocketOK(ControlButtonBase* button)
     : ControlButtonImplMenu5Pocket(button, k_ok_tag, false, false)
+    , DoneButtonHook(button)
 {
-    HWND window = button->form().hwnd();
-    SHDoneButton(window, SHDB_SHOW);
-    attach(window);
-}
-
-ControlButtonImplMenu5PocketOK::~ControlButtonImplMenu5PocketOK()
-{
-    if (HWND window = hwnd()) {
-        SHDoneButton(window, SHDB_HIDE);
-        detach();
-    }
-}
-
-LRESULT ControlButtonImplMenu5PocketOK::handle(UINT message, WPARAM wparam, LPARAM, bool&)
-{
-    click_on_done(button(), message, wparam);
-    return 0;
 }
 
 ControlButtonImplCaptionPocket::ControlButtonImplCaptionPocket(ControlButtonBase* button)
