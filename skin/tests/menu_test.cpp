@@ -8,6 +8,7 @@
 #include "skin/PopupMenu.h"
 #include "skin/SoftKeys.h"
 #include "skin/tests/FormTestSupport.h"
+#include "skin/tests/MenuTestSupport.h"
 #include "skin/tests/SkinTestSupport.h"
 
 #include "platform/core/wtext.h"
@@ -21,7 +22,9 @@
 #include <memory>
 
 using namespace skinner;
+using skintest::FillingSubMenu;
 using skintest::journal;
+using skintest::show_menu;
 
 namespace {
 
@@ -46,48 +49,6 @@ std::string show(const MenuItem& m)
     }
     return out;
 }
-
-std::string show(const std::vector<platform::MenuTemplateItem>& items)
-{
-    std::string out;
-    for (const auto& i : items) {
-        if (!out.empty())
-            out += " ";
-        if (i.flags & MF_SEPARATOR) {
-            out += "-";
-            continue;
-        }
-        out += utf8(i.text) + "#" + std::to_string(i.id);
-        if (i.flags & MF_GRAYED)
-            out += "!";
-        if (i.flags & MF_CHECKED)
-            out += "*";
-        if (!i.items.empty())
-            out += "{" + show(i.items) + "}";
-    }
-    return out;
-}
-
-// A sub-menu whose entries are given up front; it fills them on each opening.
-class FillingSubMenu : public MenuMainSubMenu {
-public:
-    FillingSubMenu(Container* c, const std::u16string& id, const std::u16string& text, int z, const std::u16string& tag,
-                   std::vector<std::u16string> entries)
-        : MenuMainSubMenu(c, id, text, z, tag)
-        , m_entries(std::move(entries))
-    {
-    }
-    void on_menu_init(MenuItem& item) override
-    {
-        ++inits;
-        for (const auto& e : m_entries)
-            item.add(MenuItem(e, e));
-    }
-    int inits { 0 };
-
-private:
-    std::vector<std::u16string> m_entries;
-};
 
 class MenuTest : public skintest::FormFixture {
 protected:
@@ -288,7 +249,7 @@ TEST_F(MenuTest, PopupFilledAsTheLayerRecordsIt)
     std::vector<Listener*> targets(1, nullptr);
     HMENU menu = CreatePopupMenu();
     fill_popup_menu(root, menu, commands, &targets);
-    EXPECT_EQ(show(platform::describe_menu(menu)), "&Save\tCtrl+S#1 - Off#2!* More#0{Deep#3}")
+    EXPECT_EQ(show_menu(platform::describe_menu(menu)), "&Save\tCtrl+S#1 - Off#2!* More#0{Deep#3}")
         << "ids follow the command table; no separator closes a menu";
     EXPECT_EQ(commands, (std::vector<std::u16string> { u"", u"save", u"off", u"deep" }));
     EXPECT_EQ(targets.size(), commands.size());
@@ -315,7 +276,7 @@ TEST_F(MenuTest, ChosenEntriesReachTheFormByName)
     }
     EXPECT_EQ(journal(), (std::vector<std::string> { "form command cmdSave", "form command zoom" }));
     ASSERT_EQ(script.shown().size(), 3u);
-    EXPECT_EQ(show(script.shown()[0].items), "Save#1 View#0{zoom#2}");
+    EXPECT_EQ(show_menu(script.shown()[0].items), "Save#1 View#0{zoom#2}");
 }
 
 TEST_F(MenuTest, SecondMenuMainIsFatal)

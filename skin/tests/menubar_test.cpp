@@ -13,6 +13,7 @@
 #include "skin/MenuManagerImplPocket.h"
 #include "skin/MenuManagerImplSmartphone.h"
 #include "skin/tests/FormTestSupport.h"
+#include "skin/tests/MenuTestSupport.h"
 #include "skin/tests/SkinTestSupport.h"
 
 #include "platform/core/modules.h"
@@ -35,7 +36,9 @@
 #include <memory>
 
 using namespace skinner;
+using skintest::FillingSubMenu;
 using skintest::journal;
+using skintest::show_menu;
 
 namespace {
 
@@ -89,45 +92,6 @@ std::string show_bar(const platform::MenuBarState& s)
     }
     return out;
 }
-
-std::string show_menu(const std::vector<platform::MenuTemplateItem>& items)
-{
-    std::string out;
-    for (const auto& i : items) {
-        if (!out.empty())
-            out += " ";
-        if (i.flags & MF_SEPARATOR) {
-            out += "-";
-            continue;
-        }
-        out += utf8(i.text) + "#" + std::to_string(i.id);
-        if (i.flags & MF_GRAYED)
-            out += "!";
-        if (i.flags & MF_CHECKED)
-            out += "*";
-        if (!i.items.empty())
-            out += "{" + show_menu(i.items) + "}";
-    }
-    return out;
-}
-
-class FillingSubMenu : public MenuMainSubMenu {
-public:
-    FillingSubMenu(Container* c, const std::u16string& id, const std::u16string& text, int z, const std::u16string& tag,
-                   std::vector<std::u16string> entries)
-        : MenuMainSubMenu(c, id, text, z, tag)
-        , m_entries(std::move(entries))
-    {
-    }
-    void on_menu_init(MenuItem& item) override
-    {
-        for (const auto& e : m_entries)
-            item.add(MenuItem(e, e));
-    }
-
-private:
-    std::vector<std::u16string> m_entries;
-};
 
 class MenuBarTest : public testkit::UiTest {
 protected:
