@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSink.h"
 #include "platform/host/Clock.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/testkit/Eventually.h"
 #include "platform/testkit/HostFiles.h"
 #include "platform/user/MessageBox.h"
 
@@ -90,16 +91,7 @@ private:
     int m_channels2 { 0 }, m_rate2 { 0 };
 };
 
-// Waits in real time for the player's and the device's threads.
-bool eventually(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 20000; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
+using testkit::eventually;
 
 // Moves the clock on in steps until the condition holds (or the file could have been played 100 times).
 bool play_until(const std::function<bool()>& condition)

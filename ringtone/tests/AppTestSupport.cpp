@@ -155,16 +155,6 @@ std::u16string put_song(const std::string& name, const std::u16string& folder)
     return device_path;
 }
 
-bool eventually(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 20000; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
-
 bool advance_until(const std::function<bool()>& condition, int max_steps)
 {
     for (int i = 0; i < max_steps; ++i) {

@@ -6,6 +6,7 @@
 #include "ringtone/FormMain.h"
 
 #include "skin/Properties.h"
+#include "platform/testkit/Eventually.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/UiTest.h"
 
@@ -45,8 +46,7 @@ protected:
 // copied to the device folder at the given folder; its device path.
 std::u16string put_song(const std::string& name, const std::u16string& folder = u"\\My Documents");
 
-// Waits in real time (other threads work) for the condition, up to 20 s.
-bool eventually(const std::function<bool()>& condition);
+using testkit::eventually;
 // Moves the clock in small steps, firing timers, until the condition holds.
 bool advance_until(const std::function<bool()>& condition, int max_steps = 5000);
 
