@@ -211,10 +211,11 @@ TEST_P(ProgramForms, SaveFormShowsTheNameBox)
     EXPECT_TRUE(near(at(form, 118 + 5, 148), look.accent));
 }
 
-TEST_P(ProgramForms, DialogsSkinPaintsTheAboutAndMessageForms)
+// The dialogs skin has the light look only.
+using DialogForms = ProgramForms;
+
+TEST_P(DialogForms, DialogsSkinPaintsTheAboutAndMessageForms)
 {
-    if (std::string(GetParam().look.skin) != kLight.skin)
-        GTEST_SKIP() << "the dialogs skin has the light look only";
     auto properties = load("dialogs");
     {
         Form form(nullptr, properties.get(), u"About", nullptr);
@@ -253,10 +254,16 @@ TEST_P(ProgramForms, DialogsSkinPaintsTheAboutAndMessageForms)
     }
 }
 
+std::string case_name(const ::testing::TestParamInfo<Case>& info)
+{
+    return std::string(info.param.look.skin) + "_x" + std::to_string(info.param.scale);
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, ProgramForms,
                          ::testing::Values(Case { kLight, 1 }, Case { kLight, 2 }, Case { kDark, 1 }, Case { kDark, 2 }),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.look.skin) + "_x" + std::to_string(info.param.scale);
-                         });
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(Looks, DialogForms,
+                         ::testing::Values(Case { kLight, 1 }, Case { kLight, 2 }),
+                         case_name);
 
 }

@@ -60,8 +60,6 @@ struct Source {
     int ringtone_kbps;
     // How many frames longer than the marked piece the decoded file may be.
     int slack_frames { 2 };
-    // Why this road cannot be walked yet (null: it can).
-    const char* waits { nullptr };
 };
 
 void PrintTo(const Source& s, std::ostream* out) { *out << s.file; }
@@ -291,8 +289,6 @@ void name_the_ringtone(testkit::StepScript& script, std::u16string& proposed, co
 
 TEST_P(Road, FromTheSongToTheRingTone)
 {
-    if (GetParam().waits)
-        GTEST_SKIP() << GetParam().waits;
     struct Seen {
         int start { -1 }, end { -1 };
         int length { 0 }, bitrate { 0 }, rate { 0 };
