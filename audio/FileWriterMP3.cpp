@@ -98,4 +98,17 @@ bool FileWriterMP3::close()
     return ok = written;
 }
 
+void FileWriterMP3::discard()
+{
+    liba::ScopedLock hold(lock);
+    if (closed)
+        return;
+    filled = 0;
+    file.reset();
+    closed = true;
+    ok = false;
+    if (!append)
+        os::delete_file(temporary);
+}
+
 }

@@ -35,6 +35,9 @@ public:
     // is in the file under its name, or nothing came and no file was made; false after a
     // failed open or write, when a new file is removed again: the caller reports it.
     bool close();
+    // Drops what was written: a new file never takes the target's name and its temporary
+    // file goes; an appended file keeps what already reached it. The writer is closed then.
+    void discard();
 
 private:
     bool good() const;

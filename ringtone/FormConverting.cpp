@@ -151,11 +151,12 @@ bool FormConverting::convert()
     m_progress.store(0.0);
     m_pass.store(2);
     reader->seek(m_start);
-    const std::u16string temporary = temporary_path();
     bool ok = false;
     {
         audio::EncoderMP3 encoder(m_target_bitrate);
-        audio::FileWriterMP3 writer(temporary, false);
+        // The writer gives the file its name only when it closes: a cancel or a failure
+        // leaves a file of that name as it was.
+        audio::FileWriterMP3 writer(m_output, false);
         processor.connect(&encoder);
         encoder.connect(&writer);
         ok = pump() && !stop_requested();
@@ -165,17 +166,12 @@ bool FormConverting::convert()
         pcm->connect(nullptr);
         processor.connect(nullptr);
         encoder.connect(nullptr);
-        // A failed write removes the writer's own partial file.
-        ok = writer.close() && ok;
+        if (ok)
+            ok = writer.close();
+        else
+            writer.discard();
     }
     m_stage = nullptr;
-    if (ok) {
-        const std::u16string from = os::expand_path(temporary);
-        const std::u16string to = os::expand_path(m_output);
-        ok = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-    }
-    if (!ok)
-        os::delete_file(temporary);
     return ok;
 }
 

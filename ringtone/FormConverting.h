@@ -46,8 +46,6 @@ public:
     // channel above 64 kbit/s; any other format from 44100 Hz and 16 bits.
     static int target_bitrate_for(const std::u16string& format_name, int channels, int source_bitrate,
                                   int sample_rate, int bits_per_sample);
-    // Where the worker writes before the output takes its place.
-    std::u16string temporary_path() const { return m_output + u".~conv"; }
 
     // The free-space query of has_free_space (null: os::get_free_space); tests put a volume
     // of known size in its place.

@@ -121,6 +121,24 @@ TEST(FileWriterMP3, ReplacesAnOldFileOnlyOnceComplete)
     EXPECT_EQ(contents(name), "new bytes");
 }
 
+TEST(FileWriterMP3, DiscardLeavesTheOldFileAndNoTemporaryFile)
+{
+    testkit::write_host_file(host("old.mp3"), "the old ring tone");
+    {
+        Feeder feeder;
+        FileWriterMP3 writer(u"\\old.mp3", false);
+        feeder.connect(&writer);
+        feeder.send(bytes(FileWriterMP3::buffer_size + 10));
+        feeder.send("abc");
+        feeder.connect(nullptr);
+        writer.discard();
+        EXPECT_FALSE(writer.is_ok());
+        EXPECT_FALSE(writer.close()) << "closed already, by the discard";
+    }
+    EXPECT_EQ(contents("old.mp3"), "the old ring tone");
+    EXPECT_FALSE(exists("old.mp3.~part"));
+}
+
 TEST(FileWriterMP3, TheDestructorClosesWhatWasNotClosed)
 {
     {
