@@ -167,4 +167,22 @@ bool is_path_prefix(const std::u16string& prefix, const std::u16string& path)
     return q.size() == p.size() || p.empty() || p.back() == u'\\' || q[p.size()] == u'\\';
 }
 
+bool is_plain_file_name(const std::u16string& name)
+{
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    for (char16_t c : name) {
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        switch (c) {
+        case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
+            return false;
+        default:
+            break;
+        }
+    }
+    const char16_t last = name.back();
+    return last != u'.' && last != u' ';
+}
+
 }

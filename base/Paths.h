@@ -34,5 +34,10 @@ bool same_path(const std::u16string& a, const std::u16string& b);
 // True when path is prefix itself or lies below it: the comparison forms must
 // agree up to a separator ("\Storage" is no prefix of "\Storage Card\x").
 bool is_path_prefix(const std::u16string& prefix, const std::u16string& path);
+// True when the name can be one file name in a folder as it is: not empty, no
+// separator, no character the file system reserves ( : * ? " < > | and
+// controls), not "." or "..", and not ending in a dot or a blank (which the
+// file system would drop).
+bool is_plain_file_name(const std::u16string& name);
 
 }

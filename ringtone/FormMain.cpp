@@ -215,27 +215,14 @@ void FormMain::on_click(skinner::Control* sender, const skinner::MouseEvent&)
 
 bool FormMain::is_safe_help_link(const std::u16string& link)
 {
-    if (link.empty())
-        return false;
-    // Relative, inside the program folder: every part a plain name, none empty
-    // (no leading or doubled separator), none made of dots and blanks only
-    // (".." and what the file system reads as it), no drive or stream colon.
+    // Relative, inside the program folder: every part a plain file name, none
+    // empty (no leading or doubled separator), no "..", no drive or stream colon.
     size_t begin = 0;
     for (;;) {
         size_t end = begin;
-        while (end < link.size() && link[end] != u'\\' && link[end] != u'/')
+        while (end < link.size() && !os::is_separator(link[end]))
             ++end;
-        std::u16string_view part(link.data() + begin, end - begin);
-        if (part.empty())
-            return false;
-        bool only_dots_and_blanks = true;
-        for (char16_t c : part) {
-            if (c < 0x20 || c == u':')
-                return false;
-            if (c != u'.' && c != u' ')
-                only_dots_and_blanks = false;
-        }
-        if (only_dots_and_blanks)
+        if (!os::is_plain_file_name(link.substr(begin, end - begin)))
             return false;
         if (end == link.size())
             return true;

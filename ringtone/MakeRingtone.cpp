@@ -46,7 +46,7 @@ std::u16string make_ringtone_file(skinner::Form& parent, skinner::Properties& sk
         return u"";
     // A name that is no plain file name in the folder (a separator, "..", a reserved
     // character) would write somewhere else or nowhere.
-    if (!is_valid_ringtone_name(name))
+    if (!os::is_plain_file_name(name))
         return report_failure(parent, skin);
 
     const std::u16string path = folder + u"/" + name + u".mp3";

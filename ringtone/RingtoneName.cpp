@@ -42,21 +42,3 @@ std::u16string next_ringtone_name(const std::u16string& folder, const std::u16st
     text += decimal(next);
     return os::remove_trailing_separator(folder) + u"/" + text + u"." + extension;
 }
-
-bool is_valid_ringtone_name(const std::u16string& name)
-{
-    if (name.empty() || name == u"." || name == u"..")
-        return false;
-    for (char16_t c : name) {
-        if (c < 0x20 || c == 0x7F)
-            return false;
-        switch (c) {
-        case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
-            return false;
-        default:
-            break;
-        }
-    }
-    const char16_t last = name.back();
-    return last != u'.' && last != u' ';
-}

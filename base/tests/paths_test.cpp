@@ -204,3 +204,19 @@ TEST_F(Walk, FileInfoAndFolderCreation)
 }
 
 }
+
+TEST(Paths, PlainFileNamesCanBeAFileInAFolder)
+{
+    struct Case {
+        std::u16string name;
+        bool valid;
+    };
+    const Case cases[] = {
+        { u"Song_001", true }, { u"My tune (2)", true }, { u"a..b", true }, { u"\u00e9t\u00e9", true },
+        { u"", false }, { u".", false }, { u"..", false }, { u"..\\x", false }, { u"a/b", false },
+        { u"a\\b", false }, { u"c:x", false }, { u"a*", false }, { u"a?", false }, { u"\"a\"", false },
+        { u"<a>", false }, { u"a|b", false }, { u"tab\there", false }, { u"dot.", false }, { u"blank ", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(os::is_plain_file_name(c.name), c.valid);
+}
