@@ -11,6 +11,7 @@
 #include "platform/user/system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -432,9 +433,11 @@ void TreeView::on_press(POINT p, bool double_click)
     } else if (where == TVHT_ONITEMBUTTON) {
         expand(n, TVE_TOGGLE);
     } else if (n && (where & (TVHT_ONITEMLABEL | TVHT_ONITEMICON))) {
-        if (!select(n, TVC_BYMOUSE))
+        // A refused selection still ends in NM_CLICK at the release.
+        const bool taken = select(n, TVC_BYMOUSE);
+        if (gone())
             return;
-        if (double_click) {
+        if (taken && double_click) {
             m_press.active = false;
             NMHDR head {};
             if (!notify(head, NM_DBLCLK) && !gone() && m_nodes.count(n))
@@ -631,7 +634,9 @@ LRESULT TreeView::handle(UINT message, WPARAM wparam, LPARAM lparam)
         auto* r = reinterpret_cast<RECT*>(lparam);
         if (!r)
             return FALSE;
-        Node* n = node(*reinterpret_cast<HTREEITEM*>(r));
+        HTREEITEM asked = nullptr;
+        std::memcpy(&asked, r, sizeof(asked));
+        Node* n = node(asked);
         const int row = n ? row_of(n) : -1;
         if (row < 0)
             return FALSE;
