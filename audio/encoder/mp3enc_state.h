@@ -116,7 +116,7 @@ struct mp3enc_state {
     int next_emit { 0 };
     int ancillary_bit { 0 };
     int main_data_begin { 0 };
-    int data_bits { 0 }; // main-data and ancillary bits written, headers not counted
+    int64_t data_bits { 0 }; // main-data and ancillary bits written, headers not counted
 };
 
 } // namespace audio
