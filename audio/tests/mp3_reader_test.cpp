@@ -34,17 +34,13 @@ std::vector<int> frame_lengths(audio::FileReaderMP3& reader)
     }
 }
 
-TEST(MP3Reader, AnEmptyFileIsAnOpenReaderWithNothingInIt)
+TEST(MP3Reader, AnEmptyFileIsNoMP3)
 {
     audio::FileReaderMP3 reader(audio_test::put_device_file("empty.mp3", ""));
-    EXPECT_TRUE(reader.is_open());
-    EXPECT_EQ(reader.first_header().rate, 0);
+    EXPECT_FALSE(reader.is_open());
+    EXPECT_TRUE(reader.is_end());
     EXPECT_EQ(reader.get_bitrate(), 0);
     EXPECT_EQ(reader.get_data(1).data.size(), 0);
-    EXPECT_DOUBLE_EQ(reader.position_to_time(1000), 0.0);
-    auto chain = audio::PlayChain::create(audio_test::put_device_file("empty.mp3", ""));
-    ASSERT_TRUE(chain);
-    EXPECT_EQ(chain->get_format_name(), u"mp3");
 }
 
 TEST(MP3Reader, AFirstFrameNeedsASuccessorOfTheSameStream)
