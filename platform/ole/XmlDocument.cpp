@@ -4,6 +4,7 @@
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
+#include "platform/ole/TinyXmlFile.h"
 #include "platform/ole/XmlTree.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@
 namespace platform {
 
 namespace {
-
-// Settings and replies are small; a larger file is refused rather than read whole.
-constexpr long long k_max_file_bytes = 64ll << 20;
 
 bool is_name_start(char32_t c)
 {
@@ -475,21 +473,6 @@ void write_node(std::string& out, const TiXmlNode* node, int depth, bool pretty)
         out += '\n';
 }
 
-bool read_file(const std::u16string& path, std::string& bytes)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size {};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= k_max_file_bytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
-    }
-    CloseHandle(file);
-    return ok;
-}
 
 }
 
@@ -533,17 +516,7 @@ bool XmlDocument::parse_utf8(const std::string& text)
     if (!m_tree)
         return false;
     auto fresh = std::make_unique<TiXmlDocument>();
-    // TinyXML stops at a NUL, which XML does not allow anyway.
-    bool ok = text.find('\0') == std::string::npos && is_xml_utf8(text) && MarkupScan(text, max_depth).run();
-    if (ok) {
-        // TinyXML stops quietly where it cannot go on: all of the text must have
-        // been read (a null result without an error is the end of the text).
-        const char* rest = fresh->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        ok = !fresh->Error() && (!rest || *rest == '\0') && fresh->RootElement() && !fresh->RootElement()->NextSiblingElement()
-            && is_clean(fresh.get(), true);
-    }
-    if (!ok)
-        fresh = std::make_unique<TiXmlDocument>();
+    bool ok = parse_tinyxml(text, *fresh);
     m_tree->retired.push_back(std::move(m_tree->document));
     m_tree->document = std::move(fresh);
     return ok;
@@ -552,13 +525,10 @@ bool XmlDocument::parse_utf8(const std::string& text)
 bool XmlDocument::load(const std::u16string& device_path)
 {
     std::string bytes;
-    if (!read_file(device_path, bytes)) {
+    if (!read_device_file(device_path, bytes)) {
         parse_utf8({});
         return false;
     }
-    // The byte-order mark of UTF-8 is not part of the document.
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
     return parse_utf8(bytes);
 }
 
@@ -600,6 +570,62 @@ std::string XmlDocument::xml_utf8() const
             write_node(out, c, 0, true);
     }
     return out;
+}
+
+bool parse_tinyxml(std::string bytes, TiXmlDocument& document)
+{
+    // The byte-order mark of UTF-8 is not part of the document.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    // TinyXML stops at a NUL, which XML does not allow anyway.
+    bool ok = bytes.find('\0') == std::string::npos && is_xml_utf8(bytes) && MarkupScan(bytes, XmlDocument::max_depth).run();
+    if (ok) {
+        document.Clear();
+        document.ClearError();
+        // TinyXML stops quietly where it cannot go on: all of the text must have
+        // been read (a null result without an error is the end of the text).
+        const char* rest = document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        ok = !document.Error() && (!rest || *rest == '\0') && document.RootElement()
+            && !document.RootElement()->NextSiblingElement() && is_clean(&document, true);
+    }
+    if (!ok) {
+        document.Clear();
+        document.ClearError();
+    }
+    return ok;
+}
+
+bool read_device_file(const std::u16string& path, std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size {};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= k_max_xml_file_bytes;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+bool load_tinyxml(const std::u16string& device_path, TiXmlDocument& document)
+{
+    std::string bytes;
+    if (!read_device_file(device_path, bytes)) {
+        document.Clear();
+        return false;
+    }
+    return parse_tinyxml(std::move(bytes), document);
+}
+
+bool save_tinyxml(const TiXmlDocument& document, const std::u16string& device_path)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return write_file_atomically(device_path, printer.Str());
 }
 
 }
