@@ -4,6 +4,7 @@
 #include "platform/commctrl/tooltips.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/look.h"
 #include "platform/gdi/text.h"
 #include "platform/user/cursors.h"
 #include "platform/user/paint.h"
@@ -343,7 +344,7 @@ void ToolTip::paint()
         RECT c;
         GetClientRect(hwnd(), &c);
         fill(dc, c, GetSysColor(COLOR_INFOBK));
-        frame(dc, c, GetSysColor(COLOR_INFOTEXT));
+        platform::look::frame(dc, c, GetSysColor(COLOR_INFOTEXT), k);
         HGDIOBJ old = SelectObject(dc, tip_font());
         draw_label(dc, m_text, { c.left + 5 * k, c.top + k, c.right - 5 * k + k, c.bottom - k }, GetSysColor(COLOR_INFOTEXT));
         SelectObject(dc, old);

@@ -1,7 +1,7 @@
 // The tree view with check boxes as scripted sessions: checks toggled by a tap
 // on the box and by Space, items selected and expanded by the stylus and the
 // keys, against the notifications the parent receives and the tree afterwards.
-#include "platform/commctrl/Scrolling.h"
+#include "platform/user/scroll.h"
 #include "platform/commctrl/tests/ControlSession.h"
 #include "platform/user/system.h"
 
@@ -315,8 +315,12 @@ TEST_F(TreeSession, ALongTreeScrollsToTheSelectedItem)
     HTREEITEM last = TreeView_GetSelection(tree);
     EXPECT_EQ(TreeView_GetNextSibling(tree, last), nullptr);
     EXPECT_EQ(first_shown(), items.at("Station " + std::string(1, char('A' + (60 - page) % 26)) + char('0' + (60 - page) / 26)));
+    ASSERT_TRUE(GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 60 - page);
     SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
     EXPECT_EQ(first_shown(), TreeView_GetRoot(tree));
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 0);
     SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
     SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
     EXPECT_EQ(first_shown(), items.at("Station " + std::string(1, char('A' + (1 + page) % 26)) + "0"));
