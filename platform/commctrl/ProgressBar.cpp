@@ -126,11 +126,12 @@ private:
             fill(dc, along(inner, vertical, 0, filled), bar);
             return;
         }
-        // Blocks as long as two thirds of the bar's thickness, a gap of one step between them.
+        // Blocks as long as two thirds of the bar's thickness, a gap of one step
+        // between them; a block once begun is drawn whole.
         const int thickness = vertical ? inner.right - inner.left : inner.bottom - inner.top;
         const int block = std::max(2 * k, thickness * 2 / 3);
         for (int at = 0; at < filled; at += block + k)
-            fill(dc, along(inner, vertical, at, std::min(at + block, filled)), bar);
+            fill(dc, along(inner, vertical, at, std::min(at + block, length)), bar);
     }
 
     // The part [from, to) of the bar, measured from its start (the bottom of a vertical one).
