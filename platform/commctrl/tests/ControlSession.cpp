@@ -119,6 +119,45 @@ std::string code_name(UINT code)
     return it != names.end() ? it->second : std::to_string(static_cast<int>(code));
 }
 
+int add_row(HWND list, LPCWSTR text)
+{
+    LVITEMW it {};
+    it.mask = LVIF_TEXT;
+    it.iItem = ListView_GetItemCount(list);
+    it.pszText = const_cast<LPWSTR>(text);
+    return ListView_InsertItem(list, &it);
+}
+
+void add_column(HWND list, int width)
+{
+    LVCOLUMNW col {};
+    col.mask = LVCF_WIDTH;
+    col.cx = width;
+    // An index past the last column appends.
+    ListView_InsertColumn(list, 1000, &col);
+}
+
+HTREEITEM add_item(HWND tree, LPCWSTR text, HTREEITEM parent)
+{
+    TVINSERTSTRUCTW in {};
+    in.hParent = parent;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_TEXT;
+    in.item.pszText = const_cast<LPWSTR>(text);
+    return TreeView_InsertItem(tree, &in);
+}
+
+TOOLINFOW window_tool(HWND owner, HWND window, LPCWSTR text)
+{
+    TOOLINFOW ti {};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = reinterpret_cast<UINT_PTR>(window);
+    ti.lpszText = const_cast<LPWSTR>(text);
+    return ti;
+}
+
 void ControlSession::SetUp()
 {
     testkit::UiTest::SetUp();

@@ -52,21 +52,12 @@ public:
     {
         HWND list = make(WC_LISTVIEWW, style, 5, 5, 200, 150);
         ListView_SetExtendedListViewStyle(list, ex_style);
-        LVCOLUMNW col {};
-        col.mask = LVCF_WIDTH;
-        col.cx = 90;
-        ListView_InsertColumn(list, 0, &col);
         // Both fit beside the vertical scroll bar, so no horizontal one comes.
-        col.cx = 90;
-        ListView_InsertColumn(list, 1, &col);
+        cctest::add_column(list, 90);
+        cctest::add_column(list, 90);
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-        for (int i = 0; i < rows; ++i) {
-            LVITEMW it {};
-            it.mask = LVIF_TEXT;
-            it.iItem = i;
-            it.pszText = LPSTR_TEXTCALLBACKW;
-            EXPECT_EQ(ListView_InsertItem(list, &it), i);
-        }
+        for (int i = 0; i < rows; ++i)
+            EXPECT_EQ(cctest::add_row(list, LPSTR_TEXTCALLBACKW), i);
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         testkit::pump();
         clear_told();
@@ -616,13 +607,8 @@ protected:
     HWND make_editable()
     {
         HWND list = make_list(0, kProgramStyle | LVS_EDITLABELS);
-        for (const char16_t* text : { u"alpha", u"beta", u"gamma" }) {
-            LVITEMW it {};
-            it.mask = LVIF_TEXT;
-            it.iItem = ListView_GetItemCount(list);
-            it.pszText = const_cast<LPWSTR>(text);
-            ListView_InsertItem(list, &it);
-        }
+        for (const char16_t* text : { u"alpha", u"beta", u"gamma" })
+            cctest::add_row(list, text);
         testkit::pump();
         return list;
     }
