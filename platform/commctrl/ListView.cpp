@@ -891,6 +891,11 @@ LRESULT ListView::handle_view(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_STYLECHANGED: return 0;
+    case WM_DESTROY:
+        // An editor still open goes with the list.
+        m_edit = nullptr;
+        m_edit_item = m_pending_edit = -1;
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         on_press({ GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }, wparam, message == WM_LBUTTONDBLCLK);

@@ -705,6 +705,29 @@ TEST_F(LabelEdit, TappingElsewhereEndsTheEditAndKeepsTheText)
     EXPECT_EQ(selected(list), std::vector<int> { 0 });
 }
 
+TEST_F(LabelEdit, TheListMayGoWhileALabelIsEdited)
+{
+    HWND list = make_editable();
+    HWND edit = reinterpret_cast<HWND>(SendMessageW(list, LVM_EDITLABELW, 1, 0));
+    ASSERT_TRUE(edit);
+    clear_told();
+    DestroyWindow(list);
+    testkit::pump();
+    EXPECT_FALSE(IsWindow(edit));
+    // The focus leaves the editor first, which ends the edit as any lost focus does.
+    EXPECT_EQ(told(), std::vector<std::string> { "LVN_ENDLABELEDITW 1 'beta'" });
+    // And a parent that destroys the list when the edit ends.
+    list = make_editable();
+    m_answer = [](NMHDR* h) -> LRESULT {
+        if (h->code == LVN_ENDLABELEDITW)
+            DestroyWindow(h->hwndFrom);
+        return 0;
+    };
+    ASSERT_TRUE(SendMessageW(list, LVM_EDITLABELW, 0, 0));
+    key(VK_RETURN);
+    EXPECT_FALSE(IsWindow(list));
+}
+
 TEST_F(ListSession, AParentMayDestroyTheListWhileItIsTold)
 {
     HWND list = make_list(20);
