@@ -3,7 +3,7 @@
 #include "ringtone/FormAbout.h"
 #include "ringtone/LanguageFinder.h"
 #include "ringtone/MakeRingtone.h"
-#include "ringtone/XmlAttributes.h"
+#include "ringtone/SettingsFile.h"
 
 #include "audio/FileReader.h"
 #include "base/FileInfo.h"
@@ -12,7 +12,6 @@
 #include "base/TextInserters.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
-#include "base/Xml.h"
 #include "skin/MenuItem.h"
 #include "skin/PlatformQueries.h"
 #include "skin/Properties.h"
@@ -420,27 +419,18 @@ void FormMain::open_folder(const std::u16string& path)
 
 void FormMain::load_settings()
 {
-    os::XmlDocumentPtr document = os::xml_load_document(kSettingsFile);
-    os::XmlNodePtr settings = os::xml_find_child(document, u"Settings");
-    m_language_path = kDefaultLanguage;
-    xml_read_attribute(os::xml_find_child(settings, u"General"), u"Language", m_language_path);
-    std::u16string folder, selection;
-    xml_read_attribute(os::xml_find_child(settings, u"Filelist"), u"CurrentFolder", folder);
-    xml_read_attribute(os::xml_find_child(settings, u"Filelist"), u"SelectedPath", selection);
+    SettingsFile settings { kDefaultLanguage, {}, {} };
+    settings.read(kSettingsFile);
+    m_language_path = settings.language;
     load_language();
-    open_folder(folder);
-    m_panel_file.files().select_path(selection);
+    open_folder(settings.current_folder);
+    m_panel_file.files().select_path(settings.selected_path);
 }
 
 void FormMain::save_settings()
 {
-    os::XmlDocumentPtr document = os::xml_create_document();
-    os::XmlNodePtr settings = os::xml_append_child(document, u"Settings");
-    os::XmlNodePtr general = os::xml_append_child(settings, u"General");
-    xml_write_attribute(general, u"Language", m_language_path);
-    os::XmlNodePtr list = os::xml_append_child(settings, u"Filelist");
-    xml_write_attribute(list, u"CurrentFolder", m_panel_file.files().current_folder());
-    xml_write_attribute(list, u"SelectedPath", m_panel_file.files().selected_path());
-    if (!os::xml_save_document(document, kSettingsFile))
+    ControlFiles& files = m_panel_file.files();
+    SettingsFile settings { m_language_path, files.current_folder(), files.selected_path() };
+    if (!settings.write(kSettingsFile))
         os::get_log() << u"Settings were not saved\n";
 }
