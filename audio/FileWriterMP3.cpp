@@ -79,8 +79,9 @@ bool FileWriterMP3::close()
     if (written && filled > 0)
         written = write(buffer.get(), filled);
     filled = 0;
-    if (written)
-        file->flush();
+    // Bytes the storage could not sync are not saved.
+    if (written && !file->flush())
+        written = false;
     const bool empty = written && file->size() == 0;
     file.reset();
     closed = true;
