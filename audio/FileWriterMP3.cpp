@@ -1,5 +1,6 @@
 #include "audio/FileWriterMP3.h"
 
+#include "audio/EncoderMP3.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/ScopedLock.h"
@@ -110,6 +111,16 @@ void FileWriterMP3::discard()
     ok = false;
     if (!append)
         os::delete_file(temporary);
+}
+
+bool end_mp3_file(EncoderMP3& encoder, FileWriterMP3& writer)
+{
+    // The flush's bytes reach the writer before its size and state are looked at.
+    const bool whole = encoder.flush() >= 0;
+    if (whole && writer.get_size() > 0 && writer.is_ok())
+        return writer.close();
+    writer.discard();
+    return false;
 }
 
 }

@@ -17,6 +17,8 @@
 
 namespace audio {
 
+class EncoderMP3;
+
 class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
 public:
     static constexpr int buffer_size = 120000;
@@ -54,5 +56,9 @@ private:
     std::u16string temporary;
     bool closed { false };
 };
+
+// Ends the stream that encoder pushes into writer: flushes encoder, then closes writer when
+// the stream is whole and brought bytes, and discards it otherwise. True when the file is saved.
+bool end_mp3_file(EncoderMP3& encoder, FileWriterMP3& writer);
 
 }
