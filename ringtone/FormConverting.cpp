@@ -109,7 +109,9 @@ void FormConverting::on_click(skinner::Control* sender, const skinner::MouseEven
     // The worker sees the request after its current chunk, drops its temporary file and ends.
     request_stop();
     join();
-    m_result = CANCELLED;
+    // Decided once the worker is done: one that had already put its file in place finished,
+    // and any other never replaced the old file.
+    m_result = m_converted.load() ? FINISHED : CANCELLED;
     close();
 }
 
@@ -169,6 +171,8 @@ bool FormConverting::convert()
         pcm->connect(nullptr);
         processor.connect(nullptr);
         encoder.connect(nullptr);
+        // A stop that came while the end was written still keeps the old file.
+        ok = ok && !stop_requested();
         if (ok)
             ok = writer.close();
         else

@@ -31,7 +31,8 @@ public:
     ~FormConverting() override;
 
     // Runs the worker under the modal form; FINISHED or CANCELLED. FINISHED alone does not
-    // say a file was made: converted() does.
+    // say a file was made: converted() does. A Cancel that comes after the worker put the
+    // file in place is too late: the conversion finished.
     virtual int execute();
     // The expected output fits in the free space of the output's folder.
     bool has_free_space();

@@ -299,6 +299,34 @@ TEST_F(ConvertTest, CancelKeepsTheFileOfThatNameAndLeavesNothingElse)
     }
 }
 
+// Cancel pressed after the worker put the new file in place, before the form's next
+// tick: the conversion finished, and an Assign goes on with the file.
+TEST_F(ConvertTest, ACancelAfterTheWorkerFinishedIsTooLate)
+{
+    const std::u16string source = tone();
+    const std::u16string output = rings() + u"/Keep.mp3";
+    rtest::write_text(output, "the ringtone made before");
+    ModalSteps steps;
+    steps.on<FormSave>([&](FormSave& form) {
+        static_cast<skinner::ControlEdit*>(form.find_control(u"edtName"))->set_text(u"Keep");
+        ModalSteps::click(form, u"btnOk");
+    });
+    bool converted = false;
+    steps.on<FormConverting>([&](FormConverting& form) {
+        // Real time only: the clock stands, so no tick closes the form first.
+        while (form.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        converted = form.converted();
+        ModalSteps::click(form, u"btnCancel");
+    });
+    const std::u16string made = make_ringtone_file(*m_parent, *m_skin, source, 0, bytes_per_second, true);
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(made, output);
+    EXPECT_NE(rtest::read_text(output), "the ringtone made before");
+    EXPECT_EQ(rtest::check_mp3(output)["ffmpeg_errors"], "0");
+    EXPECT_EQ(rtest::list_folder(rings()), (Names { "Keep.mp3" }));
+}
+
 TEST_F(ConvertTest, AFailedConversionIsReportedAndKeepsTheFileOfThatName)
 {
     enum Trouble { NO_SPACE, NO_READER, SOURCE_IS_OUTPUT, NAME_WITH_SEPARATOR, NAME_WITH_DOTS, FULL_STORAGE, EMPTY_PIECE };
