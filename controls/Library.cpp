@@ -65,11 +65,12 @@ HBITMAP LoadLibraryBitmap(HMODULE library, int id)
 
 HDC MakeSharedDC(HWND window, HBITMAP bitmap)
 {
+    if (!bitmap)
+        return nullptr;
     HDC screen = GetDC(window);
     HDC dc = CreateCompatibleDC(screen);
     ReleaseDC(window, screen);
-    if (bitmap)
-        SelectObject(dc, bitmap);
+    SelectObject(dc, bitmap);
     return dc;
 }
 

@@ -5,6 +5,7 @@
 #include "controls/Build.h"
 #include "controls/Host.h"
 
+#include "platform/core/modules.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/user.h"
@@ -44,7 +45,7 @@ int FitTextToWidth(HDC dc, int width, WCHAR* text);
 HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset = 0);
 // A bitmap of the library module; null when the module or the bitmap is missing.
 HBITMAP LoadLibraryBitmap(HMODULE library, int id);
-// A memory DC compatible with the window's DC holding the bitmap (may be null).
+// A memory DC compatible with the window's DC holding the bitmap; null without a bitmap.
 HDC MakeSharedDC(HWND window, HBITMAP bitmap);
 // Registers a class with the arrow cursor, no icon, no brush and no menu.
 void RegisterControlClass(HINSTANCE instance, const WCHAR* name, WNDPROC procedure, UINT style = 0);
