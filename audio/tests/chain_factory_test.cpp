@@ -55,6 +55,8 @@ TEST(ChainFactory, FilesNoReaderTakes)
 {
     EXPECT_FALSE(audio::PlayChain::create(audio_test::put_device_file("notes.txt", "Nothing to hear here.\r\n")));
     EXPECT_FALSE(audio::PlayChain::create(u"\\missing.wav"));
+    // No bytes, no audio, whatever the name says.
+    EXPECT_FALSE(audio::PlayChain::create(audio_test::put_device_file("empty.mp3", "")));
     // GSM at 11025 Hz: sox makes it, no reader takes it.
     std::string gsm = audio_test::read_fixture("gsm.wav");
     gsm[24] = 0x11;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -124,6 +126,45 @@ TEST(EncoderStage, SmallBlocksAccumulateInOrder)
         chain.feeder.push(block16(tone(320, 1, 22050, size_t(i) * 320), 1, 22050));
     EXPECT_GT(chain.encoder.flush(), 0);
     expect_whole_tone(chain.recorder.bytes(), 60.0 * 320 / 22050);
+}
+
+// Blocks whose ends fall inside a sample frame (between the bytes of a sample, or between
+// the channels): the bytes carry over, and the stream is that of the whole input at once.
+TEST(EncoderStage, BlocksThatSplitASampleFrameAreJoined)
+{
+    struct Case {
+        int channels;
+        int bits;
+    };
+    for (Case c : { Case { 2, 16 }, Case { 1, 16 }, Case { 2, 8 } }) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.bits) + " bits");
+        PCMData whole = block16(tone(20000, c.channels, 22050), c.channels, 22050);
+        if (c.bits == 8) {
+            PCMData narrow;
+            narrow.data = liba::SharedBuffer(whole.data.size() / 2);
+            for (int i = 0; i < narrow.data.size(); ++i)
+                narrow.data.writable_data()[i] = uint8_t(whole.data.data()[2 * i + 1] + 128);
+            narrow.channels = c.channels;
+            narrow.bits = 8;
+            narrow.rate = 22050;
+            whole = narrow;
+        }
+        Chain at_once, in_pieces;
+        at_once.feeder.push(whole);
+        at_once.encoder.flush();
+        const int sizes[] = { 1001, 3, 1, 2050, 7, 4097, 5, 2 };
+        int offset = 0;
+        for (int i = 0; offset < whole.data.size(); ++i) {
+            PCMData piece = whole;
+            int size = std::min(sizes[i % 8], whole.data.size() - offset);
+            piece.data = liba::SharedBuffer(whole.data, offset, size);
+            in_pieces.feeder.push(piece);
+            offset += size;
+        }
+        in_pieces.encoder.flush();
+        EXPECT_GT(at_once.recorder.bytes().size(), 7000u);
+        EXPECT_TRUE(in_pieces.recorder.bytes() == at_once.recorder.bytes());
+    }
 }
 
 TEST(EncoderStage, EightBitSamplesAreWidened)

@@ -250,7 +250,8 @@ RECT WindowTree::window_screen_rect(const Window& w) const
 POINT WindowTree::client_screen_origin(const Window& w) const
 {
     RECT r = window_screen_rect(w);
-    return { r.left + w.frame(), r.top + w.frame() };
+    Insets i = w.insets();
+    return { r.left + i.left, r.top + i.top };
 }
 
 RECT WindowTree::client_screen_rect(const Window& w) const
@@ -354,7 +355,8 @@ void WindowTree::invalidate(Window& w, const RECT* client_rect, bool erase, bool
         RECT part = rect_intersection(r, cw->rect);
         if (rect_empty(part))
             continue;
-        RECT local = rect_offset(part, -(cw->rect.left + cw->frame()), -(cw->rect.top + cw->frame()));
+        Insets ci = cw->insets();
+        RECT local = rect_offset(part, -(cw->rect.left + ci.left), -(cw->rect.top + ci.top));
         invalidate(*cw, &local, erase, true, wake);
     }
 }
@@ -370,7 +372,7 @@ void WindowTree::expose(const RECT& screen, std::vector<DWORD>& wake, std::vecto
         RECT wr = window_screen_rect(w);
         if (rect_empty(rect_intersection(wr, area)))
             return;
-        if (w.frame())
+        if (w.has_non_client())
             w.frame_dirty = true;
         RECT cr = client_screen_rect(w);
         RECT part = rect_intersection(cr, area);

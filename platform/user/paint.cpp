@@ -123,24 +123,6 @@ LRESULT default_paint_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM, bo
         }
         return 1;
     }
-    case WM_NCPAINT: {
-        RECT frame { 0, 0, 0, 0 };
-        {
-            std::lock_guard guard(tree().lock());
-            Window* w = tree().find(hwnd);
-            if (!w || !w->frame())
-                return 0;
-            frame = { 0, 0, w->width(), w->height() };
-        }
-        const DrawingSeam& seam = drawing_seam();
-        if (seam.get_dc && seam.frame_rect && seam.release_dc) {
-            if (HDC dc = seam.get_dc(hwnd, true, nullptr)) {
-                seam.frame_rect(dc, frame, GetSysColor(COLOR_WINDOWFRAME));
-                seam.release_dc(hwnd, dc);
-            }
-        }
-        return 0;
-    }
     default: handled = false; return 0;
     }
 }
@@ -299,7 +281,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
         }
         area = w->update;
         erase = w->update_erase;
-        frame = w->frame_dirty && w->frame();
+        frame = w->frame_dirty && w->has_non_client();
         w->update = { 0, 0, 0, 0 };
         w->update_erase = false;
         w->internal_paint = false;

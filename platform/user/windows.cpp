@@ -4,6 +4,7 @@
 #include "platform/core/wtext.h"
 #include "platform/user/WindowTree.h"
 #include "platform/user/input.h"
+#include "platform/user/NonClient.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/layer.h"
 #include "platform/user/rects.h"
@@ -44,7 +45,11 @@ int copy_out(const std::u16string& text, LPWSTR buffer, int capacity)
 }
 
 // Client origin in the parent's client coordinates (screen for top-level windows), as WM_MOVE reports it.
-POINT client_origin_in_parent(const Window& w) { return { w.rect.left + w.frame(), w.rect.top + w.frame() }; }
+POINT client_origin_in_parent(const Window& w)
+{
+    Insets i = w.insets();
+    return { w.rect.left + i.left, w.rect.top + i.top };
+}
 
 void send_size_and_move(HWND hwnd, bool sized, bool moved)
 {
@@ -67,7 +72,7 @@ void send_size_and_move(HWND hwnd, bool sized, bool moved)
 void invalidate_tree_locked(HWND hwnd, std::vector<DWORD>& wake)
 {
     tree().walk_from(hwnd, [&](Window& w) {
-        if (w.frame())
+        if (w.has_non_client())
             w.frame_dirty = true;
         tree().invalidate(w, nullptr, true, false, wake);
     });
@@ -95,6 +100,7 @@ void send_nc_destroy(HWND hwnd)
         send_nc_destroy(c);
     forget_window_timers(hwnd, thread);
     forget_window_hot_keys(hwnd);
+    forget_non_client_press(hwnd);
     call_window(hwnd, WM_NCDESTROY, 0, 0);
     std::lock_guard guard(tree().lock());
     tree().remove(hwnd);
@@ -798,8 +804,11 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD)
 {
     if (!rect)
         return FALSE;
-    int f = (style & (WS_BORDER | WS_DLGFRAME)) ? 1 : 0;
-    InflateRect(rect, f, f);
+    Insets i = non_client_insets(style);
+    rect->left -= i.left;
+    rect->top -= i.top;
+    rect->right += i.right;
+    rect->bottom += i.bottom;
     return TRUE;
 }
 
@@ -952,6 +961,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     LRESULT painted = default_paint_message(hwnd, message, wparam, lparam, handled);
     if (handled)
         return painted;
+    LRESULT non_client = default_non_client_message(hwnd, message, wparam, lparam, handled);
+    if (handled)
+        return non_client;
     switch (message) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
@@ -990,7 +1002,6 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             ReleaseCapture();
         return 0;
     case WM_MOUSEACTIVATE: return 1;
-    case WM_NCHITTEST: return 1;
     default: return 0;
     }
 }
