@@ -5,12 +5,19 @@
 #include "platform/core/wformat.h"
 #include "platform/core/wtext.h"
 
+#include <algorithm>
+
 namespace {
+
+int NumberPlace(HDC dc, const WCHAR* label) { return 4 + TextWidth(dc, label) + 2; }
 
 void Text(HDC dc, int x, int y, const WCHAR* text) { TextOutW(dc, x, y, text, static_cast<int>(platform::wlen(text))); }
 
-void Number(HDC dc, int x, int y, int n)
+// A number stands at its place, or just after its label where the face is
+// wider than the place allows for, so the two never overlap.
+void Number(HDC dc, int x, int y, int n, const WCHAR* label)
 {
+    x = std::max(x, NumberPlace(dc, label));
     WCHAR buffer[16];
     wsprintfW(buffer, u"%d", n);
     Text(dc, x, y, buffer);
@@ -28,21 +35,21 @@ void Render(ExerciseCounter* c)
     Text(dc, 4, 0, u"Number of Hanzi in List:");
     Text(dc, 4, 14, u"Current Word Number:");
     SetTextColor(dc, kNavy);
-    Number(dc, 146, 0, c->total);
-    Number(dc, 146, 14, c->current);
+    Number(dc, 146, 0, c->total, u"Number of Hanzi in List:");
+    Number(dc, 146, 14, c->current, u"Current Word Number:");
 #else
     if (c->wording == 1) {
         Text(dc, 4, 0, u"Number of Words in List:");
         Text(dc, 4, 14, u"Current Word Number:");
         SetTextColor(dc, kNavy);
-        Number(dc, 156, 0, c->total);
-        Number(dc, 156, 14, c->current);
+        Number(dc, 156, 0, c->total, u"Number of Words in List:");
+        Number(dc, 156, 14, c->current, u"Current Word Number:");
     } else {
         Text(dc, 4, 0, u"Total Words:");
         Text(dc, 4, 14, u"Current Word:");
         SetTextColor(dc, kNavy);
-        Number(dc, c->total > 99 ? 84 : 90, 0, c->total);
-        Number(dc, c->current >= 100 ? 85 : 90, 14, c->current);
+        Number(dc, c->total > 99 ? 84 : 90, 0, c->total, u"Total Words:");
+        Number(dc, c->current >= 100 ? 85 : 90, 14, c->current, u"Current Word:");
     }
 #endif
     SelectObject(dc, old);
@@ -83,6 +90,8 @@ ExerciseCounter* ExerciseCounterCreate(ExerciseCounter* c, HWND parent, int x, i
     Render(c);
     if (!c->window)
         return c;
+    // The numbers lie above their frame, whether or not the frame's window is shaped to its ring.
+    SetWindowPos(c->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateWindow(c->window);
     ShowWindow(c->window, SW_SHOW);
     return c;

@@ -107,6 +107,24 @@ void Measure(HWND window)
     ReleaseDC(window, screen);
 }
 
+#if !CONTROLS_DESKTOP
+constexpr const WCHAR* kCheckCaption = u"Do not show this warning again.";
+
+// The check box stands at x 70, or further left where its caption would pass
+// the frame at that place (a caption of the box's width cannot).
+int CheckX()
+{
+    HDC screen = GetDC(g_box.window);
+    HFONT font = CreateLibraryFont(12, u"Arial", 0);
+    HGDIOBJ old = SelectObject(screen, font);
+    int width = TextWidth(screen, kCheckCaption) + 22;
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(g_box.window, screen);
+    return std::max(4, std::min(70, g_box.width - 4 - width));
+}
+#endif
+
 Button* MakeButton(const WCHAR* caption, int x, int y, ButtonCallback release)
 {
     auto* b = new Button;
@@ -180,7 +198,7 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
     int extra = 0;
     if (g_box.checkFlag) {
         g_box.ticked = 0;
-        g_box.checkBox = CheckBoxCreate(new CheckBox, g_box.window, nullptr, u"Do not show this warning again.", 70,
+        g_box.checkBox = CheckBoxCreate(new CheckBox, g_box.window, nullptr, kCheckCaption, CheckX(),
             RoundUpEven(g_box.textHeight + 34), -1, 0, 0, MyMessageBoxOnCheck, 0);
         extra = 24;
     }

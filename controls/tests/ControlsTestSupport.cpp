@@ -101,6 +101,10 @@ void ControlsTest::SetUpTestSuite()
     if (done)
         return;
     done = true;
+#if CONTROLS_DESKTOP
+    // The installer runs on a desktop screen.
+    host::choose_device(host::DeviceKind::PocketPC, 1, 640, 480);
+#endif
     install_files();
     InitProgramFolder();
     RegisterControlClass(GetAppInstance(), u"ControlsTestHost", HostProc);
@@ -149,6 +153,10 @@ void ControlsTest::TearDown()
 COLORREF pixel(int x, int y)
 {
     const auto& screen = host::Screen::instance();
+    if (x < 0 || y < 0 || x >= screen.width() || y >= screen.height()) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " is off the screen";
+        return CLR_INVALID;
+    }
     std::uint32_t p = screen.pixels()[y * screen.width() + x];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }

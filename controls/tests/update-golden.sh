@@ -8,7 +8,7 @@ build="$1"
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$here/golden"
 for b in vocab hanzi desktop; do
-    SV_UPDATE_GOLDEN=1 "$build/controls/controls_${b}_tests" >/dev/null
+    SV_UPDATE_GOLDEN=1 "$build/controls/controls_${b}_tests" >/dev/null || true
 done
 cd "$here/golden"
 # The shared copy is the first build's picture; a build keeps its own only
