@@ -70,10 +70,11 @@ Module* find_locked(Modules& m, HMODULE handle)
     return nullptr;
 }
 
-// A bare name lives in the program's folder; a name with a folder is a device path.
+// A full device path is taken as it is; any other name, bare or with folders
+// ("dlls\\ag.dll"), lies in the program's folder.
 std::u16string module_path(std::u16string_view name)
 {
-    if (name.find_first_of(u"\\/") != std::u16string_view::npos)
+    if (name[0] == u'\\' || name[0] == u'/')
         return std::u16string(name);
     const std::u16string& exe = host::program_path();
     size_t cut = exe.find_last_of(u"\\/");

@@ -22,9 +22,9 @@ using HRSRC = struct HRSRC__*;
 using HGLOBAL = void*;
 
 // A library of the layer answers by its file name. Any other name is a
-// resource module file (platform/core/ResourceModule.h): a name with a folder
-// is that device path, a bare name is looked for in the program's own folder
-// only, never in a current folder.
+// resource module file (platform/core/ResourceModule.h): a full device path is
+// that file, any other name is looked for in the program's own folder only
+// (never in a current folder).
 HMODULE LoadLibraryW(LPCWSTR name);
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 BOOL FreeLibrary(HMODULE module);

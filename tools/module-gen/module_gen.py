@@ -178,25 +178,38 @@ def bevel_corners(radius):
     # two bevel lines: white outside, the edges' greys along the curve.
     p = Picture(29, 7)
 
-    def corner(x0, w, h, cx, cy, first, second):
-        # (cx, cy): the curve's centre in cell pixels; first/second the two edges met.
+    def corner(x0, w, h, left, top, vertical, horizontal):
+        # The curve's centre lies radius + 1/2 inside the corner, so it meets
+        # the straight outer lines on pixel centres.
+        cx = radius + 0.5 if left else w - radius - 0.5
+        cy = radius + 0.5 if top else h - radius - 0.5
         for y in range(h):
             for x in range(w):
-                d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
-                if d > radius + 0.5:
-                    c = WHITE
-                elif d > radius - 0.5:
-                    c = grey((BEVEL_OUTER[first] + BEVEL_OUTER[second]) // 2)
-                elif d > radius - 1.5:
-                    c = grey((BEVEL_INNER[first] + BEVEL_INNER[second]) // 2)
+                ex = cx - (x + 0.5) if left else (x + 0.5) - cx
+                ey = cy - (y + 0.5) if top else (y + 0.5) - cy
+                if ex > 0 and ey > 0:
+                    r = radius - (ex * ex + ey * ey) ** 0.5
+                    outer = (BEVEL_OUTER[vertical] + BEVEL_OUTER[horizontal]) // 2
+                    inner = (BEVEL_INNER[vertical] + BEVEL_INNER[horizontal]) // 2
+                elif ex > 0:
+                    r = x if left else w - 1 - x
+                    outer, inner = BEVEL_OUTER[vertical], BEVEL_INNER[vertical]
+                elif ey > 0:
+                    r = y if top else h - 1 - y
+                    outer, inner = BEVEL_OUTER[horizontal], BEVEL_INNER[horizontal]
+                else:
+                    r = 9
+                if -0.5 <= r < 0.5:
+                    c = grey(outer)
+                elif 0.5 <= r < 1.5:
+                    c = grey(inner)
                 else:
                     c = WHITE
                 p.set(x0 + x, y, c)
-    # The curve's centre lies radius pixels inside the corner.
-    corner(0, 7, 7, radius, radius, "top", "left")
-    corner(8, 7, 6, 7 - radius, radius, "top", "right")
-    corner(16, 6, 6, 6 - radius, 6 - radius, "bottom", "right")
-    corner(23, 6, 6, radius, 6 - radius, "bottom", "left")
+    corner(0, 7, 7, True, True, "left", "top")
+    corner(8, 7, 6, False, True, "right", "top")
+    corner(16, 6, 6, False, False, "right", "bottom")
+    corner(23, 6, 6, True, False, "left", "bottom")
     return p
 
 
@@ -331,8 +344,8 @@ PICTURES = {
     "speaker_1": lambda: speaker(1),
     "speaker_2": lambda: speaker(2),
     "speaker_3": lambda: speaker(3),
-    "bevel_corners_a": lambda: bevel_corners(4),
-    "bevel_corners_b": lambda: bevel_corners(5),
+    "bevel_corners_a": lambda: bevel_corners(3),
+    "bevel_corners_b": lambda: bevel_corners(4.5),
     "caption_bar": caption_bar,
     "caption_close": caption_close,
     "caption_icon": caption_icon,

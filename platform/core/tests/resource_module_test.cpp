@@ -136,3 +136,17 @@ TEST(DeviceRuntime, RandGivesTheDeviceSequenceFromSeedOneAndAgainAfterSrand)
 }
 
 }
+
+namespace {
+
+TEST(ResourceModule, ARelativePathWithFoldersLiesInTheProgramFolder)
+{
+    write_device_file(program_folder() + u"dlls\\inner.dll", module_bytes({ { 2, 1, "x" } }));
+    write_device_file(u"\\dlls\\inner.dll", module_bytes({ { 2, 2, "y" } }));
+    HMODULE m = LoadLibraryW(u"dlls\\inner.dll");
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(FindResourceW(m, MAKEINTRESOURCEW(1), RT_BITMAP), nullptr) << "the program folder's, not the root's";
+    FreeLibrary(m);
+}
+
+}
