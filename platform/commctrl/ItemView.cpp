@@ -145,6 +145,8 @@ LRESULT ItemView::handle(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(m_font);
     case WM_SETREDRAW:
+        // The window layer holds invalidation back too; the view also skips its bars and painting.
+        DefWindowProcW(hwnd(), message, wparam, lparam);
         m_redraw = wparam != 0;
         if (m_redraw) {
             set_bars();
