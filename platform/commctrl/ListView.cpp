@@ -134,6 +134,7 @@ private:
     // Input.
     void on_press(POINT p, WPARAM keys, bool double_click);
     void on_release(POINT p);
+    void on_header(POINT p);
     void on_key(UINT vk);
     void move_focus(int to);
     LRESULT notify_item(UINT code, int item, int sub_item, POINT p);
@@ -412,6 +413,10 @@ void ListView::on_press(POINT p, WPARAM keys, bool double_click)
         end_edit(true);
     if (gone())
         return;
+    if (p.y < header_height()) {
+        on_header(p);
+        return;
+    }
     const bool had_focus = has_focus();
     if (!had_focus)
         SetFocus(hwnd());
@@ -473,6 +478,25 @@ void ListView::on_press(POINT p, WPARAM keys, bool double_click)
     }
     if (!gone() && m_press.active)
         SetCapture(hwnd());
+}
+
+void ListView::on_header(POINT p)
+{
+    // A header without LVS_NOSORTHEADER is a row of buttons, one a column.
+    if (style() & LVS_NOSORTHEADER)
+        return;
+    int x = -hscroll();
+    for (const Column& col : m_columns) {
+        if (p.x >= x && p.x < x + col.width) {
+            NMLISTVIEW n {};
+            n.iItem = -1;
+            n.iSubItem = col.sub_item;
+            n.ptAction = p;
+            notify(n.hdr, LVN_COLUMNCLICK);
+            return;
+        }
+        x += col.width;
+    }
 }
 
 void ListView::on_release(POINT p)

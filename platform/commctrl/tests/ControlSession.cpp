@@ -60,6 +60,7 @@ std::string describe(const NMHDR* h)
             break;
         }
         case LVN_KEYDOWN: s << ' ' << reinterpret_cast<const NMLVKEYDOWN*>(h)->wVKey; break;
+        case LVN_COLUMNCLICK: s << ' ' << reinterpret_cast<const NMLISTVIEW*>(h)->iSubItem; break;
         case LVN_BEGINLABELEDITW: s << ' ' << reinterpret_cast<const NMLVDISPINFOW*>(h)->item.iItem; break;
         case LVN_ENDLABELEDITW: {
             auto* n = reinterpret_cast<const NMLVDISPINFOW*>(h);

@@ -387,6 +387,28 @@ TEST_F(ListSession, ColumnsWiderThanTheListScrollSideways)
     EXPECT_EQ(row(list, 0).left, 0);
 }
 
+TEST_F(ListSession, TheHeaderTellsTapsOnItsColumnsUnlessItIsNoSortHeader)
+{
+    for (DWORD no_sort : { 0u, static_cast<unsigned>(LVS_NOSORTHEADER) }) {
+        HWND list = make_list(20, LVS_REPORT | LVS_SHOWSELALWAYS | no_sort);
+        tap_row(list, 1);
+        pause();
+        clear_told();
+        const RECT first = row(list, 0);
+        ASSERT_GT(first.top, 0) << "the rows start under the header";
+        tap(list, 100, first.top / 2);
+        tap(list, 20, first.top / 2);
+        const std::vector<std::string> clicks { "LVN_COLUMNCLICK 1", "LVN_COLUMNCLICK 0" };
+        EXPECT_EQ(told(), no_sort ? std::vector<std::string>() : clicks);
+        EXPECT_EQ(selected(list), std::vector<int> { 1 }) << "the header leaves the selection";
+        // The rows scroll under the header, which stays.
+        scroll(list, SB_LINEDOWN);
+        EXPECT_EQ(row(list, 1).top, first.top);
+        DestroyWindow(list);
+        pause();
+    }
+}
+
 TEST_F(ListSession, EnsureVisibleScrollsOnlyAsFarAsNeeded)
 {
     HWND list = make_list(1000);
