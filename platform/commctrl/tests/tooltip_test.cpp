@@ -31,13 +31,10 @@ public:
     // The tool is the window itself, watched through a subclass: the desktop's explanations.
     void add(LPCWSTR text, UINT flags = TTF_IDISHWND | TTF_SUBCLASS)
     {
-        TOOLINFOW ti {};
-        ti.cbSize = sizeof(ti);
+        TOOLINFOW ti = cctest::window_tool(m_parent, tool, text);
         ti.uFlags = flags;
-        ti.hwnd = m_parent;
-        ti.uId = (flags & TTF_IDISHWND) ? reinterpret_cast<UINT_PTR>(tool) : kToolId;
-        ti.lpszText = const_cast<LPWSTR>(text);
         if (!(flags & TTF_IDISHWND)) {
+            ti.uId = kToolId;
             ti.hwnd = tool;
             GetClientRect(tool, &ti.rect);
         }
@@ -117,12 +114,7 @@ TEST_F(Tips, APressOrLeavingTheToolHidesIt)
 TEST_F(Tips, NearTheTopLeftCornerTheTipStandsAtThePointer)
 {
     HWND corner = m_log.create("corner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
-    TOOLINFOW ti {};
-    ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = m_parent;
-    ti.uId = reinterpret_cast<UINT_PTR>(corner);
-    ti.lpszText = const_cast<LPWSTR>(u"Previous");
+    TOOLINFOW ti = cctest::window_tool(m_parent, corner, u"Previous");
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     hover(4, 3);
     testkit::advance(1000);
@@ -170,10 +162,7 @@ TEST_F(Tips, AnInactiveTipOrARemovedToolShowsNothing)
     testkit::advance(2000);
     EXPECT_FALSE(shown());
     SendMessageW(tip, TTM_ACTIVATE, TRUE, 0);
-    TOOLINFOW ti {};
-    ti.cbSize = sizeof(ti);
-    ti.hwnd = m_parent;
-    ti.uId = reinterpret_cast<UINT_PTR>(tool);
+    TOOLINFOW ti = cctest::window_tool(m_parent, tool, nullptr);
     SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
     EXPECT_NE(GetWindowLongW(tool, GWL_WNDPROC), hooked) << "the subclass is taken off";
