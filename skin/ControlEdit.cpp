@@ -8,10 +8,11 @@
 #include "skin/FormImpl.h"
 #include "skin/MouseEvent.h"
 #include "skin/PlatformQueries.h"
-#include "skin/SkinLog.h"
 
 #include "base/ClipboardReader.h"
 #include "base/ClipboardWriter.h"
+#include "base/Log.h"
+#include "base/TextInserters.h"
 #include "platform/core/wtext.h"
 #include "platform/user/menus.h"
 #include "platform/user/windows.h"
@@ -21,6 +22,8 @@
 #include <cwctype>
 
 namespace skinner {
+
+using liba::operator<<;
 
 namespace {
 
@@ -332,7 +335,7 @@ bool ControlEdit::on_char(const std::u16string& text)
     if (!m_impl || !m_impl->self_drawn())
         return false;
     // What is typed into a masked box stays out of the log.
-    log(m_password_char ? std::u16string(u"on_text (masked)\n") : u"on_text" + text + u"\n");
+    os::get_log() << (m_password_char ? std::u16string(u"on_text (masked)\n") : u"on_text" + text + u"\n");
     if (m_read_only)
         return false;
     if (m_selecting)

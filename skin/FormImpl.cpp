@@ -35,20 +35,13 @@ Point point_of(LPARAM lparam)
     return Point(static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam)));
 }
 
-std::u16string hex_of(const void* p)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", p);
-    return std::u16string(text, text + std::char_traits<char>::length(text));
-}
-
 void log_focus_change(const char16_t* what, HWND own, const char16_t* other_name, HWND other, const char16_t* ours,
                       const char16_t* theirs)
 {
     HWND parent = other ? GetParent(other) : nullptr;
     auto& log = os::get_log();
-    log << what << u" hwnd=" << hex_of(own) << u" " << other_name << u"=" << hex_of(other) << u" par=" << hex_of(parent)
-        << u"\n";
+    log << what << u" hwnd=" << handle_number(own) << u" " << other_name << u"=" << handle_number(other) << u" par="
+        << handle_number(parent) << u"\n";
     log << (parent == own ? ours : theirs);
 }
 

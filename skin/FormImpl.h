@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gdi.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class Form;
 // Own messages of the form windows.
 inline constexpr UINT WM_SKINNER_KEY = 0x402;   // (virtual key, character or 0), re-sent by the modal loop on a Pocket PC
 inline constexpr UINT WM_SKINNER_CLOSED = 0x421; // posted by a form's window to itself when it closes
+
+// A window handle as the log writes it: a number.
+inline unsigned long handle_number(HWND hwnd) { return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
 class FormImpl : public ControlSubclass {
 public:
