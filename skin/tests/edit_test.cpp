@@ -301,6 +301,28 @@ TEST_F(EditTest, ContextMenuCommandsAct)
     EXPECT_EQ(edit.text(), u"hello world");
 }
 
+TEST_F(EditTest, ABoxThatGoesWhileItsContextMenuIsUpDoesNothing)
+{
+    auto edit = std::make_unique<ControlEdit>(form.get(), u"edName");
+    edit->set_focus();
+    put_clipboard_text(u"seed");
+    bool shown = false;
+    platform::MenuObserver previous = platform::set_menu_observer([&](const platform::MenuShown& menu) {
+        // Gone inside the menu's loop (a timer's code could do it); then Paste is tapped.
+        shown = true;
+        edit.reset();
+        for (size_t i = 0; i < menu.items.size(); ++i)
+            if (menu.items[i].text == u"Paste") {
+                const RECT& r = menu.item_rects[i];
+                testkit::inject_tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            }
+    });
+    edit->on_right_up(at_index(*edit, 2), 0);
+    platform::set_menu_observer(previous);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(edit);
+}
+
 TEST_F(EditTest, MaskedTextNeverReachesTheLog)
 {
     testkit::set_log_switch(1);
