@@ -269,7 +269,7 @@ void Form::refresh_menu()
 {
     if (!m_menu_main)
         return;
-    m_impl->menu_bar().mark_rebuild();
+    m_impl->menu_bar().mark_dirty(*this);
     m_menu_main->invalidate();
 }
 
@@ -301,7 +301,7 @@ void Form::run_modal_loop()
                 disabled.push_back(f);
             }
     if (m_menu_main)
-        m_impl->menu_bar().apply_pending_rebuild(*this);
+        m_impl->menu_bar().update(*this);
 
     // Only this form's own close notice ends this loop: a notice of another
     // form, dispatched here, is remembered by that form and ends its loop

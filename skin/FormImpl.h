@@ -5,7 +5,7 @@
 
 #include "skin/ControlSubclass.h"
 #include "skin/KeyCode.h"
-#include "skin/MenuBarImpl.h"
+#include "skin/MenuManagerImpl.h"
 #include "skin/Point.h"
 
 #include "platform/gdi/gdi.h"
@@ -35,7 +35,7 @@ public:
 
     void set_owner(Form* form) { m_owner = form; }
     Form* owner() const { return m_owner; }
-    MenuBarImpl& menu_bar() { return *m_menu_bar; }
+    MenuManagerImpl& menu_bar() { return *m_menu_bar; }
 
     void press(Point p, int index, int double_click);
     void release(Point p, int index);
@@ -72,7 +72,7 @@ private:
     void on_capture_changed();
     LRESULT on_copy_data(LPARAM lparam, bool& pass_on);
 
-    std::unique_ptr<MenuBarImpl> m_menu_bar;
+    std::unique_ptr<MenuManagerImpl> m_menu_bar;
     bool m_pressed[3] { false, false, false };
     int m_double_click[3] { 0, 0, 0 };
     Point m_last_release { -1, -1 };
