@@ -11,6 +11,7 @@ the default, takes a free one). It answers, for a few made-up stations:
   /weather/local/ID?dayf=N        ten days of daily forecast, starting today
   /weather/local/ID?hbhf=N        72 hours of hourly forecast, from the next full hour
 
+The server ends by itself when the process that started it has ended.
 Forecasts are dated relative to the current time (in each station's zone), so
 a viewer always has data to show; every value is a fixed function of the
 station, the day and the hour. The service's last update is 25 minutes ago.
@@ -30,6 +31,7 @@ import http.server
 import os
 import socketserver
 import sys
+import threading
 import urllib.parse
 from xml.sax.saxutils import escape, quoteattr
 
@@ -210,6 +212,13 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+def watch_parent(parent):
+    """Ends the server once the process that started it has gone, even if it could not say so."""
+    while os.getppid() == parent:
+        threading.Event().wait(0.5)
+    os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
@@ -219,6 +228,7 @@ def main():
     server.state = args.state
     if args.state:
         os.makedirs(args.state, exist_ok=True)
+    threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()
