@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the release tree and the device folder, then starts the ringtone maker
-# in a window: a Pocket PC, 240x320 at twice the size, unless told otherwise.
-# --smartphone picks the Smartphone profile (with a 240x320 screen unless
-# --screen names another), --screen WxH the screen size, --zoom N the window's
-# pixels per device pixel.
+# Builds the release tree and the device folder, then starts one program of
+# the suite in a window, by name (the ringtone maker when none is given): a
+# Pocket PC, 240x320 at twice the size, unless told otherwise. --smartphone
+# picks the Smartphone profile (with a 240x320 screen unless --screen names
+# another), --screen WxH the screen size, --zoom N the window's pixels per
+# device pixel.
 #
-#   scripts/run.sh [--smartphone] [--screen WxH] [--zoom N]
+#   scripts/run.sh [PROGRAM] [--smartphone] [--screen WxH] [--zoom N]
+#   scripts/run.sh --list
 #
 # The program runs on build/release/device-in-use, a copy of the built device
 # folder that is kept between runs: the settings and the ringtones made stay,
@@ -14,9 +16,46 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-    echo "usage: scripts/run.sh [--smartphone] [--screen WxH] [--zoom N]" >&2
+    echo "usage: scripts/run.sh [PROGRAM] [--smartphone] [--screen WxH] [--zoom N]   (scripts/run.sh --list names the programs)" >&2
     exit 2
 }
+
+# name | build target | executable in the build tree | what it is
+programs=(
+    "sarvello|Sarvello|ringtone/Sarvello|the ringtone maker"
+    "control-gallery|control-gallery|tools/control-gallery/control-gallery|every control of the ringtone maker's skin engine on one form"
+)
+
+list_programs() {
+    for entry in "${programs[@]}"; do
+        IFS='|' read -r name _ _ what <<<"$entry"
+        printf '  %-18s %s\n' "$name" "$what"
+    done
+}
+
+program_name=sarvello
+if [ $# -gt 0 ] && [[ "$1" != -* ]]; then
+    program_name=$(echo "$1" | tr '[:upper:]' '[:lower:]')
+    shift
+fi
+if [ "${1:-}" = --list ]; then
+    list_programs
+    exit 0
+fi
+target=
+executable=
+for entry in "${programs[@]}"; do
+    IFS='|' read -r name t e _ <<<"$entry"
+    if [ "$name" = "$program_name" ]; then
+        target=$t
+        executable=$e
+    fi
+done
+if [ -z "$target" ]; then
+    echo "run.sh: no program named $program_name; the programs are:" >&2
+    list_programs >&2
+    exit 2
+fi
 
 device=pocketpc
 screen=
@@ -49,7 +88,7 @@ fi
 "$root/scripts/install-deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV_TESTS=OFF
-cmake --build "$build" --parallel "$(nproc)" --target Sarvello device_folder
+cmake --build "$build" --parallel "$(nproc)" --target "$target" device_folder
 
 # The copy in use: made whole on the first run; later runs replace the program
 # folder but keep what the program wrote there (Settings.xml) and every other file.
@@ -84,4 +123,4 @@ if [ -n "$screen" ]; then
 else
     unset HANDHELD_SCREEN
 fi
-exec "$build/ringtone/Sarvello"
+exec "$build/$executable"

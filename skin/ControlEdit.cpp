@@ -36,7 +36,7 @@ ControlEdit::ControlEdit(Container* container, const std::u16string& id, int kin
 {
     std::u16string text = get_string(u"Text", std::u16string());
     if (!text.empty())
-        m_text = translate(text, text);
+        m_text = text;
     set_gestures(true);
     start_timer(CARET_TICK);
     load_edit_properties();

@@ -80,6 +80,8 @@ int choose_scale(const SkinBlob& blob, int32_t width, int32_t height, bool smart
 
 namespace {
 
+constexpr size_t LoggedNameUnits = 64;
+
 std::u16string number(int64_t v)
 {
     std::string s = std::to_string(v);
@@ -96,7 +98,8 @@ uint32_t search_variant(const SkinBlob& blob, std::u16string_view kind, const Va
     int64_t best_width = 0;
     int64_t best_height = 0;
     for (uint32_t record : blob.preorder(blob.forms_root())) {
-        std::u16string name = blob.text(blob.record_name(record));
+        // The log lists every record: a long name is cut, so it costs no more than the record.
+        std::u16string name = blob.text(blob.record_name(record), LoggedNameUnits);
         if (!blob.text_starts_with(blob.record_name(record), kind)) {
             log += u"-" + name + u"\n";
             continue;

@@ -4,6 +4,7 @@
 #include "platform/host/Clock.h"
 #include "platform/user/WindowTree.h"
 #include "platform/user/ShellHooks.h"
+#include "platform/user/NonClient.h"
 #include "platform/user/layer.h"
 #include "platform/user/system.h"
 
@@ -123,6 +124,7 @@ void route_pointer(const host::InputEvent& e)
     HWND target = nullptr;
     POINT client {};
     UINT class_style = 0;
+    int hit = HTCLIENT;
     {
         std::lock_guard guard(tree().lock());
         target = tree().capture ? tree().capture : tree().hit_test({ e.x, e.y });
@@ -137,6 +139,18 @@ void route_pointer(const host::InputEvent& e)
         POINT o = tree().client_screen_origin(*w);
         client = { e.x - o.x, e.y - o.y };
         class_style = w->cls->style;
+        if (!tree().capture) {
+            RECT r = tree().window_screen_rect(*w);
+            hit = non_client_hit(*w, { e.x - r.left, e.y - r.top });
+        }
+    }
+    if (hit != HTCLIENT) {
+        // The caption, the close box, the border and the window scroll bars.
+        if (message == WM_LBUTTONDOWN)
+            post_to_window(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), point_lparam(e.x, e.y), true);
+        else if (message == WM_LBUTTONUP)
+            post_to_window(target, WM_NCLBUTTONUP, static_cast<WPARAM>(hit), point_lparam(e.x, e.y), true);
+        return;
     }
     if (message == WM_LBUTTONDOWN) {
         std::lock_guard guard(s.lock);

@@ -1,0 +1,212 @@
+#include "controls/tests/ControlsTestSupport.h"
+
+#include "controls/Bfc.h"
+#include "controls/Button.h"
+#include "controls/CaptionBar.h"
+#include "controls/CheckBox.h"
+#include "controls/ExerciseCounter.h"
+#include "controls/RadioButton.h"
+#include "controls/SpeakerButton.h"
+
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/host/DeviceProfile.h"
+#include "platform/host/Screen.h"
+#include "platform/imaging/YsRawPngDecoder.h"
+#include "platform/imaging/bitmaps.h"
+#include "platform/testkit/HostFiles.h"
+#include "platform/testkit/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace ctest {
+
+HostState& host()
+{
+    static HostState s;
+    return s;
+}
+
+}
+
+HINSTANCE GetAppInstance() { return GetModuleHandleW(nullptr); }
+HWND GetMainWindow() { return ctest::host().main_window; }
+
+int GetOption(int slot)
+{
+    if (slot == -1)
+        return -1;
+    auto it = ctest::host().options.find(slot);
+    return it == ctest::host().options.end() ? 0 : it->second;
+}
+
+void SetOption(int slot, int value)
+{
+    ctest::host().options[slot] = value;
+    ctest::host().set_calls.emplace_back(slot, value);
+}
+
+namespace ctest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LRESULT HostProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        PatBlt(dc, 0, 0, 1000, 1000, WHITENESS);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// The build's files as a program installation: ag.dll (the desktop's from
+// dlls\), picmain.dll and res\<n>.wav beside the program.
+void install_files()
+{
+    const std::u16string& exe = host::program_path();
+    fs::path folder = fs::path(platform::host_path(exe)).parent_path();
+    fs::create_directories(folder / "res");
+    fs::path files = SV_CONTROLS_FILES_DIR;
+    auto copy = [](const fs::path& from, const fs::path& to) {
+        std::error_code e;
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, e);
+    };
+#if CONTROLS_DESKTOP
+    fs::create_directories(folder / "dlls");
+    copy(files / "desktop" / "dlls" / "ag.dll", folder / "dlls" / "ag.dll");
+#else
+    copy(files / "ag.dll", folder / "ag.dll");
+    copy(files / "picmain.dll", folder / "picmain.dll");
+#endif
+    for (auto& wav : fs::directory_iterator(files / "res"))
+        copy(wav.path(), folder / "res" / wav.path().filename());
+}
+
+std::string golden_folder() { return std::string(SV_TESTS_DIR) + "/golden"; }
+
+}
+
+void ControlsTest::SetUpTestSuite()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+#if CONTROLS_DESKTOP
+    // The installer runs on a desktop screen.
+    host::choose_device(host::DeviceKind::PocketPC, 1, 640, 480);
+#endif
+    install_files();
+    InitProgramFolder();
+    RegisterControlClass(GetAppInstance(), u"ControlsTestHost", HostProc);
+    HWND borrowed = CreateWindowExW(0, u"ControlsTestHost", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+        GetAppInstance(), nullptr);
+#if CONTROLS_DESKTOP
+    HMODULE ag = LoadLibraryW(u"dlls\\ag.dll");
+    ButtonRegister(borrowed, ag);
+    BfcRegister(borrowed, ag);
+    CaptionBarInit(borrowed, ag);
+#else
+    HMODULE ag = LoadLibraryW(u"ag.dll");
+    LoadLibraryW(u"picmain.dll");
+    ButtonRegister(borrowed, ag);
+    RadioButtonRegister(borrowed, ag);
+    CheckBoxRegister(borrowed, ag);
+    BfcRegister(GetAppInstance(), borrowed, ag);
+    LoadBevelCornerBitmaps(borrowed, ag);
+    CaptionBarInit(borrowed, ag);
+    ExerciseCounterRegister();
+#if CONTROLS_VOCAB
+    SpeakerButtonRegister(borrowed, ag);
+#endif
+#endif
+    DestroyWindow(borrowed);
+}
+
+void ControlsTest::SetUp()
+{
+    testkit::UiTest::SetUp();
+    const auto& screen = host::Screen::instance();
+    m_window = CreateWindowExW(0, u"ControlsTestHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, screen.width(),
+        screen.height(), nullptr, nullptr, GetAppInstance(), nullptr);
+    host().main_window = m_window;
+    host().options.clear();
+    host().set_calls.clear();
+    testkit::pump();
+}
+
+void ControlsTest::TearDown()
+{
+    host().main_window = nullptr;
+    testkit::UiTest::TearDown();
+}
+
+COLORREF pixel(int x, int y)
+{
+    const auto& screen = host::Screen::instance();
+    if (x < 0 || y < 0 || x >= screen.width() || y >= screen.height()) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " is off the screen";
+        return CLR_INVALID;
+    }
+    std::uint32_t p = screen.pixels()[y * screen.width() + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+int count_colour(RECT area, COLORREF colour)
+{
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            n += pixel(x, y) == colour;
+    return n;
+}
+
+void expect_picture(const std::string& name, RECT area)
+{
+    testkit::pump();
+    int w = area.right - area.left, h = area.bottom - area.top;
+    std::vector<unsigned char> rgba;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            COLORREF c = pixel(x, y);
+            rgba.insert(rgba.end(), { GetRValue(c), GetGValue(c), GetBValue(c), 255 });
+        }
+    std::string own = golden_folder() + "/" + CONTROLS_BUILD_NAME + "/" + name + ".png";
+    std::string shared = golden_folder() + "/" + name + ".png";
+    if (std::getenv("SV_UPDATE_GOLDEN")) {
+        fs::create_directories(fs::path(own).parent_path());
+        ASSERT_TRUE(imaging::write_png(own, w, h, rgba.data()));
+        return;
+    }
+    std::string path = fs::exists(own) ? own : shared;
+    std::string file = testkit::read_host_file(path);
+    ASSERT_FALSE(file.empty()) << "missing " << path;
+    YsRawPngDecoder png;
+    ASSERT_TRUE(png.decode(reinterpret_cast<const unsigned char*>(file.data()), file.size()));
+    ASSERT_EQ(png.width(), w) << path;
+    ASSERT_EQ(png.height(), h) << path;
+    int differing = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        differing += std::memcmp(&rgba[i], png.rgba() + i, 3) != 0;
+    if (differing) {
+        std::string actual = testkit::make_temp_folder() + "/" + name + "-actual.png";
+        imaging::write_png(actual, w, h, rgba.data());
+        ADD_FAILURE() << differing << " pixels differ from " << path << "; this picture is in " << actual;
+    }
+}
+
+void send_down(HWND window, int x, int y) { SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point_lparam(x, y)); }
+void send_move(HWND window, int x, int y) { SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, point_lparam(x, y)); }
+void send_up(HWND window, int x, int y) { SendMessageW(window, WM_LBUTTONUP, 0, point_lparam(x, y)); }
+void send_key(HWND window, unsigned key) { SendMessageW(window, WM_KEYDOWN, key, 0); }
+
+}
