@@ -3,6 +3,7 @@
 viewer's tests and for people running the viewer (scripts/run.sh).
 
     fixture_server.py [--port N] [--state DIR]
+    fixture_server.py --write-samples DIR
 
 Prints the port it listens on as the first line of standard output (--port 0,
 the default, takes a free one). It answers, for a few made-up stations:
@@ -11,7 +12,8 @@ the default, takes a free one). It answers, for a few made-up stations:
   /weather/local/ID?dayf=N        ten days of daily forecast, starting today
   /weather/local/ID?hbhf=N        72 hours of hourly forecast, from the next full hour
 
-The server ends by itself when the process that started it has ended.
+--write-samples writes one answer of each kind into DIR and ends (seeds for
+the fuzzers). The server ends by itself when the process that started it has ended.
 Forecasts are dated relative to the current time (in each station's zone), so
 a viewer always has data to show; every value is a fixed function of the
 station, the day and the hour. The service's last update is 25 minutes ago.
@@ -223,7 +225,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--state")
+    parser.add_argument("--write-samples")
     args = parser.parse_args()
+    if args.write_samples:
+        os.makedirs(args.write_samples, exist_ok=True)
+        samples = {"daily.xml": daily(STATIONS[1]), "hourly.xml": hourly(STATIONS[2]), "search.xml": search("lumen")}
+        for name, text in samples.items():
+            with open(os.path.join(args.write_samples, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        return 0
     server = Server(("127.0.0.1", args.port), Handler)
     server.state = args.state
     if args.state:
