@@ -3,6 +3,7 @@
 #include "platform/core/modules.h"
 #include "platform/imaging/resources.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/DialogResource.h"
 
 #include <map>
 #include <memory>
@@ -54,7 +55,8 @@ bool CFont::CreateFontIndirect(const LOGFONTW* font) { return Attach(::CreateFon
 
 bool CBitmap::LoadBitmap(UINT id)
 {
-    return Attach(::LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
+    HBITMAP drawn = afx::load_bitmap_resource(nullptr, id);
+    return Attach(drawn ? drawn : ::LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
 }
 
 bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)

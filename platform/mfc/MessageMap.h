@@ -92,6 +92,7 @@ private:
     {                                                                                                                  \
         using ThisClass = theClass;                                                                                    \
         using TheBaseClass = baseClass;                                                                                \
+        static_assert(sizeof(ThisClass) > 0);                                                                          \
         static const AFX_MSGMAP_ENTRY entries[] = {
 
 #define END_MESSAGE_MAP()                                                                                              \

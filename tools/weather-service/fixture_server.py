@@ -206,6 +206,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if station and "hbhf" in query:
                 return 200, hourly(station).encode("utf-8")
             return 200, b'<?xml version="1.0" encoding="UTF-8"?>\n<error><err type="0">Invalid location provided.</err></error>\n'
+        if url.path == "/":
+            return 200, b"<html><head><title>Skyvane</title></head><body><h1>Skyvane</h1><p>Forecasts for the viewer's tests.</p></body></html>"
         return 404, b"<html><body>Not Found</body></html>"
 
 
