@@ -85,6 +85,20 @@ void RegisterControlClass(HINSTANCE instance, const WCHAR* name, WNDPROC procedu
     RegisterClassW(&wc);
 }
 
+void ExcludeChildren(HWND window, HDC dc)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        RECT r {};
+        GetWindowRect(child, &r);
+        POINT tl { r.left, r.top }, br { r.right, r.bottom };
+        ScreenToClient(window, &tl);
+        ScreenToClient(window, &br);
+        ExcludeClipRect(dc, tl.x, tl.y, br.x, br.y);
+    }
+}
+
 int TextWidth(HDC dc, const WCHAR* text, int length)
 {
     if (!text)

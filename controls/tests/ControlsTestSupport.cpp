@@ -5,6 +5,7 @@
 #include "controls/CaptionBar.h"
 #include "controls/CheckBox.h"
 #include "controls/ExerciseCounter.h"
+#include "controls/ListView2.h"
 #include "controls/RadioButton.h"
 #include "controls/SpeakerButton.h"
 
@@ -119,6 +120,8 @@ void ControlsTest::SetUpTestSuite()
     HMODULE ag = LoadLibraryW(u"ag.dll");
     LoadLibraryW(u"picmain.dll");
     ButtonRegister(borrowed, ag);
+    ListViewRegister(borrowed, ag);
+    ListView2Register(borrowed, ag);
     RadioButtonRegister(borrowed, ag);
     CheckBoxRegister(borrowed, ag);
     BfcRegister(GetAppInstance(), borrowed, ag);
