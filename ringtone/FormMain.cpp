@@ -3,7 +3,7 @@
 #include "ringtone/FormAbout.h"
 #include "ringtone/LanguageFinder.h"
 #include "ringtone/MakeRingtone.h"
-#include "ringtone/XmlAttributes.h"
+#include "ringtone/SettingsFile.h"
 
 #include "audio/FileReader.h"
 #include "base/FileInfo.h"
@@ -12,7 +12,6 @@
 #include "base/TextInserters.h"
 #include "base/Paths.h"
 #include "base/Registry.h"
-#include "base/Xml.h"
 #include "skin/MenuItem.h"
 #include "skin/PlatformQueries.h"
 #include "skin/Properties.h"
@@ -29,12 +28,6 @@ constexpr char16_t kAppFolderPrefix[] = u"%app_path%/";
 constexpr char16_t kLanguageCommand[] = u"Language_";
 constexpr size_t kLanguageCommandLength = 9;
 constexpr char16_t kProductText[] = u"ZORV Sarvello v1.15";
-
-bool is_sample_positioned(audio::PlayChain& chain)
-{
-    std::u16string format = chain.get_format_name();
-    return format == u"Vorbis" || format == u"MPC";
-}
 
 }
 
@@ -84,7 +77,10 @@ void FormMain::show_panel(skinner::ControlPanel& panel)
     m_panel_save.set_visible(&panel == &m_panel_save);
 }
 
-bool FormMain::has_valid_piece() const { return m_start_mark >= 0 && m_end_mark - m_start_mark > kMinimumPiece; }
+bool FormMain::has_valid_piece() const
+{
+    return m_start_mark >= 0 && int64_t(m_end_mark) - m_start_mark > m_shortest_piece;
+}
 
 void FormMain::bring_to_front(const std::u16string& command_line)
 {
@@ -127,6 +123,7 @@ void FormMain::select_command()
     if (!chain)
         return;
     m_end_mark = chain->get_reader()->get_length();
+    m_shortest_piece = ReaderUnits(*chain).of_seconds(kShortestPiece);
     show_panel(m_panel_start);
     // A preview already waiting would otherwise go on firing.
     stop_timer(m_preview_timer);
@@ -267,6 +264,8 @@ bool FormMain::play_file(const std::u16string& path, int start)
     m_player->stop();
     unlink_chain();
     m_chain = std::move(chain);
+    m_units.emplace(*m_chain);
+    m_shortest_piece = m_units->of_seconds(kShortestPiece);
     m_chain->get_pcm_provider()->connect(m_player.get());
     if (start > 0)
         m_chain->get_reader()->seek(start);
@@ -286,6 +285,7 @@ void FormMain::unlink_chain()
     // Under the player's lock: once this returns the player thread no longer reaches the chain.
     m_chain->get_pcm_provider()->connect(nullptr);
     m_chain.reset();
+    m_units.reset();
 }
 
 void FormMain::stop_playback()
@@ -301,17 +301,12 @@ void FormMain::stop_playback()
 
 int FormMain::get_play_position()
 {
-    if (!m_chain)
+    if (!m_chain || !m_units)
         return 0;
-    audio::FileReader* reader = m_chain->get_reader();
-    int rate = reader->get_sample_rate();
-    int pending = m_player->get_pending_samples();
-    int64_t backlog = 0;
-    if (is_sample_positioned(*m_chain))
-        backlog = pending;
-    else if (rate != 0)
-        backlog = int64_t(pending) * reader->get_bitrate() / (int64_t(8) * rate);
-    int64_t position = int64_t(reader->get_position()) - backlog;
+    // What the chain's decoder and the player hold unheard, in the reader's units.
+    const int64_t unheard = int64_t(m_player->get_pending_samples()) + m_chain->get_pending_frames();
+    const int64_t backlog = m_units->of_frames(unheard);
+    const int64_t position = int64_t(m_chain->get_reader()->get_position()) - backlog;
     return position > 0 ? int(position) : 0;
 }
 
@@ -420,27 +415,18 @@ void FormMain::open_folder(const std::u16string& path)
 
 void FormMain::load_settings()
 {
-    os::XmlDocumentPtr document = os::xml_load_document(kSettingsFile);
-    os::XmlNodePtr settings = os::xml_find_child(document, u"Settings");
-    m_language_path = kDefaultLanguage;
-    xml_read_attribute(os::xml_find_child(settings, u"General"), u"Language", m_language_path);
-    std::u16string folder, selection;
-    xml_read_attribute(os::xml_find_child(settings, u"Filelist"), u"CurrentFolder", folder);
-    xml_read_attribute(os::xml_find_child(settings, u"Filelist"), u"SelectedPath", selection);
+    SettingsFile settings { kDefaultLanguage, {}, {} };
+    settings.read(kSettingsFile);
+    m_language_path = settings.language;
     load_language();
-    open_folder(folder);
-    m_panel_file.files().select_path(selection);
+    open_folder(settings.current_folder);
+    m_panel_file.files().select_path(settings.selected_path);
 }
 
 void FormMain::save_settings()
 {
-    os::XmlDocumentPtr document = os::xml_create_document();
-    os::XmlNodePtr settings = os::xml_append_child(document, u"Settings");
-    os::XmlNodePtr general = os::xml_append_child(settings, u"General");
-    xml_write_attribute(general, u"Language", m_language_path);
-    os::XmlNodePtr list = os::xml_append_child(settings, u"Filelist");
-    xml_write_attribute(list, u"CurrentFolder", m_panel_file.files().current_folder());
-    xml_write_attribute(list, u"SelectedPath", m_panel_file.files().selected_path());
-    if (!os::xml_save_document(document, kSettingsFile))
+    ControlFiles& files = m_panel_file.files();
+    SettingsFile settings { m_language_path, files.current_folder(), files.selected_path() };
+    if (!settings.write(kSettingsFile))
         os::get_log() << u"Settings were not saved\n";
 }

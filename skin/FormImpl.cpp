@@ -210,12 +210,17 @@ void FormImpl::release(Point p, int index)
 void FormImpl::on_capture_changed()
 {
     os::get_log() << u"WM_CAPTURECHANGED\n";
-    for (int i = 0; i < 3; ++i)
+    // A release may destroy the form, and this window with it.
+    Form* owner = m_owner;
+    for (int i = 0; i < 3; ++i) {
+        if (owner && !Listener::exists(owner))
+            return;
         if (m_pressed[i]) {
             m_pressed[i] = false;
-            if (m_owner)
-                m_owner->mouse_up(i, m_last_release, m_double_click[i]);
+            if (owner)
+                owner->mouse_up(i, m_last_release, m_double_click[i]);
         }
+    }
 }
 
 void FormImpl::add_dirty_rect(Point position, Point size)

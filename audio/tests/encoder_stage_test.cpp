@@ -1,12 +1,16 @@
 // The encoder stage: how blocks are cut into frames, what it drops and refuses, the end of a
 // stream and a change of format, with the bytes checked by outside decoders.
 #include "audio/EncoderMP3.h"
+#include "audio/FileWriterMP3.h"
 #include "audio/encoder/testsupport/Mp3TestSupport.h"
+#include "platform/host/DeviceProfile.h"
+#include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -223,6 +227,38 @@ TEST(EncoderStage, OtherWidthsAreRefusedAndFailTheStream)
     chain.feeder.push(wide);
     EXPECT_EQ(chain.recorder.blocks.size(), before);
     EXPECT_EQ(chain.encoder.flush(), -1);
+}
+
+// The end of a stream into a file: saved when whole, and otherwise never under the file's name
+// (here the stream fails after a good start, with bytes already on their way to the file).
+TEST(EncoderStage, AStreamThatFailedLeavesTheOldFileAndASoundOneReplacesIt)
+{
+    const std::string old_file = host::device_root() + "/ring.mp3";
+    for (bool fails : { true, false }) {
+        SCOPED_TRACE(fails ? "failing" : "sound");
+        testkit::write_host_file(old_file, "the old ring tone");
+        Feeder feeder;
+        audio::EncoderMP3 encoder(64000);
+        audio::FileWriterMP3 writer(u"\\ring.mp3", false);
+        feeder.connect(&encoder);
+        encoder.connect(&writer);
+        feeder.push(block16(tone(20000, 2, 22050), 2, 22050));
+        if (fails) {
+            PCMData wide = block16(tone(2000, 2, 22050), 2, 22050);
+            wide.bits = 24;
+            feeder.push(wide);
+        }
+        feeder.connect(nullptr);
+        EXPECT_EQ(audio::end_mp3_file(encoder, writer), !fails);
+        encoder.connect(nullptr);
+        EXPECT_GT(writer.get_size(), 5000);
+        const std::string now = testkit::read_host_file(old_file);
+        if (fails)
+            EXPECT_TRUE(now == "the old ring tone") << now.size() << " bytes";
+        else
+            EXPECT_EQ(now.size(), size_t(writer.get_size()));
+        EXPECT_FALSE(std::filesystem::exists(old_file + ".~part"));
+    }
 }
 
 TEST(EncoderStage, AFormatChangeEndsTheFirstStreamWhole)

@@ -5,6 +5,7 @@
 #include "platform/commctrl/listview.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/look.h"
 #include "platform/gdi/text.h"
 #include "platform/shell/gestures.h"
 #include "platform/user/edit.h"
@@ -165,6 +166,7 @@ private:
     COLORREF m_text { GetSysColor(COLOR_WINDOWTEXT) };
     HFONT m_font { nullptr };
     bool m_redraw { true };
+    bool m_setting_bars { false };
     int m_top { 0 };
     int m_hscroll { 0 };
     int m_focus { -1 };
@@ -442,7 +444,21 @@ void ListView::ensure_visible(int i, bool partial_ok)
 
 void ListView::scroll_bars_changed()
 {
-    // The window scroll bars come with the window layer's scroll-bar support.
+    if (m_setting_bars || !m_redraw)
+        return;
+    m_setting_bars = true;
+    // A bar that comes or goes changes the client area, and with it the other bar's page.
+    for (int pass = 0; pass < 3; ++pass) {
+        const RECT before = client();
+        set_scroll_bar(hwnd(), SB_VERT, count(), rows_per_page(), m_top);
+        set_scroll_bar(hwnd(), SB_HORZ, total_width(), static_cast<int>(before.right - before.left), m_hscroll);
+        const RECT after = client();
+        m_top = std::clamp(m_top, 0, max_top());
+        m_hscroll = std::clamp(m_hscroll, 0, max_hscroll());
+        if (after.right == before.right && after.bottom == before.bottom)
+            break;
+    }
+    m_setting_bars = false;
 }
 
 LRESULT ListView::notify_item(UINT code, int item, int sub_item, POINT p)
@@ -799,7 +815,7 @@ void ListView::draw(HDC dc)
         }
         if (i == m_focus && focused) {
             RECT mark = full_row() ? row : cell_rect(i, 0);
-            draw_focus(dc, mark);
+            DrawFocusRect(dc, &mark);
         }
     }
     draw_header(dc);

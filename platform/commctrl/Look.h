@@ -1,6 +1,7 @@
-// The one plain look of the common controls, at the screen's scale: the
-// controls' default font, selection colours, and the small marks they draw
-// (check boxes, expand buttons, the focus rectangle).
+// What the common controls draw beyond the standard controls' look
+// (platform/user/controls/look.h, whose font, fills, frames, check boxes and
+// focus rectangles they use): the selection band, labels in the context's
+// font, the tree's expand buttons.
 #pragma once
 
 #include "platform/core/windef.h"
@@ -10,14 +11,13 @@
 namespace commctrl {
 
 int scale();
-// Tahoma at 12 pixels a scale step, made once.
+// The standard controls' font, the controls' own when the program sets none.
 HFONT default_font();
 // The height of a line in the font (the default one for null).
 int line_height(HFONT font);
 
 void fill(HDC dc, const RECT& rect, COLORREF colour);
-void frame(HDC dc, const RECT& rect, COLORREF colour);
-// One line, transparent, in the context's font, clipped to rect, with an
+// One line in the context's font, transparent, clipped to rect, with an
 // ellipsis when it does not fit; format adds DT_ alignment.
 void draw_label(HDC dc, std::u16string_view text, const RECT& rect, COLORREF colour, UINT format = 0);
 
@@ -26,9 +26,7 @@ void draw_label(HDC dc, std::u16string_view text, const RECT& rect, COLORREF col
 COLORREF selection_back(bool focused);
 COLORREF selection_text(bool focused);
 
-void draw_focus(HDC dc, const RECT& rect);
-// A box of side check_box_size() centred in rect.
-int check_box_size();
+// A check box of the standard side centred in rect.
 void draw_check_box(HDC dc, const RECT& rect, bool checked);
 // A square with a minus (expanded) or a plus, centred in rect.
 void draw_expand_button(HDC dc, const RECT& rect, bool expanded);

@@ -4,6 +4,7 @@
 #include "platform/commctrl/progress.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/look.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
 
@@ -112,7 +113,7 @@ private:
         const COLORREF back = m_back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : m_back;
         const COLORREF bar = m_bar == CLR_DEFAULT ? GetSysColor(COLOR_HIGHLIGHT) : m_bar;
         fill(dc, client, back);
-        frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
+        platform::look::frame(dc, client, GetSysColor(COLOR_BTNSHADOW), k);
         RECT inner { client.left + 2 * k, client.top + 2 * k, client.right - 2 * k, client.bottom - 2 * k };
         const bool vertical = (style() & PBS_VERTICAL) != 0;
         const int length = vertical ? inner.bottom - inner.top : inner.right - inner.left;
@@ -125,11 +126,12 @@ private:
             fill(dc, along(inner, vertical, 0, filled), bar);
             return;
         }
-        // Blocks as long as two thirds of the bar's thickness, a gap of one step between them.
+        // Blocks as long as two thirds of the bar's thickness, a gap of one step
+        // between them; a block once begun is drawn whole.
         const int thickness = vertical ? inner.right - inner.left : inner.bottom - inner.top;
         const int block = std::max(2 * k, thickness * 2 / 3);
         for (int at = 0; at < filled; at += block + k)
-            fill(dc, along(inner, vertical, at, std::min(at + block, filled)), bar);
+            fill(dc, along(inner, vertical, at, std::min(at + block, length)), bar);
     }
 
     // The part [from, to) of the bar, measured from its start (the bottom of a vertical one).

@@ -1,27 +1,11 @@
-// How the list view and the tree view answer WM_VSCROLL and WM_HSCROLL: the
-// position a scroll-bar code asks for, in the control's own units (rows or
-// pixels).
+// How the list view and the tree view scroll: the position a scroll-bar code
+// asks for, in the control's own units (rows or pixels), and the window scroll
+// bars kept in step with the view.
 #pragma once
 
 #include "platform/core/windef.h"
+#include "platform/user/scroll.h"
 
-#ifndef SB_LINEUP
-#define SB_LINEUP 0
-#define SB_LINELEFT 0
-#define SB_LINEDOWN 1
-#define SB_LINERIGHT 1
-#define SB_PAGEUP 2
-#define SB_PAGELEFT 2
-#define SB_PAGEDOWN 3
-#define SB_PAGERIGHT 3
-#define SB_THUMBPOSITION 4
-#define SB_THUMBTRACK 5
-#define SB_TOP 6
-#define SB_LEFT 6
-#define SB_BOTTOM 7
-#define SB_RIGHT 7
-#define SB_ENDSCROLL 8
-#endif
 
 namespace commctrl {
 
@@ -34,5 +18,9 @@ struct ScrollAxis {
 
 // The new position for the code of WM_xSCROLL's wParam (thumb: its high word).
 int scroll_target(const ScrollAxis& axis, WPARAM wparam);
+
+// Sets the window's bar (SB_HORZ or SB_VERT) to show positions 0 .. total - 1
+// with page of them in view from pos; the bar comes and goes with the need.
+void set_scroll_bar(HWND hwnd, int bar, int total, int page, int pos);
 
 }

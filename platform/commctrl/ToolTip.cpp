@@ -4,6 +4,7 @@
 #include "platform/commctrl/tooltips.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/look.h"
 #include "platform/gdi/text.h"
 #include "platform/user/cursors.h"
 #include "platform/user/paint.h"
@@ -157,6 +158,7 @@ private:
     void pop();
     void forget_pointer();
     void watch();
+    bool pointer_on_current() const;
     std::u16string text_for(const Tool& t);
     LRESULT tell(const Tool& t, UINT code);
     void paint();
@@ -255,12 +257,20 @@ LRESULT ToolTip::tell(const Tool& t, UINT code)
 void ToolTip::show()
 {
     KillTimer(hwnd(), kShowTimer);
-    if (!m_active || m_current < 0 || m_current >= static_cast<int>(m_tools.size()))
+    if (!m_active)
         return;
+    if (!pointer_on_current()) {
+        forget_pointer();
+        return;
+    }
     const Tool tool = m_tools[static_cast<size_t>(m_current)];
     std::u16string text = text_for(tool);
-    if (gone() || text.empty())
+    if (gone())
         return;
+    if (text.empty()) {
+        pop();
+        return;
+    }
     m_text = text;
     const int k = scale();
     HDC dc = CreateCompatibleDC(nullptr);
@@ -299,22 +309,29 @@ void ToolTip::pop()
         tell(m_tools[static_cast<size_t>(m_current)], TTN_POP);
 }
 
-void ToolTip::watch()
+bool ToolTip::pointer_on_current() const
 {
-    if (m_current < 0 || m_current >= static_cast<int>(m_tools.size())) {
-        forget_pointer();
-        return;
-    }
+    if (m_current < 0 || m_current >= static_cast<int>(m_tools.size()))
+        return false;
     const Tool& t = m_tools[static_cast<size_t>(m_current)];
     POINT p {};
     GetCursorPos(&p);
     HWND window = t.window();
-    if (!IsWindow(window) || WindowFromPoint(p) != window) {
-        forget_pointer();
-        return;
-    }
+    if (!IsWindow(window) || !IsWindowVisible(window))
+        return false;
+    // The tip itself may stand under the pointer; it hides nothing of the tool then.
+    HWND under = WindowFromPoint(p);
+    RECT screen {};
+    GetWindowRect(window, &screen);
+    if (under != window && !(under == hwnd() && platform::rect_contains(screen, p.x, p.y)))
+        return false;
     ScreenToClient(window, &p);
-    if (tool_at(window, p) != m_current)
+    return tool_at(window, p) == m_current;
+}
+
+void ToolTip::watch()
+{
+    if (!pointer_on_current())
         forget_pointer();
 }
 
@@ -327,7 +344,7 @@ void ToolTip::paint()
         RECT c;
         GetClientRect(hwnd(), &c);
         fill(dc, c, GetSysColor(COLOR_INFOBK));
-        frame(dc, c, GetSysColor(COLOR_INFOTEXT));
+        platform::look::frame(dc, c, GetSysColor(COLOR_INFOTEXT), k);
         HGDIOBJ old = SelectObject(dc, tip_font());
         draw_label(dc, m_text, { c.left + 5 * k, c.top + k, c.right - 5 * k + k, c.bottom - k }, GetSysColor(COLOR_INFOTEXT));
         SelectObject(dc, old);

@@ -5,12 +5,14 @@
 #include "platform/commctrl/treeview.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/look.h"
 #include "platform/gdi/text.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -77,6 +79,8 @@ private:
     RECT client() const;
     int rows_per_page() const;
     int max_top() const;
+    int content_width() const;
+    int max_hscroll() const;
     RowParts parts(const Node& n, int row) const;
     Node* hit(POINT p, UINT* flags) const;
 
@@ -105,6 +109,7 @@ private:
     Node* m_caret { nullptr };
     HFONT m_font { nullptr };
     bool m_redraw { true };
+    bool m_setting_bars { false };
     int m_top { 0 };
     int m_hscroll { 0 };
 
@@ -365,7 +370,7 @@ void TreeView::ensure_visible(Node* n)
 void TreeView::scroll_to(int top, int hscroll)
 {
     top = std::clamp(top, 0, max_top());
-    hscroll = std::max(0, hscroll);
+    hscroll = std::clamp(hscroll, 0, max_hscroll());
     if (top == m_top && hscroll == m_hscroll)
         return;
     m_top = top;
@@ -374,9 +379,38 @@ void TreeView::scroll_to(int top, int hscroll)
     invalidate();
 }
 
+int TreeView::content_width() const
+{
+    auto rows = shown();
+    int widest = 0;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        widest = std::max(widest, static_cast<int>(parts(*rows[static_cast<size_t>(r)], r).label.right) + m_hscroll);
+    return widest;
+}
+
+int TreeView::max_hscroll() const
+{
+    RECT c = client();
+    return std::max(0, content_width() - static_cast<int>(c.right - c.left));
+}
+
 void TreeView::scroll_bars_changed()
 {
-    // The window scroll bars come with the window layer's scroll-bar support.
+    if (m_setting_bars || !m_redraw)
+        return;
+    m_setting_bars = true;
+    // A bar that comes or goes changes the client area, and with it the other bar's page.
+    for (int pass = 0; pass < 3; ++pass) {
+        const RECT before = client();
+        set_scroll_bar(hwnd(), SB_VERT, static_cast<int>(shown().size()), rows_per_page(), m_top);
+        set_scroll_bar(hwnd(), SB_HORZ, content_width(), static_cast<int>(before.right - before.left), m_hscroll);
+        const RECT after = client();
+        m_top = std::clamp(m_top, 0, max_top());
+        m_hscroll = std::clamp(m_hscroll, 0, max_hscroll());
+        if (after.right == before.right && after.bottom == before.bottom)
+            break;
+    }
+    m_setting_bars = false;
 }
 
 Node* TreeView::next_of(Node* n, UINT code) const
@@ -432,9 +466,11 @@ void TreeView::on_press(POINT p, bool double_click)
     } else if (where == TVHT_ONITEMBUTTON) {
         expand(n, TVE_TOGGLE);
     } else if (n && (where & (TVHT_ONITEMLABEL | TVHT_ONITEMICON))) {
-        if (!select(n, TVC_BYMOUSE))
+        // A refused selection still ends in NM_CLICK at the release.
+        const bool taken = select(n, TVC_BYMOUSE);
+        if (gone())
             return;
-        if (double_click) {
+        if (taken && double_click) {
             m_press.active = false;
             NMHDR head {};
             if (!notify(head, NM_DBLCLK) && !gone() && m_nodes.count(n))
@@ -566,7 +602,7 @@ void TreeView::draw(HDC dc)
         draw_label(dc, n.text, { p.label.left + 2 * scale(), p.label.top, p.label.right, p.label.bottom },
             selected ? selection_text(focused) : GetSysColor(COLOR_WINDOWTEXT));
         if (&n == m_caret && focused)
-            draw_focus(dc, p.label);
+            DrawFocusRect(dc, &p.label);
     }
     SelectObject(dc, old_font);
 }
@@ -579,6 +615,7 @@ LRESULT TreeView::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
         m_top = std::clamp(m_top, 0, max_top());
+        m_hscroll = std::clamp(m_hscroll, 0, max_hscroll());
         scroll_bars_changed();
         invalidate();
         return 0;
@@ -612,7 +649,7 @@ LRESULT TreeView::handle(UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_HSCROLL: {
         RECT c = client();
-        ScrollAxis a { m_hscroll, 8 * scale(), static_cast<int>(c.right - c.left), std::max(m_hscroll, 0x7FFF) };
+        ScrollAxis a { m_hscroll, 8 * scale(), static_cast<int>(c.right - c.left), max_hscroll() };
         scroll_to(m_top, scroll_target(a, wparam));
         return 0;
     }
@@ -631,7 +668,9 @@ LRESULT TreeView::handle(UINT message, WPARAM wparam, LPARAM lparam)
         auto* r = reinterpret_cast<RECT*>(lparam);
         if (!r)
             return FALSE;
-        Node* n = node(*reinterpret_cast<HTREEITEM*>(r));
+        HTREEITEM asked = nullptr;
+        std::memcpy(&asked, r, sizeof(asked));
+        Node* n = node(asked);
         const int row = n ? row_of(n) : -1;
         if (row < 0)
             return FALSE;

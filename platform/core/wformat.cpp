@@ -134,7 +134,7 @@ public:
 private:
     const FormatArg& next()
     {
-        static const FormatArg none;
+        static const FormatArg none {};
         return m_index < m_count ? m_args[m_index++] : none;
     }
 

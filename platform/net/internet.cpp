@@ -166,7 +166,9 @@ bool add_header_lines(std::vector<std::string>& list, std::u16string_view text, 
         }
         parsed.emplace_back(to_host_utf8(line.substr(0, colon)), to_host_utf8(value));
     }
-    for (auto& [name, value] : parsed) {
+    for (const auto& header : parsed) {
+        const std::string& name = header.first;
+        const std::string& value = header.second;
         auto it = std::find_if(list.begin(), list.end(), [&](const std::string& h) { return same_name(h, name); });
         std::string line = name + ": " + value;
         if ((modifiers & HTTP_ADDREQ_FLAG_ADD_IF_NEW) && it != list.end()) {

@@ -275,11 +275,22 @@ std::vector<RECT> WindowTree::visible_rects(const Window& w, bool whole_window) 
     if (rect_empty(area))
         return {};
     std::vector<RECT> rects { area };
+    if (w.has_region) {
+        // Only the window's own region of it.
+        std::vector<RECT> shaped;
+        for (const RECT& s : shape_of(w)) {
+            RECT part = rect_intersection(s, area);
+            if (!rect_empty(part))
+                shaped.push_back(part);
+        }
+        rects = shaped;
+    }
     if (!whole_window && (w.style & WS_CLIPCHILDREN)) {
         for (HWND c : w.children) {
             Window* cw = find(c);
             if (cw && (cw->style & WS_VISIBLE))
-                rects = rects_subtract(rects, window_screen_rect(*cw));
+                for (const RECT& s : shape_of(*cw))
+                    rects = rects_subtract(rects, s);
         }
     }
     // Siblings above, at every level up to the top-level windows (siblings always clip each other).
@@ -290,12 +301,40 @@ std::vector<RECT> WindowTree::visible_rects(const Window& w, bool whole_window) 
                 break;
             Window* sw = find(s);
             if (sw && (sw->style & WS_VISIBLE))
-                rects = rects_subtract(rects, window_screen_rect(*sw));
+                for (const RECT& s : shape_of(*sw))
+                    rects = rects_subtract(rects, s);
         }
         if (rects.empty())
             break;
     }
     return rects;
+}
+
+bool WindowTree::region_contains(const Window& w, POINT in_parent) const
+{
+    if (!rect_contains(w.rect, in_parent.x, in_parent.y))
+        return false;
+    if (!w.has_region)
+        return true;
+    const int x = in_parent.x - w.rect.left, y = in_parent.y - w.rect.top;
+    for (const RECT& r : w.region)
+        if (rect_contains(r, x, y))
+            return true;
+    return false;
+}
+
+std::vector<RECT> WindowTree::shape_of(const Window& w) const
+{
+    RECT wr = window_screen_rect(w);
+    if (!w.has_region)
+        return { wr };
+    std::vector<RECT> out;
+    for (const RECT& r : w.region) {
+        RECT s = rect_intersection(rect_offset(r, wr.left, wr.top), wr);
+        if (!rect_empty(s))
+            out.push_back(s);
+    }
+    return out;
 }
 
 HWND WindowTree::child_at(const Window& parent, POINT client, bool skip_hidden, bool skip_disabled) const
@@ -308,7 +347,7 @@ HWND WindowTree::child_at(const Window& parent, POINT client, bool skip_hidden, 
             continue;
         if (skip_disabled && (cw->style & WS_DISABLED))
             continue;
-        if (rect_contains(cw->rect, client.x, client.y))
+        if (region_contains(*cw, client))
             return c;
     }
     return nullptr;
@@ -318,7 +357,7 @@ HWND WindowTree::hit_test(POINT screen) const
 {
     for (HWND h : m_top) {
         Window* w = find(h);
-        if (!w || !(w->style & WS_VISIBLE) || !rect_contains(w->rect, screen.x, screen.y))
+        if (!w || !(w->style & WS_VISIBLE) || !region_contains(*w, screen))
             continue;
         for (;;) {
             RECT client = client_screen_rect(*w);
@@ -340,7 +379,7 @@ void WindowTree::invalidate(Window& w, const RECT* client_rect, bool erase, bool
 {
     RECT whole { 0, 0, w.client_width(), w.client_height() };
     RECT r = client_rect ? rect_intersection(*client_rect, whole) : whole;
-    if (rect_empty(r))
+    if (rect_empty(r) || w.no_redraw)
         return;
     w.update = rect_empty(w.update) ? r : rect_union(w.update, r);
     w.update_erase = w.update_erase || erase;

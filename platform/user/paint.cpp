@@ -3,6 +3,7 @@
 #include "platform/core/errors.h"
 #include "platform/user/DrawingSeam.h"
 #include "platform/user/WindowTree.h"
+#include "platform/user/caret.h"
 #include "platform/user/layer.h"
 #include "platform/user/messages.h"
 #include "platform/user/rects.h"
@@ -289,6 +290,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     }
     if (frame)
         call_window(hwnd, WM_NCPAINT, 1, 0);
+    caret_before_paint(hwnd);
     paint->rcPaint = area;
     const DrawingSeam& seam = drawing_seam();
     HDC dc = seam.get_dc ? seam.get_dc(hwnd, false, &area) : nullptr;
@@ -303,6 +305,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
     const DrawingSeam& seam = drawing_seam();
     if (paint && paint->hdc && seam.release_dc)
         seam.release_dc(hwnd, paint->hdc);
+    caret_after_paint(hwnd);
     return TRUE;
 }
 

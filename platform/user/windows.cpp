@@ -4,7 +4,9 @@
 #include "platform/core/wtext.h"
 #include "platform/user/WindowTree.h"
 #include "platform/user/input.h"
+#include "platform/user/DrawingSeam.h"
 #include "platform/user/NonClient.h"
+#include "platform/user/caret.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/layer.h"
 #include "platform/user/rects.h"
@@ -101,9 +103,17 @@ void send_nc_destroy(HWND hwnd)
     forget_window_timers(hwnd, thread);
     forget_window_hot_keys(hwnd);
     forget_non_client_press(hwnd);
+    forget_caret_of(hwnd);
     call_window(hwnd, WM_NCDESTROY, 0, 0);
-    std::lock_guard guard(tree().lock());
-    tree().remove(hwnd);
+    HRGN region = nullptr;
+    {
+        std::lock_guard guard(tree().lock());
+        if (Window* w = tree().find(hwnd))
+            region = w->region_handle;
+        tree().remove(hwnd);
+    }
+    if (region && drawing_seam().delete_region)
+        drawing_seam().delete_region(region);
 }
 
 bool class_matches(const Window& w, LPCWSTR class_name)
@@ -830,6 +840,38 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
     return result;
 }
 
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
+{
+    const DrawingSeam& seam = drawing_seam();
+    std::vector<RECT> rects;
+    if (region && (!seam.region_rects || !seam.region_rects(region, rects)))
+        return 0;
+    HRGN old = nullptr;
+    RECT before {};
+    std::vector<DWORD> wake;
+    std::vector<RECT> desktop_parts;
+    {
+        std::lock_guard guard(tree().lock());
+        Window* w = tree().find(hwnd);
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        old = w->region_handle;
+        w->region_handle = region;
+        w->has_region = region != nullptr;
+        w->region = std::move(rects);
+        before = tree().window_screen_rect(*w);
+        if (redraw && tree().visible(*w))
+            tree().expose(before, wake, desktop_parts);
+    }
+    if (old && old != region && seam.delete_region)
+        seam.delete_region(old);
+    wake_threads(wake);
+    paint_desktop(desktop_parts);
+    return 1;
+}
+
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int capacity)
 {
     if (buffer && capacity > 0)
@@ -996,6 +1038,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             if (!inside)
                 SetFocus(hwnd);
         }
+        return 0;
+    case WM_SETREDRAW:
+        // Off: nothing is invalidated; on again: the owner invalidates what changed.
+        with_window(hwnd, [&](Window& w) { w.no_redraw = wparam == FALSE; });
         return 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd)

@@ -192,6 +192,11 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 
+// The window owns the region from then on (it is deleted when replaced or when
+// the window goes). Only its area (window coordinates) is hit and drawn; null
+// gives the whole rectangle back.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int capacity);
 int GetWindowTextLengthW(HWND hwnd);
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);

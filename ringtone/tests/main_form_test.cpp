@@ -97,16 +97,18 @@ TEST_F(MainForm, EscapeIsCancel)
     EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
 }
 
-// Start and Finish press their buttons; a piece of 1000 units or less is no piece.
+// Start and Finish press their buttons; a piece of a tenth of a second or less (17640
+// bytes of this WAV) is no piece.
 TEST_F(MainForm, StartThenFinishMarksThePiece)
 {
     struct Case {
         int start, end;
         bool saved;
     };
-    for (Case c : { Case { 0, 1000, false }, Case { 0, 1004, true }, Case { 4000, 5000, false }, Case { 4000, 5004, true },
-                    Case { 8000, 4000, false } }) {
+    for (Case c : { Case { 0, 17640, false }, Case { 0, 17644, true }, Case { 40000, 57640, false },
+                    Case { 40000, 57644, true }, Case { 8000, 4000, false } }) {
         play_held("Tone.wav");
+        EXPECT_EQ(m_form->shortest_piece(), 17640);
         m_form->show_panel(m_form->panel_start());
         hear_at(c.start);
         m_form->on_command(u"Start");

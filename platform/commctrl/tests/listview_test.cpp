@@ -2,7 +2,7 @@
 // parent gives on demand, tapped (alone, with Shift, with Ctrl, twice, held),
 // driven by keys and scroll codes, custom-drawn down to sub-items and edited,
 // against the notifications the parent receives and the state afterwards.
-#include "platform/commctrl/Scrolling.h"
+#include "platform/user/scroll.h"
 #include "platform/commctrl/tests/ControlSession.h"
 
 #include "platform/gdi/gdi.h"
@@ -10,6 +10,7 @@
 #include "platform/host/Screen.h"
 #include "platform/user/edit.h"
 #include "platform/user/paint.h"
+#include "platform/user/system.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,8 @@ public:
         col.mask = LVCF_WIDTH;
         col.cx = 90;
         ListView_InsertColumn(list, 0, &col);
-        col.cx = 110;
+        // Both fit beside the vertical scroll bar, so no horizontal one comes.
+        col.cx = 90;
         ListView_InsertColumn(list, 1, &col);
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
         for (int i = 0; i < rows; ++i) {
@@ -324,6 +326,76 @@ TEST_F(ListSession, ScrollCodesMoveTheTopRowWithinTheRows)
     EXPECT_EQ(r.top, 0);
 }
 
+TEST_F(ListSession, TheWindowScrollBarFollowsTheListAndDrivesIt)
+{
+    HWND short_list = make_list(3);
+    EXPECT_FALSE(GetWindowLongW(short_list, GWL_STYLE) & WS_VSCROLL) << "three rows fit";
+    DestroyWindow(short_list);
+    HWND list = make_list(1000);
+    ASSERT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+    SCROLLINFO si { sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0 };
+    GetScrollInfo(list, SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 999);
+    EXPECT_EQ(static_cast<int>(si.nPage), page(list));
+    // The bar's lower arrow, tapped on the screen, moves the list a row.
+    RECT w;
+    GetWindowRect(list, &w);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    testkit::tap(w.right - bar / 2, w.bottom - bar / 2);
+    EXPECT_EQ(top(list), 1);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+    // The thumb dragged past the end of the bar shows the last rows.
+    pause();
+    // Each step handled before the next comes, as a person's stylus does.
+    auto stylus = [](host::InputEvent::Kind kind, int x, int y) {
+        host::InputEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        host::deliver_input(e);
+        testkit::pump();
+    };
+    const int x = w.right - bar / 2;
+    stylus(host::InputEvent::Kind::PointerDown, x, w.top + bar + 2);
+    for (int y = w.top + bar + 12; y < w.bottom + 40; y += 10)
+        stylus(host::InputEvent::Kind::PointerMove, x, y);
+    stylus(host::InputEvent::Kind::PointerUp, x, w.bottom + 40);
+    EXPECT_EQ(top(list), 1000 - page(list));
+    // And keys move the bar with the list.
+    tap_row(list, 1000 - page(list));
+    key(VK_HOME);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 0);
+    // Rows taken away until they fit take the bar away.
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    while (ListView_GetItemCount(list) > 2)
+        ListView_DeleteItem(list, 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(ListSession, ColumnsWiderThanTheListScrollSideways)
+{
+    HWND list = make_list(3);
+    ListView_SetColumnWidth(list, 1, 300);
+    ASSERT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+    SendMessageW(list, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), 390 - client.right);
+    RECT r = row(list, 0);
+    EXPECT_EQ(r.right, client.right);
+    key(VK_LEFT); // without the focus: nothing
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), 390 - client.right);
+    SendMessageW(list, WM_HSCROLL, MAKEWPARAM(SB_LINELEFT, 0), 0);
+    EXPECT_EQ(row(list, 0).left, -(390 - client.right) + 8 * platform::screen_scale());
+    SendMessageW(list, WM_HSCROLL, MAKEWPARAM(SB_LEFT, 0), 0);
+    EXPECT_EQ(row(list, 0).left, 0);
+}
+
 TEST_F(ListSession, EnsureVisibleScrollsOnlyAsFarAsNeeded)
 {
     HWND list = make_list(1000);
@@ -502,7 +574,7 @@ TEST_F(ListSession, CustomDrawReachesEverySubItemOfTheRowsShown)
     auto& screen = host::Screen::instance();
     int navy = 0, red = 0, stray = 0;
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = 0; x < 200; ++x) {
+        for (int x = 0; x < 180; ++x) {
             std::uint32_t p = screen.pixels()[(origin.y + y) * screen.width() + origin.x + x];
             const int pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
             const bool blue = pb > pr + 40 && pb > pg + 40;

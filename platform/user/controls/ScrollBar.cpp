@@ -134,6 +134,11 @@ LRESULT scroll_bar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_PRINTCLIENT:
+        if (HDC dc = reinterpret_cast<HDC>(wparam))
+            draw_scroll_bar(dc, geometry(hwnd, *s), s->press.shown_pressed(),
+                IsWindowEnabled(hwnd) && scroll_can_move(s->scroll));
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);

@@ -187,8 +187,9 @@ TEST_F(ScrollBars, ControlReportsEveryCodeAndTheOwnerMovesIt)
         s.act(bar);
         EXPECT_EQ(reports(WM_HSCROLL), s.expected);
         for (const auto& m : log.messages()) {
-            if (m.message == WM_HSCROLL)
+            if (m.message == WM_HSCROLL) {
                 EXPECT_EQ(reinterpret_cast<HWND>(m.lparam), bar) << "the control names itself";
+            }
         }
         EXPECT_EQ(GetScrollPos(bar, SB_CTL), s.end_pos);
         DestroyWindow(owner);
@@ -251,10 +252,11 @@ TEST_F(ScrollBars, WindowBarReportsToTheWindowItself)
     testkit::tap(200 - sb / 2, 150 - sb - sb / 2);
     testkit::tap(200 - sb - sb / 2, 150 - sb / 2);
     EXPECT_EQ(reports(WM_VSCROLL), (std::vector<Report> { { SB_LINEDOWN, 0 }, { SB_ENDSCROLL, 0 } }));
-    EXPECT_EQ(reports(WM_HSCROLL), (std::vector<Report> { { SB_LINERIGHT, 0 }, { SB_ENDSCROLL, 0 } })) << log.describe();
+    EXPECT_EQ(reports(WM_HSCROLL), (std::vector<Report> { { SB_LINERIGHT, 0 }, { SB_ENDSCROLL, 0 } }));
     for (const auto& m : log.messages()) {
-        if (m.message == WM_VSCROLL || m.message == WM_HSCROLL)
+        if (m.message == WM_VSCROLL || m.message == WM_HSCROLL) {
             EXPECT_EQ(m.lparam, 0) << "window bars name no control";
+        }
         EXPECT_NE(m.message, static_cast<UINT>(WM_LBUTTONDOWN)) << "the bar is not the client area";
     }
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 1);

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, ASan and UBSan, libFuzzer) and runs them.
+#
+#   scripts/fuzz.sh [--seconds N] [--jobs J] [--corpus DIR] [--list] [--ci] [TARGET...]
+#
+# Every target runs N seconds (60 by default), J at a time (half the processors),
+# all of them or those named (see --list). Each keeps what it learns in
+# DIR/corpus/<target> (DIR: $SV_FUZZ_CORPUS, else ~/.cache/handheld-fuzz), beside
+# the seeds the build made; an input that crashes, hangs, leaks or trips a
+# sanitizer is kept in DIR/findings/<target>/ and the script fails. Replay one
+# with build/fuzz/fuzz/<target>/fuzz_<target> FILE.
+# --ci: the check of CI: a fresh corpus in a temporary folder, and the whole
+# project built with clang too (so that it keeps building there), whose
+# encoder no-float checks are run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/fuzz"
+seconds=60
+jobs=$(( ($(nproc) + 1) / 2 ))
+store=${SV_FUZZ_CORPUS:-${XDG_CACHE_HOME:-$HOME/.cache}/handheld-fuzz}
+ci=0
+list=0
+wanted=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --seconds) seconds=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --corpus) store=$2; shift 2 ;;
+    --ci) ci=1; shift ;;
+    --list) list=1; shift ;;
+    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
+    *) wanted+=("$1"); shift ;;
+    esac
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ "$ci" -eq 1 ]; then
+    store="$work/store"
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSV_SANITIZE=ON -DSV_FUZZ=ON -DSV_TESTS=$([ "$ci" -eq 1 ] && echo ON || echo OFF) >/dev/null
+if [ "$ci" -eq 1 ]; then
+    cmake --build "$build" --parallel "$jobs" --target all fuzz
+    ctest --test-dir "$build/audio/encoder" --output-on-failure -R 'float' --no-tests=error
+else
+    cmake --build "$build" --parallel "$jobs" --target fuzz
+fi
+
+mapfile -t all < <(cd "$build/fuzz" && ls -d */ | tr -d / | while read -r t; do [ -f "$t/target.txt" ] && echo "$t"; done)
+if [ "$list" -eq 1 ]; then
+    printf '%s\n' "${all[@]}"
+    exit 0
+fi
+[ ${#wanted[@]} -eq 0 ] && wanted=("${all[@]}")
+for t in "${wanted[@]}"; do
+    if [ ! -f "$build/fuzz/$t/target.txt" ]; then
+        echo "fuzz.sh: no target $t (--list shows them)" >&2
+        exit 2
+    fi
+done
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+run_one() {
+    local t=$1 binary seeds max_len dict
+    binary=$(sed -n 's/^binary=//p' "$build/fuzz/$t/target.txt")
+    seeds=$(sed -n 's/^seeds=//p' "$build/fuzz/$t/target.txt")
+    max_len=$(sed -n 's/^max_len=//p' "$build/fuzz/$t/target.txt")
+    dict=$(sed -n 's/^dict=//p' "$build/fuzz/$t/target.txt")
+    local corpus="$store/corpus/$t" findings="$store/findings/$t"
+    mkdir -p "$corpus" "$findings" "$work/$t"
+    local options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=2560
+                   -print_final_stats=1 -artifact_prefix="$findings/")
+    [ -n "$dict" ] && options+=(-dict="$dict")
+    # Each run has temporary folders of its own (its device folder among them).
+    if (cd "$work/$t" && TMPDIR="$work/$t" "$binary" "${options[@]}" "$corpus" "$seeds") >"$work/$t.log" 2>&1; then
+        echo "pass" >"$work/$t.result"
+    else
+        echo "fail" >"$work/$t.result"
+    fi
+}
+
+echo "fuzzing ${#wanted[@]} targets for ${seconds} s each, $jobs at a time"
+running=0
+for t in "${wanted[@]}"; do
+    run_one "$t" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait || true
+
+failed=0
+for t in "${wanted[@]}"; do
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log" | tail -1)
+    if [ "$(cat "$work/$t.result" 2>/dev/null)" = pass ]; then
+        printf '  %-16s %8s inputs, nothing found\n' "$t" "${runs:-?}"
+    else
+        failed=1
+        printf '  %-16s FOUND a fault; the input is in %s\n' "$t" "$store/findings/$t"
+        { grep -E -m1 -B8 -A50 'ERROR: |runtime error: ' "$work/$t.log" || tail -40 "$work/$t.log"; } | sed 's/^/      /'
+        if [ "$ci" -eq 1 ]; then
+            # The corpus goes with the temporary folder: show the input itself.
+            for f in "$store/findings/$t"/*; do
+                [ -f "$f" ] && { echo "      input $(basename "$f") as hex:"; od -An -tx1 -v "$f" | head -40 | sed 's/^/      /'; }
+            done
+        fi
+    fi
+done
+exit "$failed"
