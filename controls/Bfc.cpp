@@ -11,9 +11,7 @@ void ShapeWindow(HWND window, HRGN region)
 {
     HRGN given = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(given, region, nullptr, RGN_COPY);
-    // Window regions are not in the window layer yet.
-    (void)window;
-    DeleteObject(given);
+    SetWindowRgn(window, given, FALSE);
 }
 
 void Render(Bfc* b, HDC dc)

@@ -90,8 +90,6 @@ ExerciseCounter* ExerciseCounterCreate(ExerciseCounter* c, HWND parent, int x, i
     Render(c);
     if (!c->window)
         return c;
-    // The numbers lie above their frame, whether or not the frame's window is shaped to its ring.
-    SetWindowPos(c->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UpdateWindow(c->window);
     ShowWindow(c->window, SW_SHOW);
     return c;

@@ -75,6 +75,7 @@ LRESULT FrameWindowWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         DrawRoundedPanel(f->memoryDC, f->width, f->height, RGB(level, level, level));
         if (f->paintCallback)
             f->paintCallback(f->memoryDC);
+        ExcludeChildren(window, dc);
         BitBlt(dc, 0, 0, f->width, f->height, f->memoryDC, 0, 0, SRCCOPY);
         EndPaint(window, &ps);
         return 0;

@@ -1,5 +1,6 @@
 #include "controls/Library.h"
 
+#include "platform/audio/PlaySound.h"
 #include "platform/core/files.h"
 #include "platform/core/threads.h"
 #include "platform/core/wformat.h"
@@ -26,14 +27,6 @@ COLORREF FrameColour(int inactive)
     if (inactive)
         return 0xe4e4e4;
     return CONTROLS_VOCAB ? 0xc00000 : 0x808080;
-}
-
-// The window layer's sndPlaySoundW is not there yet: the path is formed and
-// checked, and nothing plays.
-void PlaySoundFile(const WCHAR* path)
-{
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
-        return;
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1)
@@ -85,6 +78,20 @@ void RegisterControlClass(HINSTANCE instance, const WCHAR* name, WNDPROC procedu
     RegisterClassW(&wc);
 }
 
+void ExcludeChildren(HWND window, HDC dc)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        RECT r {};
+        GetWindowRect(child, &r);
+        POINT tl { r.left, r.top }, br { r.right, r.bottom };
+        ScreenToClient(window, &tl);
+        ScreenToClient(window, &br);
+        ExcludeClipRect(dc, tl.x, tl.y, br.x, br.y);
+    }
+}
+
 int TextWidth(HDC dc, const WCHAR* text, int length)
 {
     if (!text)
@@ -133,7 +140,7 @@ void PlayUiSound(int n)
 #else
     wsprintfW(path, u"%sres/%d.wav", g_programFolder, n);
 #endif
-    PlaySoundFile(path);
+    sndPlaySoundW(path, SND_ASYNC);
 }
 
 void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active)

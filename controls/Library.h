@@ -49,6 +49,9 @@ HBITMAP LoadLibraryBitmap(HMODULE library, int id);
 HDC MakeSharedDC(HWND window, HBITMAP bitmap);
 // Registers a class with the arrow cursor, no icon, no brush and no menu.
 void RegisterControlClass(HINSTANCE instance, const WCHAR* name, WNDPROC procedure, UINT style = 0);
+// Leaves the visible child windows out of a paint DC, so a frame painted
+// after its children never covers them.
+void ExcludeChildren(HWND window, HDC dc);
 // Text width in the dc's font.
 int TextWidth(HDC dc, const WCHAR* text, int length = -1);
 // A heap copy of a text (null for null); freed with FreeText.

@@ -156,7 +156,6 @@ int IntListRemove(IntList* list, int value)
     return list->count;
 }
 
-#if CONTROLS_HANZI
 int IntListRemoveAt(IntList* list, int n)
 {
     if (list->count == 0 || n < 0)
@@ -165,6 +164,5 @@ int IntListRemoveAt(IntList* list, int n)
         Unlink(list, node);
     return list->count;
 }
-#endif
 
 #endif

@@ -51,8 +51,8 @@ int IntListGet(IntList* list, int n);
 void IntListAppend(IntList* list, int value);
 IntListNode* IntListFind(IntList* list, int value);
 int IntListRemove(IntList* list, int value);
-#if CONTROLS_HANZI
+// The character trainer's operation; the list views of both builds remove a
+// row's colour index by its position with it.
 int IntListRemoveAt(IntList* list, int n);
-#endif
 
 #endif

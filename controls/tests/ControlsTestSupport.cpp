@@ -5,15 +5,16 @@
 #include "controls/CaptionBar.h"
 #include "controls/CheckBox.h"
 #include "controls/ExerciseCounter.h"
+#include "controls/ListView2.h"
 #include "controls/RadioButton.h"
 #include "controls/SpeakerButton.h"
 
+#include "platform/audio/AudioSink.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/host/Screen.h"
-#include "platform/imaging/YsRawPngDecoder.h"
-#include "platform/imaging/bitmaps.h"
+#include "platform/testkit/Golden.h"
 #include "platform/testkit/HostFiles.h"
 #include "platform/testkit/ui.h"
 
@@ -103,8 +104,10 @@ void ControlsTest::SetUpTestSuite()
     done = true;
 #if CONTROLS_DESKTOP
     // The installer runs on a desktop screen.
-    host::choose_device(host::DeviceKind::PocketPC, 1, 640, 480);
+    host::choose_device(host::DeviceKind::Desktop, 1);
 #endif
+    // Interface sounds play to no speaker unless a test listens.
+    platform::set_audio_sink(platform::AudioSinkKind::Virtual);
     install_files();
     InitProgramFolder();
     RegisterControlClass(GetAppInstance(), u"ControlsTestHost", HostProc);
@@ -119,6 +122,8 @@ void ControlsTest::SetUpTestSuite()
     HMODULE ag = LoadLibraryW(u"ag.dll");
     LoadLibraryW(u"picmain.dll");
     ButtonRegister(borrowed, ag);
+    ListViewRegister(borrowed, ag);
+    ListView2Register(borrowed, ag);
     RadioButtonRegister(borrowed, ag);
     CheckBoxRegister(borrowed, ag);
     BfcRegister(GetAppInstance(), borrowed, ag);
@@ -173,35 +178,12 @@ int count_colour(RECT area, COLORREF colour)
 void expect_picture(const std::string& name, RECT area)
 {
     testkit::pump();
-    int w = area.right - area.left, h = area.bottom - area.top;
-    std::vector<unsigned char> rgba;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            COLORREF c = pixel(x, y);
-            rgba.insert(rgba.end(), { GetRValue(c), GetGValue(c), GetBValue(c), 255 });
-        }
     std::string own = golden_folder() + "/" + CONTROLS_BUILD_NAME + "/" + name + ".png";
     std::string shared = golden_folder() + "/" + name + ".png";
-    if (std::getenv("SV_UPDATE_GOLDEN")) {
+    if (testkit::updating_golden())
         fs::create_directories(fs::path(own).parent_path());
-        ASSERT_TRUE(imaging::write_png(own, w, h, rgba.data()));
-        return;
-    }
-    std::string path = fs::exists(own) ? own : shared;
-    std::string file = testkit::read_host_file(path);
-    ASSERT_FALSE(file.empty()) << "missing " << path;
-    YsRawPngDecoder png;
-    ASSERT_TRUE(png.decode(reinterpret_cast<const unsigned char*>(file.data()), file.size()));
-    ASSERT_EQ(png.width(), w) << path;
-    ASSERT_EQ(png.height(), h) << path;
-    int differing = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        differing += std::memcmp(&rgba[i], png.rgba() + i, 3) != 0;
-    if (differing) {
-        std::string actual = testkit::make_temp_folder() + "/" + name + "-actual.png";
-        imaging::write_png(actual, w, h, rgba.data());
-        ADD_FAILURE() << differing << " pixels differ from " << path << "; this picture is in " << actual;
-    }
+    std::string path = testkit::updating_golden() || fs::exists(own) ? own : shared;
+    EXPECT_TRUE(testkit::screen_matches_golden(path, &area));
 }
 
 void send_down(HWND window, int x, int y) { SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point_lparam(x, y)); }

@@ -4,7 +4,15 @@
 
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/PlaySound.h"
+#include "platform/core/files.h"
+#include "platform/testkit/Eventually.h"
+#include "platform/testkit/HostFiles.h"
+#include "platform/testkit/TestClock.h"
 #include "platform/testkit/ui.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +172,49 @@ TEST_F(Library, PumpMessagesDispatchesWhatIsWaiting)
     PumpMessages();
     EXPECT_EQ(seen, 2);
     DestroyWindow(probe);
+}
+
+}
+
+namespace {
+
+// The interface sounds of the program folder reach the speaker; a number
+// without a file plays nothing.
+class UiSounds : public ctest::ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ctest::ControlsTest::SetUp();
+        m_capture = testkit::make_temp_folder() + "/speaker.wav";
+        platform::set_audio_sink(platform::AudioSinkKind::Capture, m_capture);
+    }
+    void TearDown() override
+    {
+        sndPlaySoundW(nullptr, 0);
+        platform::set_audio_sink(platform::AudioSinkKind::Virtual);
+        ctest::ControlsTest::TearDown();
+    }
+    std::string m_capture;
+};
+
+TEST_F(UiSounds, ANumberPlaysItsFileAndAMissingOneNothing)
+{
+    testkit::TestClock clock;
+#if CONTROLS_DESKTOP
+    // The desktop build plays the relative path, from the device's root here.
+    std::filesystem::create_directories(platform::host_path(u"\\res"));
+    std::filesystem::copy_file(std::string(SV_CONTROLS_FILES_DIR) + "/res/2.wav", platform::host_path(u"\\res\\2.wav"),
+        std::filesystem::copy_options::overwrite_existing);
+#endif
+    std::string file = testkit::read_host_file(std::string(SV_CONTROLS_FILES_DIR) + "/res/2.wav");
+    ASSERT_GT(file.size(), 44u);
+    PlayUiSound(77);
+    PlayUiSound(2);
+    testkit::advance(200);
+    EXPECT_TRUE(testkit::eventually([&] { return testkit::read_host_file(m_capture).size() >= file.size(); }));
+    sndPlaySoundW(nullptr, 0);
+    std::string played = testkit::read_host_file(m_capture);
+    EXPECT_EQ(played.size(), file.size()) << "only the one sound";
 }
 
 }

@@ -127,8 +127,7 @@ TEST(IntList, RemoveReturnsTheNewCount)
     }
 }
 
-#if CONTROLS_HANZI
-TEST(IntList, RemoveAtOfTheCharacterTrainer)
+TEST(IntList, RemoveAtByPosition)
 {
     IntList l;
     IntListInit(&l);
@@ -142,7 +141,6 @@ TEST(IntList, RemoveAtOfTheCharacterTrainer)
     expect_consistent(l);
     IntListFree(&l);
 }
-#endif
 
 }
 

@@ -490,9 +490,9 @@ TEST_F(FormTest, APictureThatFailedIsReportedByTheMainFormAndClosesTheDialog)
 
 namespace {
 
-struct RecordingMenuBar : MenuBarImpl {
-    void mark_rebuild() override { journal().push_back("bar mark_rebuild"); }
-    void apply_pending_rebuild(Form&) override { journal().push_back("bar rebuild"); }
+struct RecordingMenuBar : MenuManagerImpl {
+    void mark_dirty(Form&) override { journal().push_back("bar mark_dirty"); }
+    void update(Form&) override { journal().push_back("bar update"); }
     LRESULT on_command(Form&, WPARAM w, LPARAM, bool& pass_on) override
     {
         journal().push_back("bar command " + std::to_string(w));
@@ -505,7 +505,7 @@ struct RecordingMenuBar : MenuBarImpl {
 
 TEST_F(FormTest, TheMenuBarOfTheWindowComesFromItsMaker)
 {
-    MenuBarImpl::set_maker([](HWND, bool smartphone, bool wm5) -> std::unique_ptr<MenuBarImpl> {
+    MenuManagerImpl::set_maker([](HWND, bool smartphone, bool wm5) -> std::unique_ptr<MenuManagerImpl> {
         journal().push_back(std::string("bar made ") + (smartphone ? "1" : "0") + (wm5 ? "1" : "0"));
         return std::make_unique<RecordingMenuBar>();
     });
@@ -514,13 +514,13 @@ TEST_F(FormTest, TheMenuBarOfTheWindowComesFromItsMaker)
         Box* menu = form.add(u"ctlA");
         form.register_menu_main(menu);
         EXPECT_EQ(SendMessageW(form.hwnd(), WM_COMMAND, 17, 0), 5);
-        EXPECT_EQ(journal(), (Lines { "bar made 01", "bar mark_rebuild", "bar command 17", "bar rebuild" }));
+        EXPECT_EQ(journal(), (Lines { "bar made 01", "bar mark_dirty", "bar command 17", "bar update" }));
         EXPECT_EXIT(form.register_menu_main(menu), ::testing::ExitedWithCode(3), "Menu main is already exists");
         EXPECT_EXIT(form.unregister_menu_main(nullptr), ::testing::ExitedWithCode(3), "Menus do not match");
         form.unregister_menu_main(menu);
         EXPECT_EQ(form.menu_main(), nullptr);
     }
-    MenuBarImpl::set_maker(nullptr);
+    MenuManagerImpl::set_maker(nullptr);
 }
 
 TEST_F(FormTest, TapAndHoldOnAControlWithGesturesIsAContextClick)
