@@ -2,18 +2,13 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
-#include "platform/user/controls/look.h"
 #include "platform/user/system.h"
 
 namespace commctrl {
 
-int scale() { return platform::look::scale(); }
-
 HFONT default_font() { return platform::look::dialog_font(); }
 
 int line_height(HFONT font) { return platform::look::text_size(u"", font ? font : default_font()).cy; }
-
-void fill(HDC dc, const RECT& rect, COLORREF colour) { platform::look::fill(dc, rect, colour); }
 
 void draw_label(HDC dc, std::u16string_view text, const RECT& rect, COLORREF colour, UINT format)
 {

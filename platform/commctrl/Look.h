@@ -5,18 +5,20 @@
 #pragma once
 
 #include "platform/core/windef.h"
+#include "platform/user/controls/look.h"
 
 #include <string_view>
 
 namespace commctrl {
 
-int scale();
+using platform::look::fill;
+using platform::look::scale;
+
 // The standard controls' font, the controls' own when the program sets none.
 HFONT default_font();
 // The height of a line in the font (the default one for null).
 int line_height(HFONT font);
 
-void fill(HDC dc, const RECT& rect, COLORREF colour);
 // One line in the context's font, transparent, clipped to rect, with an
 // ellipsis when it does not fit; format adds DT_ alignment.
 void draw_label(HDC dc, std::u16string_view text, const RECT& rect, COLORREF colour, UINT format = 0);
