@@ -15,6 +15,9 @@
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
 #include "weather/XmlValues.h"
+#include "platform/ole/TinyXmlFile.h"
+
+#include <tinyxml.h>
 
 #include <memory>
 #include <vector>
@@ -82,6 +85,16 @@ DWORD WaitAny(HANDLE first, HANDLE second, DWORD timeout)
 {
     HANDLE events[] = { first, second };
     return WaitForMultipleObjects(2, events, FALSE, timeout);
+}
+
+// Whether a whole answer is one of the kind asked for: an XML document with the
+// root of a search or of a forecast. An error page must not take a good file's place.
+bool IsAnswerOfKind(int kind, const CString& path)
+{
+    TiXmlDocument document;
+    if (!platform::load_tinyxml(path.str(), document))
+        return false;
+    return document.FirstChildElement(kind == kRequestSearch ? "search" : "weather") != nullptr;
 }
 
 class OpenFile {
@@ -420,6 +433,10 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
     out.Close();
     if (ok && has_length && total != length) {
         g_debugLog.Print(u"Download: %d of %d bytes\n", static_cast<int>(total), static_cast<int>(length));
+        ok = false;
+    }
+    if (ok && !IsAnswerOfKind(m_nKind, temporary)) {
+        g_debugLog.Print(u"Download: the answer is no %s\n", m_nKind == kRequestSearch ? u"search result" : u"forecast");
         ok = false;
     }
     if (ok && !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING))
