@@ -10,12 +10,12 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/net/connmgr.h"
 #include "platform/net/ras.h"
+#include "platform/ole/TinyXmlFile.h"
 #include "weather/DebugLog.h"
 #include "weather/ServiceHost.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
 #include "weather/XmlValues.h"
-#include "platform/ole/TinyXmlFile.h"
 
 #include <tinyxml.h>
 
@@ -391,8 +391,10 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
     size = sizeof length_text - sizeof(WCHAR);
     bool has_length = HttpQueryInfoW(file, HTTP_QUERY_CONTENT_LENGTH, length_text, &size, nullptr) != FALSE;
     long long length = has_length ? ReadWholeNumber(platform::to_host_utf8(length_text).c_str()) : 0;
-    if (length < 0)
-        has_length = false, length = 0;
+    if (length < 0) {
+        has_length = false;
+        length = 0;
+    }
     CString text;
     text.Format(u"Download... (%.2f Kb)\n", static_cast<double>(length) / 1024);
     SetStatus(text);
