@@ -115,10 +115,10 @@ void make_controls(HWND w)
 #else
     FrameWindowCreate(&g_frame, w, 4, 24, 232, 44, nullptr, nullptr, nullptr);
     ButtonCreate(&g_buttons[0], w, 12, 35, u" Message ", 11, nullptr, ask, nullptr, 0, 0);
-    ButtonCreate(&g_buttons[1], w, 100, 35, u" Question ", 11, nullptr, question, nullptr, 0, 0);
+    ButtonCreate(&g_buttons[1], w, 112, 35, u" Question ", 11, nullptr, question, nullptr, 0, 0);
     ButtonCreate(&g_buttons[2], w, 12, 74, u" Disabled ", 11, nullptr, nullptr, nullptr, 0, 0);
     ButtonEnable(&g_buttons[2], 0);
-    ButtonCreate(&g_buttons[3], w, 100, 74, u" Alternate ", 11, nullptr, nullptr, nullptr, 0, 1);
+    ButtonCreate(&g_buttons[3], w, 112, 74, u" Alternate ", 11, nullptr, nullptr, nullptr, 0, 1);
     g_buttons[3].alternateFace = 1;
     ButtonRepaint(&g_buttons[3]);
     ButtonSetNeighbours(&g_buttons[0], ButtonGetWindow(&g_buttons[1]), ButtonGetWindow(&g_buttons[3]));
