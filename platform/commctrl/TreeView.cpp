@@ -27,6 +27,8 @@ struct Node {
     LPARAM param { 0 };
     Node* parent { nullptr };
     std::vector<std::unique_ptr<Node>> children;
+    mutable int text_width { 0 };
+    mutable HFONT measured_with { nullptr };
 
     bool expanded() const { return (state & TVIS_EXPANDED) != 0; }
     UINT state_image() const { return (state & TVIS_STATEIMAGEMASK) >> 12; }
@@ -141,13 +143,12 @@ RowParts TreeView::parts(const Node& n, int row) const
         p.check = { x, y, x + indent(), bottom };
         x += indent();
     }
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font());
-    SIZE size {};
-    GetTextExtentPoint32W(dc, n.text.c_str(), static_cast<int>(n.text.size()), &size);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    p.label = { x, y + k, x + size.cx + 4 * k, bottom - k };
+    // Measured once for each font: the scroll bars ask for every row's width.
+    if (n.measured_with != font()) {
+        n.text_width = static_cast<int>(platform::look::text_size(n.text, font()).cx);
+        n.measured_with = font();
+    }
+    p.label = { x, y + k, x + n.text_width + 4 * k, bottom - k };
     return p;
 }
 
@@ -610,8 +611,10 @@ LRESULT TreeView::handle_view(UINT message, WPARAM wparam, LPARAM lparam)
         Node* n = it ? node(it->hItem) : nullptr;
         if (!n)
             return FALSE;
-        if ((it->mask & TVIF_TEXT) && it->pszText != LPSTR_TEXTCALLBACKW)
+        if ((it->mask & TVIF_TEXT) && it->pszText != LPSTR_TEXTCALLBACKW) {
             n->text = it->pszText ? it->pszText : u"";
+            n->measured_with = nullptr;
+        }
         if (it->mask & TVIF_PARAM)
             n->param = it->lParam;
         if (it->mask & TVIF_STATE) {

@@ -262,6 +262,19 @@ TEST_F(TreeSession, CheckStatesSetByMessagesReadBackItemByItem)
     EXPECT_EQ(TreeView_GetNextItem(tree, items.at("Europe"), TVGN_NEXTVISIBLE), items.at("Gamma"));
     EXPECT_EQ(TreeView_GetNextSibling(tree, items.at("Gamma")), nullptr);
     EXPECT_EQ(TreeView_GetCount(tree), 5u);
+    // A text set later is the one shown, measured anew: too long for the tree, it brings the sideways bar.
+    EXPECT_FALSE(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL);
+    TVITEMW text {};
+    text.mask = TVIF_HANDLE | TVIF_TEXT;
+    text.hItem = items.at("Alpha");
+    text.pszText = const_cast<LPWSTR>(u"Alpha with a name far too long for the tree to show");
+    ASSERT_TRUE(TreeView_SetItem(tree, &text));
+    EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL);
+    WCHAR buffer[8] = {};
+    text.pszText = buffer;
+    text.cchTextMax = 8;
+    ASSERT_TRUE(TreeView_GetItem(tree, &text));
+    EXPECT_EQ(std::u16string(buffer), u"Alpha w");
 }
 
 TEST_F(TreeSession, DeletingAllItemsEmptiesTheTreeAndStaleHandlesFail)
