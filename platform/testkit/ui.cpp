@@ -151,6 +151,12 @@ void drag(POINT from, POINT to, int steps)
     pump();
 }
 
+void stylus(host::InputEvent::Kind kind, int x, int y)
+{
+    deliver(kind, x, y);
+    pump();
+}
+
 void inject_key(unsigned virtual_key, bool down)
 {
     host::InputEvent e;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/windef.h"
+#include "platform/host/Input.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,8 @@ void inject_tap(int x, int y);
 void tap(int x, int y);
 void tap_window(HWND hwnd, int client_x, int client_y);
 void drag(POINT from, POINT to, int steps = 4);
+// One pointer event, handled before the next comes (a press held, a move in the air).
+void stylus(host::InputEvent::Kind kind, int x, int y);
 void inject_key(unsigned virtual_key, bool down);
 void press_key(unsigned virtual_key);
 void type_text(std::u16string_view text);

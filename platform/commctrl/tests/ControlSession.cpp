@@ -217,26 +217,15 @@ void ControlSession::hold(HWND control, int x, int y)
 {
     POINT p = testkit::client_to_screen(control, x, y);
     auto previous = platform::set_gesture_observer([](HWND, POINT) { host::advance_clock(platform::kHoldMs); });
-    host::InputEvent e;
-    e.kind = host::InputEvent::Kind::PointerDown;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-    testkit::pump();
+    testkit::stylus(host::InputEvent::Kind::PointerDown, p.x, p.y);
     platform::set_gesture_observer(previous);
-    e.kind = host::InputEvent::Kind::PointerUp;
-    host::deliver_input(e);
-    testkit::pump();
+    testkit::stylus(host::InputEvent::Kind::PointerUp, p.x, p.y);
 }
 
 void ControlSession::hover(int x, int y)
 {
-    host::InputEvent e;
-    e.kind = host::InputEvent::Kind::PointerMove;
-    e.x = x;
-    e.y = y;
-    host::deliver_input(e);
-    // The handheld's layer makes no message of a move in the air; a mouse host would.
+    testkit::stylus(host::InputEvent::Kind::PointerMove, x, y);
+    // The handheld's layer makes no message of a move in the air; the desktop's mouse would.
     if (HWND under = WindowFromPoint({ x, y })) {
         POINT c { x, y };
         ScreenToClient(under, &c);

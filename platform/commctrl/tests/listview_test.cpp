@@ -342,14 +342,7 @@ TEST_F(ListSession, TheWindowScrollBarFollowsTheListAndDrivesIt)
     // The thumb dragged past the end of the bar shows the last rows.
     pause();
     // Each step handled before the next comes, as a person's stylus does.
-    auto stylus = [](host::InputEvent::Kind kind, int x, int y) {
-        host::InputEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        host::deliver_input(e);
-        testkit::pump();
-    };
+    using testkit::stylus;
     const int x = w.right - bar / 2;
     stylus(host::InputEvent::Kind::PointerDown, x, w.top + bar + 2);
     for (int y = w.top + bar + 12; y < w.bottom + 40; y += 10)

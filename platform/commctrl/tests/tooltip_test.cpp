@@ -220,14 +220,7 @@ TEST(DesktopTips, AMouseRestingOnAToolShowsItsTip)
         HWND button = log.create("button", WS_CHILD | WS_VISIBLE, 50, 50, 120, 30, window);
         TOOLINFOW ti = cctest::window_tool(window, button, u"Close this window");
         SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-        auto mouse = [](int x, int y) {
-            host::InputEvent e;
-            e.kind = host::InputEvent::Kind::PointerMove;
-            e.x = x;
-            e.y = y;
-            host::deliver_input(e);
-            testkit::pump();
-        };
+        auto mouse = [](int x, int y) { testkit::stylus(host::InputEvent::Kind::PointerMove, x, y); };
         mouse(200, 170);
         testkit::advance(1000);
         EXPECT_TRUE(IsWindowVisible(tip));
