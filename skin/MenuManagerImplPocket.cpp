@@ -64,7 +64,7 @@ MenuManagerImplPocket::~MenuManagerImplPocket()
     }
 }
 
-void MenuManagerImplPocket::show(bool visible)
+void MenuManagerImplPocket::set_visible(Form&, bool visible)
 {
     if (visible)
         m_dirty = true;

@@ -57,7 +57,7 @@ MenuManagerImplSmartphone::~MenuManagerImplSmartphone()
         DestroyWindow(m_info.hwndMB);
 }
 
-void MenuManagerImplSmartphone::show(bool visible)
+void MenuManagerImplSmartphone::set_visible(Form&, bool visible)
 {
     if (visible)
         m_dirty = true;

@@ -214,7 +214,7 @@ ControlButtonImplCaptionSmartphone::ControlButtonImplCaptionSmartphone(ControlBu
 void ControlButtonImplCaptionSmartphone::set_text(const std::u16string& text)
 {
     HWND window = button()->form().hwnd();
-    os::get_log() << u"Setting gext of hwnd=" << static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window))
+    os::get_log() << u"Setting gext of hwnd=" << handle_number(window)
                   << u" to {" << text << u"\n";
     SetWindowTextW(window, text.c_str());
     if (HWND tray = FindWindowW(u"tray", u"tray"))

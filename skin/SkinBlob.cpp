@@ -1,5 +1,7 @@
 #include "skin/SkinBlob.h"
 
+#include "base/Converter.h"
+
 #include <algorithm>
 
 namespace skinner {
@@ -70,7 +72,11 @@ private:
         return false;
     }
 
-    static std::string at(uint64_t offset) { return " at " + std::to_string(offset); }
+    static std::string at(uint64_t offset)
+    {
+        liba::Converter<unsigned long> number(static_cast<unsigned long>(offset));
+        return " at " + std::string(number.begin(), number.end());
+    }
 
     // The offset of the 0 unit that ends the text at offset, or Broken. Every
     // offset on the way learns the same answer, so no unit is walked twice.

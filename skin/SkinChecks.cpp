@@ -1,6 +1,10 @@
 #include "skin/SkinChecks.h"
 
+#include "base/TextInserters.h"
+
 namespace skinner {
+
+using liba::operator<<;
 
 using format::NodeKind;
 
@@ -82,11 +86,6 @@ namespace {
 
 constexpr size_t LoggedNameUnits = 64;
 
-std::u16string number(int64_t v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
 
 }
 
@@ -116,7 +115,7 @@ uint32_t search_variant(const SkinBlob& blob, std::u16string_view kind, const Va
         int32_t fullscreen = 0;
         if (uint32_t n = blob.find_node(record, NodeKind::Integer, u"Fullscreen", comparisons))
             fullscreen = blob.node_integer(n);
-        log += u"+" + name + u" Size=" + number(width) + u" " + number(height) + u" Devices=" + devices;
+        log << u"+" << name << u" Size=" << long(width) << u" " << long(height) << u" Devices=" << devices;
 
         int64_t area_width = fullscreen ? area.screen_width : area.work_width;
         int64_t area_height = fullscreen ? area.screen_height : area.work_height;

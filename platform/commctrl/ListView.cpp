@@ -1,13 +1,12 @@
 // The list view "SysListView32", report mode.
-#include "platform/commctrl/Control.h"
+#include "platform/commctrl/ItemView.h"
 #include "platform/commctrl/Look.h"
-#include "platform/commctrl/Scrolling.h"
 #include "platform/commctrl/listview.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/controls/look.h"
 #include "platform/gdi/text.h"
 #include "platform/shell/gestures.h"
+#include "platform/user/controls/look.h"
 #include "platform/user/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
@@ -81,16 +80,14 @@ UINT key_flags()
     return f;
 }
 
-class ListView final : public Control {
+class ListView final : public ItemView {
 public:
     static constexpr std::u16string_view kClassName = WC_LISTVIEWW;
 
     ListView(HWND hwnd, const CREATESTRUCTW&)
-        : Control(hwnd)
+        : ItemView(hwnd)
     {
     }
-
-    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
 
     // The label editor's own keys and focus.
     LRESULT edit_message(HWND edit, UINT message, WPARAM wparam, LPARAM lparam);
@@ -101,17 +98,21 @@ private:
     bool multiple() const { return !(style() & LVS_SINGLESEL); }
     bool full_row() const { return (m_ex_style & LVS_EX_FULLROWSELECT) != 0; }
     bool has_focus() const { return GetFocus() == hwnd(); }
-    HFONT font() const { return m_font ? m_font : default_font(); }
     UINT state_of(int i) const { return (m_items[static_cast<size_t>(i)].state & LVIS_SELECTED) | (i == m_focus ? LVIS_FOCUSED : 0u); }
 
+    LRESULT handle_view(UINT message, WPARAM wparam, LPARAM lparam) override;
+    int row_count() const override { return count(); }
+    int content_width() const override { return total_width(); }
+    int header_height() const override;
+    void draw(HDC dc) override;
+    void scrolling() override
+    {
+        if (m_edit)
+            end_edit(true);
+    }
+
     // Geometry, in client coordinates.
-    RECT client() const;
-    int row_height() const { return line_height(font()) + 4 * scale(); }
-    int header_height() const;
     int total_width() const;
-    int rows_per_page() const;
-    int max_top() const { return std::max(0, count() - std::max(1, rows_per_page())); }
-    int max_hscroll() const;
     RECT row_rect(int i) const;
     RECT cell_rect(int i, size_t column) const;
     int hit(POINT p, UINT* flags, int* sub_item) const;
@@ -128,14 +129,12 @@ private:
     void tell(const std::vector<Change>& changes);
     void redraw_item(int i);
 
-    // Scrolling.
-    void scroll_to(int top, int hscroll);
     void ensure_visible(int i, bool partial_ok);
-    void scroll_bars_changed();
 
     // Input.
     void on_press(POINT p, WPARAM keys, bool double_click);
     void on_release(POINT p);
+    void on_header(POINT p);
     void on_key(UINT vk);
     void move_focus(int to);
     LRESULT notify_item(UINT code, int item, int sub_item, POINT p);
@@ -144,8 +143,6 @@ private:
     HWND begin_edit(int i);
     void end_edit(bool save);
 
-    void paint();
-    void draw(HDC dc);
     void draw_header(HDC dc);
     LRESULT custom_draw(NMLVCUSTOMDRAW& cd, DWORD stage);
 
@@ -156,7 +153,6 @@ private:
     LRESULT get_item(LVITEMW* item);
     LRESULT set_item(const LVITEMW* item);
     int next_item(int start, UINT flags) const;
-    void invalidate() { if (m_redraw) InvalidateRect(hwnd(), nullptr, FALSE); }
 
     std::vector<Item> m_items;
     std::vector<Column> m_columns;
@@ -164,11 +160,6 @@ private:
     COLORREF m_back { GetSysColor(COLOR_WINDOW) };
     COLORREF m_text_back { GetSysColor(COLOR_WINDOW) };
     COLORREF m_text { GetSysColor(COLOR_WINDOWTEXT) };
-    HFONT m_font { nullptr };
-    bool m_redraw { true };
-    bool m_setting_bars { false };
-    int m_top { 0 };
-    int m_hscroll { 0 };
     int m_focus { -1 };
     int m_anchor { -1 };
 
@@ -193,13 +184,6 @@ LRESULT edit_procedure(HWND edit, UINT message, WPARAM wparam, LPARAM lparam)
     return DefWindowProcW(edit, message, wparam, lparam);
 }
 
-RECT ListView::client() const
-{
-    RECT r;
-    GetClientRect(hwnd(), &r);
-    return r;
-}
-
 int ListView::header_height() const
 {
     return (style() & LVS_NOCOLUMNHEADER) ? 0 : line_height(font()) + 6 * scale();
@@ -213,22 +197,10 @@ int ListView::total_width() const
     return w;
 }
 
-int ListView::rows_per_page() const
-{
-    RECT c = client();
-    return std::max(0, static_cast<int>(c.bottom - c.top - header_height()) / row_height());
-}
-
-int ListView::max_hscroll() const
-{
-    RECT c = client();
-    return std::max(0, total_width() - static_cast<int>(c.right - c.left));
-}
-
 RECT ListView::row_rect(int i) const
 {
-    const int top = header_height() + (i - m_top) * row_height();
-    return { -m_hscroll, top, total_width() - m_hscroll, top + row_height() };
+    const int y = header_height() + (i - top()) * row_height();
+    return { -hscroll(), y, total_width() - hscroll(), y + row_height() };
 }
 
 RECT ListView::cell_rect(int i, size_t column) const
@@ -253,7 +225,7 @@ int ListView::hit(POINT p, UINT* flags, int* sub_item) const
     } else if (p.y >= c.bottom) {
         f = LVHT_BELOW;
     } else {
-        const int row = m_top + (p.y - header) / row_height();
+        const int row = top() + (p.y - header) / row_height();
         if (valid(row) && !m_columns.empty()) {
             for (size_t col = 0; col < m_columns.size(); ++col) {
                 RECT cell = cell_rect(row, col);
@@ -401,7 +373,7 @@ void ListView::tell(const std::vector<Change>& steps)
 
 void ListView::redraw_item(int i)
 {
-    if (!m_redraw || !valid(i))
+    if (!redraw() || !valid(i))
         return;
     RECT r = row_rect(i);
     RECT c = client();
@@ -411,54 +383,14 @@ void ListView::redraw_item(int i)
     InvalidateRect(hwnd(), &r, FALSE);
 }
 
-void ListView::scroll_to(int top, int hscroll)
-{
-    top = std::clamp(top, 0, max_top());
-    hscroll = std::clamp(hscroll, 0, max_hscroll());
-    if (top == m_top && hscroll == m_hscroll)
-        return;
-    m_top = top;
-    m_hscroll = hscroll;
-    if (m_edit)
-        end_edit(true);
-    scroll_bars_changed();
-    invalidate();
-}
-
 void ListView::ensure_visible(int i, bool partial_ok)
 {
     if (!valid(i))
         return;
-    const int page = std::max(1, rows_per_page());
-    int top = m_top;
-    if (i < top)
-        top = i;
-    else if (i >= top + page) {
-        RECT c = client();
-        const bool partly_shown = row_rect(i).top < c.bottom;
-        if (!(partial_ok && partly_shown))
-            top = i - page + 1;
-    }
-    scroll_to(top, m_hscroll);
-}
-
-void ListView::scroll_bars_changed()
-{
-    if (m_setting_bars || !m_redraw)
-        return;
-    m_setting_bars = true;
-    // A bar that comes or goes changes the client area, and with it the other bar's page.
-    for (int pass = 0; pass < 3; ++pass) {
-        const RECT before = client();
-        set_scroll_bar(hwnd(), SB_VERT, count(), rows_per_page(), m_top);
-        set_scroll_bar(hwnd(), SB_HORZ, total_width(), static_cast<int>(before.right - before.left), m_hscroll);
-        const RECT after = client();
-        m_top = std::clamp(m_top, 0, max_top());
-        m_hscroll = std::clamp(m_hscroll, 0, max_hscroll());
-        if (after.right == before.right && after.bottom == before.bottom)
-            break;
-    }
-    m_setting_bars = false;
+    RECT c = client();
+    const bool partly_shown = i >= top() && row_rect(i).top < c.bottom;
+    if (!(partial_ok && partly_shown))
+        show_row(i);
 }
 
 LRESULT ListView::notify_item(UINT code, int item, int sub_item, POINT p)
@@ -481,6 +413,10 @@ void ListView::on_press(POINT p, WPARAM keys, bool double_click)
         end_edit(true);
     if (gone())
         return;
+    if (p.y < header_height()) {
+        on_header(p);
+        return;
+    }
     const bool had_focus = has_focus();
     if (!had_focus)
         SetFocus(hwnd());
@@ -544,6 +480,25 @@ void ListView::on_press(POINT p, WPARAM keys, bool double_click)
         SetCapture(hwnd());
 }
 
+void ListView::on_header(POINT p)
+{
+    // A header without LVS_NOSORTHEADER is a row of buttons, one a column.
+    if (style() & LVS_NOSORTHEADER)
+        return;
+    int x = -hscroll();
+    for (const Column& col : m_columns) {
+        if (p.x >= x && p.x < x + col.width) {
+            NMLISTVIEW n {};
+            n.iItem = -1;
+            n.iSubItem = col.sub_item;
+            n.ptAction = p;
+            notify(n.hdr, LVN_COLUMNCLICK);
+            return;
+        }
+        x += col.width;
+    }
+}
+
 void ListView::on_release(POINT p)
 {
     if (!m_press.active)
@@ -602,14 +557,14 @@ void ListView::on_key(UINT vk)
     case VK_HOME: move_focus(0); break;
     case VK_END: move_focus(count() - 1); break;
     // A page key goes to the edge of the page first, then a page on.
-    case VK_PRIOR: move_focus(valid(focus) && focus != m_top ? std::max(m_top, 0) : focus - page + 1); break;
+    case VK_PRIOR: move_focus(valid(focus) && focus != top() ? top() : focus - page + 1); break;
     case VK_NEXT: {
-        const int bottom = m_top + page - 1;
+        const int bottom = top() + page - 1;
         move_focus(valid(focus) && focus != bottom ? std::min(bottom, count() - 1) : focus + page - 1);
         break;
     }
-    case VK_LEFT: scroll_to(m_top, m_hscroll - 8 * scale()); break;
-    case VK_RIGHT: scroll_to(m_top, m_hscroll + 8 * scale()); break;
+    case VK_LEFT: scroll_to(top(), hscroll() - 8 * scale()); break;
+    case VK_RIGHT: scroll_to(top(), hscroll() + 8 * scale()); break;
     case VK_SPACE: {
         if (!valid(focus))
             break;
@@ -725,20 +680,10 @@ LRESULT ListView::custom_draw(NMLVCUSTOMDRAW& cd, DWORD stage)
     return notify(cd.nmcd.hdr, NM_CUSTOMDRAW);
 }
 
-void ListView::paint()
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd(), &ps);
-    if (dc && m_redraw)
-        draw(dc);
-    EndPaint(hwnd(), &ps);
-}
-
 void ListView::draw(HDC dc)
 {
     const RECT c = client();
     fill(dc, c, m_back);
-    HGDIOBJ old_font = SelectObject(dc, font());
     NMLVCUSTOMDRAW cd {};
     cd.nmcd.hdc = dc;
     cd.nmcd.rc = c;
@@ -747,8 +692,8 @@ void ListView::draw(HDC dc)
         return;
     const bool focused = has_focus();
     const bool show_selection = focused || (style() & LVS_SHOWSELALWAYS);
-    const int last = std::min(count(), m_top + rows_per_page() + 1);
-    for (int i = m_top; i < last && !(whole & CDRF_SKIPDEFAULT); ++i) {
+    const int last = std::min(count(), top() + rows_per_page() + 1);
+    for (int i = top(); i < last && !(whole & CDRF_SKIPDEFAULT); ++i) {
         const RECT row = row_rect(i);
         SelectObject(dc, font());
         cd = {};
@@ -819,7 +764,6 @@ void ListView::draw(HDC dc)
         }
     }
     draw_header(dc);
-    SelectObject(dc, old_font);
 }
 
 void ListView::draw_header(HDC dc)
@@ -831,7 +775,7 @@ void ListView::draw_header(HDC dc)
     const RECT c = client();
     fill(dc, { c.left, c.top, c.right, c.top + h }, GetSysColor(COLOR_BTNFACE));
     SelectObject(dc, font());
-    int x = -m_hscroll;
+    int x = -hscroll();
     for (const Column& col : m_columns) {
         RECT cell { x, c.top, x + col.width, c.top + h };
         fill(dc, { cell.right - k, cell.top + k, cell.right, cell.bottom - k }, GetSysColor(COLOR_BTNSHADOW));
@@ -869,8 +813,7 @@ LRESULT ListView::insert_item(const LVITEMW* in)
         set_states(at, in->state, in->stateMask & (LVIS_SELECTED | LVIS_FOCUSED), changes);
         tell(changes);
     }
-    scroll_bars_changed();
-    invalidate();
+    rows_changed();
     return at;
 }
 
@@ -891,9 +834,7 @@ LRESULT ListView::delete_item(int i)
     };
     shift(m_focus);
     shift(m_anchor);
-    m_top = std::clamp(m_top, 0, max_top());
-    scroll_bars_changed();
-    invalidate();
+    rows_changed();
     return TRUE;
 }
 
@@ -911,8 +852,7 @@ LRESULT ListView::insert_column(int at, const LVCOLUMNW* in)
     if (in->mask & LVCF_TEXT)
         col.text = text_from(in->pszText, -1);
     m_columns.insert(m_columns.begin() + at, std::move(col));
-    scroll_bars_changed();
-    invalidate();
+    rows_changed();
     return at;
 }
 
@@ -968,35 +908,18 @@ int ListView::next_item(int start, UINT flags) const
     return -1;
 }
 
-LRESULT ListView::handle(UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT ListView::handle_view(UINT message, WPARAM wparam, LPARAM lparam)
 {
     const int wi = static_cast<int>(static_cast<INT_PTR>(wparam));
     switch (message) {
-    case WM_PAINT: paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE:
-        m_top = std::clamp(m_top, 0, max_top());
-        m_hscroll = std::clamp(m_hscroll, 0, max_hscroll());
-        scroll_bars_changed();
-        invalidate();
-        return 0;
-    case WM_SETFONT:
-        m_font = reinterpret_cast<HFONT>(wparam);
-        m_top = std::clamp(m_top, 0, max_top());
-        if (LOWORD(static_cast<DWORD_PTR>(lparam)))
-            invalidate();
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(m_font);
-    case WM_SETREDRAW:
-        m_redraw = wparam != 0;
-        if (m_redraw) {
-            scroll_bars_changed();
-            InvalidateRect(hwnd(), nullptr, TRUE);
-        }
-        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_STYLECHANGED: invalidate(); return 0;
+    case WM_STYLECHANGED: return 0;
+    case WM_DESTROY:
+        // An editor still open goes with the list.
+        m_edit = nullptr;
+        m_edit_item = m_pending_edit = -1;
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         on_press({ GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }, wparam, message == WM_LBUTTONDBLCLK);
@@ -1037,17 +960,6 @@ LRESULT ListView::handle(UINT message, WPARAM wparam, LPARAM lparam)
         }
         return DefWindowProcW(hwnd(), message, wparam, lparam);
     case WM_KEYDOWN: on_key(static_cast<UINT>(wparam)); return 0;
-    case WM_VSCROLL: {
-        ScrollAxis a { m_top, 1, std::max(1, rows_per_page()), max_top() };
-        scroll_to(scroll_target(a, wparam), m_hscroll);
-        return 0;
-    }
-    case WM_HSCROLL: {
-        RECT c = client();
-        ScrollAxis a { m_hscroll, 8 * scale(), static_cast<int>(c.right - c.left), max_hscroll() };
-        scroll_to(m_top, scroll_target(a, wparam));
-        return 0;
-    }
 
     case LVM_GETBKCOLOR: return static_cast<LRESULT>(m_back);
     case LVM_SETBKCOLOR: m_back = static_cast<COLORREF>(lparam); invalidate(); return TRUE;
@@ -1063,9 +975,7 @@ LRESULT ListView::handle(UINT message, WPARAM wparam, LPARAM lparam)
             end_edit(false);
         m_items.clear();
         m_focus = m_anchor = -1;
-        m_top = 0;
-        scroll_bars_changed();
-        invalidate();
+        rows_changed();
         return TRUE;
     case LVM_GETNEXTITEM: return next_item(wi, LOWORD(static_cast<DWORD_PTR>(lparam)));
     case LVM_GETITEMRECT: {
@@ -1086,7 +996,7 @@ LRESULT ListView::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case LVM_SCROLL: {
         const int dy = static_cast<int>(lparam), h = row_height();
         const int rows = dy / h + (dy % h ? (dy > 0 ? 1 : -1) : 0);
-        scroll_to(m_top + rows, m_hscroll + wi);
+        scroll_to(top() + rows, hscroll() + wi);
         return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
@@ -1095,12 +1005,10 @@ LRESULT ListView::handle(UINT message, WPARAM wparam, LPARAM lparam)
         if (wi < 0 || wi >= static_cast<int>(m_columns.size()))
             return FALSE;
         m_columns[static_cast<size_t>(wi)].width = std::max(0, static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lparam)))));
-        m_hscroll = std::clamp(m_hscroll, 0, max_hscroll());
-        scroll_bars_changed();
-        invalidate();
+        rows_changed();
         return TRUE;
     case LVM_INSERTCOLUMNW: return insert_column(wi, reinterpret_cast<const LVCOLUMNW*>(lparam));
-    case LVM_GETTOPINDEX: return m_top;
+    case LVM_GETTOPINDEX: return top();
     case LVM_GETCOUNTPERPAGE: return rows_per_page();
     case LVM_SETITEMSTATE: {
         auto* in = reinterpret_cast<const LVITEMW*>(lparam);

@@ -4,8 +4,8 @@
 #include "platform/commctrl/tooltips.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/controls/look.h"
 #include "platform/gdi/text.h"
+#include "platform/user/controls/look.h"
 #include "platform/user/cursors.h"
 #include "platform/user/paint.h"
 #include "platform/user/rects.h"

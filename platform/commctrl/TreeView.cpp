@@ -1,12 +1,11 @@
 // The tree view "SysTreeView32".
-#include "platform/commctrl/Control.h"
+#include "platform/commctrl/ItemView.h"
 #include "platform/commctrl/Look.h"
-#include "platform/commctrl/Scrolling.h"
 #include "platform/commctrl/treeview.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/controls/look.h"
 #include "platform/gdi/text.h"
+#include "platform/user/controls/look.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
@@ -49,16 +48,14 @@ struct RowParts {
     RECT label {};
 };
 
-class TreeView final : public Control {
+class TreeView final : public ItemView {
 public:
     static constexpr std::u16string_view kClassName = WC_TREEVIEWW;
 
     TreeView(HWND hwnd, const CREATESTRUCTW&)
-        : Control(hwnd)
+        : ItemView(hwnd)
     {
     }
-
-    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
 
 private:
     Node* node(HTREEITEM h) const
@@ -68,19 +65,16 @@ private:
     }
     bool checkboxes() const { return (style() & TVS_CHECKBOXES) != 0; }
     bool has_focus() const { return GetFocus() == hwnd(); }
-    HFONT font() const { return m_font ? m_font : default_font(); }
-    int row_height() const { return line_height(font()) + 4 * scale(); }
     int indent() const { return 16 * scale(); }
     UINT state_of(const Node& n) const { return n.state | (&n == m_caret ? TVIS_SELECTED : 0u); }
 
     // The items shown, top to bottom (those whose ancestors are all expanded).
     std::vector<Node*> shown() const;
     int row_of(const Node* n) const;
-    RECT client() const;
-    int rows_per_page() const;
-    int max_top() const;
-    int content_width() const;
-    int max_hscroll() const;
+    LRESULT handle_view(UINT message, WPARAM wparam, LPARAM lparam) override;
+    int row_count() const override { return static_cast<int>(shown().size()); }
+    int content_width() const override;
+    void draw(HDC dc) override;
     RowParts parts(const Node& n, int row) const;
     Node* hit(POINT p, UINT* flags) const;
 
@@ -90,8 +84,6 @@ private:
     bool expand(Node* n, UINT code);
     void toggle_check(Node* n);
     void ensure_visible(Node* n);
-    void scroll_to(int top, int hscroll);
-    void scroll_bars_changed();
     Node* next_of(Node* n, UINT code) const;
     TVITEMW describe(const Node* n) const;
 
@@ -99,19 +91,11 @@ private:
     void on_release(POINT p);
     void on_key(UINT vk);
 
-    void paint();
-    void draw(HDC dc);
     void draw_lines(HDC dc, const Node& n, const RowParts& parts, int row_top);
-    void invalidate() { if (m_redraw) InvalidateRect(hwnd(), nullptr, FALSE); }
 
     Node m_root;
     std::unordered_set<Node*> m_nodes;
     Node* m_caret { nullptr };
-    HFONT m_font { nullptr };
-    bool m_redraw { true };
-    bool m_setting_bars { false };
-    int m_top { 0 };
-    int m_hscroll { 0 };
 
     struct Press {
         bool active { false };
@@ -143,33 +127,18 @@ int TreeView::row_of(const Node* n) const
     return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
-RECT TreeView::client() const
-{
-    RECT r;
-    GetClientRect(hwnd(), &r);
-    return r;
-}
-
-int TreeView::rows_per_page() const
-{
-    RECT c = client();
-    return std::max(0, static_cast<int>(c.bottom - c.top) / row_height());
-}
-
-int TreeView::max_top() const { return std::max(0, static_cast<int>(shown().size()) - std::max(1, rows_per_page())); }
-
 RowParts TreeView::parts(const Node& n, int row) const
 {
     const int k = scale();
-    const int top = (row - m_top) * row_height(), bottom = top + row_height();
+    const int y = (row - top()) * row_height(), bottom = y + row_height();
     // Top-level items have a button column only with TVS_LINESATROOT.
     const bool root_column = (style() & TVS_LINESATROOT) && (style() & (TVS_HASBUTTONS | TVS_HASLINES));
     const int columns = n.level() + (root_column ? 1 : 0);
-    int x = columns * indent() - m_hscroll;
+    int x = columns * indent() - hscroll();
     RowParts p;
-    p.button = { x - indent(), top, x, bottom };
+    p.button = { x - indent(), y, x, bottom };
     if (checkboxes() && n.state_image()) {
-        p.check = { x, top, x + indent(), bottom };
+        p.check = { x, y, x + indent(), bottom };
         x += indent();
     }
     HDC dc = CreateCompatibleDC(nullptr);
@@ -178,7 +147,7 @@ RowParts TreeView::parts(const Node& n, int row) const
     GetTextExtentPoint32W(dc, n.text.c_str(), static_cast<int>(n.text.size()), &size);
     SelectObject(dc, old);
     DeleteDC(dc);
-    p.label = { x, top + k, x + size.cx + 4 * k, bottom - k };
+    p.label = { x, y + k, x + size.cx + 4 * k, bottom - k };
     return p;
 }
 
@@ -193,7 +162,7 @@ Node* TreeView::hit(POINT p, UINT* flags) const
         f = TVHT_BELOW;
     else {
         auto rows = shown();
-        const int row = m_top + p.y / row_height();
+        const int row = top() + p.y / row_height();
         if (row >= 0 && row < static_cast<int>(rows.size())) {
             found = rows[static_cast<size_t>(row)];
             RowParts parts = this->parts(*found, row);
@@ -242,8 +211,7 @@ LRESULT TreeView::insert(const TVINSERTSTRUCTW* in)
         at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == after; }) + 1;
     siblings.insert(at, std::move(made));
     m_nodes.insert(n);
-    scroll_bars_changed();
-    invalidate();
+    rows_changed();
     return reinterpret_cast<LRESULT>(handle_of(n));
 }
 
@@ -266,9 +234,7 @@ void TreeView::erase(Node* n)
         auto& siblings = n->parent->children;
         siblings.erase(std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == n; }));
     }
-    m_top = std::clamp(m_top, 0, max_top());
-    scroll_bars_changed();
-    invalidate();
+    rows_changed();
 }
 
 TVITEMW TreeView::describe(const Node* n) const
@@ -330,9 +296,7 @@ bool TreeView::expand(Node* n, UINT code)
                     return false;
                 break;
             }
-    m_top = std::clamp(m_top, 0, max_top());
-    scroll_bars_changed();
-    invalidate();
+    rows_changed();
     info.itemNew = describe(n);
     notify(info.hdr, TVN_ITEMEXPANDEDW);
     return true;
@@ -356,27 +320,8 @@ void TreeView::ensure_visible(Node* n)
                 return;
         }
     const int row = row_of(n);
-    if (row < 0)
-        return;
-    const int page = std::max(1, rows_per_page());
-    int top = m_top;
-    if (row < top)
-        top = row;
-    else if (row >= top + page)
-        top = row - page + 1;
-    scroll_to(top, m_hscroll);
-}
-
-void TreeView::scroll_to(int top, int hscroll)
-{
-    top = std::clamp(top, 0, max_top());
-    hscroll = std::clamp(hscroll, 0, max_hscroll());
-    if (top == m_top && hscroll == m_hscroll)
-        return;
-    m_top = top;
-    m_hscroll = hscroll;
-    scroll_bars_changed();
-    invalidate();
+    if (row >= 0)
+        show_row(row);
 }
 
 int TreeView::content_width() const
@@ -384,33 +329,8 @@ int TreeView::content_width() const
     auto rows = shown();
     int widest = 0;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        widest = std::max(widest, static_cast<int>(parts(*rows[static_cast<size_t>(r)], r).label.right) + m_hscroll);
+        widest = std::max(widest, static_cast<int>(parts(*rows[static_cast<size_t>(r)], r).label.right) + hscroll());
     return widest;
-}
-
-int TreeView::max_hscroll() const
-{
-    RECT c = client();
-    return std::max(0, content_width() - static_cast<int>(c.right - c.left));
-}
-
-void TreeView::scroll_bars_changed()
-{
-    if (m_setting_bars || !m_redraw)
-        return;
-    m_setting_bars = true;
-    // A bar that comes or goes changes the client area, and with it the other bar's page.
-    for (int pass = 0; pass < 3; ++pass) {
-        const RECT before = client();
-        set_scroll_bar(hwnd(), SB_VERT, static_cast<int>(shown().size()), rows_per_page(), m_top);
-        set_scroll_bar(hwnd(), SB_HORZ, content_width(), static_cast<int>(before.right - before.left), m_hscroll);
-        const RECT after = client();
-        m_top = std::clamp(m_top, 0, max_top());
-        m_hscroll = std::clamp(m_hscroll, 0, max_hscroll());
-        if (after.right == before.right && after.bottom == before.bottom)
-            break;
-    }
-    m_setting_bars = false;
 }
 
 Node* TreeView::next_of(Node* n, UINT code) const
@@ -434,7 +354,7 @@ Node* TreeView::next_of(Node* n, UINT code) const
     case TVGN_CARET: return m_caret;
     case TVGN_FIRSTVISIBLE: {
         auto rows = shown();
-        return m_top < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(m_top)] : nullptr;
+        return top() < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(top())] : nullptr;
     }
     default: break;
     }
@@ -544,15 +464,6 @@ void TreeView::on_key(UINT vk)
     }
 }
 
-void TreeView::paint()
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd(), &ps);
-    if (dc && m_redraw)
-        draw(dc);
-    EndPaint(hwnd(), &ps);
-}
-
 void TreeView::draw_lines(HDC dc, const Node& n, const RowParts& p, int row_top)
 {
     const int k = scale();
@@ -582,14 +493,13 @@ void TreeView::draw(HDC dc)
 {
     const RECT c = client();
     fill(dc, c, GetSysColor(COLOR_WINDOW));
-    HGDIOBJ old_font = SelectObject(dc, font());
     const bool focused = has_focus();
     auto rows = shown();
-    const int last = std::min(static_cast<int>(rows.size()), m_top + rows_per_page() + 1);
-    for (int r = m_top; r < last; ++r) {
+    const int last = std::min(static_cast<int>(rows.size()), top() + rows_per_page() + 1);
+    for (int r = top(); r < last; ++r) {
         const Node& n = *rows[static_cast<size_t>(r)];
         const RowParts p = parts(n, r);
-        const int row_top = (r - m_top) * row_height();
+        const int row_top = (r - top()) * row_height();
         if (style() & TVS_HASLINES)
             draw_lines(dc, n, p, row_top);
         if ((style() & TVS_HASBUTTONS) && !n.children.empty() && (n.parent != &m_root || (style() & TVS_LINESATROOT)))
@@ -604,37 +514,15 @@ void TreeView::draw(HDC dc)
         if (&n == m_caret && focused)
             DrawFocusRect(dc, &p.label);
     }
-    SelectObject(dc, old_font);
 }
 
-LRESULT TreeView::handle(UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT TreeView::handle_view(UINT message, WPARAM wparam, LPARAM lparam)
 {
     auto item_of = [&](LPARAM l) { return node(reinterpret_cast<HTREEITEM>(l)); };
     switch (message) {
-    case WM_PAINT: paint(); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE:
-        m_top = std::clamp(m_top, 0, max_top());
-        m_hscroll = std::clamp(m_hscroll, 0, max_hscroll());
-        scroll_bars_changed();
-        invalidate();
-        return 0;
-    case WM_SETFONT:
-        m_font = reinterpret_cast<HFONT>(wparam);
-        if (LOWORD(static_cast<DWORD_PTR>(lparam)))
-            invalidate();
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(m_font);
-    case WM_SETREDRAW:
-        m_redraw = wparam != 0;
-        if (m_redraw) {
-            scroll_bars_changed();
-            InvalidateRect(hwnd(), nullptr, TRUE);
-        }
-        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_STYLECHANGED: invalidate(); return 0;
+    case WM_STYLECHANGED: return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         on_press({ GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }, message == WM_LBUTTONDBLCLK);
@@ -642,18 +530,6 @@ LRESULT TreeView::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONUP: on_release({ GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }); return 0;
     case WM_CAPTURECHANGED: m_press = {}; return 0;
     case WM_KEYDOWN: on_key(static_cast<UINT>(wparam)); return 0;
-    case WM_VSCROLL: {
-        ScrollAxis a { m_top, 1, std::max(1, rows_per_page()), max_top() };
-        scroll_to(scroll_target(a, wparam), m_hscroll);
-        return 0;
-    }
-    case WM_HSCROLL: {
-        RECT c = client();
-        ScrollAxis a { m_hscroll, 8 * scale(), static_cast<int>(c.right - c.left), max_hscroll() };
-        scroll_to(m_top, scroll_target(a, wparam));
-        return 0;
-    }
-
     case TVM_INSERTITEMW: return insert(reinterpret_cast<const TVINSERTSTRUCTW*>(lparam));
     case TVM_DELETEITEM: {
         auto h = reinterpret_cast<HTREEITEM>(lparam);
@@ -690,7 +566,7 @@ LRESULT TreeView::handle(UINT message, WPARAM wparam, LPARAM lparam)
         if (wparam == TVGN_FIRSTVISIBLE && n) {
             ensure_visible(n);
             if (!gone() && m_nodes.count(n))
-                scroll_to(row_of(n), m_hscroll);
+                scroll_to(row_of(n), hscroll());
             return TRUE;
         }
         return FALSE;
@@ -742,10 +618,8 @@ LRESULT TreeView::handle(UINT message, WPARAM wparam, LPARAM lparam)
             // Expanding this way tells nothing, as on the platform; the caret moves only by TVM_SELECTITEM.
             const UINT mask = it->stateMask & (TVIS_EXPANDED | TVIS_STATEIMAGEMASK);
             n->state = (n->state & ~mask) | (it->state & mask);
-            m_top = std::clamp(m_top, 0, max_top());
-            scroll_bars_changed();
         }
-        invalidate();
+        rows_changed();
         return TRUE;
     }
     default: return DefWindowProcW(hwnd(), message, wparam, lparam);

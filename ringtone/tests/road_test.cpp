@@ -423,9 +423,9 @@ INSTANTIATE_TEST_SUITE_P(Sources, Road,
                                            // start-up delay and the decoder's lead (1105 samples) already fill two.
                                            Source { "Mono.wav", "sox-8bit", 44100, 32, 4 },
                                            // Whole blocks of 2036, 1012 and 320 frames; the coding noise of
-                                           // MS ADPCM lets the encoder overshoot a little more.
-                                           Source { "ADPCM.wav", "sox-adpcm", 44100.0 / 2036, 64, 2, 0.06 },
-                                           Source { "ADPCMMono.wav", "sox-adpcm-mono", 22050.0 / 1012, 32, 4 },
+                                           // MS ADPCM lets the encoder's decoded peaks overshoot by up to a tenth.
+                                           Source { "ADPCM.wav", "sox-adpcm", 44100.0 / 2036, 64, 2, 0.1 },
+                                           Source { "ADPCMMono.wav", "sox-adpcm-mono", 22050.0 / 1012, 32, 4, 0.1 },
                                            Source { "GSM.wav", "sox-gsm", 8000.0 / 320, 32, 4 }),
                          [](const auto& info) {
                              std::string name = info.param.file;

@@ -106,7 +106,7 @@ protected:
         controls.clear();
         forms.clear();
         m_properties.reset();
-        MenuBarImpl::set_maker(nullptr);
+        MenuManagerImpl::set_maker(nullptr);
         set_button_impl_factory(nullptr);
         FormImpl::set_gesture_recognizer(nullptr);
         MenuManagerImplPocket::set_resource_module(nullptr);
@@ -345,7 +345,7 @@ TEST_F(MenuBarTest, FailedBarCreationHoldsOneIdThroughRebuilds)
     for (int i = 0; i < 4; ++i) {
         b->set_enabled(i % 2 == 0);
         testkit::pump();
-        f->impl()->menu_bar().apply_pending_rebuild(*f);
+        f->impl()->menu_bar().update(*f);
         EXPECT_EQ(MenuManagerImplPocket::free_template_ids(false), 4) << "rebuild " << i;
     }
     EXPECT_FALSE(platform::menu_bar_of(f->hwnd()));

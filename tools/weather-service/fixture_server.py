@@ -3,6 +3,7 @@
 viewer's tests and for people running the viewer (scripts/run.sh).
 
     fixture_server.py [--port N] [--state DIR]
+    fixture_server.py --write-samples DIR
 
 Prints the port it listens on as the first line of standard output (--port 0,
 the default, takes a free one). It answers, for a few made-up stations:
@@ -11,11 +12,14 @@ the default, takes a free one). It answers, for a few made-up stations:
   /weather/local/ID?dayf=N        ten days of daily forecast, starting today
   /weather/local/ID?hbhf=N        72 hours of hourly forecast, from the next full hour
 
+--write-samples writes one answer of each kind into DIR and ends (seeds for
+the fuzzers). The server ends by itself when the process that started it has ended.
 Forecasts are dated relative to the current time (in each station's zone), so
 a viewer always has data to show; every value is a fixed function of the
 station, the day and the hour. The service's last update is 25 minutes ago.
 
-With --state DIR, every request line is appended to DIR/requests.log, and the
+With --state DIR, every request line is appended to DIR/requests.log, each
+body sent is kept as DIR/responses/N (N counting requests from 0), and the
 file DIR/mode, when present, says how to answer the next requests:
   ok       as above (also when the file is absent or empty)
   404      404 with an HTML body
@@ -30,6 +34,7 @@ import http.server
 import os
 import socketserver
 import sys
+import threading
 import urllib.parse
 from xml.sax.saxutils import escape, quoteattr
 
@@ -150,7 +155,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (OSError, TypeError):
             return "ok"
 
+    def keep(self, body):
+        folder = self.state("responses")
+        if not folder:
+            return
+        with self.server.lock:
+            number = self.server.count
+            self.server.count += 1
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, str(number)), "wb") as f:
+            f.write(body)
+
     def send(self, code, body, content_type, length=True):
+        self.keep(body)
         self.send_response(code)
         self.send_header("Content-Type", content_type)
         if length is True:
@@ -170,7 +187,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 f.write(self.requestline + "\n")
         mode = self.mode()
         if mode == "stall":
-            while self.rfile.read(1):
+            self.keep(b"")
+            try:
+                while self.rfile.read(1):
+                    pass
+            except OSError:
                 pass
             self.close_connection = True
             return
@@ -202,6 +223,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if station and "hbhf" in query:
                 return 200, hourly(station).encode("utf-8")
             return 200, b'<?xml version="1.0" encoding="UTF-8"?>\n<error><err type="0">Invalid location provided.</err></error>\n'
+        if url.path == "/":
+            return 200, b"<html><head><title>Skyvane</title></head><body><h1>Skyvane</h1><p>Forecasts for the viewer's tests.</p></body></html>"
         return 404, b"<html><body>Not Found</body></html>"
 
 
@@ -210,15 +233,33 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+def watch_parent(parent):
+    """Ends the server once the process that started it has gone, even if it could not say so."""
+    while os.getppid() == parent:
+        threading.Event().wait(0.5)
+    os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--state")
+    parser.add_argument("--write-samples")
     args = parser.parse_args()
+    if args.write_samples:
+        os.makedirs(args.write_samples, exist_ok=True)
+        samples = {"daily.xml": daily(STATIONS[1]), "hourly.xml": hourly(STATIONS[2]), "search.xml": search("lumen")}
+        for name, text in samples.items():
+            with open(os.path.join(args.write_samples, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        return 0
     server = Server(("127.0.0.1", args.port), Handler)
     server.state = args.state
+    server.lock = threading.Lock()
+    server.count = 0
     if args.state:
         os.makedirs(args.state, exist_ok=True)
+    threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
     print(server.server_address[1], flush=True)
     try:
         server.serve_forever()

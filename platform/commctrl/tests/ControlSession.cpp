@@ -60,6 +60,7 @@ std::string describe(const NMHDR* h)
             break;
         }
         case LVN_KEYDOWN: s << ' ' << reinterpret_cast<const NMLVKEYDOWN*>(h)->wVKey; break;
+        case LVN_COLUMNCLICK: s << ' ' << reinterpret_cast<const NMLISTVIEW*>(h)->iSubItem; break;
         case LVN_BEGINLABELEDITW: s << ' ' << reinterpret_cast<const NMLVDISPINFOW*>(h)->item.iItem; break;
         case LVN_ENDLABELEDITW: {
             auto* n = reinterpret_cast<const NMLVDISPINFOW*>(h);
@@ -117,6 +118,45 @@ std::string code_name(UINT code)
     };
     auto it = names.find(code);
     return it != names.end() ? it->second : std::to_string(static_cast<int>(code));
+}
+
+int add_row(HWND list, LPCWSTR text)
+{
+    LVITEMW it {};
+    it.mask = LVIF_TEXT;
+    it.iItem = ListView_GetItemCount(list);
+    it.pszText = const_cast<LPWSTR>(text);
+    return ListView_InsertItem(list, &it);
+}
+
+void add_column(HWND list, int width)
+{
+    LVCOLUMNW col {};
+    col.mask = LVCF_WIDTH;
+    col.cx = width;
+    // An index past the last column appends.
+    ListView_InsertColumn(list, 1000, &col);
+}
+
+HTREEITEM add_item(HWND tree, LPCWSTR text, HTREEITEM parent)
+{
+    TVINSERTSTRUCTW in {};
+    in.hParent = parent;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_TEXT;
+    in.item.pszText = const_cast<LPWSTR>(text);
+    return TreeView_InsertItem(tree, &in);
+}
+
+TOOLINFOW window_tool(HWND owner, HWND window, LPCWSTR text)
+{
+    TOOLINFOW ti {};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = reinterpret_cast<UINT_PTR>(window);
+    ti.lpszText = const_cast<LPWSTR>(text);
+    return ti;
 }
 
 void ControlSession::SetUp()

@@ -23,6 +23,14 @@ namespace cctest {
 std::string code_name(UINT code);
 std::string narrow(std::u16string_view text);
 
+// A row at the end of a list, with a text of its own or LPSTR_TEXTCALLBACKW; its index.
+int add_row(HWND list, LPCWSTR text);
+// A column after the others.
+void add_column(HWND list, int width);
+HTREEITEM add_item(HWND tree, LPCWSTR text, HTREEITEM parent = TVI_ROOT);
+// A tool that is the whole of window, subclassed, whose tip tells owner.
+TOOLINFOW window_tool(HWND owner, HWND window, LPCWSTR text);
+
 class ControlSession : public testkit::UiTest {
 public:
     void SetUp() override;

@@ -90,12 +90,7 @@ TEST_F(Golden, ProgressBars)
 TEST_F(Golden, TreeViewWithCheckBoxes)
 {
     auto add = [](HWND tree, const char16_t* text, HTREEITEM parent = TVI_ROOT, bool checked = false) {
-        TVINSERTSTRUCTW in {};
-        in.hParent = parent;
-        in.hInsertAfter = TVI_LAST;
-        in.item.mask = TVIF_TEXT;
-        in.item.pszText = const_cast<LPWSTR>(text);
-        HTREEITEM h = TreeView_InsertItem(tree, &in);
+        HTREEITEM h = cctest::add_item(tree, text, parent);
         if (checked)
             TreeView_SetCheckState(tree, h, TRUE);
         return h;
@@ -158,19 +153,10 @@ TEST_F(Golden, ListViews)
     };
     words_list = child(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER, 5, 5, 230, 105);
     ListView_SetExtendedListViewStyle(words_list, LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
-    LVCOLUMNW col {};
-    col.mask = LVCF_WIDTH;
-    col.cx = 70;
-    ListView_InsertColumn(words_list, 0, &col);
-    col.cx = 230 - GetSystemMetrics(SM_CXVSCROLL) - 70;
-    ListView_InsertColumn(words_list, 1, &col);
-    for (int i = 0; i < 1000; ++i) {
-        LVITEMW it {};
-        it.mask = LVIF_TEXT;
-        it.iItem = i;
-        it.pszText = LPSTR_TEXTCALLBACKW;
-        ListView_InsertItem(words_list, &it);
-    }
+    cctest::add_column(words_list, 70);
+    cctest::add_column(words_list, 230 - GetSystemMetrics(SM_CXVSCROLL) - 70);
+    for (int i = 0; i < 1000; ++i)
+        cctest::add_row(words_list, LPSTR_TEXTCALLBACKW);
     SendMessageW(words_list, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
     ListView_SetItemState(words_list, 2, LVIS_SELECTED, LVIS_SELECTED);
     ListView_SetItemState(words_list, 4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -205,15 +191,9 @@ TEST_F(Golden, ListViews)
 
     // A label being edited (the character trainer's list has LVS_EDITLABELS).
     HWND editable = child(WC_LISTVIEWW, WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_EDITLABELS, 5, 198, 230, 60);
-    col.cx = 200;
-    ListView_InsertColumn(editable, 0, &col);
-    for (const char16_t* s : { u"first", u"second", u"third" }) {
-        LVITEMW it {};
-        it.mask = LVIF_TEXT;
-        it.iItem = ListView_GetItemCount(editable);
-        it.pszText = const_cast<LPWSTR>(s);
-        ListView_InsertItem(editable, &it);
-    }
+    cctest::add_column(editable, 200);
+    for (const char16_t* s : { u"first", u"second", u"third" })
+        cctest::add_row(editable, s);
     ListView_SetItemState(editable, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     testkit::pump();
     // The word list has the focus until the edit begins: it draws its focused selection then.
@@ -233,12 +213,7 @@ TEST_F(Golden, ToolTipOverItsTool)
 {
     HWND tool = m_log.create("tool", WS_CHILD | WS_VISIBLE | WS_BORDER, 130, 120, 90, 30, m_parent);
     HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, m_parent, nullptr, nullptr, nullptr);
-    TOOLINFOW ti {};
-    ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = m_parent;
-    ti.uId = reinterpret_cast<UINT_PTR>(tool);
-    ti.lpszText = const_cast<LPWSTR>(u"Click to start the animation");
+    TOOLINFOW ti = cctest::window_tool(m_parent, tool, u"Click to start the animation");
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     POINT p = testkit::client_to_screen(tool, 40, 15);
     hover(p.x, p.y);

@@ -52,21 +52,12 @@ public:
     {
         HWND list = make(WC_LISTVIEWW, style, 5, 5, 200, 150);
         ListView_SetExtendedListViewStyle(list, ex_style);
-        LVCOLUMNW col {};
-        col.mask = LVCF_WIDTH;
-        col.cx = 90;
-        ListView_InsertColumn(list, 0, &col);
         // Both fit beside the vertical scroll bar, so no horizontal one comes.
-        col.cx = 90;
-        ListView_InsertColumn(list, 1, &col);
+        cctest::add_column(list, 90);
+        cctest::add_column(list, 90);
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-        for (int i = 0; i < rows; ++i) {
-            LVITEMW it {};
-            it.mask = LVIF_TEXT;
-            it.iItem = i;
-            it.pszText = LPSTR_TEXTCALLBACKW;
-            EXPECT_EQ(ListView_InsertItem(list, &it), i);
-        }
+        for (int i = 0; i < rows; ++i)
+            EXPECT_EQ(cctest::add_row(list, LPSTR_TEXTCALLBACKW), i);
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         testkit::pump();
         clear_told();
@@ -396,6 +387,28 @@ TEST_F(ListSession, ColumnsWiderThanTheListScrollSideways)
     EXPECT_EQ(row(list, 0).left, 0);
 }
 
+TEST_F(ListSession, TheHeaderTellsTapsOnItsColumnsUnlessItIsNoSortHeader)
+{
+    for (DWORD no_sort : { 0u, static_cast<unsigned>(LVS_NOSORTHEADER) }) {
+        HWND list = make_list(20, LVS_REPORT | LVS_SHOWSELALWAYS | no_sort);
+        tap_row(list, 1);
+        pause();
+        clear_told();
+        const RECT first = row(list, 0);
+        ASSERT_GT(first.top, 0) << "the rows start under the header";
+        tap(list, 100, first.top / 2);
+        tap(list, 20, first.top / 2);
+        const std::vector<std::string> clicks { "LVN_COLUMNCLICK 1", "LVN_COLUMNCLICK 0" };
+        EXPECT_EQ(told(), no_sort ? std::vector<std::string>() : clicks);
+        EXPECT_EQ(selected(list), std::vector<int> { 1 }) << "the header leaves the selection";
+        // The rows scroll under the header, which stays.
+        scroll(list, SB_LINEDOWN);
+        EXPECT_EQ(row(list, 1).top, first.top);
+        DestroyWindow(list);
+        pause();
+    }
+}
+
 TEST_F(ListSession, EnsureVisibleScrollsOnlyAsFarAsNeeded)
 {
     HWND list = make_list(1000);
@@ -616,13 +629,8 @@ protected:
     HWND make_editable()
     {
         HWND list = make_list(0, kProgramStyle | LVS_EDITLABELS);
-        for (const char16_t* text : { u"alpha", u"beta", u"gamma" }) {
-            LVITEMW it {};
-            it.mask = LVIF_TEXT;
-            it.iItem = ListView_GetItemCount(list);
-            it.pszText = const_cast<LPWSTR>(text);
-            ListView_InsertItem(list, &it);
-        }
+        for (const char16_t* text : { u"alpha", u"beta", u"gamma" })
+            cctest::add_row(list, text);
         testkit::pump();
         return list;
     }
@@ -717,6 +725,29 @@ TEST_F(LabelEdit, TappingElsewhereEndsTheEditAndKeepsTheText)
     EXPECT_FALSE(IsWindow(edit));
     EXPECT_EQ(text(list, 2), u"omega");
     EXPECT_EQ(selected(list), std::vector<int> { 0 });
+}
+
+TEST_F(LabelEdit, TheListMayGoWhileALabelIsEdited)
+{
+    HWND list = make_editable();
+    HWND edit = reinterpret_cast<HWND>(SendMessageW(list, LVM_EDITLABELW, 1, 0));
+    ASSERT_TRUE(edit);
+    clear_told();
+    DestroyWindow(list);
+    testkit::pump();
+    EXPECT_FALSE(IsWindow(edit));
+    // The focus leaves the editor first, which ends the edit as any lost focus does.
+    EXPECT_EQ(told(), std::vector<std::string> { "LVN_ENDLABELEDITW 1 'beta'" });
+    // And a parent that destroys the list when the edit ends.
+    list = make_editable();
+    m_answer = [](NMHDR* h) -> LRESULT {
+        if (h->code == LVN_ENDLABELEDITW)
+            DestroyWindow(h->hwndFrom);
+        return 0;
+    };
+    ASSERT_TRUE(SendMessageW(list, LVM_EDITLABELW, 0, 0));
+    key(VK_RETURN);
+    EXPECT_FALSE(IsWindow(list));
 }
 
 TEST_F(ListSession, AParentMayDestroyTheListWhileItIsTold)

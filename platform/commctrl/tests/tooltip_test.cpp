@@ -3,6 +3,7 @@
 // bottom right corner at the pointer, and asks the parent for callback texts.
 #include "platform/commctrl/tests/ControlSession.h"
 
+#include "platform/host/DeviceProfile.h"
 #include "platform/user/system.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,10 @@ public:
     // The tool is the window itself, watched through a subclass: the desktop's explanations.
     void add(LPCWSTR text, UINT flags = TTF_IDISHWND | TTF_SUBCLASS)
     {
-        TOOLINFOW ti {};
-        ti.cbSize = sizeof(ti);
+        TOOLINFOW ti = cctest::window_tool(m_parent, tool, text);
         ti.uFlags = flags;
-        ti.hwnd = m_parent;
-        ti.uId = (flags & TTF_IDISHWND) ? reinterpret_cast<UINT_PTR>(tool) : kToolId;
-        ti.lpszText = const_cast<LPWSTR>(text);
         if (!(flags & TTF_IDISHWND)) {
+            ti.uId = kToolId;
             ti.hwnd = tool;
             GetClientRect(tool, &ti.rect);
         }
@@ -117,12 +115,7 @@ TEST_F(Tips, APressOrLeavingTheToolHidesIt)
 TEST_F(Tips, NearTheTopLeftCornerTheTipStandsAtThePointer)
 {
     HWND corner = m_log.create("corner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
-    TOOLINFOW ti {};
-    ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = m_parent;
-    ti.uId = reinterpret_cast<UINT_PTR>(corner);
-    ti.lpszText = const_cast<LPWSTR>(u"Previous");
+    TOOLINFOW ti = cctest::window_tool(m_parent, corner, u"Previous");
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     hover(4, 3);
     testkit::advance(1000);
@@ -170,10 +163,7 @@ TEST_F(Tips, AnInactiveTipOrARemovedToolShowsNothing)
     testkit::advance(2000);
     EXPECT_FALSE(shown());
     SendMessageW(tip, TTM_ACTIVATE, TRUE, 0);
-    TOOLINFOW ti {};
-    ti.cbSize = sizeof(ti);
-    ti.hwnd = m_parent;
-    ti.uId = reinterpret_cast<UINT_PTR>(tool);
+    TOOLINFOW ti = cctest::window_tool(m_parent, tool, nullptr);
     SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
     EXPECT_NE(GetWindowLongW(tool, GWL_WNDPROC), hooked) << "the subclass is taken off";
@@ -215,6 +205,45 @@ TEST_F(Tips, TheToolWindowMayGoWhileATipWaits)
     EXPECT_FALSE(shown());
     DestroyWindow(tip);
     testkit::pump();
+}
+
+// The desktop tools' case: the mouse itself hovers, no message posted by the test.
+TEST(DesktopTips, AMouseRestingOnAToolShowsItsTip)
+{
+    host::choose_device(host::DeviceKind::Desktop, 1);
+    {
+        testkit::TestClock clock;
+        InitCommonControls();
+        HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        testkit::MessageLog log;
+        HWND window = log.create("main", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300);
+        HWND button = log.create("button", WS_CHILD | WS_VISIBLE, 50, 50, 120, 30, window);
+        TOOLINFOW ti = cctest::window_tool(window, button, u"Close this window");
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        auto mouse = [](int x, int y) {
+            host::InputEvent e;
+            e.kind = host::InputEvent::Kind::PointerMove;
+            e.x = x;
+            e.y = y;
+            host::deliver_input(e);
+            testkit::pump();
+        };
+        mouse(200, 170);
+        testkit::advance(1000);
+        EXPECT_TRUE(IsWindowVisible(tip));
+        RECT r {};
+        GetWindowRect(tip, &r);
+        EXPECT_EQ(r.right, 200);
+        EXPECT_EQ(r.bottom, 170);
+        // Off the button onto its window: gone at the next look.
+        mouse(300, 300);
+        testkit::advance(100);
+        EXPECT_FALSE(IsWindowVisible(tip));
+        DestroyWindow(window);
+        DestroyWindow(tip);
+        testkit::pump();
+    }
+    host::choose_device(host::DeviceKind::PocketPC, 1);
 }
 
 }

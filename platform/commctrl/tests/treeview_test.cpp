@@ -23,12 +23,7 @@ class TreeSession : public ControlSession {
 public:
     HTREEITEM add(HWND tree, const char16_t* text, HTREEITEM parent = TVI_ROOT)
     {
-        TVINSERTSTRUCTW in {};
-        in.hParent = parent;
-        in.hInsertAfter = TVI_LAST;
-        in.item.mask = TVIF_TEXT;
-        in.item.pszText = const_cast<LPWSTR>(text);
-        HTREEITEM h = TreeView_InsertItem(tree, &in);
+        HTREEITEM h = cctest::add_item(tree, text, parent);
         EXPECT_TRUE(h);
         items[cctest::narrow(text)] = h;
         return h;

@@ -11,14 +11,15 @@ namespace skinner {
 
 class Form;
 
-class MenuBarImpl {
+class MenuManagerImpl {
 public:
-    virtual ~MenuBarImpl() = default;
+    virtual ~MenuManagerImpl() = default;
 
-    // A change of the menus: rebuilt once the current window message is done.
-    virtual void mark_rebuild() { }
-    virtual void apply_pending_rebuild(Form&) { }
-    virtual void show(bool /*visible*/) { }
+    // A change of the menus: rebuilt by the update after the current window message.
+    virtual void mark_dirty(Form&) { }
+    virtual void update(Form&) { }
+    // The form was activated; visible tells whether its window shows.
+    virtual void set_visible(Form&, bool /*visible*/) { }
     // WM_COMMAND, WM_INITMENUPOPUP and WM_HOTKEY of the form window; clearing
     // pass_on keeps the window's previous procedure from running.
     virtual LRESULT on_command(Form&, WPARAM, LPARAM, bool& /*pass_on*/) { return 0; }
@@ -26,9 +27,9 @@ public:
     virtual LRESULT on_hot_key(Form&, WPARAM, LPARAM, bool& /*pass_on*/) { return 0; }
 
     // form_window is the window the bar belongs to; wm5 tells a platform of major version 5 or more.
-    using Maker = std::unique_ptr<MenuBarImpl> (*)(HWND form_window, bool smartphone, bool wm5);
+    using Maker = std::unique_ptr<MenuManagerImpl> (*)(HWND form_window, bool smartphone, bool wm5);
     static void set_maker(Maker maker);
-    static std::unique_ptr<MenuBarImpl> make(HWND form_window, bool smartphone, bool wm5);
+    static std::unique_ptr<MenuManagerImpl> make(HWND form_window, bool smartphone, bool wm5);
 };
 
 }
