@@ -1,7 +1,7 @@
 // The list view "SysListView32", report mode.
 #include "platform/commctrl/Control.h"
 #include "platform/commctrl/Look.h"
-#include "platform/commctrl/Scrolling.h"
+#include "platform/user/controls/Scrolling.h"
 #include "platform/commctrl/listview.h"
 
 #include "platform/gdi/gdi.h"
@@ -19,6 +19,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using platform::controls::ScrollAxis;
+using platform::controls::scroll_target;
+using platform::controls::set_scroll_bar;
 
 namespace commctrl {
 

@@ -1,7 +1,7 @@
 // The tree view "SysTreeView32".
 #include "platform/commctrl/Control.h"
 #include "platform/commctrl/Look.h"
-#include "platform/commctrl/Scrolling.h"
+#include "platform/user/controls/Scrolling.h"
 #include "platform/commctrl/treeview.h"
 
 #include "platform/gdi/gdi.h"
@@ -17,6 +17,10 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+using platform::controls::ScrollAxis;
+using platform::controls::scroll_target;
+using platform::controls::set_scroll_bar;
 
 namespace commctrl {
 

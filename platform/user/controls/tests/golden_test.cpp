@@ -147,3 +147,40 @@ TEST_F(Golden, Statics)
 }
 
 }
+
+namespace {
+
+TEST_F(Golden, ListBoxesAndComboBoxes)
+{
+    const DWORD v = WS_VISIBLE | WS_TABSTOP;
+    DialogTemplate t;
+    t.items = {
+        { u"LISTBOX", u"", 1, v | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 4, 4, 62, 50 },
+        { u"LISTBOX", u"", 2, v | WS_BORDER | LBS_EXTENDEDSEL, 0, 70, 4, 62, 50 },
+        { u"LISTBOX", u"", 3, v | WS_BORDER | WS_DISABLED, 0, 4, 58, 62, 26 },
+        { u"COMBOBOX", u"", 4, v | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 70, 58, 62, 60 },
+        { u"COMBOBOX", u"", 5, v | CBS_DROPDOWNLIST | WS_DISABLED, 0, 70, 74, 62, 60 },
+        { u"COMBOBOX", u"", 6, v | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 4, 90, 128, 50 },
+    };
+    HWND d = show(t);
+    const char16_t* cities[] = { u"Berlin", u"Lisbon", u"Madrid", u"Oslo", u"Paris", u"Prague", u"Rome", u"Vienna" };
+    for (int id : { 1, 2, 3 })
+        for (const char16_t* c : cities)
+            SendDlgItemMessageW(d, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c));
+    for (int id : { 4, 5, 6 })
+        for (const char16_t* c : cities)
+            SendDlgItemMessageW(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c));
+    SendDlgItemMessageW(d, 1, LB_SETCURSEL, 5, 0);
+    SendDlgItemMessageW(d, 2, LB_SELITEMRANGE, TRUE, MAKELPARAM(1, 2));
+    SendDlgItemMessageW(d, 2, LB_SETSEL, TRUE, 4);
+    SendDlgItemMessageW(d, 3, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessageW(d, 4, CB_SETCURSEL, 3, 0);
+    SendDlgItemMessageW(d, 5, CB_SETCURSEL, 1, 0);
+    SendDlgItemMessageW(d, 6, CB_SETCURSEL, 2, 0);
+    SetFocus(GetDlgItem(d, 2));
+    testkit::pump();
+    SendDlgItemMessageW(d, 6, CB_SHOWDROPDOWN, TRUE, 0);
+    expect_matches("lists");
+}
+
+}

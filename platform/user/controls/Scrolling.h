@@ -1,4 +1,4 @@
-// How the list view and the tree view scroll: the position a scroll-bar code
+// How the list box, the list view and the tree view scroll: the position a scroll-bar code
 // asks for, in the control's own units (rows or pixels), and the window scroll
 // bars kept in step with the view.
 #pragma once
@@ -6,8 +6,7 @@
 #include "platform/core/windef.h"
 #include "platform/user/scroll.h"
 
-
-namespace commctrl {
+namespace platform::controls {
 
 struct ScrollAxis {
     int pos { 0 };

@@ -1,8 +1,8 @@
-#include "platform/commctrl/Scrolling.h"
+#include "platform/user/controls/Scrolling.h"
 
 #include <algorithm>
 
-namespace commctrl {
+namespace platform::controls {
 
 int scroll_target(const ScrollAxis& a, WPARAM wparam)
 {
