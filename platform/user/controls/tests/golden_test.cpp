@@ -10,6 +10,7 @@
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/controls/dialogs.h"
+#include "platform/user/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/windows.h"
@@ -181,6 +182,30 @@ TEST_F(Golden, ListBoxesAndComboBoxes)
     testkit::pump();
     SendDlgItemMessageW(d, 6, CB_SHOWDROPDOWN, TRUE, 0);
     expect_matches("lists");
+}
+
+}
+
+namespace {
+
+TEST_F(Golden, EditBoxes)
+{
+    const DWORD v = WS_VISIBLE | WS_TABSTOP | WS_BORDER;
+    DialogTemplate t;
+    t.items = {
+        { u"EDIT", u"Plain text", 1, v | ES_AUTOHSCROLL, 0, 4, 4, 128, 12 },
+        { u"EDIT", u"Read-only", 2, v | ES_READONLY, 0, 4, 20, 62, 12 },
+        { u"EDIT", u"Disabled", 3, v | WS_DISABLED, 0, 70, 20, 62, 12 },
+        { u"EDIT",
+            u"Rows of a multi-line box are broken at line ends\r\n\r\nand wrapped at spaces, and scroll through the "
+            u"window's bar when they are more than the box shows.",
+            4, v | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 4, 36, 128, 50 },
+        { u"EDIT", u"Selected words", 5, v | ES_AUTOHSCROLL | ES_NOHIDESEL, 0, 4, 90, 128, 12 },
+    };
+    HWND d = show(t);
+    SendDlgItemMessageW(d, 5, EM_SETSEL, 0, 8);
+    SendDlgItemMessageW(d, 1, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(8, 0));
+    expect_matches("edits");
 }
 
 }
