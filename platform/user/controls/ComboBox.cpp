@@ -35,6 +35,7 @@ struct ComboState {
     HFONT font { nullptr };
     bool setting_text { false }; // the box writes its edit: no CBN_EDITCHANGE for that
     bool bar { false };          // WS_VSCROLL: the dropped list's, not the box's
+    bool sizing { false };
 };
 
 DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
@@ -236,6 +237,25 @@ LRESULT combo_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             s->edit = CreateWindowExW(0, u"EDIT", cs->lpszName, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2 * k, 2 * k,
                 b.left - 2 * k, face - 4 * k, hwnd, reinterpret_cast<HMENU>(1001), nullptr, nullptr);
         }
+        return 0;
+    }
+    case WM_SIZE: {
+        // A height given to the box is its dropped height; the box itself keeps its face's.
+        const int face = face_height();
+        const int h = HIWORD(static_cast<DWORD>(lparam));
+        if (h != face && !s->sizing) {
+            s->dropped_height = std::max(0, h - face);
+            s->sizing = true;
+            SetWindowPos(hwnd, nullptr, 0, 0, LOWORD(static_cast<DWORD>(lparam)), face,
+                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            s->sizing = false;
+        }
+        if (s->edit) {
+            const int k = look::scale();
+            const RECT b = button_rect(hwnd);
+            MoveWindow(s->edit, 2 * k, 2 * k, b.left - 2 * k, face - 4 * k, TRUE);
+        }
+        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
     case WM_DESTROY:

@@ -462,6 +462,12 @@ TEST_F(Lists, ComboBoxMessagesAndItsEditableForm)
     RECT dropped;
     SendMessageW(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
     EXPECT_EQ(dropped.bottom - dropped.top, 100);
+    // Moved and sized later, the box keeps its face and takes the height for its list.
+    MoveWindow(c, 10, 10, 120, 150, TRUE);
+    GetWindowRect(c, &r);
+    EXPECT_EQ(r.bottom - r.top, platform::look::text_size(u"").cy + 6 * platform::screen_scale());
+    SendMessageW(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(dropped.bottom - dropped.top, 150);
     EXPECT_EQ(SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Berlin")), 0);
     EXPECT_EQ(SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Oslo")), 1);
     EXPECT_EQ(SendMessageW(c, CB_GETCOUNT, 0, 0), 2);
