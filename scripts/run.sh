@@ -24,6 +24,7 @@ usage() {
 programs=(
     "sarvello|Sarvello|ringtone/Sarvello|the ringtone maker"
     "control-gallery|control-gallery|tools/control-gallery/control-gallery|every control of the ringtone maker's skin engine on one form"
+    "platform-gallery|platform-gallery|tools/platform-gallery/platform-gallery|the platform's own controls and dialogs, page by page"
 )
 
 list_programs() {
