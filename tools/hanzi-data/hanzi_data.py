@@ -29,10 +29,14 @@ BOX = 300
 # hanzi-writer-data: 1024 units, y up, baseline so that y 900 is the top.
 SRC_SIZE = 1024.0
 SRC_TOP = 900.0
-# Spacing of the resampled points; about 3 pixels on the 130-pixel practice canvas.
+# Spacing of the resampled points: about 3 pixels on the 130-pixel practice canvas,
+# so that two points apart are far enough for the judge to move its target on
+# even where the pen turns, and near enough to stay within its distance limits.
 SPACING = 7.0
 # A vertex turning by more than this (degrees) is a corner.
 CORNER_ANGLE = 50.0
+# How far the extra point lies behind a flagged point.
+CORNER_STEP = 4.0
 MAX_POINTS = 1000
 
 TONE_MARKS = {}
@@ -108,7 +112,7 @@ def utf16_units(text):
 
 
 def resample(points):
-    """Dense points along a polyline; corners (flag 1) at sharp interior turns."""
+    """Dense points along a polyline; the point just past each sharp interior turn flagged (1)."""
     pts = []
     for p in points:
         if not pts or math.dist(p, pts[-1]) > 0.5:
@@ -144,7 +148,19 @@ def resample(points):
             y = piece[j][1] + (piece[j + 1][1] - piece[j][1]) * t
             out.append((x, y, 1 if (s == steps and corner[i]) else 0))
         start = i
-    return out
+    # The flag goes on the first point past the turn, and an extra point
+    # follows it closely: the judge moves its target over the flagged point to
+    # the next one, which is then still near the pen.
+    flagged = []
+    mark = False
+    for i, (x, y, f) in enumerate(out):
+        flagged.append((x, y, 1 if mark else 0))
+        if mark:
+            nx, ny = out[i + 1][0] - x, out[i + 1][1] - y
+            t = min(CORNER_STEP / math.hypot(nx, ny), 0.5)
+            flagged.append((x + nx * t, y + ny * t, 0))
+        mark = bool(f) and 0 < i and i + 2 < len(out)
+    return flagged
 
 
 def stroke_block(medians):
