@@ -293,7 +293,7 @@ void LoadCharacterList()
     std::int32_t completed = bytes.size() >= 8 ? GetLe32(bytes, 4) : -1;
     // The score table holds kDefaultCharCount characters; a larger list would index past it.
     bool good = count >= 1 && count <= kDefaultCharCount && completed >= 0 && completed <= count;
-    std::vector<std::int32_t> order(std::max(count + 1, kDefaultCharCount + 1), 0);
+    std::vector<std::int32_t> order(good ? std::max(count + 1, kDefaultCharCount + 1) : 0, 0);
     for (std::int32_t k = 0; good && k <= count && 8 + 4 * static_cast<std::size_t>(k) + 4 <= bytes.size(); ++k) {
         order[k] = GetLe32(bytes, 8 + 4 * static_cast<std::size_t>(k));
         good = order[k] >= 0 && order[k] <= count;

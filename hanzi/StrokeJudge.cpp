@@ -5,6 +5,7 @@
 #include "platform/core/wformat.h"
 #include "platform/core/wtext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,8 +50,9 @@ StrokePointData P(int s, int i)
 
 int Dist(int ax, int ay, int bx, int by)
 {
-    int dx = ax - bx, dy = ay - by;
-    return static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    // Wide enough for any stored coordinate; the same for the canvas's own.
+    std::int64_t dx = std::int64_t { ax } - bx, dy = std::int64_t { ay } - by;
+    return static_cast<int>(std::min(std::sqrt(static_cast<double>(dx * dx + dy * dy)), 1e9));
 }
 
 double Projection(const StrokePointData& a, const StrokePointData& b, int px, int py)
@@ -98,7 +100,9 @@ int CanvasCoordinate(std::int32_t stored)
 
 double StrokeProjection(int ax, int ay, int bx, int by, int px, int py)
 {
-    std::int32_t dot = (bx - ax) * (px - ax) + (by - ay) * (py - ay);
+    // A 32-bit dot product, wrapped rather than overflowing on damaged data.
+    std::int64_t wide = (std::int64_t { bx } - ax) * (std::int64_t { px } - ax) + (std::int64_t { by } - ay) * (std::int64_t { py } - ay);
+    auto dot = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
     return 0.04 * static_cast<double>(dot);
 }
 
