@@ -22,7 +22,7 @@ FileWriterMP3::FileWriterMP3(const std::u16string& path, bool append)
         file->seek(file->size());
         total = file->tell();
     } else {
-        temporary = path + u".~part";
+        temporary = temporary_path(path);
         file = std::make_unique<os::File>(temporary, 1);
     }
 }

@@ -22,6 +22,8 @@ class EncoderMP3;
 class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
 public:
     static constexpr int buffer_size = 120000;
+    // Where a new file of that path is written until close() gives it its name.
+    static std::u16string temporary_path(const std::u16string& path) { return path + u".~part"; }
 
     FileWriterMP3(const std::u16string& path, bool append);
     // Closes as close() does when that has not been done (its result is lost then).

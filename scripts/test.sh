@@ -4,6 +4,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="$root/build/asan"
+
+# The fuzz check (scripts/fuzz.sh --ci: the whole project built with clang, and
+# every fuzz target run a short while) goes on beside the passes below, in a
+# process group of its own so that it ends with this script; its report comes last.
+fuzz_log="$root/build/fuzz-ci.log"
+mkdir -p "$root/build"
+setsid "$root/scripts/fuzz.sh" --ci --seconds 20 --jobs "$(( ($(nproc) + 1) / 2 ))" >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+trap 'kill -- -"$fuzz_pid" 2>/dev/null || true' EXIT
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_SANITIZE=ON
 cmake --build "$build" --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
@@ -14,13 +23,21 @@ ctest --output-on-failure --parallel "$(nproc)" --no-tests=error
 # The threaded parts (wave output devices, the player, encoders sharing their
 # tables, the message queues and cross-thread sends, menus and menu bars, the
 # scheduler, the HTTP transfers and requests, the standard controls (beside the window layer's tests), the ringtone maker's player and
-# conversion threads) once more under ThreadSanitizer,
+# conversion threads, the weather viewer's download worker and its status callbacks) once more under ThreadSanitizer,
 # in a build of their own that makes only their tests.
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_TSAN=ON -DSV_SANITIZE=OFF
-cmake --build "$tsan" --parallel "$(nproc)" --target platform_audio_tests audio_tests audio_encoder_tests platform_user_tests platform_user_controls_tests platform_shell_tests platform_net_tests base_tests ringtone_tests
+cmake --build "$tsan" --parallel "$(nproc)" --target platform_audio_tests audio_tests audio_encoder_tests platform_user_tests platform_user_controls_tests platform_shell_tests platform_net_tests base_tests ringtone_tests weather_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-for dir in platform/audio audio platform/user platform/shell platform/net base ringtone; do
+for dir in platform/audio audio platform/user platform/shell platform/net base ringtone weather; do
   # The window tests need the whole program built; the first build has run them.
   ctest --test-dir "$tsan/$dir" --output-on-failure --parallel "$(nproc)" --no-tests=error --label-exclude xvfb
 done
+
+if wait "$fuzz_pid"; then
+    sed -n '/^fuzzing /,$p' "$fuzz_log"
+else
+    echo "the fuzz check failed:"
+    tail -n 120 "$fuzz_log"
+    exit 1
+fi

@@ -10,11 +10,14 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/net/connmgr.h"
 #include "platform/net/ras.h"
+#include "platform/ole/TinyXmlFile.h"
 #include "weather/DebugLog.h"
 #include "weather/ServiceHost.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
 #include "weather/XmlValues.h"
+
+#include <tinyxml.h>
 
 #include <memory>
 #include <vector>
@@ -82,6 +85,16 @@ DWORD WaitAny(HANDLE first, HANDLE second, DWORD timeout)
 {
     HANDLE events[] = { first, second };
     return WaitForMultipleObjects(2, events, FALSE, timeout);
+}
+
+// Whether a whole answer is one of the kind asked for: an XML document with the
+// root of a search or of a forecast. An error page must not take a good file's place.
+bool IsAnswerOfKind(int kind, const CString& path)
+{
+    TiXmlDocument document;
+    if (!platform::load_tinyxml(path.str(), document))
+        return false;
+    return document.FirstChildElement(kind == kRequestSearch ? "search" : "weather") != nullptr;
 }
 
 class OpenFile {
@@ -378,8 +391,10 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
     size = sizeof length_text - sizeof(WCHAR);
     bool has_length = HttpQueryInfoW(file, HTTP_QUERY_CONTENT_LENGTH, length_text, &size, nullptr) != FALSE;
     long long length = has_length ? ReadWholeNumber(platform::to_host_utf8(length_text).c_str()) : 0;
-    if (length < 0)
-        has_length = false, length = 0;
+    if (length < 0) {
+        has_length = false;
+        length = 0;
+    }
     CString text;
     text.Format(u"Download... (%.2f Kb)\n", static_cast<double>(length) / 1024);
     SetStatus(text);
@@ -420,6 +435,10 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
     out.Close();
     if (ok && has_length && total != length) {
         g_debugLog.Print(u"Download: %d of %d bytes\n", static_cast<int>(total), static_cast<int>(length));
+        ok = false;
+    }
+    if (ok && !IsAnswerOfKind(m_nKind, temporary)) {
+        g_debugLog.Print(u"Download: the answer is no %s\n", m_nKind == kRequestSearch ? u"search result" : u"forecast");
         ok = false;
     }
     if (ok && !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING))

@@ -5,7 +5,8 @@
 //
 // The answer goes to a temporary file beside the target, which takes the
 // target's name only after a complete 200 response (as long as its
-// Content-Length said); anything else leaves the stored file as it was.
+// Content-Length said) that is an XML document of the kind asked for;
+// anything else leaves the stored file as it was and ends with 2.
 #pragma once
 
 #include "platform/mfc/CDialog.h"

@@ -4,7 +4,10 @@
 #include "controls/Button.h"
 #include "controls/CaptionBar.h"
 #include "controls/CheckBox.h"
+#include "controls/DropDownBox.h"
 #include "controls/ExerciseCounter.h"
+#include "controls/MyEdit.h"
+#include "controls/UnicodeDisplay.h"
 #include "controls/ListView2.h"
 #include "controls/RadioButton.h"
 #include "controls/SpeakerButton.h"
@@ -115,12 +118,14 @@ void ControlsTest::SetUpTestSuite()
         GetAppInstance(), nullptr);
 #if CONTROLS_DESKTOP
     HMODULE ag = LoadLibraryW(u"dlls\\ag.dll");
+    MyEditRegister(GetAppInstance());
     ButtonRegister(borrowed, ag);
     BfcRegister(borrowed, ag);
     CaptionBarInit(borrowed, ag);
 #else
     HMODULE ag = LoadLibraryW(u"ag.dll");
     LoadLibraryW(u"picmain.dll");
+    MyEditRegister(GetAppInstance());
     ButtonRegister(borrowed, ag);
     ListViewRegister(borrowed, ag);
     ListView2Register(borrowed, ag);
@@ -129,6 +134,8 @@ void ControlsTest::SetUpTestSuite()
     BfcRegister(GetAppInstance(), borrowed, ag);
     LoadBevelCornerBitmaps(borrowed, ag);
     CaptionBarInit(borrowed, ag);
+    DropDownBoxRegister(borrowed, ag);
+    UnicodeDisplayRegister();
     ExerciseCounterRegister();
 #if CONTROLS_VOCAB
     SpeakerButtonRegister(borrowed, ag);

@@ -334,6 +334,9 @@ bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roo
             for (size_t i = 1; i < parts.size(); ++i) {
                 if (parts[i].size() > k_max_key_name)
                     return refuse("key name too long");
+                // The calls take names that end at their first NUL: such a key could not be reached.
+                if (parts[i].find(u'\0') != std::u16string::npos)
+                    return refuse("a NUL in a key name");
                 auto child = find_child(*current, parts[i]);
                 if (!child) {
                     child = std::make_shared<Node>(parts[i]);
@@ -348,6 +351,8 @@ bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roo
             std::string form;
             if (!r.text(v.name) || v.name.size() > k_max_value_name || !r.word(form))
                 return refuse("a value needs a quoted name and a form");
+            if (v.name.find(u'\0') != std::u16string::npos)
+                return refuse("a NUL in a value name");
             if (find_value(*current, v.name))
                 return refuse("the same value twice in one key");
             std::string field;

@@ -43,6 +43,10 @@ bool run(png_structp png, png_infop info, Input& input, int max_w, int max_h, st
     png_set_read_fn(png, &input, read_input);
     png_set_user_limits(png, static_cast<png_uint_32>(max_w), static_cast<png_uint_32>(max_h));
     png_set_chunk_malloc_max(png, 16u << 20);
+    // Only the header, palette, transparency and pixels are used. Every other chunk is
+    // skipped unread: libpng merely warns about an ancillary chunk beyond the limit above
+    // and then allocates whatever its length claims.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (w == 0 || h == 0 || w > static_cast<png_uint_32>(max_w) || h > static_cast<png_uint_32>(max_h))

@@ -20,6 +20,15 @@ void on_error(j_common_ptr info)
 
 void on_message(j_common_ptr) { }
 
+// A warning means corrupt or missing data that libjpeg would paper over; the
+// picture is refused, so it stops at once instead of decoding the rest (a few
+// bytes that claim a large picture would otherwise cost seconds).
+void on_emit(j_common_ptr info, int level)
+{
+    if (level < 0)
+        on_error(info);
+}
+
 // Kept free of objects with destructors: a decoding error jumps back to the setjmp.
 bool run(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> data, int max_width,
     int max_height, Image& out, std::vector<JSAMPLE>& line)
@@ -64,8 +73,7 @@ bool run(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std
         }
     }
     jpeg_finish_decompress(&info);
-    // A warning means corrupt or missing data that libjpeg papered over.
-    return info.err->num_warnings == 0;
+    return true;
 }
 
 }
@@ -77,6 +85,7 @@ bool decode_jpeg(std::span<const std::uint8_t> data, int max_width, int max_heig
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = on_error;
     errors.base.output_message = on_message;
+    errors.base.emit_message = on_emit;
     std::vector<JSAMPLE> line;
     bool ok = run(info, errors, data, max_width, max_height, out, line);
     jpeg_destroy_decompress(&info);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/commctrl/progress.h"
+#include "platform/commctrl/treeview.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/user/edit.h"
 #include "platform/user/scroll.h"
@@ -43,5 +44,36 @@ public:
     void GetScrollRange(int* low, int* high) const
     {
         SendMessage(SBM_GETRANGE, reinterpret_cast<WPARAM>(low), reinterpret_cast<LPARAM>(high));
+    }
+};
+
+// A tree; the weather viewer's has a check box per item.
+class CTreeCtrl : public CWnd {
+public:
+    HTREEITEM InsertItem(LPCWSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST)
+    {
+        TVINSERTSTRUCTW insert {};
+        insert.hParent = parent;
+        insert.hInsertAfter = after;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = const_cast<LPWSTR>(text);
+        return TreeView_InsertItem(m_hWnd, &insert);
+    }
+    BOOL DeleteAllItems() { return TreeView_DeleteAllItems(m_hWnd); }
+    HTREEITEM GetRootItem() const { return TreeView_GetRoot(m_hWnd); }
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return TreeView_GetNextSibling(m_hWnd, item); }
+    UINT GetCount() const { return TreeView_GetCount(m_hWnd); }
+    BOOL GetCheck(HTREEITEM item) const { return TreeView_GetCheckState(m_hWnd, item) == 1; }
+    BOOL SetCheck(HTREEITEM item, BOOL checked = TRUE) { return TreeView_SetCheckState(m_hWnd, item, checked); }
+    CString GetItemText(HTREEITEM item) const
+    {
+        WCHAR buffer[256] = {};
+        TVITEMW it {};
+        it.mask = TVIF_HANDLE | TVIF_TEXT;
+        it.hItem = item;
+        it.pszText = buffer;
+        it.cchTextMax = 256;
+        TreeView_GetItem(m_hWnd, &it);
+        return CString(buffer);
     }
 };

@@ -105,6 +105,10 @@ public:
     HRGN region_handle { nullptr };
     // WM_SETREDRAW FALSE: nothing is invalidated until redrawing is on again.
     bool no_redraw { false };
+    // The stylus passes through to what lies under it (a static that does not notify).
+    bool hit_through { false };
+    // Siblings beneath show through as well (a group box's frame).
+    bool see_through { false };
 
     bool destroying { false };
 };

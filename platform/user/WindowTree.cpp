@@ -300,7 +300,7 @@ std::vector<RECT> WindowTree::visible_rects(const Window& w, bool whole_window) 
             if (s == cur->handle)
                 break;
             Window* sw = find(s);
-            if (sw && (sw->style & WS_VISIBLE))
+            if (sw && (sw->style & WS_VISIBLE) && !sw->see_through)
                 for (const RECT& s : shape_of(*sw))
                     rects = rects_subtract(rects, s);
         }
@@ -346,6 +346,8 @@ HWND WindowTree::child_at(const Window& parent, POINT client, bool skip_hidden, 
         if (skip_hidden && !(cw->style & WS_VISIBLE))
             continue;
         if (skip_disabled && (cw->style & WS_DISABLED))
+            continue;
+        if (cw->hit_through || cw->see_through)
             continue;
         if (region_contains(*cw, client))
             return c;

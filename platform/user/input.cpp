@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/host/Clock.h"
+#include "platform/host/DeviceProfile.h"
 #include "platform/user/WindowTree.h"
 #include "platform/user/ShellHooks.h"
 #include "platform/user/NonClient.h"
@@ -109,11 +110,12 @@ void route_pointer(const host::InputEvent& e)
             keys |= MK_LBUTTON;
             break;
         case host::InputEvent::Kind::PointerMove:
-            // A stylus in the air gives nothing.
-            if (!s.pointer_down)
+            // A stylus in the air gives nothing; the desktop's mouse hovers.
+            if (!s.pointer_down && host::profile().kind != host::DeviceKind::Desktop)
                 return;
             message = WM_MOUSEMOVE;
-            keys |= MK_LBUTTON;
+            if (s.pointer_down)
+                keys |= MK_LBUTTON;
             break;
         default:
             s.pointer_down = false;

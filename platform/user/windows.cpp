@@ -129,6 +129,16 @@ bool class_matches(const Window& w, LPCWSTR class_name)
 
 namespace platform {
 
+void set_hit_through(HWND hwnd, bool through)
+{
+    with_window(hwnd, [&](Window& w) { w.hit_through = through; });
+}
+
+void set_see_through(HWND hwnd, bool through)
+{
+    with_window(hwnd, [&](Window& w) { w.see_through = through; });
+}
+
 void forget_thread_windows(DWORD thread_id)
 {
     std::lock_guard guard(tree().lock());

@@ -208,3 +208,12 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam);
 // Case-blind; a null class or title matches any.
 HWND FindWindowW(LPCWSTR class_name, LPCWSTR window_name);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD process_id);
+
+namespace platform {
+
+// The window takes no stylus input: points over it go to what lies beneath (a plain static).
+void set_hit_through(HWND hwnd, bool through);
+// As well, the siblings beneath it are drawn through it (a group box's frame over the controls it holds).
+void set_see_through(HWND hwnd, bool through);
+
+}

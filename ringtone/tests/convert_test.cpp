@@ -15,6 +15,7 @@
 
 #include "audio/FileReader.h"
 #include "audio/PlayChain.h"
+#include "platform/core/files.h"
 
 #include <gtest/gtest.h>
 
@@ -327,9 +328,60 @@ TEST_F(ConvertTest, ACancelAfterTheWorkerFinishedIsTooLate)
     EXPECT_EQ(rtest::list_folder(rings()), (Names { "Keep.mp3" }));
 }
 
+namespace {
+
+// "\Windows\Rings/", the name, ".mp3" and the conversion's ".~part": 259 units, one
+// less than the device's MAX_PATH.
+const std::u16string kLongestName(259 - 15 - 4 - 6, u'x');
+// 81 characters of three bytes and the ten of ".mp3.~part": 253 bytes, what the host's
+// file system takes.
+const std::u16string kLongestHostName(81, u'\u306e');
+
+}
+
+// Names right at the file system's limits are made; one more character is refused
+// before the conversion (in the failure table below).
+TEST_F(ConvertTest, TheLongestNamesTheFileSystemTakesAreMade)
+{
+    const std::u16string source = tone();
+    for (const std::u16string& name : { kLongestName, kLongestHostName }) {
+        ModalSteps steps;
+        steps.on<FormSave>([&](FormSave& form) {
+            static_cast<skinner::ControlEdit*>(form.find_control(u"edtName"))->set_text(name);
+            ModalSteps::click(form, u"btnOk");
+        });
+        steps.on<FormConverting>([&](FormConverting& form) { finish(form); });
+        const std::u16string made = make_ringtone_file(*m_parent, *m_skin, source, 0, bytes_per_second / 2, false);
+        EXPECT_EQ(made, rings() + u"/" + name + u".mp3");
+        EXPECT_EQ(rtest::check_mp3(made)["ffmpeg_errors"], "0");
+    }
+}
+
+// An unpaired surrogate in the name: the file takes U+FFFD in its place, and so does the
+// path returned (which an Assign stores), so that the path names the file.
+TEST_F(ConvertTest, AnUnpairedSurrogateIsStoredAsTheFileSystemHoldsIt)
+{
+    const std::u16string source = tone();
+    ModalSteps steps;
+    steps.on<FormSave>([&](FormSave& form) {
+        static_cast<skinner::ControlEdit*>(form.find_control(u"edtName"))->set_text(u"Ring\xD800tone");
+        ModalSteps::click(form, u"btnOk");
+    });
+    steps.on<FormConverting>([&](FormConverting& form) { finish(form); });
+    const std::u16string made = make_ringtone_file(*m_parent, *m_skin, source, 0, bytes_per_second / 2, true);
+    EXPECT_EQ(made, rings() + u"/Ring\uFFFDtone.mp3");
+    EXPECT_EQ(rtest::list_folder(rings()), (Names { "Ring\xEF\xBF\xBDtone.mp3" }));
+    WIN32_FIND_DATAW found {};
+    HANDLE search = FindFirstFileW(made.c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::u16string(found.cFileName), u"Ring\uFFFDtone.mp3") << "the listing gives the same name";
+    FindClose(search);
+}
+
 TEST_F(ConvertTest, AFailedConversionIsReportedAndKeepsTheFileOfThatName)
 {
-    enum Trouble { NO_SPACE, NO_READER, SOURCE_IS_OUTPUT, NAME_WITH_SEPARATOR, NAME_WITH_DOTS, FULL_STORAGE, EMPTY_PIECE };
+    enum Trouble { NO_SPACE, NO_READER, SOURCE_IS_OUTPUT, NAME_WITH_SEPARATOR, NAME_WITH_DOTS, NAME_TOO_LONG,
+                   NAME_TOO_LONG_FOR_THE_HOST, FULL_STORAGE, EMPTY_PIECE };
     struct Case {
         const char* what;
         Trouble trouble;
@@ -341,6 +393,10 @@ TEST_F(ConvertTest, AFailedConversionIsReportedAndKeepsTheFileOfThatName)
         { "the source is the output", SOURCE_IS_OUTPUT, true },
         { "a separator in the name", NAME_WITH_SEPARATOR, false },
         { "a name that leads up", NAME_WITH_DOTS, false },
+        // One unit more than the longest path (the temporary file beside the output
+        // included), or 256 bytes of UTF-8 in one name.
+        { "a name too long for the device", NAME_TOO_LONG, false },
+        { "a name too long for the host", NAME_TOO_LONG_FOR_THE_HOST, false },
         { "the storage fills up", FULL_STORAGE, true },
         { "a piece that ends where it starts", EMPTY_PIECE, true },
     };
@@ -365,6 +421,10 @@ TEST_F(ConvertTest, AFailedConversionIsReportedAndKeepsTheFileOfThatName)
             name = u"..\\..\\My Documents\\Keep";
         if (c.trouble == NAME_WITH_DOTS)
             name = u"..";
+        if (c.trouble == NAME_TOO_LONG)
+            name = kLongestName + u"x";
+        if (c.trouble == NAME_TOO_LONG_FOR_THE_HOST)
+            name = kLongestHostName + u"\u306e";
         if (c.trouble == EMPTY_PIECE)
             end = 0;
 

@@ -18,7 +18,8 @@ Forecasts are dated relative to the current time (in each station's zone), so
 a viewer always has data to show; every value is a fixed function of the
 station, the day and the hour. The service's last update is 25 minutes ago.
 
-With --state DIR, every request line is appended to DIR/requests.log, and the
+With --state DIR, every request line is appended to DIR/requests.log, each
+body sent is kept as DIR/responses/N (N counting requests from 0), and the
 file DIR/mode, when present, says how to answer the next requests:
   ok       as above (also when the file is absent or empty)
   404      404 with an HTML body
@@ -154,7 +155,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (OSError, TypeError):
             return "ok"
 
+    def keep(self, body):
+        folder = self.state("responses")
+        if not folder:
+            return
+        with self.server.lock:
+            number = self.server.count
+            self.server.count += 1
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, str(number)), "wb") as f:
+            f.write(body)
+
     def send(self, code, body, content_type, length=True):
+        self.keep(body)
         self.send_response(code)
         self.send_header("Content-Type", content_type)
         if length is True:
@@ -174,7 +187,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 f.write(self.requestline + "\n")
         mode = self.mode()
         if mode == "stall":
-            while self.rfile.read(1):
+            self.keep(b"")
+            try:
+                while self.rfile.read(1):
+                    pass
+            except OSError:
                 pass
             self.close_connection = True
             return
@@ -238,6 +255,8 @@ def main():
         return 0
     server = Server(("127.0.0.1", args.port), Handler)
     server.state = args.state
+    server.lock = threading.Lock()
+    server.count = 0
     if args.state:
         os.makedirs(args.state, exist_ok=True)
     threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()

@@ -148,3 +148,33 @@ TEST_F(StoreTest, RequestsForEachKind)
 }
 
 }
+
+#include "weather/DebugLog.h"
+
+namespace {
+
+using DebugLogTest = WeatherTest;
+
+TEST_F(DebugLogTest, WrittenOnlyWhenTheFileIsThereAndEmptiedAtOpen)
+{
+    CDebugLog log;
+    log.Open(u"log.txt");
+    EXPECT_FALSE(log.IsOpen());
+    log.Print(u"nobody reads this %d\n", 1);
+    EXPECT_FALSE(Exists(m_folder + u"\\log.txt"));
+
+    PutFile(m_folder + u"\\log.txt", "from an earlier run\n");
+    log.Open(u"log.txt");
+    ASSERT_TRUE(log.IsOpen());
+    log.Print(u"Status = %s\n", CString(u"Connection is up"));
+    log.Print(u"Download: result %d\n", 2);
+    log.Close();
+    std::string text = GetFile(m_folder + u"\\log.txt");
+    // "[hh:mm:ss] " before each entry, nothing of the earlier run.
+    ASSERT_EQ(text.size(), 11 + 26 + 11 + 19u) << text;
+    EXPECT_EQ(text[0], '[');
+    EXPECT_EQ(text.substr(9, 28), "] Status = Connection is up\n");
+    EXPECT_EQ(text.substr(48), "Download: result 2\n");
+}
+
+}

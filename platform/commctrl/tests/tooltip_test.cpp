@@ -3,6 +3,7 @@
 // bottom right corner at the pointer, and asks the parent for callback texts.
 #include "platform/commctrl/tests/ControlSession.h"
 
+#include "platform/host/DeviceProfile.h"
 #include "platform/user/system.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,45 @@ TEST_F(Tips, TheToolWindowMayGoWhileATipWaits)
     EXPECT_FALSE(shown());
     DestroyWindow(tip);
     testkit::pump();
+}
+
+// The desktop tools' case: the mouse itself hovers, no message posted by the test.
+TEST(DesktopTips, AMouseRestingOnAToolShowsItsTip)
+{
+    host::choose_device(host::DeviceKind::Desktop, 1);
+    {
+        testkit::TestClock clock;
+        InitCommonControls();
+        HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        testkit::MessageLog log;
+        HWND window = log.create("main", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300);
+        HWND button = log.create("button", WS_CHILD | WS_VISIBLE, 50, 50, 120, 30, window);
+        TOOLINFOW ti = cctest::window_tool(window, button, u"Close this window");
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        auto mouse = [](int x, int y) {
+            host::InputEvent e;
+            e.kind = host::InputEvent::Kind::PointerMove;
+            e.x = x;
+            e.y = y;
+            host::deliver_input(e);
+            testkit::pump();
+        };
+        mouse(200, 170);
+        testkit::advance(1000);
+        EXPECT_TRUE(IsWindowVisible(tip));
+        RECT r {};
+        GetWindowRect(tip, &r);
+        EXPECT_EQ(r.right, 200);
+        EXPECT_EQ(r.bottom, 170);
+        // Off the button onto its window: gone at the next look.
+        mouse(300, 300);
+        testkit::advance(100);
+        EXPECT_FALSE(IsWindowVisible(tip));
+        DestroyWindow(window);
+        DestroyWindow(tip);
+        testkit::pump();
+    }
+    host::choose_device(host::DeviceKind::PocketPC, 1);
 }
 
 }

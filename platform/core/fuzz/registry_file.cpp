@@ -13,7 +13,8 @@
 
 namespace {
 
-// Every key below the roots, its values with their types and data, in enumeration order.
+// Every key below the roots, its values with their types and data, in enumeration order;
+// each listed key and value must be found again by its name.
 std::u16string dump()
 {
     std::u16string out;
@@ -35,10 +36,18 @@ std::u16string dump()
             DWORD data_size = static_cast<DWORD>(data.size());
             if (RegEnumValueW(key, i, name.data(), &name_size, nullptr, &type, data.data(), &data_size) != ERROR_SUCCESS)
                 break;
-            out += u" value " + std::u16string(name.data(), name_size) + u" " + std::u16string(1, char16_t(type)) + u" ";
+            std::u16string value_name(name.data(), name_size);
+            out += u" value " + value_name + u" " + std::u16string(1, char16_t(type)) + u" ";
             for (DWORD b = 0; b < data_size; ++b)
                 out += static_cast<char16_t>(data[b]);
             out += u"\n";
+            DWORD queried_type = 0;
+            DWORD queried_size = 0;
+            if (RegQueryValueExW(key, value_name.c_str(), nullptr, &queried_type, nullptr, &queried_size) != ERROR_SUCCESS
+                || queried_type != type || queried_size != data_size) {
+                std::fprintf(stderr, "registry: a listed value is not found by its name\n");
+                std::abort();
+            }
         }
         for (DWORD i = 0;; ++i) {
             DWORD name_size = static_cast<DWORD>(name.size());

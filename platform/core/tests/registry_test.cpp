@@ -174,6 +174,9 @@ TEST_F(Registry, MalformedFilesAreAllRefused)
         "registry 1\nkey \"HKEY_USERS\"\nvalue \"a\" dword 1\nvalue \"A\" dword 2\n",
         "registry 1\nkey \"HKEY_USERS\"\nvalue \"a\" dword 1 2\n",
         "registry 1\nkey \"HKEY_USERS\"\nvalue \"a\" wobble 1\n",
+        // A name with a NUL could be listed but never opened, queried or deleted by name.
+        "registry 1\nkey \"HKEY_CLASSES_ROOT\\.mX%0000e\"\n",
+        "registry 1\nkey \"HKEY_USERS\"\nvalue \"a%0000b\" dword 1\n",
     };
     CreateDirectoryW(u"\\Windows", nullptr);
     for (const char* content : bad) {

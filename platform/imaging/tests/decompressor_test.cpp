@@ -280,6 +280,8 @@ TEST(Decompressor, MalformedPicturesAreRefused)
         { "jpeg truncated", cut(jpg, jpg.size() / 2) },
         { "jpeg width 20000", big_endian(jpg, sof + 7, 20000) },
         { "jpeg height 0", big_endian(jpg, sof + 5, 0) },
+        // Far too few bytes for the size claimed: refused at the first missing byte, not after decoding it all.
+        { "jpeg 9999 x 9999 from a small file", big_endian(big_endian(jpg, sof + 5, 9999), sof + 7, 9999) },
         { "not a picture", std::vector<std::uint8_t>(500, 0x42) },
     };
     for (const Case& c : cases) {

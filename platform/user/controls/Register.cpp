@@ -9,7 +9,14 @@ int sv_user_controls_linked = 1;
 
 namespace {
 
-void register_all() { platform::controls::register_scroll_bar_class(); }
+void register_all()
+{
+    using namespace platform::controls;
+    register_scroll_bar_class();
+    register_dialog_class();
+    register_button_class();
+    register_static_class();
+}
 
 const bool installed = [] {
     platform::ControlsSeam seam;

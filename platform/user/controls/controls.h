@@ -9,6 +9,9 @@
 namespace platform::controls {
 
 void register_scroll_bar_class();
+void register_dialog_class();
+void register_button_class();
+void register_static_class();
 void paint_non_client(HDC dc, const NonClientLayout& layout);
 void draw_scroll_bar(HDC dc, const ScrollGeometry& g, ScrollPart pressed, bool enabled);
 
