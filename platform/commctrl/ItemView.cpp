@@ -130,6 +130,8 @@ LRESULT ItemView::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_STYLECHANGED:
         invalidate();
         return handle_view(message, wparam, lparam);
+    // Arrows and typing move within the view, not between a dialog's controls.
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_VSCROLL:
         scroll_to(scroll_target({ m_top, 1, std::max(1, rows_per_page()), max_top() }, wparam), m_hscroll);
         return 0;

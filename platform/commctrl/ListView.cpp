@@ -668,6 +668,9 @@ LRESULT ListView::edit_message(HWND edit, UINT message, WPARAM wparam, LPARAM lp
     }
     if (message == WM_CHAR && (wparam == u'\r' || wparam == 0x1B))
         return 0;
+    // Enter and Escape end the edit, not the dialog.
+    if (message == WM_GETDLGCODE)
+        return CallWindowProcW(previous, edit, message, wparam, lparam) | DLGC_WANTALLKEYS;
     LRESULT r = CallWindowProcW(previous, edit, message, wparam, lparam);
     if (message == WM_KILLFOCUS && m_edit == edit)
         end_edit(true);
