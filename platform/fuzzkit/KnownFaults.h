@@ -1,6 +1,7 @@
 // Faults the fuzz targets found whose fixes are being made on another branch:
 // inputs that show one are passed over, so that CI fails only on what is new.
-// Each entry goes when its fix has landed; nothing else belongs here.
+// Each entry goes when its fix has landed; nothing else belongs here. (One more
+// is in audio/CMakeLists.txt: a check the fuzz build leaves out of one file.)
 #pragma once
 
 #include <algorithm>
