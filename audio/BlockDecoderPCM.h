@@ -32,6 +32,15 @@ public:
         return take_frames(pending, count);
     }
 
+    // Frames decoded and not yet handed on; none when a seek upstream has made them stale.
+    int get_pending_frames()
+    {
+        liba::ScopedLock hold(this->lock);
+        if (Provider<T>* from = this->provider.load(); from && from->get_seek_serial() != serial)
+            return 0;
+        return pending.get_samples();
+    }
+
     // Decodes one block into a fresh PCM block; an empty block when it cannot.
     virtual PCMData decode(const T& block) = 0;
     // Units of T to ask upstream for when count frames are wanted.

@@ -1,5 +1,6 @@
 #include "audio/DecoderMPC.h"
 
+#include "audio/MPCSeekTable.h"
 #include "audio/PCMFrames.h"
 #include "audio/WAVInfo.h"
 #include "base/ScopedLock.h"
@@ -23,6 +24,9 @@ struct DecoderMPC::Library {
 };
 
 namespace {
+
+// The library may answer success with no samples; so many such answers in a row end the stream.
+constexpr int kMaxFramesWithoutSamples = 1000;
 
 os::File& file_of(mpc_reader* reader) { return *static_cast<os::File*>(reader->data); }
 
@@ -94,30 +98,57 @@ DecoderMPC::DecoderMPC(const std::u16string& path)
     rate = static_cast<int>(info.sample_freq);
     bitrate = static_cast<int>(std::clamp(info.average_bitrate, 0.0, static_cast<double>(INT_MAX)));
     length = static_cast<int>(std::clamp<mpc_int64_t>(mpc_streaminfo_get_length_samples(&library->info), 0, INT_MAX));
-    // The library's seek runs away (without end) towards samples that a cut-short
-    // file does not hold; such a file's length is what it really decodes to.
+    // A cut-short file holds fewer samples than its header says: its length is what it
+    // really decodes to, and its seeks go the decoder's own way.
     if (!whole) {
         length = std::min(length, count_decodable_samples());
-        mpc_demux_exit(library->demux);
-        file.seek(0);
-        library->demux = mpc_demux_init(&library->reader);
-        if (!library->demux)
-            channels = 0;
+        restart();
+        return;
     }
+    // The library has read the headers and goes on from where it left the file.
+    const int at = file.tell();
+    seek_table_sound = mpc_seek_table_is_sound(file, info.block_pwr, static_cast<std::int64_t>(info.samples));
+    file.seek(at);
+}
+
+bool DecoderMPC::restart()
+{
+    mpc_demux_exit(library->demux);
+    file.seek(0);
+    library->demux = mpc_demux_init(&library->reader);
+    decoded = 0;
+    if (library->demux)
+        return true;
+    liba::ScopedLock hold(lock);
+    channels = 0;
+    return false;
+}
+
+bool DecoderMPC::next_frame(mpc_frame_info& frame)
+{
+    for (int empty = 0; empty < kMaxFramesWithoutSamples; ++empty) {
+        frame = mpc_frame_info {};
+        frame.buffer = library->samples.data();
+        if (mpc_demux_decode(library->demux, &frame) != MPC_STATUS_OK || frame.bits == -1)
+            return false;
+        if (frame.samples != 0)
+            return true;
+    }
+    return false;
 }
 
 int DecoderMPC::count_decodable_samples()
 {
     std::int64_t count = 0;
     mpc_frame_info frame {};
-    frame.buffer = library->samples.data();
-    while (count < INT_MAX && mpc_demux_decode(library->demux, &frame) == MPC_STATUS_OK && frame.bits != -1)
+    while (count < INT_MAX && next_frame(frame))
         count += frame.samples;
     return static_cast<int>(std::min<std::int64_t>(count, INT_MAX));
 }
 
 DecoderMPC::~DecoderMPC()
 {
+    liba::ScopedLock decoding(decode_lock);
     liba::ScopedLock hold(lock);
     if (library->demux)
         mpc_demux_exit(library->demux);
@@ -153,65 +184,86 @@ void DecoderMPC::seek(int to)
     liba::ScopedLock hold(lock);
     if (channels == 0)
         return;
-    const int target = std::clamp(to, 0, length);
-    // The library's own seek follows the stream's seek table, and a damaged table
-    // sends it round for ever. So the decoder goes there itself: from the start
-    // when the place lies behind what was handed out, else onwards, dropping
-    // the samples before it. The position counts decoded samples, pending ones too.
-    const int delivered = position - pending.get_samples();
-    if (target < delivered) {
-        mpc_demux_exit(library->demux);
-        file.seek(0);
-        library->demux = mpc_demux_init(&library->reader);
-        position = 0;
-        pending = PCMData {};
-        if (!library->demux) {
-            channels = 0;
-            return;
-        }
-    }
-    while (position < target && decode_frame()) {
-    }
-    if (position < target) {
-        // The stream ends before the place.
-        pending = PCMData {};
-        position = target;
-        return;
-    }
-    take_frames(pending, pending.get_samples() - (position - target));
+    // The way there is get_data's, on the thread that takes the samples.
+    request = std::clamp(to, 0, length);
+    position = request;
+    pending = PCMData {};
 }
 
 PCMData DecoderMPC::get_data(int count)
 {
-    liba::ScopedLock hold(lock);
-    if (channels == 0)
-        return {};
-    while (pending.data.size() == 0)
-        if (!decode_frame())
+    liba::ScopedLock decoding(decode_lock);
+    for (;;) {
+        int target = -1;
+        {
+            liba::ScopedLock hold(lock);
+            if (channels == 0)
+                return {};
+            if (request >= 0) {
+                target = request;
+                request = -1;
+            } else if (skip_to < 0 && pending.data.size() != 0) {
+                return take_frames(pending, count);
+            }
+        }
+        if (target >= 0) {
+            go_to(target);
+            continue;
+        }
+        // The library is used outside the reader's lock: whoever asks the reader meanwhile
+        // waits for no frame's decoding.
+        PCMData frame;
+        const bool more = decode_frame(frame);
+        liba::ScopedLock hold(lock);
+        if (request >= 0)
+            continue; // a seek came in the meantime
+        if (!more) {
+            // The end of the stream, also before the place of a seek.
+            skip_to = -1;
             return {};
-    return take_frames(pending, count);
+        }
+        if (skip_to >= 0) {
+            if (decoded <= skip_to)
+                continue;
+            // The frame that holds the place: the samples before it go.
+            take_frames(frame, frame.get_samples() - (decoded - skip_to));
+            skip_to = -1;
+        }
+        pending = frame;
+        position = decoded;
+    }
 }
 
-bool DecoderMPC::decode_frame()
+void DecoderMPC::go_to(int target)
 {
-    while (true) {
-        mpc_frame_info frame {};
-        frame.buffer = library->samples.data();
-        if (mpc_demux_decode(library->demux, &frame) != MPC_STATUS_OK || frame.bits == -1)
-            return false;
-        if (frame.samples == 0)
-            continue;
-        const int values = static_cast<int>(frame.samples) * channels;
-        pending.data = liba::SharedBuffer(values * 2);
-        auto* out = reinterpret_cast<std::int16_t*>(pending.data.writable_data());
-        for (int i = 0; i < values; ++i)
-            out[i] = static_cast<std::int16_t>(mpc_sample_to_s16(library->samples[static_cast<size_t>(i)]));
-        pending.channels = channels;
-        pending.bits = 16;
-        pending.rate = rate;
-        position += static_cast<int>(frame.samples);
-        return true;
+    skip_to = -1;
+    // A table that matches the file takes the library there at a cost that does not grow
+    // with the file; its next frame starts at the place.
+    if (seek_table_sound && mpc_demux_seek_sample(library->demux, static_cast<mpc_uint64_t>(target)) == MPC_STATUS_OK) {
+        decoded = target;
+        return;
     }
+    // Otherwise the decoder goes there itself, from the start when the place lies behind.
+    if ((target < decoded || seek_table_sound) && !restart())
+        return;
+    skip_to = target;
+}
+
+bool DecoderMPC::decode_frame(PCMData& block)
+{
+    mpc_frame_info frame {};
+    if (!next_frame(frame))
+        return false;
+    const int values = static_cast<int>(frame.samples) * channels;
+    block.data = liba::SharedBuffer(values * 2);
+    auto* out = reinterpret_cast<std::int16_t*>(block.data.writable_data());
+    for (int i = 0; i < values; ++i)
+        out[i] = static_cast<std::int16_t>(mpc_sample_to_s16(library->samples[static_cast<size_t>(i)]));
+    block.channels = channels;
+    block.bits = 16;
+    block.rate = rate;
+    decoded += static_cast<int>(frame.samples);
+    return true;
 }
 
 }

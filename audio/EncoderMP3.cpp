@@ -3,6 +3,7 @@
 #include "base/ScopedLock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace audio {
@@ -52,26 +53,54 @@ void EncoderMP3::on_data(const PCMData& block)
     }
     if (!encoder) {
         filled = 0;
+        carried = 0;
         encoder = mp3enc_create(rate, channels, bitrate / 1000);
         if (!encoder)
             return;
     }
-    const int frame = mp3enc_get_framesize(*encoder);
     const int bytes_per_frame = channels * block.bits / 8;
     const uint8_t* bytes = block.data.data();
-    int frames = block.data.size() / bytes_per_frame;
+    int size = block.data.size();
+    // A sample frame cut by the end of the last block is completed by this one's first bytes.
+    if (carried > 0 && carried_bits != block.bits)
+        carried = 0;
+    if (carried > 0) {
+        const int n = std::min(bytes_per_frame - carried, size);
+        std::memcpy(carry + carried, bytes, size_t(n));
+        carried += n;
+        bytes += n;
+        size -= n;
+        if (carried < bytes_per_frame)
+            return;
+        carried = 0;
+        if (!collect(carry, 1, block.bits))
+            return;
+    }
+    const int frames = size / bytes_per_frame;
+    if (!collect(bytes, frames, block.bits))
+        return;
+    carried = size - frames * bytes_per_frame;
+    carried_bits = block.bits;
+    std::memcpy(carry, bytes + frames * bytes_per_frame, size_t(carried));
+}
+
+bool EncoderMP3::collect(const uint8_t* bytes, int frames, int bits)
+{
+    const int frame = mp3enc_get_framesize(*encoder);
+    const int bytes_per_frame = channels * bits / 8;
     // A frame is encoded once a block brings more than the frame lacks, so a block that just
     // completes one leaves it waiting for the next block or the flush.
     while (frames > frame - filled) {
         int missing = frame - filled;
-        take(bytes, missing, block.bits);
+        take(bytes, missing, bits);
         bytes += missing * bytes_per_frame;
         frames -= missing;
         filled = 0;
         if (encode(frame) < 0)
-            return;
+            return false;
     }
-    take(bytes, frames, block.bits);
+    take(bytes, frames, bits);
+    return true;
 }
 
 void EncoderMP3::take(const uint8_t* bytes, int frames, int bits)

@@ -39,6 +39,9 @@ public:
 
 private:
     int end_stream();
+    // Adds whole sample frames to the frame being collected, encoding each frame it completes;
+    // false when the encoder failed.
+    bool collect(const uint8_t* bytes, int frames, int bits);
     int encode(int samples);
     void take(const uint8_t* bytes, int frames, int bits);
     void push_bytes(const uint8_t* bytes, int count);
@@ -50,6 +53,10 @@ private:
     // The frame being collected, widened to 16-bit samples whatever the input's width.
     int16_t frame_buffer[2 * mp3enc_max_frame_samples] {};
     int filled { 0 }; // sample frames in frame_buffer
+    // The first bytes of a sample frame that the last block cut in two, and their width.
+    uint8_t carry[4] {};
+    int carried { 0 };
+    int carried_bits { 0 };
     int16_t left[mp3enc_max_frame_samples] {};
     int16_t right[mp3enc_max_frame_samples] {};
     uint8_t output[2500] {};

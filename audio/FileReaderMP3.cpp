@@ -21,11 +21,9 @@ FileReaderMP3::FileReaderMP3(const std::u16string& path)
 {
     if (!file.good())
         return;
-    open = true;
     file_size = std::max(file.size(), 0);
-    if (file_size == 0)
-        return;
-    open = probe();
+    // A file without bytes holds no audio: refused like any other that is no MP3.
+    open = file_size > 0 && probe();
 }
 
 // Looks for a first frame whose successor agrees with it, anywhere in the file.

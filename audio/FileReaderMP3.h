@@ -41,7 +41,7 @@ public:
     bool push_time(double seconds) override;
     bool push(int bytes) override;
 
-    // The first frame's header (all zero for an empty file).
+    // The first frame's header (all zero when the reader is not open).
     const MPEGFrameHeader& first_header() const { return first; }
 
     static constexpr int kWindowSize = 10000;

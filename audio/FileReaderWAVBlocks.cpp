@@ -46,6 +46,12 @@ int FileReaderWAVBlocks::get_position()
     return block;
 }
 
+int FileReaderWAVBlocks::get_samples_per_block()
+{
+    liba::ScopedLock hold(lock);
+    return samples_per_block();
+}
+
 void FileReaderWAVBlocks::seek(int to)
 {
     liba::ScopedLock hold(lock);

@@ -22,6 +22,8 @@ public:
     int get_position() override;
     // Held inside 0 .. get_length ().
     void seek(int block) override;
+    // Sample frames in one block: what one unit of position holds.
+    int get_samples_per_block();
     bool push_time(double seconds) override;
     bool push(int blocks) override;
 

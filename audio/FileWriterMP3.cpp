@@ -1,5 +1,6 @@
 #include "audio/FileWriterMP3.h"
 
+#include "audio/EncoderMP3.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
 #include "base/ScopedLock.h"
@@ -21,7 +22,7 @@ FileWriterMP3::FileWriterMP3(const std::u16string& path, bool append)
         file->seek(file->size());
         total = file->tell();
     } else {
-        temporary = path + u".~part";
+        temporary = temporary_path(path);
         file = std::make_unique<os::File>(temporary, 1);
     }
 }
@@ -79,8 +80,9 @@ bool FileWriterMP3::close()
     if (written && filled > 0)
         written = write(buffer.get(), filled);
     filled = 0;
-    if (written)
-        file->flush();
+    // Bytes the storage could not sync are not saved.
+    if (written && !file->flush())
+        written = false;
     const bool empty = written && file->size() == 0;
     file.reset();
     closed = true;
@@ -109,6 +111,16 @@ void FileWriterMP3::discard()
     ok = false;
     if (!append)
         os::delete_file(temporary);
+}
+
+bool end_mp3_file(EncoderMP3& encoder, FileWriterMP3& writer)
+{
+    // The flush's bytes reach the writer before its size and state are looked at.
+    const bool whole = encoder.flush() >= 0;
+    if (whole && writer.get_size() > 0 && writer.is_ok())
+        return writer.close();
+    writer.discard();
+    return false;
 }
 
 }

@@ -17,9 +17,13 @@
 
 namespace audio {
 
+class EncoderMP3;
+
 class FileWriterMP3 : public Consumer<MP3Data>, public FileWriter {
 public:
     static constexpr int buffer_size = 120000;
+    // Where a new file of that path is written until close() gives it its name.
+    static std::u16string temporary_path(const std::u16string& path) { return path + u".~part"; }
 
     FileWriterMP3(const std::u16string& path, bool append);
     // Closes as close() does when that has not been done (its result is lost then).
@@ -31,9 +35,10 @@ public:
     bool is_ok() override;
     int get_size() override;
 
-    // Writes what is buffered and closes the file. True when every byte handed to the writer
-    // is in the file under its name, or nothing came and no file was made; false after a
-    // failed open or write, when a new file is removed again: the caller reports it.
+    // Writes what is buffered, syncs and closes the file. True when every byte handed to the
+    // writer is on the storage under its name, or nothing came and no file was made; false
+    // after a failed open, write or sync, when a new file is removed again: the caller
+    // reports it.
     bool close();
     // Drops what was written: a new file never takes the target's name and its temporary
     // file goes; an appended file keeps what already reached it. The writer is closed then.
@@ -53,5 +58,9 @@ private:
     std::u16string temporary;
     bool closed { false };
 };
+
+// Ends the stream that encoder pushes into writer: flushes encoder, then closes writer when
+// the stream is whole and brought bytes, and discards it otherwise. True when the file is saved.
+bool end_mp3_file(EncoderMP3& encoder, FileWriterMP3& writer);
 
 }

@@ -3,6 +3,7 @@
 #include <mad.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace audio {
@@ -31,7 +32,8 @@ void finish(Mp3DecoderState* state)
 
 // Quantises one channel to `bits`, carrying each sample's rounding error into the
 // next. What clipping takes away is not carried: it would push the following
-// samples into clipping too.
+// samples into clipping too. The sum is formed in 64 bits: a damaged frame can
+// synthesise samples at the very top of the fixed-point range.
 void convert_channel(const mad_fixed_t* in, int count, int bits, std::uint8_t* out, int stride)
 {
     const int b = std::min(bits, 24);
@@ -39,11 +41,8 @@ void convert_channel(const mad_fixed_t* in, int count, int bits, std::uint8_t* o
     const int bytes = bits / 8;
     mad_fixed_t error = 0;
     for (int i = 0; i < count; ++i) {
-        mad_fixed_t v = in[i] + error;
-        if (v >= MAD_F_ONE)
-            v = MAD_F_ONE - 1;
-        else if (v < -MAD_F_ONE)
-            v = -MAD_F_ONE;
+        const std::int64_t sum = std::int64_t { in[i] } + error;
+        const auto v = static_cast<mad_fixed_t>(std::clamp<std::int64_t>(sum, -MAD_F_ONE, MAD_F_ONE - 1));
         mad_fixed_t q = v & ~((static_cast<mad_fixed_t>(1) << s) - 1);
         error = v - q;
         std::int32_t value = q >> s;

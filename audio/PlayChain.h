@@ -20,6 +20,9 @@ public:
     virtual ~PlayChain() = default;
 
     virtual Provider<PCMData>* get_pcm_provider() = 0;
+    // Sample frames read and decoded but not yet handed to the PCM consumer: the
+    // reader's position is ahead of the consumer by these.
+    virtual int get_pending_frames() { return 0; }
     // Null when the chain has none.
     virtual FileReader* get_reader() = 0;
     // Every chain here is a local file that can be sought.

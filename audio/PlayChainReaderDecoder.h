@@ -23,6 +23,7 @@ public:
     }
 
     Provider<PCMData>* get_pcm_provider() override { return decoder.get(); }
+    int get_pending_frames() override { return decoder->get_pending_frames(); }
 
 protected:
     std::unique_ptr<D> decoder;

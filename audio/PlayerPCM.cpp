@@ -12,6 +12,13 @@ namespace audio {
 
 double clamp(double value, double lo, double hi) { return value < lo ? lo : value > hi ? hi : value; }
 
+int unplayed_frames(std::int64_t fetched, DWORD played)
+{
+    // Never more than the six buffers and a pull ahead: the difference fits 32 bits.
+    const auto ahead = static_cast<std::int32_t>(static_cast<std::uint32_t>(fetched) - played);
+    return std::max(ahead, 0);
+}
+
 PlayerPCM::PlayerPCM()
     : impl(std::make_unique<PlayerPCMImpl>(*this))
 {
@@ -58,7 +65,7 @@ int PlayerPCM::get_pending_samples()
     time.wType = TIME_SAMPLES;
     if (waveOutGetPosition(impl->device, &time, sizeof time) != MMSYSERR_NOERROR || time.wType != TIME_SAMPLES)
         return 0;
-    return std::max(impl->fetched - static_cast<int>(time.u.sample), 0);
+    return unplayed_frames(impl->fetched, time.u.sample);
 }
 
 PlayerPCMImpl::PlayerPCMImpl(PlayerPCM& owner)
@@ -234,6 +241,10 @@ bool PlayerPCMImpl::fill_buffers()
         WAVEHDR& header = headers[static_cast<size_t>(i)];
         if (header.dwUser != 0)
             continue;
+        // A block of the next format, pulled as the last buffer filled up, is for the device
+        // that opens after this one has drained.
+        if (pending.data.size() != 0 && !plays_format_of(pending))
+            return false;
         header.dwBufferLength = 0;
         header.dwFlags = 0;
         int room = buffer_size;
@@ -247,8 +258,7 @@ bool PlayerPCMImpl::fill_buffers()
             }
             if (pending.data.size() == 0) {
                 pull_pending();
-                if (pending.data.size() == 0 || pending.channels != channels || pending.bits != bits
-                    || pending.rate != rate)
+                if (pending.data.size() == 0 || !plays_format_of(pending))
                     break;
             }
         } while (room > 0);
@@ -259,6 +269,11 @@ bool PlayerPCMImpl::fill_buffers()
             return false;
     }
     return true;
+}
+
+bool PlayerPCMImpl::plays_format_of(const PCMData& block) const
+{
+    return block.channels == channels && block.bits == bits && block.rate == rate;
 }
 
 bool PlayerPCMImpl::is_idle() const

@@ -9,6 +9,7 @@
 #include "platform/audio/WaveOut.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 struct MSG;
@@ -37,6 +38,7 @@ private:
     void after_completion();
     bool open_device();
     bool fill_buffers();
+    bool plays_format_of(const PCMData& block) const;
     bool is_idle() const;
     // The device has closed itself: back to idle, and look at the requests again.
     void reset_device();
@@ -55,7 +57,7 @@ private:
     int channels { 0 };
     int bits { 0 };
     int rate { 0 };
-    int fetched { 0 };
+    std::int64_t fetched { 0 }; // frames taken since the device opened
     PCMData pending;
     double volume { 1.0 };
     liba::Event ready;
@@ -68,5 +70,9 @@ private:
 
 // lo when value < lo, hi when value > hi, else value.
 double clamp(double value, double lo, double hi);
+
+// Frames taken from the chain and not yet played, from the frames taken since the device
+// opened and the device's count of frames played, which runs modulo 2^32 (27 hours at 44.1 kHz).
+int unplayed_frames(std::int64_t fetched, DWORD played);
 
 }

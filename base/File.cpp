@@ -131,11 +131,11 @@ int File::tell()
     return static_cast<int>(position);
 }
 
-void File::flush()
+bool File::flush()
 {
     if (!good())
-        return;
-    FlushFileBuffers(impl().handle);
+        return false;
+    return FlushFileBuffers(impl().handle) != FALSE;
 }
 
 }

@@ -34,7 +34,8 @@ public:
     int size() override;
     bool seek(int position) override;
     int tell() override;
-    void flush();
+    // Puts what was written on the storage; false when the storage refused it.
+    bool flush();
 };
 
 }

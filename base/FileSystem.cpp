@@ -30,6 +30,8 @@ void create_directories(const std::u16string& path) { make_directories(expand_pa
 
 void delete_file(const std::u16string& path) { DeleteFileW(expand_path(path).c_str()); }
 
+bool fits_file_system(const std::u16string& path) { return platform::fits_file_system(expand_path(path)); }
+
 namespace {
 
 // One search of a pattern; calls `each` for every entry until it answers false.

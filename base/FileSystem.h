@@ -14,6 +14,8 @@ void create_directories(const std::u16string& path);
 // The same on an expanded path.
 void make_directories(const std::u16string& path);
 void delete_file(const std::u16string& path);
+// Whether a file of this path (macros expanded) is short enough for the file system.
+bool fits_file_system(const std::u16string& path);
 // Has the shell open the file (a document, a page) with the parameters.
 bool execute_file(const std::u16string& file, const std::u16string& parameters);
 // Lists the files of folder that match file_mask, then its sub-folders that

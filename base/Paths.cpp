@@ -4,6 +4,7 @@
 #include "platform/core/wtext.h"
 #include "platform/shell/folders.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -167,22 +168,37 @@ bool is_path_prefix(const std::u16string& prefix, const std::u16string& path)
     return q.size() == p.size() || p.empty() || p.back() == u'\\' || q[p.size()] == u'\\';
 }
 
+namespace {
+
+bool is_reserved_character(char16_t c)
+{
+    if (c < 0x20 || c == 0x7F)
+        return true;
+    switch (c) {
+    case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
+
 bool is_plain_file_name(const std::u16string& name)
 {
     if (name.empty() || name == u"." || name == u"..")
         return false;
-    for (char16_t c : name) {
-        if (c < 0x20 || c == 0x7F)
-            return false;
-        switch (c) {
-        case u'\\': case u'/': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
-            return false;
-        default:
-            break;
-        }
-    }
+    if (std::any_of(name.begin(), name.end(), is_reserved_character))
+        return false;
     const char16_t last = name.back();
     return last != u'.' && last != u' ';
+}
+
+std::u16string without_reserved_characters(const std::u16string& text)
+{
+    std::u16string kept = text;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), is_reserved_character), kept.end());
+    return kept;
 }
 
 }

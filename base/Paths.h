@@ -39,5 +39,8 @@ bool is_path_prefix(const std::u16string& prefix, const std::u16string& path);
 // controls), not "." or "..", and not ending in a dot or a blank (which the
 // file system would drop).
 bool is_plain_file_name(const std::u16string& name);
+// The text without the characters no file name may hold (separators, the
+// reserved ones and controls): what is left may be part of a plain file name.
+std::u16string without_reserved_characters(const std::u16string& text);
 
 }

@@ -47,13 +47,23 @@ std::u16string& operator<<(std::u16string& text, const char16_t* value)
 
 std::u16string& operator<<(std::u16string& text, const std::u16string& value) { return text.append(value); }
 
-std::u16string& operator<<(std::u16string& text, int value)
+namespace {
+
+template<class T>
+std::u16string& append_narrow(std::u16string& text, const Converter<T>& c)
 {
-    Converter<int> c(value);
     std::u16string wide;
     if (from_range(wide, c.begin(), c.end()))
         text += wide;
     return text;
 }
+
+}
+
+std::u16string& operator<<(std::u16string& text, int value) { return append_narrow(text, Converter<int>(value)); }
+std::u16string& operator<<(std::u16string& text, long value) { return append_narrow(text, Converter<long>(value)); }
+std::u16string& operator<<(std::u16string& text, unsigned int value) { return append_narrow(text, Converter<unsigned int>(value)); }
+std::u16string& operator<<(std::u16string& text, unsigned long value) { return append_narrow(text, Converter<unsigned long>(value)); }
+std::u16string& operator<<(std::u16string& text, double value) { return append_narrow(text, Converter<double>(value)); }
 
 }

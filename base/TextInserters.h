@@ -26,5 +26,9 @@ WideStream& operator<<(WideStream& stream, bool value);
 std::u16string& operator<<(std::u16string& text, const char16_t* value);
 std::u16string& operator<<(std::u16string& text, const std::u16string& value);
 std::u16string& operator<<(std::u16string& text, int value);
+std::u16string& operator<<(std::u16string& text, long value);
+std::u16string& operator<<(std::u16string& text, unsigned int value);
+std::u16string& operator<<(std::u16string& text, unsigned long value);
+std::u16string& operator<<(std::u16string& text, double value);
 
 }

@@ -14,8 +14,10 @@
 
 namespace {
 
-// Position units read per chunk: small enough for Cancel to be seen quickly.
+// Read per chunk: at most this many position units and this much sound, so that
+// Cancel is seen quickly whatever a unit holds (a block can be tens of ms).
 constexpr int chunk_units = 5000;
+constexpr double chunk_seconds = 1.0;
 constexpr double progress_period = 0.1;
 
 std::atomic<FormConverting::FreeSpaceQuery> free_space_query { nullptr };
@@ -41,6 +43,9 @@ FormConverting::FormConverting(skinner::Form* parent, skinner::Properties* prope
     if (!m_chain || !m_chain->get_reader())
         return;
     audio::FileReader* reader = m_chain->get_reader();
+    m_units.emplace(*m_chain);
+    if (m_units->units_per_second() > 0)
+        m_chunk = std::max(1, std::min(chunk_units, m_units->of_seconds(chunk_seconds)));
     m_source_bitrate = reader->get_bitrate();
     m_target_bitrate = target_bitrate_for(m_chain->get_format_name(), reader->get_channels(), m_source_bitrate,
                                           reader->get_sample_rate(), reader->get_bits_per_sample());
@@ -79,18 +84,16 @@ int FormConverting::execute()
 
 bool FormConverting::has_free_space()
 {
-    const double units = double(m_end) - double(m_start);
+    const int64_t units = int64_t(m_end) - m_start;
     double seconds = 0.0;
-    if (m_chain && m_chain->get_reader()
-        && (m_chain->get_format_name() == u"Vorbis" || m_chain->get_format_name() == u"MPC")) {
-        const int rate = m_chain->get_reader()->get_sample_rate();
-        if (rate <= 0)
+    if (m_units) {
+        // A reader that cannot tell how long its units last cannot be given a size.
+        if (m_units->units_per_second() <= 0)
             return false;
-        seconds = units / rate;
+        seconds = m_units->seconds(units);
     } else {
-        if (m_source_bitrate <= 0)
-            return false;
-        seconds = units * 8.0 / m_source_bitrate;
+        // Without a chain: as bytes at the default bit rate.
+        seconds = double(units) * 8.0 / m_source_bitrate;
     }
     const double expected = seconds * m_target_bitrate / 8.0;
     const std::u16string folder = os::get_folder(m_output);
@@ -106,7 +109,9 @@ void FormConverting::on_click(skinner::Control* sender, const skinner::MouseEven
     // The worker sees the request after its current chunk, drops its temporary file and ends.
     request_stop();
     join();
-    m_result = CANCELLED;
+    // Decided once the worker is done: one that had already put its file in place finished,
+    // and any other never replaced the old file.
+    m_result = m_converted.load() ? FINISHED : CANCELLED;
     close();
 }
 
@@ -166,6 +171,8 @@ bool FormConverting::convert()
         pcm->connect(nullptr);
         processor.connect(nullptr);
         encoder.connect(nullptr);
+        // A stop that came while the end was written still keeps the old file.
+        ok = ok && !stop_requested();
         if (ok)
             ok = writer.close();
         else
@@ -186,7 +193,7 @@ bool FormConverting::pump()
         if (!(position < m_end && m_start < m_end))
             return true;
         m_progress.store(double(position - m_start) / (double(m_end) - double(m_start)));
-        const int units = int(std::min<int64_t>(int64_t(m_end) - position, chunk_units));
+        const int units = int(std::min<int64_t>(int64_t(m_end) - position, m_chunk));
         const long long blocks = m_stage ? m_stage->blocks_seen : 0;
         reader->push(units);
         on_chunk(pass);

@@ -8,6 +8,7 @@
 
 #include "audio/PlayChain.h"
 #include "base/Thread.h"
+#include "ringtone/ReaderUnits.h"
 #include "skin/ControlButton.h"
 #include "skin/ControlFrame.h"
 #include "skin/ControlMenuMain.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 class SimpleProcessor;
@@ -29,7 +31,8 @@ public:
     ~FormConverting() override;
 
     // Runs the worker under the modal form; FINISHED or CANCELLED. FINISHED alone does not
-    // say a file was made: converted() does.
+    // say a file was made: converted() does. A Cancel that comes after the worker put the
+    // file in place is too late: the conversion finished.
     virtual int execute();
     // The expected output fits in the free space of the output's folder.
     bool has_free_space();
@@ -67,6 +70,10 @@ private:
     skinner::ControlProgress m_progress_bar;
     skinner::ControlFrame m_status;
     std::unique_ptr<audio::PlayChain> m_chain;
+    // How the chain's positions count; none without a chain.
+    std::optional<ReaderUnits> m_units;
+    // Position units read at a time.
+    int m_chunk { 5000 };
     std::u16string m_source;
     std::u16string m_output;
     int m_start { 0 };

@@ -29,12 +29,6 @@ constexpr char16_t kLanguageCommand[] = u"Language_";
 constexpr size_t kLanguageCommandLength = 9;
 constexpr char16_t kProductText[] = u"ZORV Sarvello v1.15";
 
-bool is_sample_positioned(audio::PlayChain& chain)
-{
-    std::u16string format = chain.get_format_name();
-    return format == u"Vorbis" || format == u"MPC";
-}
-
 }
 
 FormMain::FormMain(skinner::Properties* properties)
@@ -83,7 +77,10 @@ void FormMain::show_panel(skinner::ControlPanel& panel)
     m_panel_save.set_visible(&panel == &m_panel_save);
 }
 
-bool FormMain::has_valid_piece() const { return m_start_mark >= 0 && m_end_mark - m_start_mark > kMinimumPiece; }
+bool FormMain::has_valid_piece() const
+{
+    return m_start_mark >= 0 && int64_t(m_end_mark) - m_start_mark > m_shortest_piece;
+}
 
 void FormMain::bring_to_front(const std::u16string& command_line)
 {
@@ -126,6 +123,7 @@ void FormMain::select_command()
     if (!chain)
         return;
     m_end_mark = chain->get_reader()->get_length();
+    m_shortest_piece = ReaderUnits(*chain).of_seconds(kShortestPiece);
     show_panel(m_panel_start);
     // A preview already waiting would otherwise go on firing.
     stop_timer(m_preview_timer);
@@ -266,6 +264,8 @@ bool FormMain::play_file(const std::u16string& path, int start)
     m_player->stop();
     unlink_chain();
     m_chain = std::move(chain);
+    m_units.emplace(*m_chain);
+    m_shortest_piece = m_units->of_seconds(kShortestPiece);
     m_chain->get_pcm_provider()->connect(m_player.get());
     if (start > 0)
         m_chain->get_reader()->seek(start);
@@ -285,6 +285,7 @@ void FormMain::unlink_chain()
     // Under the player's lock: once this returns the player thread no longer reaches the chain.
     m_chain->get_pcm_provider()->connect(nullptr);
     m_chain.reset();
+    m_units.reset();
 }
 
 void FormMain::stop_playback()
@@ -300,17 +301,12 @@ void FormMain::stop_playback()
 
 int FormMain::get_play_position()
 {
-    if (!m_chain)
+    if (!m_chain || !m_units)
         return 0;
-    audio::FileReader* reader = m_chain->get_reader();
-    int rate = reader->get_sample_rate();
-    int pending = m_player->get_pending_samples();
-    int64_t backlog = 0;
-    if (is_sample_positioned(*m_chain))
-        backlog = pending;
-    else if (rate != 0)
-        backlog = int64_t(pending) * reader->get_bitrate() / (int64_t(8) * rate);
-    int64_t position = int64_t(reader->get_position()) - backlog;
+    // What the chain's decoder and the player hold unheard, in the reader's units.
+    const int64_t unheard = int64_t(m_player->get_pending_samples()) + m_chain->get_pending_frames();
+    const int64_t backlog = m_units->of_frames(unheard);
+    const int64_t position = int64_t(m_chain->get_reader()->get_position()) - backlog;
     return position > 0 ? int(position) : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "ringtone/PanelFinish.h"
 #include "ringtone/PanelSave.h"
 #include "ringtone/PanelStart.h"
+#include "ringtone/ReaderUnits.h"
 
 #include "audio/PlayChain.h"
 #include "audio/PlayerPCM.h"
@@ -17,6 +18,7 @@
 #include "skin/Form.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class FormMain : public skinner::Form {
@@ -26,8 +28,9 @@ public:
     static constexpr char16_t kSettingsFile[] = u"%app_path%/Settings.xml";
     static constexpr char16_t kDialogsSkin[] = u"%app_path%/skins/settings/dialogs.skin";
     static constexpr char16_t kRingToneKey[] = u"HKEY_CURRENT_USER\\ControlPanel\\Sounds\\RingTone0";
-    // A piece must be longer than this, in reader position units.
-    static constexpr int kMinimumPiece = 1000;
+    // A piece must be longer than this many seconds; the marks count in the reader's
+    // units, so the check does too (shortest_piece).
+    static constexpr double kShortestPiece = 0.1;
 
     explicit FormMain(skinner::Properties* properties);
     ~FormMain() override;
@@ -75,6 +78,8 @@ public:
     skinner::ControlPanel* visible_panel();
     const std::u16string& language_path() const { return m_language_path; }
     void set_language_path(const std::u16string& path) { m_language_path = path; }
+    // kShortestPiece in the units of the file last chosen or played.
+    int shortest_piece() const { return m_shortest_piece; }
     int start_mark() const { return m_start_mark; }
     int end_mark() const { return m_end_mark; }
     void set_marks(int start, int end) { m_start_mark = start; m_end_mark = end; }
@@ -102,7 +107,10 @@ private:
     std::u16string m_language_path;
     int m_start_mark { -1 };
     int m_end_mark { 0 };
+    int m_shortest_piece { 0 };
     std::unique_ptr<audio::PlayChain> m_chain;
+    // How the current chain's positions count; taken when it starts to play.
+    std::optional<ReaderUnits> m_units;
     // Made after the controls and gone before them, so that its thread never outlives the form.
     std::unique_ptr<audio::PlayerPCM> m_player;
     std::u16string m_handed_over;

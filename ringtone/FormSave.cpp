@@ -17,6 +17,15 @@ FormSave::FormSave(skinner::Form* parent, skinner::Properties* properties, const
 
 FormSave::~FormSave() = default;
 
+skinner::ControlButtonBase* FormSave::key_button(skinner::KeyCode key) const
+{
+    if (skinner::ControlButtonBase* button = skinner::Form::key_button(key))
+        return button;
+    const char16_t* id = key == skinner::KEY_ENTER ? u"btnOk" : key == skinner::KEY_ESCAPE ? u"btnCancel" : nullptr;
+    auto* button = id ? dynamic_cast<skinner::ControlButtonBase*>(find_control(id)) : nullptr;
+    return button && button->is_shown() && button->is_enabled() ? button : nullptr;
+}
+
 void FormSave::on_click(skinner::Control* sender, const skinner::MouseEvent&)
 {
     if (sender == &m_ok) {

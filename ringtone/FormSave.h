@@ -17,6 +17,8 @@ public:
 
     // "btnOk" closes; "btnCancel" empties the name and closes.
     void on_click(skinner::Control* sender, const skinner::MouseEvent& event) override;
+    // Enter is OK and Escape is Cancel, also while the name box has the focus.
+    skinner::ControlButtonBase* key_button(skinner::KeyCode key) const override;
 
     // Empty after Cancel.
     std::u16string entered_name() const { return m_name.text(); }

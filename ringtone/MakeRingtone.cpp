@@ -1,5 +1,6 @@
 #include "ringtone/MakeRingtone.h"
 
+#include "audio/FileWriterMP3.h"
 #include "base/FileInfo.h"
 #include "base/FileSystem.h"
 #include "base/Paths.h"
@@ -7,6 +8,7 @@
 #include "ringtone/FormReport.h"
 #include "ringtone/FormSave.h"
 #include "ringtone/RingtoneName.h"
+#include "platform/core/wtext.h"
 #include "skin/PlatformQueries.h"
 
 namespace {
@@ -28,12 +30,12 @@ std::u16string ringtone_folder()
 std::u16string make_ringtone_file(skinner::Form& parent, skinner::Properties& skin,
                                   const std::u16string& source, int start, int end, bool assign)
 {
-    // Nothing chosen, nothing to make: no name is asked for.
-    if (source.empty())
-        return u"";
     const std::u16string folder = ringtone_folder();
     os::create_directories(folder);
-    const std::u16string proposal = next_ringtone_name(folder, os::get_file_title(source) + u"_", u"mp3");
+    // The proposal passes the name check below (a source may be named "a*b.wav"), and the
+    // numbering's file mask holds no wildcard.
+    const std::u16string prefix = os::without_reserved_characters(os::get_file_title(source)) + u"_";
+    const std::u16string proposal = next_ringtone_name(folder, prefix, u"mp3");
     std::u16string name = os::get_file_title(proposal);
     const std::u16string prompt
         = skin.translate(assign ? u"Ringtone_will_be_assigned" : u"Ringtone_will_be_saved") + u" " + folder;
@@ -48,8 +50,15 @@ std::u16string make_ringtone_file(skinner::Form& parent, skinner::Properties& sk
     // character) would write somewhere else or nowhere.
     if (!os::is_plain_file_name(name))
         return report_failure(parent, skin);
+    // An unpaired surrogate is stored as U+FFFD: the path returned and stored names the
+    // file as the file system holds it.
+    name = platform::from_host_utf8(platform::to_host_utf8(name));
 
     const std::u16string path = folder + u"/" + name + u".mp3";
+    // Refused now rather than by a conversion that fails at its end; the conversion
+    // writes beside the file first.
+    if (!os::fits_file_system(audio::FileWriterMP3::temporary_path(path)))
+        return report_failure(parent, skin);
     bool made = false;
     {
         FormConverting form(&parent, &skin, source, path, start, end);

@@ -3,6 +3,8 @@
 // (menu) or right (action) soft key.
 #pragma once
 
+#include "skin/SoftKeys.h"
+
 inline constexpr char16_t kSoftKeyText[] = u":)";
-inline constexpr char16_t kSoftKeyMenuTag[] = u"#smartphone_menu#";
-inline constexpr char16_t kSoftKeyOkTag[] = u"#smartphone_ok#";
+inline constexpr const auto& kSoftKeyMenuTag = skinner::SoftKeyMenuTag;
+inline constexpr const auto& kSoftKeyOkTag = skinner::SoftKeyOkTag;

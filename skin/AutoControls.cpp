@@ -22,7 +22,7 @@ Control* make(Container& container, const std::u16string& id, int kind)
     return new T(&container, id, kind);
 }
 
-std::unique_ptr<MenuBarImpl> make_menu_bar(HWND, bool smartphone, bool wm5)
+std::unique_ptr<MenuManagerImpl> make_menu_bar(HWND, bool smartphone, bool wm5)
 {
     if (smartphone)
         return std::make_unique<MenuManagerImplSmartphone>();
@@ -44,7 +44,7 @@ int recognize_gesture(HWND hwnd, POINT client_point)
 void register_standard_auto_controls()
 {
     // The native side of forms: menu bar or soft keys, native buttons, tap and hold.
-    MenuBarImpl::set_maker(&make_menu_bar);
+    MenuManagerImpl::set_maker(&make_menu_bar);
     set_button_impl_factory(&create_button_impl);
     FormImpl::set_gesture_recognizer(&recognize_gesture);
 

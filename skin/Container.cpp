@@ -227,9 +227,10 @@ void Container::set_active(bool active)
         return;
     m_active = active;
     if (active) {
+        // A control focused now hears of it from set_focused_child already.
         if (!m_focused)
             focus_next(true);
-        if (m_focused)
+        else
             m_focused->on_focus_gained();
     } else if (m_focused) {
         m_focused->on_focus_lost();
@@ -404,9 +405,12 @@ void Container::release_capture_all()
     Control* c = m_captured;
     std::fill(std::begin(m_pressed), std::end(m_pressed), false);
     m_captured = nullptr;
+    // Each release runs listener code, which may destroy the control.
     c->on_left_up(m_last_point, 0);
-    c->on_middle_up(m_last_point, 0);
-    c->on_right_up(m_last_point, 0);
+    if (Listener::exists(c))
+        c->on_middle_up(m_last_point, 0);
+    if (Listener::exists(c))
+        c->on_right_up(m_last_point, 0);
 }
 
 void Container::set_enabled(bool enabled)

@@ -21,7 +21,7 @@ void ControlButtonBase::load_button_properties()
     m_looks.load(*this, u"");
     std::u16string text = get_string(u"Text", std::u16string());
     if (!text.empty())
-        m_text = translate(text, text);
+        m_text = text;
     m_h_alignment = H_CENTER;
     m_v_alignment = V_VCENTER;
     select_by_name(NameTable::H_ALIGNMENT, get_string(u"HAlignment", u""), m_h_alignment);

@@ -17,9 +17,9 @@ void ControlCheckBox::load_check_box_properties()
     m_checked_looks.load(*this, u"Checked");
     std::u16string text = get_string(u"Text", std::u16string());
     if (!text.empty())
-        m_unchecked_text = translate(text, text);
+        m_unchecked_text = text;
     std::u16string checked = get_string(u"CheckedText", std::u16string());
-    m_checked_text = checked.empty() ? m_unchecked_text : translate(checked, checked);
+    m_checked_text = checked.empty() ? m_unchecked_text : checked;
 }
 
 void ControlCheckBox::load_properties()

@@ -6,14 +6,16 @@
 #include "skin/ControlEditNativeImpl.h"
 #include "skin/Form.h"
 #include "skin/FormImpl.h"
+#include "skin/MenuItem.h"
 #include "skin/MouseEvent.h"
 #include "skin/PlatformQueries.h"
-#include "skin/SkinLog.h"
+#include "skin/PopupMenu.h"
 
 #include "base/ClipboardReader.h"
 #include "base/ClipboardWriter.h"
+#include "base/Log.h"
+#include "base/TextInserters.h"
 #include "platform/core/wtext.h"
-#include "platform/user/menus.h"
 #include "platform/user/windows.h"
 
 #include <algorithm>
@@ -22,12 +24,12 @@
 
 namespace skinner {
 
+using liba::operator<<;
+
 namespace {
 
 constexpr int UNICODE_TEXT = 3;
 constexpr double CARET_TICK = 0.05;
-
-enum MenuCommand : UINT { MENU_CUT = 1, MENU_COPY, MENU_PASTE, MENU_DELETE, MENU_SELECT_ALL };
 
 }
 
@@ -36,7 +38,7 @@ ControlEdit::ControlEdit(Container* container, const std::u16string& id, int kin
 {
     std::u16string text = get_string(u"Text", std::u16string());
     if (!text.empty())
-        m_text = translate(text, text);
+        m_text = text;
     set_gestures(true);
     start_timer(CARET_TICK);
     load_edit_properties();
@@ -332,7 +334,7 @@ bool ControlEdit::on_char(const std::u16string& text)
     if (!m_impl || !m_impl->self_drawn())
         return false;
     // What is typed into a masked box stays out of the log.
-    log(m_password_char ? std::u16string(u"on_text (masked)\n") : u"on_text" + text + u"\n");
+    os::get_log() << (m_password_char ? std::u16string(u"on_text (masked)\n") : u"on_text" + text + u"\n");
     if (m_read_only)
         return false;
     if (m_selecting)
@@ -436,49 +438,40 @@ void ControlEdit::show_context_menu(Point p)
     const bool selected = m_anchor != m_caret;
     const int length = static_cast<int>(m_text.size());
     const bool all = selection_start() == 0 && selection_end() == length;
-    HMENU menu = CreatePopupMenu();
-    if (!menu)
-        return;
-    auto add = [&](UINT id, const char16_t* key, const char16_t* text, bool enabled) {
-        const std::u16string label = translate(key, text);
-        AppendMenuW(menu, MF_STRING | (enabled ? 0u : MF_GRAYED), id, label.c_str());
+    MenuItem menu(u"", u"");
+    auto add = [&](const char16_t* command, const char16_t* text, bool enabled) {
+        MenuItem item(command, translate(command, text));
+        item.enabled = enabled;
+        menu.add(item);
     };
-    add(MENU_CUT, u"menuCut", u"Cut", selected && !m_read_only && !m_password_char);
-    add(MENU_COPY, u"menuCopy", u"Copy", selected && !m_password_char);
-    add(MENU_PASTE, u"menuPaste", u"Paste", !m_read_only);
-    add(MENU_DELETE, u"menuDelete", u"Delete", selected && !m_read_only);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(MENU_SELECT_ALL, u"menuSelectAll", u"Select All", length > 0 && !all);
-    POINT at { p.x, p.y };
-    HWND owner = form().hwnd();
-    ClientToScreen(owner, &at);
-    const UINT chosen = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr));
-    DestroyMenu(menu);
+    add(u"menuCut", u"Cut", selected && !m_read_only && !m_password_char);
+    add(u"menuCopy", u"Copy", selected && !m_password_char);
+    add(u"menuPaste", u"Paste", !m_read_only);
+    add(u"menuDelete", u"Delete", selected && !m_read_only);
+    menu.add_separator();
+    add(u"menuSelectAll", u"Select All", length > 0 && !all);
+    menu.set_target_recursive(this);
+    const PopupChoice choice = track_popup_menu(*this, menu, p, 0, 0);
+    // The menu runs a message loop, in which the box may have gone.
+    if (!Listener::exists(choice.target))
+        return;
     // A greyed entry cannot be chosen, but the rules are checked again here all the same.
-    switch (chosen) {
-    case MENU_CUT:
+    const std::u16string& chosen = choice.command;
+    if (chosen == u"menuCut") {
         if (selected && !m_read_only && !m_password_char) {
             copy();
             erase_selection();
         }
-        break;
-    case MENU_COPY:
+    } else if (chosen == u"menuCopy") {
         if (!m_password_char)
             copy();
-        break;
-    case MENU_PASTE:
+    } else if (chosen == u"menuPaste") {
         paste();
-        break;
-    case MENU_DELETE:
+    } else if (chosen == u"menuDelete") {
         if (!m_read_only)
             erase_selection();
-        break;
-    case MENU_SELECT_ALL:
+    } else if (chosen == u"menuSelectAll") {
         select_all();
-        break;
-    default:
-        break;
     }
 }
 

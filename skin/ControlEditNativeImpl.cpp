@@ -3,7 +3,9 @@
 #include "skin/ControlEdit.h"
 #include "skin/Form.h"
 #include "skin/FormImpl.h"
-#include "skin/SkinLog.h"
+
+#include "base/Log.h"
+#include "base/TextInserters.h"
 
 #include "platform/core/modules.h"
 #include "platform/user/edit.h"
@@ -14,15 +16,12 @@
 
 namespace skinner {
 
+using liba::operator<<;
+
 namespace {
 
 // SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER
 constexpr UINT MOVE_ONLY = 0x214;
-
-std::u16string handle_text(HWND hwnd)
-{
-    return decimal(static_cast<long long>(reinterpret_cast<std::intptr_t>(hwnd)));
-}
 
 }
 
@@ -39,8 +38,8 @@ ControlEditNativeImpl::ControlEditNativeImpl(ControlEdit& owner)
     if (edit && mask)
         SendMessageW(edit, EM_SETPASSWORDCHAR, mask, 0);
     attach(edit);
-    log(u"ControlEditNativeImpl::ControlEditNativeImpl hwnd=" + handle_text(edit) + u" form_hwnd=" + handle_text(form_window)
-        + u"\n");
+    os::get_log() << u"ControlEditNativeImpl::ControlEditNativeImpl hwnd=" << handle_number(edit) << u" form_hwnd="
+                  << handle_number(form_window) << u"\n";
 }
 
 ControlEditNativeImpl::~ControlEditNativeImpl()
@@ -112,14 +111,15 @@ LRESULT ControlEditNativeImpl::handle(UINT message, WPARAM wparam, LPARAM lparam
         HWND other = reinterpret_cast<HWND>(wparam);
         HWND parent = other ? GetParent(other) : nullptr;
         const bool ours = other && (other == form_window || parent == form_window);
+        auto& log = os::get_log();
         if (message == WM_SETFOCUS) {
-            log(u"ControlEditNativeImpl::WM_SETFOCUS hwnd=" + handle_text(hwnd()) + u" old_hwnd=" + handle_text(other)
-                + u" par=" + handle_text(parent) + u"\n");
-            log(ours ? u"ControlEditNativeImpl::WM_SETFOCUS from us\n" : u"ControlEditNativeImpl::WM_SETFOCUS from another app\n");
+            log << u"ControlEditNativeImpl::WM_SETFOCUS hwnd=" << handle_number(hwnd()) << u" old_hwnd=" << handle_number(other)
+                << u" par=" << handle_number(parent) << u"\n";
+            log << (ours ? u"ControlEditNativeImpl::WM_SETFOCUS from us\n" : u"ControlEditNativeImpl::WM_SETFOCUS from another app\n");
         } else {
-            log(u"ControlEditNativeImpl::WM_KILLFOCUS hwnd=" + handle_text(hwnd()) + u" new_hwnd=" + handle_text(other)
-                + u" par=" + handle_text(parent) + u"\n");
-            log(ours ? u"ControlEditNativeImpl::WM_KILLFOCUS to us\n" : u"ControlEditNativeImpl::WM_KILLFOCUS to another app\n");
+            log << u"ControlEditNativeImpl::WM_KILLFOCUS hwnd=" << handle_number(hwnd()) << u" new_hwnd=" << handle_number(other)
+                << u" par=" << handle_number(parent) << u"\n";
+            log << (ours ? u"ControlEditNativeImpl::WM_KILLFOCUS to us\n" : u"ControlEditNativeImpl::WM_KILLFOCUS to another app\n");
         }
         break;
     }
@@ -146,8 +146,8 @@ void ControlEditNativeImpl::on_en_change()
     if (text == m_owner.text())
         return;
     m_owner.store_native_text(text);
-    log(m_owner.password_char() ? std::u16string(u"ControlEditNativeImpl::on_en_change (masked)\n")
-                                : u"ControlEditNativeImpl::on_en_change text=" + text + u"\n");
+    os::get_log() << (m_owner.password_char() ? std::u16string(u"ControlEditNativeImpl::on_en_change (masked)\n")
+                                              : u"ControlEditNativeImpl::on_en_change text=" + text + u"\n");
 }
 
 }

@@ -30,7 +30,7 @@ void ControlFrame::load_frame_properties()
     m_colour = get_colour(u"Normal", m_colour);
     std::u16string text = get_string(u"Text", std::u16string());
     if (!text.empty())
-        m_text = translate(text, text);
+        m_text = text;
     m_wrap = get_int(u"Wrap", 0) != 0;
     m_auto_size = get_int(u"AutoSize", 0) != 0;
     m_ellipsis = get_int(u"Ellipsis", 0) != 0;

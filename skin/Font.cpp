@@ -1,6 +1,8 @@
 #include "skin/Font.h"
 
-#include "skin/SkinLog.h"
+#include "base/Log.h"
+#include "base/TextInserters.h"
+#include "skin/ScreenDC.h"
 
 #include <algorithm>
 #include "skin/CacheLife.h"
@@ -10,6 +12,8 @@
 #include <utility>
 
 namespace skinner {
+
+using liba::operator<<;
 
 std::optional<FontSpec> parse_font_spec(std::u16string_view t)
 {
@@ -58,16 +62,15 @@ FontRep::FontRep(std::u16string_view text, int scale)
     auto spec = parse_font_spec(text);
     if (!spec)
         return;
-    log(u"Creating font: {" + std::u16string(text) + u"}\n");
-    log(u"height=" + decimal(spec->height) + u" name.scale=" + decimal(scale) + u"}\n");
+    auto& log = os::get_log();
+    log << u"Creating font: {" << std::u16string(text) << u"}\n";
+    log << u"height=" << spec->height << u" name.scale=" << scale << u"}\n";
     LOGFONTW f = font_description(*spec, scale);
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    log(u"dpiy=" + decimal(dpi) + u" log_font.lfHeight=" + decimal(f.lfHeight) + u"}\n");
+    int dpi = GetDeviceCaps(ScreenDC().dc(), LOGPIXELSY);
+    log << u"dpiy=" << dpi << u" log_font.lfHeight=" << int(f.lfHeight) << u"}\n";
     m_font = CreateFontIndirectW(&f);
     if (!m_font)
-        log(u"ERROR: FontRep::FontRep() Failed to create font\n");
+        log << u"ERROR: FontRep::FontRep() Failed to create font\n";
 }
 
 FontRep::~FontRep()
@@ -185,16 +188,11 @@ Point Font::text_extent(std::u16string_view text) const
 {
     if (!m_entry)
         return {};
-    HDC screen = GetDC(nullptr);
-    Point extent;
-    {
-        Selected s(screen, rep());
-        RECT r { 0, 0, 1, 1 };
-        int h = DrawTextW(screen, text.data(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_VCENTER);
-        extent = { text.empty() ? 0 : static_cast<int>(r.right), h };
-    }
-    ReleaseDC(nullptr, screen);
-    return extent;
+    ScreenDC screen;
+    Selected s(screen.dc(), rep());
+    RECT r { 0, 0, 1, 1 };
+    int h = DrawTextW(screen.dc(), text.data(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_VCENTER);
+    return { text.empty() ? 0 : static_cast<int>(r.right), h };
 }
 
 void Font::draw_text(Canvas canvas, Colour colour, std::u16string_view text, Point position, Point size, int horizontal,

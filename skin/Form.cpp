@@ -17,7 +17,6 @@
 #include "platform/user/windows.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace skinner {
 
@@ -36,13 +35,6 @@ void reload_forms_of(Properties& properties)
     for (Form* f : forms)
         if (std::find(g_live_forms.begin(), g_live_forms.end(), f) != g_live_forms.end() && f->properties() == &properties)
             f->reload_properties();
-}
-
-std::u16string seconds_text()
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%f", liba::seconds_since_start());
-    return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
 }
@@ -163,8 +155,7 @@ void Form::on_picture_failed_to_load(const Picture& picture)
         std::u16string text, name, base_path;
         int scale = 1;
         if (picture.cache_key(name, scale, base_path)) {
-            std::string number = std::to_string(scale);
-            text = u"name=" + name + u"\nscale=" + std::u16string(number.begin(), number.end()) + u"\nbase_path=" + base_path;
+            text << u"name=" << name << u"\nscale=" << scale << u"\nbase_path=" << base_path;
         }
         message_box(this, caption, text);
     }
@@ -278,7 +269,7 @@ void Form::refresh_menu()
 {
     if (!m_menu_main)
         return;
-    m_impl->menu_bar().mark_rebuild();
+    m_impl->menu_bar().mark_dirty(*this);
     m_menu_main->invalidate();
 }
 
@@ -288,10 +279,10 @@ void Form::do_modal()
     g_modal_form = this;
     m_in_modal = true;
     auto& log = os::get_log();
-    log << seconds_text() << u" Form::do_modal: 1\n";
-    log << seconds_text() << u" Form::do_modal: 2\n";
+    log << liba::seconds_since_start() << u" Form::do_modal: 1\n";
+    log << liba::seconds_since_start() << u" Form::do_modal: 2\n";
     set_active(true);
-    log << seconds_text() << u" Form::do_modal: 3\n";
+    log << liba::seconds_since_start() << u" Form::do_modal: 3\n";
     run_modal_loop();
     set_active(false);
     m_in_modal = false;
@@ -310,7 +301,7 @@ void Form::run_modal_loop()
                 disabled.push_back(f);
             }
     if (m_menu_main)
-        m_impl->menu_bar().apply_pending_rebuild(*this);
+        m_impl->menu_bar().update(*this);
 
     // Only this form's own close notice ends this loop: a notice of another
     // form, dispatched here, is remembered by that form and ends its loop

@@ -89,7 +89,7 @@ public:
     static Form* current_modal_form();
 
     // The shown, enabled button of that action key (Enter or Escape), none when the form has none.
-    ControlButtonBase* key_button(KeyCode key) const;
+    virtual ControlButtonBase* key_button(KeyCode key) const;
 
 private:
     void run_modal_loop();

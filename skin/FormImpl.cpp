@@ -24,7 +24,7 @@ namespace {
 
 std::u16string g_class_name = u"Sarvello";
 FormImpl::GestureRecognizer g_gestures = nullptr;
-MenuBarImpl::Maker g_menu_bar_maker = nullptr;
+MenuManagerImpl::Maker g_menu_bar_maker = nullptr;
 
 // The biggest command line a second start may hand over, in bytes.
 constexpr DWORD MaxCopyDataBytes = 64 * 1024;
@@ -35,33 +35,26 @@ Point point_of(LPARAM lparam)
     return Point(static_cast<int16_t>(LOWORD(lparam)), static_cast<int16_t>(HIWORD(lparam)));
 }
 
-std::u16string hex_of(const void* p)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", p);
-    return std::u16string(text, text + std::char_traits<char>::length(text));
-}
-
 void log_focus_change(const char16_t* what, HWND own, const char16_t* other_name, HWND other, const char16_t* ours,
                       const char16_t* theirs)
 {
     HWND parent = other ? GetParent(other) : nullptr;
     auto& log = os::get_log();
-    log << what << u" hwnd=" << hex_of(own) << u" " << other_name << u"=" << hex_of(other) << u" par=" << hex_of(parent)
-        << u"\n";
+    log << what << u" hwnd=" << handle_number(own) << u" " << other_name << u"=" << handle_number(other) << u" par="
+        << handle_number(parent) << u"\n";
     log << (parent == own ? ours : theirs);
 }
 
 }
 
-void MenuBarImpl::set_maker(Maker maker) { g_menu_bar_maker = maker; }
+void MenuManagerImpl::set_maker(Maker maker) { g_menu_bar_maker = maker; }
 
-std::unique_ptr<MenuBarImpl> MenuBarImpl::make(HWND form_window, bool smartphone, bool wm5)
+std::unique_ptr<MenuManagerImpl> MenuManagerImpl::make(HWND form_window, bool smartphone, bool wm5)
 {
     if (g_menu_bar_maker)
         if (auto bar = g_menu_bar_maker(form_window, smartphone, wm5))
             return bar;
-    return std::make_unique<MenuBarImpl>();
+    return std::make_unique<MenuManagerImpl>();
 }
 
 void FormImpl::set_class_name(const std::u16string& name) { g_class_name = name; }
@@ -81,7 +74,7 @@ FormImpl::FormImpl(Form* parent)
     HWND hwnd = CreateWindowExW(0, g_class_name.c_str(), u"Loading...", style, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->hwnd() : nullptr, nullptr, nullptr,
                                 nullptr);
-    m_menu_bar = MenuBarImpl::make(hwnd, smartphone, is_wm5_or_smartphone() && !smartphone);
+    m_menu_bar = MenuManagerImpl::make(hwnd, smartphone, is_wm5_or_smartphone() && !smartphone);
     UpdateWindow(hwnd);
     DWORD flicker = 0;
     os::read_registry_dword(u"HKEY_CURRENT_USER\\Software\\ZORV", u"Flicker", flicker);
@@ -210,12 +203,17 @@ void FormImpl::release(Point p, int index)
 void FormImpl::on_capture_changed()
 {
     os::get_log() << u"WM_CAPTURECHANGED\n";
-    for (int i = 0; i < 3; ++i)
+    // A release may destroy the form, and this window with it.
+    Form* owner = m_owner;
+    for (int i = 0; i < 3; ++i) {
+        if (owner && !Listener::exists(owner))
+            return;
         if (m_pressed[i]) {
             m_pressed[i] = false;
-            if (m_owner)
-                m_owner->mouse_up(i, m_last_release, m_double_click[i]);
+            if (owner)
+                owner->mouse_up(i, m_last_release, m_double_click[i]);
         }
+    }
 }
 
 void FormImpl::add_dirty_rect(Point position, Point size)
@@ -387,7 +385,7 @@ LRESULT FormImpl::handle(UINT message, WPARAM wparam, LPARAM lparam, bool& pass_
         } else {
             f->set_active(true);
             f->layout();
-            m_menu_bar->show(IsWindowVisible(hwnd()) != 0);
+            m_menu_bar->set_visible(*f, IsWindowVisible(hwnd()) != 0);
         }
         break;
     case WM_SETFOCUS:
@@ -495,7 +493,7 @@ LRESULT FormImpl::handle(UINT message, WPARAM wparam, LPARAM lparam, bool& pass_
     }
     // Changes made to the menus while handling the message appear now, once.
     if (m_owner && m_owner->menu_main())
-        m_menu_bar->apply_pending_rebuild(*m_owner);
+        m_menu_bar->update(*m_owner);
     return result;
 }
 

@@ -5,11 +5,12 @@
 
 #include "skin/ControlSubclass.h"
 #include "skin/KeyCode.h"
-#include "skin/MenuBarImpl.h"
+#include "skin/MenuManagerImpl.h"
 #include "skin/Point.h"
 
 #include "platform/gdi/gdi.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ class Form;
 inline constexpr UINT WM_SKINNER_KEY = 0x402;   // (virtual key, character or 0), re-sent by the modal loop on a Pocket PC
 inline constexpr UINT WM_SKINNER_CLOSED = 0x421; // posted by a form's window to itself when it closes
 
+// A window handle as the log writes it: a number.
+inline unsigned long handle_number(HWND hwnd) { return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
 class FormImpl : public ControlSubclass {
 public:
     // Creates the window, owned by the parent's window when there is a parent.
@@ -31,7 +35,7 @@ public:
 
     void set_owner(Form* form) { m_owner = form; }
     Form* owner() const { return m_owner; }
-    MenuBarImpl& menu_bar() { return *m_menu_bar; }
+    MenuManagerImpl& menu_bar() { return *m_menu_bar; }
 
     void press(Point p, int index, int double_click);
     void release(Point p, int index);
@@ -68,7 +72,7 @@ private:
     void on_capture_changed();
     LRESULT on_copy_data(LPARAM lparam, bool& pass_on);
 
-    std::unique_ptr<MenuBarImpl> m_menu_bar;
+    std::unique_ptr<MenuManagerImpl> m_menu_bar;
     bool m_pressed[3] { false, false, false };
     int m_double_click[3] { 0, 0, 0 };
     Point m_last_release { -1, -1 };

@@ -1,6 +1,6 @@
 #include "skin/HDCSelector.h"
 
-#include "skin/SkinLog.h"
+#include "base/FatalError.h"
 
 namespace skinner {
 
@@ -9,7 +9,7 @@ HDCSelector::HDCSelector(HDC reference, HBITMAP bitmap)
 {
     m_old = m_dc ? SelectObject(m_dc, bitmap) : nullptr;
     if (!m_old)
-        fatal_error(u"HDCSelector::HDCSelector", u"Failed to select bitmap into context");
+        os::fatal_error(u"HDCSelector::HDCSelector", u"Failed to select bitmap into context");
 }
 
 HDCSelector::~HDCSelector()

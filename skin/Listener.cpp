@@ -1,6 +1,27 @@
 #include "skin/Listener.h"
 
+#include <unordered_set>
+
 namespace skinner {
+
+namespace {
+
+// Listeners live on the user-interface thread only.
+std::unordered_set<const Listener*>& live_listeners()
+{
+    static std::unordered_set<const Listener*> live;
+    return live;
+}
+
+}
+
+Listener::Listener() { live_listeners().insert(this); }
+
+Listener::Listener(const Listener&) { live_listeners().insert(this); }
+
+Listener::~Listener() { live_listeners().erase(this); }
+
+bool Listener::exists(const Listener* listener) { return listener && live_listeners().count(listener) != 0; }
 
 #define SKINNER_FORWARD(call)                   \
     if (Listener* next = next_listener())       \

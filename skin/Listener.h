@@ -17,7 +17,14 @@ class MenuItem;
 
 class Listener {
 public:
-    virtual ~Listener() = default;
+    Listener();
+    Listener(const Listener&);
+    Listener& operator=(const Listener&) = default;
+    virtual ~Listener();
+
+    // Whether the listener is still there. A target held across listener code
+    // or a nested message loop (a popup menu) may have been destroyed meanwhile.
+    static bool exists(const Listener* listener);
 
     virtual void on_click(Control* sender, const MouseEvent& event) = 0;
     virtual void on_item_click(Control* sender, const GridEvent& event) = 0;

@@ -25,15 +25,13 @@ void MenuManager::refresh() { m_form.refresh_menu(); }
 
 void MenuManager::init_menu(MenuItem& menu)
 {
-    // A filler may change the list (a button shown or hidden): walk a copy.
-    std::vector<Item*> items = m_items;
-    for (Item* item : items) {
-        MenuItem d = item->describe();
+    for_each_item([&](Item& item) {
+        MenuItem d = item.describe();
         if (d.command != menu.command || !d.target)
-            continue;
+            return;
         d.target->on_menu_init(menu);
         menu.set_target_recursive(d.target);
-    }
+    });
 }
 
 }

@@ -36,6 +36,17 @@ public:
     // filler's target to the entries that have none.
     void init_menu(MenuItem& menu);
     const std::vector<Item*>& items() const { return m_items; }
+    // Calls f for each item in list order. Listener code run by f may add or
+    // remove items (a button shown, hidden or destroyed): the walk goes over a
+    // copy and passes over the items removed meanwhile.
+    template<class F>
+    void for_each_item(F f) const
+    {
+        std::vector<Item*> items = m_items;
+        for (Item* item : items)
+            if (contains(item))
+                f(*item);
+    }
 
 private:
     Form& m_form;

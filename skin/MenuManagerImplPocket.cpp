@@ -64,7 +64,7 @@ MenuManagerImplPocket::~MenuManagerImplPocket()
     }
 }
 
-void MenuManagerImplPocket::show(bool visible)
+void MenuManagerImplPocket::set_visible(Form&, bool visible)
 {
     if (visible)
         m_dirty = true;
@@ -194,8 +194,9 @@ LRESULT MenuManagerImplPocket::on_command(Form&, WPARAM wparam, LPARAM, bool& pa
 {
     if (wparam < WPARAM(FirstCommand) || wparam >= m_commands.size())
         return 0;
+    // The tables are rebuilt after the message that changed the menu: a target may be gone until then.
     Listener* target = m_targets[wparam];
-    if (!target)
+    if (!Listener::exists(target))
         return 0;
     pass_on = false;
     // The handler may rebuild the tables: the command goes by value.

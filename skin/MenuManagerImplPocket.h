@@ -3,7 +3,7 @@
 // from a template of the program's resources and filled from the form's menu.
 #pragma once
 
-#include "skin/MenuBarImpl.h"
+#include "skin/MenuManagerImpl.h"
 
 #include "platform/shell/menubar.h"
 
@@ -15,18 +15,17 @@ namespace skinner {
 class Listener;
 class MenuItem;
 
-class MenuManagerImplPocket : public MenuBarImpl {
+class MenuManagerImplPocket : public MenuManagerImpl {
 public:
     explicit MenuManagerImplPocket(bool soft_keys);
     ~MenuManagerImplPocket() override;
 
-    void mark_rebuild() override { m_dirty = true; }
-    void apply_pending_rebuild(Form& form) override { update(form); }
-    void show(bool visible) override;
+    void mark_dirty(Form&) override { m_dirty = true; }
+    void set_visible(Form& form, bool visible) override;
     LRESULT on_command(Form& form, WPARAM wparam, LPARAM lparam, bool& pass_on) override;
     LRESULT on_init_menu_popup(Form& form, WPARAM wparam, LPARAM lparam, bool& pass_on) override;
 
-    void update(Form& form);
+    void update(Form& form) override;
     void build(Form& form);
 
     HWND bar() const { return m_info.hwndMB; }

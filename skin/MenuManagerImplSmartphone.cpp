@@ -57,7 +57,7 @@ MenuManagerImplSmartphone::~MenuManagerImplSmartphone()
         DestroyWindow(m_info.hwndMB);
 }
 
-void MenuManagerImplSmartphone::show(bool visible)
+void MenuManagerImplSmartphone::set_visible(Form&, bool visible)
 {
     if (visible)
         m_dirty = true;
@@ -116,8 +116,9 @@ LRESULT MenuManagerImplSmartphone::on_command(Form& form, WPARAM wparam, LPARAM,
         build_ok_key(form.menu_manager(), key, *form.properties());
     else
         build_menu_key(form.menu_manager(), key, *form.properties());
+    // Composing ran listener code, and the popup runs a message loop: a target may be gone since.
     if (key.sub_items.count() == 0) {
-        if (key.target && key.enabled)
+        if (Listener::exists(key.target) && key.enabled)
             key.target->on_command(key.command);
         return 0;
     }
@@ -125,7 +126,7 @@ LRESULT MenuManagerImplSmartphone::on_command(Form& form, WPARAM wparam, LPARAM,
     FormImpl::work_area(true, origin, size);
     Point at(left ? 0 : size.x, size.y + 1);
     PopupChoice choice = track_popup_menu(form, key, at, left ? H_LEFT : H_RIGHT, V_BOTTOM);
-    if (choice.target && !choice.command.empty())
+    if (Listener::exists(choice.target) && !choice.command.empty())
         choice.target->on_command(choice.command);
     return 0;
 }

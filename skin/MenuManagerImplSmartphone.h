@@ -4,24 +4,23 @@
 // cancel in the form, else back to the previous program).
 #pragma once
 
-#include "skin/MenuBarImpl.h"
+#include "skin/MenuManagerImpl.h"
 
 #include "platform/shell/menubar.h"
 
 namespace skinner {
 
-class MenuManagerImplSmartphone : public MenuBarImpl {
+class MenuManagerImplSmartphone : public MenuManagerImpl {
 public:
     MenuManagerImplSmartphone() = default;
     ~MenuManagerImplSmartphone() override;
 
-    void mark_rebuild() override { m_dirty = true; }
-    void apply_pending_rebuild(Form& form) override { update(form); }
-    void show(bool visible) override;
+    void mark_dirty(Form&) override { m_dirty = true; }
+    void set_visible(Form& form, bool visible) override;
     LRESULT on_command(Form& form, WPARAM wparam, LPARAM lparam, bool& pass_on) override;
     LRESULT on_hot_key(Form& form, WPARAM wparam, LPARAM lparam, bool& pass_on) override;
 
-    void update(Form& form);
+    void update(Form& form) override;
     void build(Form& form);
 
     HWND bar() const { return m_info.hwndMB; }

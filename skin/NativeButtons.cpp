@@ -17,6 +17,7 @@
 #include "skin/Form.h"
 #include "skin/FormImpl.h"
 #include "skin/PlatformQueries.h"
+#include "skin/SoftKeys.h"
 
 #include "platform/shell/taskbar.h"
 #include "platform/user/MessageBox.h"
@@ -29,9 +30,6 @@ namespace skinner {
 using liba::operator<<;
 
 namespace {
-
-const std::u16string k_ok_tag = u"#smartphone_ok#";
-const std::u16string k_menu_tag = u"#smartphone_menu#";
 
 // The title bar's OK button sends command 1 to the form window.
 void post_close(ControlButtonBase* button, const char16_t* who)
@@ -71,11 +69,11 @@ std::unique_ptr<ControlButtonImpl> for_pocket(ControlButtonBase& button, bool me
         return make<ControlButtonImplOKPocket>(&button);
     case ACTION_BUTTON_CANCEL:
         if (menu_bar)
-            return make<ControlButtonImplMenu5Pocket>(&button, k_menu_tag, true, true);
+            return make<ControlButtonImplMenu5Pocket>(&button, SoftKeyMenuTag, true, true);
         return plain(button, true, true);
     case ACTION_BUTTON_YES:
         if (menu_bar)
-            return make<ControlButtonImplMenu5Pocket>(&button, k_ok_tag, true, true);
+            return make<ControlButtonImplMenu5Pocket>(&button, SoftKeyOkTag, true, true);
         return plain(button, true, true);
     default: return plain(button, true, true);
     }
@@ -88,8 +86,8 @@ std::unique_ptr<ControlButtonImpl> for_smartphone(ControlButtonBase& button)
     case ACTION_BUTTON_CLOSE: return make<ControlButtonCloseSmartphone>(&button);
     case ACTION_BUTTON_SYSMENU: return nullptr;
     case ACTION_BUTTON_OK:
-    case ACTION_BUTTON_YES: return make<ControlButtonImplMenuSmartphone>(&button, k_ok_tag);
-    case ACTION_BUTTON_CANCEL: return make<ControlButtonImplMenuSmartphone>(&button, k_menu_tag);
+    case ACTION_BUTTON_YES: return make<ControlButtonImplMenuSmartphone>(&button, SoftKeyOkTag);
+    case ACTION_BUTTON_CANCEL: return make<ControlButtonImplMenuSmartphone>(&button, SoftKeyMenuTag);
     case ACTION_BUTTON_NO_MENU: return plain(button, true, true);
     case ACTION_BORDER_LEFT:
     case ACTION_BORDER_RIGHT:
@@ -171,7 +169,7 @@ ControlButtonImplOKPocket::ControlButtonImplOKPocket(ControlButtonBase* button)
 }
 
 ControlButtonImplMenu5PocketOK::ControlButtonImplMenu5PocketOK(ControlButtonBase* button)
-    : ControlButtonImplMenu5Pocket(button, k_ok_tag, false, false)
+    : ControlButtonImplMenu5Pocket(button, SoftKeyOkTag, false, false)
     , DoneButtonHook(button)
 {
 }
@@ -216,7 +214,7 @@ ControlButtonImplCaptionSmartphone::ControlButtonImplCaptionSmartphone(ControlBu
 void ControlButtonImplCaptionSmartphone::set_text(const std::u16string& text)
 {
     HWND window = button()->form().hwnd();
-    os::get_log() << u"Setting gext of hwnd=" << static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window))
+    os::get_log() << u"Setting gext of hwnd=" << handle_number(window)
                   << u" to {" << text << u"\n";
     SetWindowTextW(window, text.c_str());
     if (HWND tray = FindWindowW(u"tray", u"tray"))

@@ -3,6 +3,7 @@
 #include "skin/HDCSelector.h"
 #include "skin/NineSlice.h"
 #include "skin/Picture.h"
+#include "skin/ScreenDC.h"
 
 #include <algorithm>
 #include <optional>
@@ -120,14 +121,9 @@ bool Picture::is_transparent(Point point, Point position, Point size) const
         return true;
     if (!d->mask_or_alpha)
         return false;
-    HDC screen = GetDC(nullptr);
-    bool transparent;
-    {
-        HDCSelector mask(screen, d->mask_or_alpha);
-        transparent = (GetPixel(mask.dc(), *sx, *sy) & 0xFFFFFF) == 0;
-    }
-    ReleaseDC(nullptr, screen);
-    return transparent;
+    ScreenDC screen;
+    HDCSelector mask(screen.dc(), d->mask_or_alpha);
+    return (GetPixel(mask.dc(), *sx, *sy) & 0xFFFFFF) == 0;
 }
 
 }

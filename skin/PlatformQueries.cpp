@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/TextInserters.h"
+#include "skin/ScreenDC.h"
 #include "platform/core/wtext.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
@@ -43,10 +44,8 @@ void forget_static_capabilities() { g_smartphone.reset(); }
 // The device capabilities of the screen.
 Point get_screen_size()
 {
-    HDC screen = GetDC(nullptr);
-    Point size(GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES));
-    ReleaseDC(nullptr, screen);
-    return size;
+    ScreenDC screen;
+    return Point(GetDeviceCaps(screen.dc(), HORZRES), GetDeviceCaps(screen.dc(), VERTRES));
 }
 
 WorkArea work_area_for(Point screen, bool smartphone)

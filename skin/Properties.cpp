@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 namespace skinner {
 
@@ -96,10 +95,8 @@ void Properties::refresh_skin()
     m_impl->reset_counters();
     if (g_form_reloader)
         g_form_reloader(*this);
-    char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, "%f", watch.elapsed());
     auto& log = os::get_log();
-    log << u"elapsed=" << elapsed << u"\n";
+    log << u"elapsed=" << watch.elapsed() << u"\n";
     log << u"CompareCounter=" << m_impl->compare_counter() << u"\n";
     log << u"PropertyCounter=" << m_impl->property_counter() << u"\n";
     log << u"FoundPropertyCounter=" << m_impl->found_property_counter() << u"\n";

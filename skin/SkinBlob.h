@@ -26,6 +26,8 @@ public:
     // is valid or is no skin database at all.
     const std::string& problem() const { return m_problem; }
     size_t size() const { return m_bytes.size(); }
+    // Steps the structure check took (units and records read, hashes compared).
+    uint64_t check_work() const { return m_check_work; }
     const std::vector<uint8_t>& bytes() const { return m_bytes; }
 
     // Header (valid blobs only).
@@ -68,8 +70,8 @@ public:
     bool node_picture_stretch(uint32_t node) const { return u8(node + format::PictureStretchOffset) != 0; }
     uint32_t node_font_index(uint32_t node) const { return u32(node + format::FontIndexOffset); }
 
-    // Texts by offset.
-    std::u16string text(uint32_t offset) const;
+    // Texts by offset; at most max_units of them.
+    std::u16string text(uint32_t offset, size_t max_units = SIZE_MAX) const;
     int compare_text(std::u16string_view key, uint32_t offset) const;
     bool text_starts_with(uint32_t offset, std::u16string_view prefix) const;
 
@@ -88,6 +90,7 @@ private:
     std::vector<uint32_t> m_picture_names;
     std::vector<uint32_t> m_font_texts;
     std::string m_problem;
+    uint64_t m_check_work { 0 };
     bool m_valid { false };
 };
 

@@ -1,6 +1,10 @@
 #include "skin/SkinChecks.h"
 
+#include "base/TextInserters.h"
+
 namespace skinner {
+
+using liba::operator<<;
 
 using format::NodeKind;
 
@@ -80,11 +84,8 @@ int choose_scale(const SkinBlob& blob, int32_t width, int32_t height, bool smart
 
 namespace {
 
-std::u16string number(int64_t v)
-{
-    std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
+constexpr size_t LoggedNameUnits = 64;
+
 
 }
 
@@ -96,7 +97,8 @@ uint32_t search_variant(const SkinBlob& blob, std::u16string_view kind, const Va
     int64_t best_width = 0;
     int64_t best_height = 0;
     for (uint32_t record : blob.preorder(blob.forms_root())) {
-        std::u16string name = blob.text(blob.record_name(record));
+        // The log lists every record: a long name is cut, so it costs no more than the record.
+        std::u16string name = blob.text(blob.record_name(record), LoggedNameUnits);
         if (!blob.text_starts_with(blob.record_name(record), kind)) {
             log += u"-" + name + u"\n";
             continue;
@@ -113,7 +115,7 @@ uint32_t search_variant(const SkinBlob& blob, std::u16string_view kind, const Va
         int32_t fullscreen = 0;
         if (uint32_t n = blob.find_node(record, NodeKind::Integer, u"Fullscreen", comparisons))
             fullscreen = blob.node_integer(n);
-        log += u"+" + name + u" Size=" + number(width) + u" " + number(height) + u" Devices=" + devices;
+        log << u"+" << name << u" Size=" << long(width) << u" " << long(height) << u" Devices=" << devices;
 
         int64_t area_width = fullscreen ? area.screen_width : area.work_width;
         int64_t area_height = fullscreen ? area.screen_height : area.work_height;

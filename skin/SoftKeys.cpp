@@ -6,10 +6,6 @@ namespace skinner {
 
 namespace {
 
-const std::u16string k_ok_tag = u"#smartphone_ok#";
-const std::u16string k_menu_tag = u"#smartphone_menu#";
-const std::u16string k_tab_tag = u"#smartphone_tab#";
-
 // A key with one entry is that entry; with more it opens a menu under a label of its own.
 void finish_key(MenuItem& key, const Properties& properties, const std::u16string& label_key,
                 const std::u16string& label_default)
@@ -50,28 +46,31 @@ void collect_item(const MenuManager::Item& item, MenuItem& key, bool nested)
 
 void build_ok_key(const MenuManager& manager, MenuItem& key, const Properties& properties)
 {
-    for (const MenuManager::Item* item : manager.items())
-        if (item->tag() == k_ok_tag)
-            collect_item(*item, key, false);
+    manager.for_each_item([&](const MenuManager::Item& item) {
+        if (item.tag() == SoftKeyOkTag)
+            collect_item(item, key, false);
+    });
     finish_key(key, properties, u"menuSoftButtonOk", u"Action");
 }
 
 void build_menu_key(const MenuManager& manager, MenuItem& key, const Properties& properties)
 {
-    for (const MenuManager::Item* item : manager.items()) {
-        std::u16string tag = item->tag();
-        if (tag != k_ok_tag && tag != k_menu_tag && tag != k_tab_tag)
-            collect_item(*item, key, true);
-    }
-    for (const MenuManager::Item* item : manager.items())
-        if (item->tag() == k_menu_tag)
-            collect_item(*item, key, false);
-    for (const MenuManager::Item* item : manager.items())
-        if (item->tag() == k_tab_tag) {
+    manager.for_each_item([&](const MenuManager::Item& item) {
+        std::u16string tag = item.tag();
+        if (tag != SoftKeyOkTag && tag != SoftKeyMenuTag && tag != SoftKeyTabTag)
+            collect_item(item, key, true);
+    });
+    manager.for_each_item([&](const MenuManager::Item& item) {
+        if (item.tag() == SoftKeyMenuTag)
+            collect_item(item, key, false);
+    });
+    manager.for_each_item([&](const MenuManager::Item& item) {
+        if (item.tag() == SoftKeyTabTag) {
             key.add_separator();
-            collect_item(*item, key, false);
+            collect_item(item, key, false);
             key.add_separator();
         }
+    });
     finish_key(key, properties, u"menuSoftButtonMenu", u"Menu");
 }
 

@@ -9,6 +9,12 @@ namespace skinner {
 
 class Properties;
 
+// The tags that place a menu item: the left key, merged into the right key's
+// menu, merged between separators; any other tag is one entry of the right key's menu.
+inline constexpr char16_t SoftKeyOkTag[] = u"#smartphone_ok#";
+inline constexpr char16_t SoftKeyMenuTag[] = u"#smartphone_menu#";
+inline constexpr char16_t SoftKeyTabTag[] = u"#smartphone_tab#";
+
 // key is a placeholder (empty text, no target) that these fill. Labels that
 // the composition supplies come from the language table of properties.
 void build_ok_key(const MenuManager& manager, MenuItem& key, const Properties& properties);

@@ -1,8 +1,10 @@
 #include "skin/picture_loading.h"
 
 #include "base/File.h"
+#include "base/Log.h"
 #include "base/Paths.h"
 #include "base/SharedBuffer.h"
+#include "base/TextInserters.h"
 #include "base/ZipFile.h"
 #include "platform/imaging/BmpLayout.h"
 #include "platform/imaging/MemoryFeed.h"
@@ -10,12 +12,14 @@
 #include "platform/imaging/imgdecmp.h"
 #include "skin/HDCSelector.h"
 #include "skin/PictureArchive.h"
-#include "skin/SkinLog.h"
+#include "skin/ScreenDC.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace skinner {
+
+using liba::operator<<;
 
 namespace {
 
@@ -52,14 +56,6 @@ PictureArchiveOpener& opener()
     return o;
 }
 
-struct ScreenDC {
-    HDC dc { GetDC(nullptr) };
-    ~ScreenDC() { ReleaseDC(nullptr, dc); }
-    ScreenDC() = default;
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-};
-
 // What one source gave: a bitmap, nothing (the next source is tried), or a hard error (the search ends).
 enum class Found { Bitmap, Nothing, HardError };
 
@@ -81,9 +77,9 @@ HBITMAP decompress(GETDATAFUNC read, LPARAM source, int depth)
     info.dwBufferCurrent = 0;
     info.phBM = &bmp;
     info.ppImageRender = nullptr;
-    info.iBitDepth = depth ? depth : GetDeviceCaps(screen.dc, BITSPIXEL);
+    info.iBitDepth = depth ? depth : GetDeviceCaps(screen.dc(), BITSPIXEL);
     info.lParam = source;
-    info.hdc = screen.dc;
+    info.hdc = screen.dc();
     info.iScale = 100;
     info.iMaxWidth = imaging::max_picture_side;
     info.iMaxHeight = imaging::max_picture_side;
@@ -223,18 +219,19 @@ void scale_set(Set& s, int scale)
 {
     BITMAP bm {};
     GetObject(s.colour, sizeof bm, &bm);
-    log(u"bmp: Width=" + decimal(bm.bmWidth) + u" Height=" + decimal(bm.bmHeight) + u" bmBitsPixel=" + decimal(bm.bmBitsPixel)
-        + u" bmPlanes=" + decimal(bm.bmPlanes) + u"\n");
+    auto& log = os::get_log();
+    log << u"bmp: Width=" << int(bm.bmWidth) << u" Height=" << int(bm.bmHeight) << u" bmBitsPixel=" << int(bm.bmBitsPixel)
+        << u" bmPlanes=" << int(bm.bmPlanes) << u"\n";
     ScreenDC screen;
-    HBITMAP colour = scaled_copy(screen.dc, s.colour, bm.bmWidth, bm.bmHeight, bm.bmWidth, bm.bmHeight, scale);
+    HBITMAP colour = scaled_copy(screen.dc(), s.colour, bm.bmWidth, bm.bmHeight, bm.bmWidth, bm.bmHeight, scale);
     HBITMAP other = nullptr;
     bool other_failed = false;
     if (s.mask_or_alpha) {
         BITMAP ba {};
         GetObject(s.mask_or_alpha, sizeof ba, &ba);
-        log(u"bitmap_info_a: bmBitsPixel=" + decimal(ba.bmBitsPixel) + u" bmPlanes=" + decimal(ba.bmPlanes) + u"\n");
+        log << u"bitmap_info_a: bmBitsPixel=" << int(ba.bmBitsPixel) << u" bmPlanes=" << int(ba.bmPlanes) << u"\n";
         // Stretched with the colour picture's size as its source size.
-        other = scaled_copy(screen.dc, s.mask_or_alpha, ba.bmWidth, ba.bmHeight, bm.bmWidth, bm.bmHeight, scale);
+        other = scaled_copy(screen.dc(), s.mask_or_alpha, ba.bmWidth, ba.bmHeight, bm.bmWidth, bm.bmHeight, scale);
         other_failed = !other;
     }
     int width = s.width, height = s.height;
@@ -301,7 +298,7 @@ HBITMAP load_zipped_image(const std::vector<std::uint8_t>& entry, const std::u16
     HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bmp)
         return nullptr;
-    log(u"load_zipped_image: " + name + u" - " + decimal(static_cast<long long>(layout->pixel_bytes)) + u"\n");
+    os::get_log() << u"load_zipped_image: " << name << u" - " << static_cast<unsigned long>(layout->pixel_bytes) << u"\n";
     // Rows lie in memory as in the file (top-down or bottom-up alike), inside the entry.
     std::memcpy(bits, entry.data() + layout->pixel_offset, static_cast<size_t>(layout->pixel_bytes));
     return bmp;
@@ -312,7 +309,7 @@ PictureData load_picture_data(int scale, const std::u16string& base_path, const 
     PictureData d;
     d.scale = scale;
     if (!is_safe_picture_name(name)) {
-        log(u"picture name leaves the skin's folder: {" + name + u"}\n");
+        os::get_log() << u"picture name leaves the skin's folder: {" << name << u"}\n";
         return d;
     }
     std::u16string expanded = os::expand_path(base_path);
@@ -321,7 +318,9 @@ PictureData load_picture_data(int scale, const std::u16string& base_path, const 
     Set set;
     bool prescaled = false;
     if (scale != 1) {
-        set = load_set(archive.get(), folder, name + u"_x" + decimal(scale));
+        std::u16string prescaled_name = name + u"_x";
+        prescaled_name << scale;
+        set = load_set(archive.get(), folder, prescaled_name);
         prescaled = set.colour != nullptr;
     }
     if (!prescaled) {

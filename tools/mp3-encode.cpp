@@ -83,12 +83,13 @@ int main(int argc, char** argv)
     while (reader->push_time(1.0)) {
     }
     producer->connect(nullptr);
-    const int flushed = encoder.flush();
+    // A stream that failed anywhere, its last flush included, never takes the output's name.
+    const bool saved = audio::end_mp3_file(encoder, writer);
     encoder.connect(nullptr);
     const int size = writer.get_size();
-    if (!writer.close() || flushed < 0 || size == 0) {
+    if (!saved) {
         std::fprintf(stderr, "mp3-encode: could not write %s at %d kbit/s%s\n", argv[2], kbps,
-                     flushed < 0 ? " (the encoder refused the input)" : size == 0 ? " (no encoder for this format and bit rate)" : "");
+                     size == 0 ? " (no encoder for this format and bit rate)" : "");
         return 1;
     }
     std::printf("%s: %d Hz, %d channels, %d bits -> %d kbit/s, %d bytes\n", argv[2], reader->get_sample_rate(),

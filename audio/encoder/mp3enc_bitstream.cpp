@@ -158,7 +158,7 @@ void mp3enc_compose_header(mp3enc_settings& s, int bits_per_frame)
 
 int mp3enc_write_granule(mp3enc_state& st, const mp3enc_granule_info& info)
 {
-    const int before = st.data_bits;
+    const int64_t before = st.data_bits;
     const int* ix = info.ix;
     const int64_t* xr = info.xr;
     // No scale-factor bits: every length is 0 with scalefac_compress 0.
@@ -182,7 +182,7 @@ int mp3enc_write_granule(mp3enc_state& st, const mp3enc_granule_info& info)
             if (ix[i + k])
                 mp3enc_put_bits(st, xr[i + k] < 0, 1);
     }
-    return st.data_bits - before;
+    return int(st.data_bits - before);
 }
 
 void mp3enc_format_bitstream(mp3enc_settings& s, int bits_per_frame)

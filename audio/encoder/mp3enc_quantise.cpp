@@ -3,6 +3,7 @@
 #include "audio/encoder/mp3enc_steps.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace audio {
 namespace {
@@ -91,14 +92,26 @@ int gain_search(mp3enc_state& st, int ch, mp3enc_granule_info& info, int target)
 
 } // namespace
 
+// 256 v^(3/4) = 256 x^(3/4) 2^(3e/4) for v = x 2^e, 1 <= x < 2: the mantissa's power from a
+// table with linear steps between its entries, the exponent's as 2^(3 (e / 4)) times a
+// constant for e mod 4, and one rounding shift at the end.
 int64_t mp3enc_power34(const mp3enc_shared_tables& t, int64_t v)
 {
     if (v >= one)
         return one;
-    int k = 0;
-    while (k < 15 && v >= (int64_t(1) << (2 * k + 2)))
-        ++k;
-    return (t.power34_a[k] * v + t.power34_b[k]) >> 14;
+    if (v <= 0)
+        return 0;
+    const int e = int(std::bit_width(uint64_t(v))) - 1;
+    // The fraction of x in 32 bits: the table's index above, the step's position below.
+    const uint64_t fraction = (uint64_t(v) << (32 - e)) - (uint64_t(1) << 32);
+    const int index = int(fraction >> 24);
+    const int64_t within = int64_t(fraction & 0xFFFFFF);
+    const int64_t low = t.power34_mantissa[index];
+    const int64_t mantissa = low + (((t.power34_mantissa[index + 1] - low) * within) >> 24);
+    // Q30 times Q29, below 2^62; 256 2^(3 (e / 4)) / 2^59 leaves this shift.
+    const int shift = 51 - 3 * (e / 4);
+    const int64_t product = mantissa * t.power34_exponent[e % 4];
+    return (product + (int64_t(1) << (shift - 1))) >> shift;
 }
 
 void mp3enc_quantise(const mp3enc_shared_tables& t, mp3enc_granule_info& info, int gain)

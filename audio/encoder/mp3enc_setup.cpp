@@ -56,15 +56,11 @@ mp3enc_shared_tables make_shared_tables()
         else
             t.quant_step[g] = -int64_t(std::pow(2.0, 14 + 0.1875 * (g - 210)));
     }
-    // Chords of 256 t^(3/4) over [4^k, 4^(k+1)).
-    auto f = [](double v) { return 256.0 * std::pow(v, 0.75); };
-    for (int k = 0; k < 16; ++k) {
-        double lo = std::ldexp(1.0, 2 * k);
-        double hi = std::ldexp(1.0, 2 * k + 2);
-        double slope = (f(hi) - f(lo)) / (hi - lo);
-        t.power34_a[k] = int64_t(std::floor(16384.0 * slope));
-        t.power34_b[k] = int64_t(std::floor(16384.0 * (f(lo) - slope * lo)));
-    }
+    // x^(3/4) on [1, 2] at the table's steps, and 2^(3r/4) for the exponent's remainder mod 4.
+    for (int i = 0; i <= mp3enc_power34_steps; ++i)
+        t.power34_mantissa[i] = int64_t(std::llround(std::ldexp(std::pow(1.0 + double(i) / mp3enc_power34_steps, 0.75), 30)));
+    for (int r = 0; r < 4; ++r)
+        t.power34_exponent[r] = int64_t(std::llround(std::ldexp(std::pow(2.0, 0.75 * r), 29)));
     return t;
 }
 

@@ -12,6 +12,7 @@ constexpr int mp3enc_bit_buffer_size = 2500;
 constexpr int mp3enc_header_ring_size = 256;
 constexpr int mp3enc_resampler_max_bpc = 320;
 constexpr int mp3enc_resampler_max_taps = 33;
+constexpr int mp3enc_power34_steps = 256;
 
 // Integer tables shared by every encoder, made once per process by the set-up code.
 struct mp3enc_shared_tables {
@@ -20,8 +21,8 @@ struct mp3enc_shared_tables {
     int32_t mdct_window_q14[36] {};  // sin (pi / 36 (n + 0.5))
     int32_t mdct_q14[18][18] {};     // the 36-point transform folded to 18 inputs
     int64_t quant_step[330] {};      // > 0 a multiplier, < 0 its magnitude a divisor (Q14)
-    int64_t power34_a[16] {};
-    int64_t power34_b[16] {};
+    int64_t power34_mantissa[mp3enc_power34_steps + 1] {}; // x^(3/4) for x = 1 .. 2 (Q30)
+    int64_t power34_exponent[4] {};                         // 2^(3r/4) (Q29)
 };
 
 // Side information and spectrum of one granule of one channel.
@@ -115,7 +116,7 @@ struct mp3enc_state {
     int next_emit { 0 };
     int ancillary_bit { 0 };
     int main_data_begin { 0 };
-    int data_bits { 0 }; // main-data and ancillary bits written, headers not counted
+    int64_t data_bits { 0 }; // main-data and ancillary bits written, headers not counted
 };
 
 } // namespace audio

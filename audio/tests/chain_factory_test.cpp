@@ -51,10 +51,31 @@ TEST(ChainFactory, TriesTheReadersInOrder)
     }
 }
 
+// What a chain has decoded and not handed on: the rest of the block a pull decoded.
+TEST(ChainFactory, ChainsTellTheFramesTheirDecoderHolds)
+{
+    const struct {
+        const char* file;
+        int held; // after a pull of 100 frames
+    } cases[] = { { "gsm.wav", 320 - 100 }, { "adpcm_m.wav", 500 - 100 }, { "pcm16s.wav", 0 }, { "vorbis.ogg", 0 } };
+    for (const auto& c : cases) {
+        auto chain = audio::PlayChain::create(audio_test::device_fixture(c.file));
+        ASSERT_TRUE(chain) << c.file;
+        audio::Consumer<audio::PCMData> puller;
+        chain->get_pcm_provider()->connect(&puller);
+        EXPECT_EQ(chain->get_pending_frames(), 0) << c.file;
+        EXPECT_EQ(puller.pull(100).get_samples(), 100) << c.file;
+        EXPECT_EQ(chain->get_pending_frames(), c.held) << c.file;
+        chain->get_pcm_provider()->connect(nullptr);
+    }
+}
+
 TEST(ChainFactory, FilesNoReaderTakes)
 {
     EXPECT_FALSE(audio::PlayChain::create(audio_test::put_device_file("notes.txt", "Nothing to hear here.\r\n")));
     EXPECT_FALSE(audio::PlayChain::create(u"\\missing.wav"));
+    // No bytes, no audio, whatever the name says.
+    EXPECT_FALSE(audio::PlayChain::create(audio_test::put_device_file("empty.mp3", "")));
     // GSM at 11025 Hz: sox makes it, no reader takes it.
     std::string gsm = audio_test::read_fixture("gsm.wav");
     gsm[24] = 0x11;

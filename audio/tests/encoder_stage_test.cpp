@@ -1,11 +1,17 @@
 // The encoder stage: how blocks are cut into frames, what it drops and refuses, the end of a
 // stream and a change of format, with the bytes checked by outside decoders.
 #include "audio/EncoderMP3.h"
+#include "audio/FileWriterMP3.h"
 #include "audio/encoder/testsupport/Mp3TestSupport.h"
+#include "platform/host/DeviceProfile.h"
+#include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -126,6 +132,45 @@ TEST(EncoderStage, SmallBlocksAccumulateInOrder)
     expect_whole_tone(chain.recorder.bytes(), 60.0 * 320 / 22050);
 }
 
+// Blocks whose ends fall inside a sample frame (between the bytes of a sample, or between
+// the channels): the bytes carry over, and the stream is that of the whole input at once.
+TEST(EncoderStage, BlocksThatSplitASampleFrameAreJoined)
+{
+    struct Case {
+        int channels;
+        int bits;
+    };
+    for (Case c : { Case { 2, 16 }, Case { 1, 16 }, Case { 2, 8 } }) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.bits) + " bits");
+        PCMData whole = block16(tone(20000, c.channels, 22050), c.channels, 22050);
+        if (c.bits == 8) {
+            PCMData narrow;
+            narrow.data = liba::SharedBuffer(whole.data.size() / 2);
+            for (int i = 0; i < narrow.data.size(); ++i)
+                narrow.data.writable_data()[i] = uint8_t(whole.data.data()[2 * i + 1] + 128);
+            narrow.channels = c.channels;
+            narrow.bits = 8;
+            narrow.rate = 22050;
+            whole = narrow;
+        }
+        Chain at_once, in_pieces;
+        at_once.feeder.push(whole);
+        at_once.encoder.flush();
+        const int sizes[] = { 1001, 3, 1, 2050, 7, 4097, 5, 2 };
+        int offset = 0;
+        for (int i = 0; offset < whole.data.size(); ++i) {
+            PCMData piece = whole;
+            int size = std::min(sizes[i % 8], whole.data.size() - offset);
+            piece.data = liba::SharedBuffer(whole.data, offset, size);
+            in_pieces.feeder.push(piece);
+            offset += size;
+        }
+        in_pieces.encoder.flush();
+        EXPECT_GT(at_once.recorder.bytes().size(), 7000u);
+        EXPECT_TRUE(in_pieces.recorder.bytes() == at_once.recorder.bytes());
+    }
+}
+
 TEST(EncoderStage, EightBitSamplesAreWidened)
 {
     // 128, 255 and 0 become 0, 32512 and -32768: the same stream as the widened samples.
@@ -182,6 +227,38 @@ TEST(EncoderStage, OtherWidthsAreRefusedAndFailTheStream)
     chain.feeder.push(wide);
     EXPECT_EQ(chain.recorder.blocks.size(), before);
     EXPECT_EQ(chain.encoder.flush(), -1);
+}
+
+// The end of a stream into a file: saved when whole, and otherwise never under the file's name
+// (here the stream fails after a good start, with bytes already on their way to the file).
+TEST(EncoderStage, AStreamThatFailedLeavesTheOldFileAndASoundOneReplacesIt)
+{
+    const std::string old_file = host::device_root() + "/ring.mp3";
+    for (bool fails : { true, false }) {
+        SCOPED_TRACE(fails ? "failing" : "sound");
+        testkit::write_host_file(old_file, "the old ring tone");
+        Feeder feeder;
+        audio::EncoderMP3 encoder(64000);
+        audio::FileWriterMP3 writer(u"\\ring.mp3", false);
+        feeder.connect(&encoder);
+        encoder.connect(&writer);
+        feeder.push(block16(tone(20000, 2, 22050), 2, 22050));
+        if (fails) {
+            PCMData wide = block16(tone(2000, 2, 22050), 2, 22050);
+            wide.bits = 24;
+            feeder.push(wide);
+        }
+        feeder.connect(nullptr);
+        EXPECT_EQ(audio::end_mp3_file(encoder, writer), !fails);
+        encoder.connect(nullptr);
+        EXPECT_GT(writer.get_size(), 5000);
+        const std::string now = testkit::read_host_file(old_file);
+        if (fails)
+            EXPECT_TRUE(now == "the old ring tone") << now.size() << " bytes";
+        else
+            EXPECT_EQ(now.size(), size_t(writer.get_size()));
+        EXPECT_FALSE(std::filesystem::exists(old_file + ".~part"));
+    }
 }
 
 TEST(EncoderStage, AFormatChangeEndsTheFirstStreamWhole)

@@ -9,9 +9,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// The storage's answer to a sync: 0 syncs, anything else is the error every sync gets.
+std::atomic<int> sync_error { 0 };
+
+}
+
+// Every sync of this test program comes here (the program's own definition comes before the C
+// library's), so a test can have the storage refuse one as a failing disk would.
+extern "C" int fdatasync(int fd)
+{
+    if (const int error = sync_error.load()) {
+        errno = error;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -228,6 +250,24 @@ TEST(FileWriterMP3, AShortWriteFailsForGoodAndTheOldFileStays)
         EXPECT_FALSE(writer.close());
     }
     feeder.connect(nullptr);
+    EXPECT_EQ(contents("ring.mp3"), "the old ring tone");
+    EXPECT_FALSE(exists("ring.mp3.~part"));
+}
+
+TEST(FileWriterMP3, AFailedSyncIsAFailedSaveAndTheOldFileStays)
+{
+    testkit::write_host_file(host("ring.mp3"), "the old ring tone");
+    Feeder feeder;
+    FileWriterMP3 writer(u"\\ring.mp3", false);
+    feeder.connect(&writer);
+    feeder.send("the new ring tone");
+    feeder.connect(nullptr);
+    EXPECT_TRUE(writer.is_ok());
+    sync_error.store(EIO);
+    const bool closed = writer.close();
+    sync_error.store(0);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(writer.is_ok());
     EXPECT_EQ(contents("ring.mp3"), "the old ring tone");
     EXPECT_FALSE(exists("ring.mp3.~part"));
 }

@@ -3,6 +3,7 @@
 #include "audio/FileReaderMP3.h"
 #include "audio/ID3v1Tag.h"
 #include "audio/PlayChain.h"
+#include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +35,13 @@ std::vector<int> frame_lengths(audio::FileReaderMP3& reader)
     }
 }
 
-TEST(MP3Reader, AnEmptyFileIsAnOpenReaderWithNothingInIt)
+TEST(MP3Reader, AnEmptyFileIsNoMP3)
 {
     audio::FileReaderMP3 reader(audio_test::put_device_file("empty.mp3", ""));
-    EXPECT_TRUE(reader.is_open());
-    EXPECT_EQ(reader.first_header().rate, 0);
+    EXPECT_FALSE(reader.is_open());
+    EXPECT_TRUE(reader.is_end());
     EXPECT_EQ(reader.get_bitrate(), 0);
     EXPECT_EQ(reader.get_data(1).data.size(), 0);
-    EXPECT_DOUBLE_EQ(reader.position_to_time(1000), 0.0);
-    auto chain = audio::PlayChain::create(audio_test::put_device_file("empty.mp3", ""));
-    ASSERT_TRUE(chain);
-    EXPECT_EQ(chain->get_format_name(), u"mp3");
 }
 
 TEST(MP3Reader, AFirstFrameNeedsASuccessorOfTheSameStream)
@@ -126,6 +123,35 @@ TEST(MP3Reader, LongJunkIsSkippedToTheEndOfTheFile)
         EXPECT_EQ(pcm.samples().size(), expected.size()) << c.what;
         EXPECT_LE(audio_test::max_difference(pcm.samples(), expected), 1) << c.what;
     }
+}
+
+// A layer I mutant whose one frame synthesises samples at the top of the decoder's
+// fixed-point range: they clamp to full scale of their own sign, as an outside decoder
+// of the same library gives them (within its rounding).
+TEST(MP3Decoder, SamplesAtTheTopOfTheRangeClampInsteadOfWrapping)
+{
+    const char* hex = "ffff6160008521a2000001225600000000002ec05d000000000000a9fd4f676753000200000000000000ffff6160"
+                      "00045261006b14fc12011e6f76720162697300000000012256000000000000c05d00ff4f6767524946ffff4f6767"
+                      "00000000025300000000008a9ff014000000006b14fc12011e01766f726269730000000001225600000000000000"
+                      "c05d000000aa530001674f6700000000000000000000008a9ff014010000003dbe6cb40e44ffffffffffffffffff"
+                      "ffffff9a03766f7262697334000000fffaffffffffffffffffff929ac650";
+    std::string bytes;
+    for (size_t i = 0; hex[i] != 0; i += 2)
+        bytes += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
+    ASSERT_EQ(bytes.size(), 214u);
+    std::u16string path = audio_test::put_device_file("mutant.mp3", bytes);
+    auto chain = audio::PlayChain::create(path);
+    ASSERT_TRUE(chain);
+    audio_test::Pcm pcm = audio_test::pull_all(*chain->get_pcm_provider());
+    std::vector<std::int16_t> ours = audio_test::to_samples(pcm.bytes);
+    // In 24 bits: the outside decoder's own rounding for 16 bits wraps at the top too.
+    std::string wide = testkit::run_program("madplay -Q -d -b 24 -o raw:- '" + audio_test::device_host_path("mutant.mp3") + "'", "");
+    std::vector<std::int16_t> theirs;
+    for (size_t i = 0; i + 3 <= wide.size(); i += 3)
+        theirs.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(wide[i + 1]) | static_cast<std::uint8_t>(wide[i + 2]) << 8));
+    ASSERT_EQ(ours.size(), 768u);
+    ASSERT_EQ(theirs.size(), ours.size());
+    EXPECT_LE(audio_test::max_difference(ours, theirs), 1);
 }
 
 TEST(ID3v1, TheTagGivesTheDisplayName)

@@ -3,6 +3,7 @@
 #include "AudioTestFiles.h"
 
 #include "audio/PlayerPCM.h"
+#include "audio/PlayerPCMImpl.h"
 #include "base/CriticalSection.h"
 #include "base/FatalError.h"
 #include "base/ScopedLock.h"
@@ -146,6 +147,7 @@ protected:
     void TearDown() override { platform::reset_audio_sink(); }
 
     size_t captured_frames(int align = 4) { return (testkit::read_host_file(capture).size() - 44) / static_cast<size_t>(align); }
+    void plays_a_change_of_format(int at);
 
     std::string capture;
 };
@@ -263,14 +265,14 @@ TEST_F(Player, AStopWhileDrainingCutsTheSound)
 
 // A chain that changes its format plays on, on a device opened again, and is
 // playing (not stopped) while it does.
-TEST_F(Player, AChangeOfFormatReopensTheDevice)
+void Player::plays_a_change_of_format(int at)
 {
     Source source(30000, 1, 22050);
-    source.switch_format_at(10000, 2, 44100);
+    source.switch_format_at(at, 2, 44100);
     audio::PlayerPCM player;
     source.connect(&player);
     ASSERT_TRUE(player.play());
-    ASSERT_TRUE(play_until([&] { return source.given.load() > 10000; }));
+    ASSERT_TRUE(play_until([&] { return source.given.load() > at; }));
     // Never stopped on the way from one device to the next.
     bool stopped_between = false;
     ASSERT_TRUE(play_until([&] {
@@ -283,14 +285,20 @@ TEST_F(Player, AChangeOfFormatReopensTheDevice)
     Captured mono = read_capture(capture);
     EXPECT_EQ(mono.channels, 1);
     EXPECT_EQ(mono.rate, 22050);
-    EXPECT_EQ(mono.samples.size(), 10000u);
-    EXPECT_TRUE(holds_frames(mono, 0, 0, 10000));
+    EXPECT_EQ(mono.samples.size(), static_cast<size_t>(at));
+    EXPECT_TRUE(holds_frames(mono, 0, 0, at));
     Captured stereo = read_capture(std::filesystem::path(capture).replace_extension(".2.wav").string());
     EXPECT_EQ(stereo.channels, 2);
     EXPECT_EQ(stereo.rate, 44100);
-    EXPECT_EQ(stereo.samples.size(), 2u * 20000u);
-    EXPECT_TRUE(holds_frames(stereo, 0, 10000, 20000));
+    EXPECT_EQ(stereo.samples.size(), 2u * static_cast<size_t>(30000 - at));
+    EXPECT_TRUE(holds_frames(stereo, 0, at, 30000 - at));
 }
+
+TEST_F(Player, AChangeOfFormatReopensTheDevice) { plays_a_change_of_format(10000); }
+
+// The last block of the old format fills its buffer exactly: that buffer goes to the old
+// device, and the new format's samples wait for the new one.
+TEST_F(Player, AChangeOfFormatAtTheEndOfABufferReopensTheDevice) { plays_a_change_of_format(2 * 22050 * 200 / 1000); }
 
 TEST_F(Player, PlayWhilePlayingChangesNothing)
 {
@@ -305,6 +313,31 @@ TEST_F(Player, PlayWhilePlayingChangesNothing)
     Captured c = read_capture(capture);
     EXPECT_EQ(c.samples.size(), 2u * 44100u);
     EXPECT_TRUE(holds_frames(c, 0, 0, 44100));
+}
+
+// Counts hours into playback, started there: the frames taken pass the range of 32-bit
+// integers after 13 hours at 44.1 kHz, the device's count wraps at 2^32.
+TEST(PlayerCounts, UnplayedFramesAcrossTheEndsOfTheCounts)
+{
+    constexpr std::int64_t int_end = 2147483647;
+    constexpr std::int64_t wrap = std::int64_t { 1 } << 32;
+    struct Case {
+        std::int64_t fetched;
+        std::int64_t played; // as the device counts it, before its wrap
+        int unplayed;
+    };
+    const Case cases[] = {
+        { 100000, 90000, 10000 },
+        { 90000, 100000, 0 },
+        { int_end + 20000, int_end + 5000, 15000 },
+        { int_end + 10, int_end - 30000, 30010 },
+        { wrap + 3000, wrap - 1000, 4000 },
+        { wrap + 3000, wrap + 1000, 2000 },
+        { 5 * wrap + 10, 5 * wrap + 5, 5 },
+        { 5 * wrap, 5 * wrap + 7, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(audio::unplayed_frames(c.fetched, static_cast<DWORD>(c.played)), c.unplayed) << c.fetched << " " << c.played;
 }
 
 TEST(PlayerDeath, APushIsAFatalError)

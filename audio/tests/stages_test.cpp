@@ -131,9 +131,11 @@ TEST(BlockDecoder, HandsOutPendingFramesBeforePullingAgain)
     source.add(1, 40);
     source.add(2, 10);
 
+    EXPECT_EQ(decoder.get_pending_frames(), 0);
     PCMData block = puller.pull(30);
     EXPECT_EQ(block.get_samples(), 30);
     EXPECT_EQ(source.pulls, 1);
+    EXPECT_EQ(decoder.get_pending_frames(), 10) << "decoded, not yet handed on";
     block = puller.pull(100);
     EXPECT_EQ(block.get_samples(), 10) << "the rest of what is pending, not more";
     EXPECT_EQ(source.pulls, 1);
@@ -175,7 +177,9 @@ TEST(BlockDecoder, ASeekUpstreamDropsPendingFramesAndResetsTheDecoder)
     source.add(1, 40);
     source.add(2, 10);
     EXPECT_EQ(puller.pull(10).get_samples(), 10);
+    EXPECT_EQ(decoder.get_pending_frames(), 30);
     source.serial = 1; // the reader moved
+    EXPECT_EQ(decoder.get_pending_frames(), 0) << "stale: the next pull drops them";
     PCMData block = puller.pull(100);
     EXPECT_EQ(block.get_samples(), 10);
     EXPECT_EQ(block.data.data()[0], 2) << "the 30 frames from before the seek are gone";

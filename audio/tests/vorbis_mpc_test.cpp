@@ -2,10 +2,53 @@
 
 #include "audio/DecoderMPC.h"
 #include "audio/DecoderVorbis.h"
+#include "audio/MPCSeekTable.h"
+#include "base/File.h"
 
+#include "platform/testkit/Eventually.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <mpc/mpcdec.h>
+
+#include <atomic>
+#include <dlfcn.h>
+#include <thread>
+
+namespace {
+
+// The library's answers to the reader, counted; a test can have the next ones be success
+// without samples, as a damaged file could make them.
+std::atomic<int> frames_decoded { 0 };
+std::atomic<int> empty_answers { 0 };
+// A decode that waits, once it is the one numbered held_at, until the test lets it go on.
+std::atomic<int> held_at { 0 };
+std::atomic<bool> holding { false };
+std::atomic<bool> let_go { false };
+std::atomic<bool> waited_in_vain { false };
+
+}
+
+// Every frame decode of this test program comes here (the program's own definition comes
+// before the library's), and goes on to the library.
+extern "C" mpc_status mpc_demux_decode(mpc_demux* demux, mpc_frame_info* frame)
+{
+    using Decode = mpc_status (*)(mpc_demux*, mpc_frame_info*);
+    static const auto library = reinterpret_cast<Decode>(dlsym(RTLD_NEXT, "mpc_demux_decode"));
+    if (++frames_decoded == held_at.load()) {
+        holding = true;
+        waited_in_vain = !testkit::eventually([] { return let_go.load(); });
+        holding = false;
+    }
+    if (empty_answers.load() > 0) {
+        --empty_answers;
+        frame->samples = 0;
+        frame->bits = 0;
+        return MPC_STATUS_OK;
+    }
+    return library(demux, frame);
+}
 
 namespace {
 
@@ -65,10 +108,9 @@ TEST(MPC, PositionCountsTheFramesTheLibraryDecoded)
     EXPECT_LE(first_frame, 1152);
     EXPECT_EQ(reader.get_data(100000).get_samples(), first_frame - 10) << "the rest of that frame";
     EXPECT_EQ(reader.get_position(), first_frame);
-    // A seek decodes up to the frame that holds the place; the samples before it are dropped.
+    // After a seek the position is the place; the samples before it are never handed out.
     reader.seek(44100);
-    EXPECT_GE(reader.get_position(), 44100);
-    EXPECT_LT(reader.get_position(), 44100 + 1152);
+    EXPECT_EQ(reader.get_position(), 44100);
     EXPECT_FALSE(reader.is_end());
     reader.seek(reader.get_length());
     EXPECT_TRUE(reader.is_end());
@@ -124,6 +166,129 @@ TEST(MPC, ACutShortFileEndsWhereItsDataEnds)
     audio_test::Pcm pcm = audio_test::pull_all(reader);
     ASSERT_EQ(pcm.bytes.size(), expected.size());
     EXPECT_LE(audio_test::max_difference(pcm.samples(), audio_test::to_samples(expected)), 1);
+}
+
+}
+
+namespace {
+
+// The fixture with one byte of its seek table (the packet before the end packet) changed.
+std::string with_table_byte(int offset, char value)
+{
+    std::string bytes = audio_test::read_fixture("mpc.mpc");
+    const size_t table = bytes.rfind("ST");
+    EXPECT_NE(table, std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 3), "SE\x03");
+    bytes[table + static_cast<size_t>(offset)] = value;
+    return bytes;
+}
+
+// Whether block holds the outside decoder's samples from place on.
+bool from_the_place(const audio::PCMData& block, int place)
+{
+    static const std::vector<std::int16_t> reference = audio_test::to_samples(audio_test::read_fixture("mpc.ref.raw"));
+    const std::vector<std::int16_t> got = audio_test::to_samples(
+        std::string(reinterpret_cast<const char*>(block.data.data()), static_cast<size_t>(block.data.size())));
+    return !got.empty() && audio_test::max_difference(got, reference, static_cast<size_t>(place) * 2) <= 1;
+}
+
+bool table_is_sound(const std::string& bytes)
+{
+    os::File file(audio_test::put_device_file("table.mpc", bytes), 0);
+    return audio::mpc_seek_table_is_sound(file, 6, 4 * 44100);
+}
+
+TEST(MPCSeekTable, OnlyATableThatMatchesThePacketsIsSound)
+{
+    const std::string whole = audio_test::read_fixture("mpc.mpc");
+    EXPECT_TRUE(table_is_sound(whole));
+    // Tables that do not match what the file holds; the first five send the library's own
+    // seek round for ever or crash it.
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        { "no points", with_table_byte(3, 0) },
+        { "many points", with_table_byte(3, '\x7F') },
+        { "another distance", with_table_byte(4, '\xFF') },
+        { "a point elsewhere", with_table_byte(5, '\x7F') },
+        { "the first point elsewhere", with_table_byte(4, '\x80') },
+        { "no table", with_table_byte(0, 'X') },
+        { "cut short", whole.substr(0, whole.size() - 20) },
+        { "bytes in front", std::string(10, '\0') + whole },
+        { "the older format", "MP+" + whole.substr(3) },
+    };
+    for (const auto& d : damaged)
+        EXPECT_FALSE(table_is_sound(d.bytes)) << d.what;
+    EXPECT_FALSE(audio::mpc_seek_table_is_sound(*std::make_unique<os::File>(audio_test::put_device_file("t.mpc", whole), 0), 6, 100 * 44100))
+        << "too few audio packets for the samples";
+}
+
+// A seek makes the caller wait for no frame's decoding, through a sound table or not; the
+// samples from the place are the outside decoder's, from an intact table or a damaged one.
+TEST(MPC, ASeekDecodesNothingOnTheCallersThreadAndLandsOnThePlace)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        { "intact", audio_test::read_fixture("mpc.mpc") },
+        { "damaged table", with_table_byte(5, '\x7F') },
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        audio::DecoderMPC reader(audio_test::put_device_file("seek.mpc", f.bytes));
+        ASSERT_TRUE(reader.is_open());
+        EXPECT_EQ(reader.get_data(500).get_samples(), 500);
+        for (int place : { 170000, 3000, 100001, 100500, 0, 176399 }) {
+            frames_decoded = 0;
+            reader.seek(place);
+            EXPECT_EQ(frames_decoded.load(), 0) << place;
+            EXPECT_EQ(reader.get_position(), place);
+            EXPECT_FALSE(reader.is_end());
+            EXPECT_TRUE(from_the_place(reader.get_data(300), place)) << place;
+        }
+    }
+}
+
+// While the library decodes for the thread that takes the samples, the reader answers the
+// others: they never wait for a frame's decoding.
+TEST(MPC, WhileTheLibraryDecodesTheOtherOperationsAnswer)
+{
+    for (const std::string& bytes : { audio_test::read_fixture("mpc.mpc"), with_table_byte(5, '\x7F') }) {
+        audio::DecoderMPC reader(audio_test::put_device_file("held.mpc", bytes));
+        ASSERT_TRUE(reader.is_open());
+        reader.seek(170000);
+        let_go = false;
+        frames_decoded = 0;
+        held_at = 1;
+        audio::PCMData taken;
+        std::thread player([&] { taken = reader.get_data(100); });
+        ASSERT_TRUE(testkit::eventually([] { return holding.load(); }));
+        EXPECT_EQ(reader.get_position(), 170000);
+        EXPECT_FALSE(reader.is_end());
+        EXPECT_EQ(reader.get_length(), 4 * 44100);
+        reader.seek(160000);
+        EXPECT_EQ(reader.get_position(), 160000);
+        let_go = true;
+        player.join();
+        held_at = 0;
+        EXPECT_FALSE(waited_in_vain.load());
+        // The later seek wins: the samples taken are its.
+        EXPECT_TRUE(from_the_place(taken, 160000));
+    }
+}
+
+TEST(MPC, ALibraryThatAnswersSuccessWithoutSamplesEndsTheData)
+{
+    audio::DecoderMPC reader(audio_test::device_fixture("mpc.mpc"));
+    ASSERT_TRUE(reader.is_open());
+    EXPECT_GT(reader.get_data(2000).get_samples(), 0);
+    empty_answers = 10000000;
+    const audio::PCMData block = reader.get_data(4096);
+    const int left = empty_answers.exchange(0);
+    EXPECT_EQ(block.data.size(), 0);
+    EXPECT_GT(left, 10000000 - 100000) << "the reader stopped asking long before";
 }
 
 }

@@ -132,6 +132,9 @@ TEST(TextInserters, AppendToWideStrings)
     const char16_t* none = nullptr;
     t << none;
     EXPECT_EQ(t, u"a\u00E9") << "a null string adds nothing";
+    std::u16string n;
+    n << -5L << u" " << 7u << u" " << 4294967296ul << u" " << 0.25;
+    EXPECT_EQ(n, u"-5 7 4294967296 0.250000") << "the same text forms as the stream's";
 }
 
 class FatalReport : public LogFile { };

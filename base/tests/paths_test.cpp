@@ -220,3 +220,18 @@ TEST(Paths, PlainFileNamesCanBeAFileInAFolder)
     for (const Case& c : cases)
         EXPECT_EQ(os::is_plain_file_name(c.name), c.valid);
 }
+
+TEST(Paths, ReservedCharactersAreLeftOut)
+{
+    struct Case {
+        std::u16string text, kept;
+    };
+    const Case cases[] = {
+        { u"Song", u"Song" }, { u"a*b", u"ab" }, { u"<x>|\"y\":z?", u"xyz" }, { u"a\\b/c", u"abc" },
+        { u"tab\there\x7F", u"tabhere" }, { u"dots. and blanks ", u"dots. and blanks " }, { u"\u00e9t\u00e9", u"\u00e9t\u00e9" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(os::without_reserved_characters(c.text), c.kept);
+        EXPECT_TRUE(os::without_reserved_characters(c.text + u"_001") == c.kept + u"_001" && os::is_plain_file_name(c.kept + u"_001"));
+    }
+}

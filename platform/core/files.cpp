@@ -372,6 +372,16 @@ std::string host_path(std::u16string_view device_path)
     return r.target;
 }
 
+bool fits_file_system(std::u16string_view device_path)
+{
+    if (device_path.size() >= MAX_PATH)
+        return false;
+    for (const std::u16string& part : components(device_path))
+        if (to_host_utf8(part).size() > NAME_MAX)
+            return false;
+    return true;
+}
+
 bool write_file_atomically(std::u16string_view device_path, std::string_view bytes)
 {
     static std::atomic<unsigned> counter { 0 };

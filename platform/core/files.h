@@ -126,4 +126,9 @@ std::string host_path(std::u16string_view device_path);
 // False (last error set, old file untouched) when any step fails.
 bool write_file_atomically(std::u16string_view device_path, std::string_view bytes);
 
+// Whether the file system can hold a file of this path: fewer than MAX_PATH
+// units in all, as the device counts them, and no name longer than the host's
+// file system takes (NAME_MAX bytes of UTF-8).
+bool fits_file_system(std::u16string_view device_path);
+
 }

@@ -1,8 +1,13 @@
 #include "platform/core/modules.h"
 
+#include "platform/core/ResourceModule.h"
 #include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/handles.h"
 #include "platform/core/wtext.h"
+#include "platform/host/DeviceProfile.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +17,10 @@ struct Module {
     std::u16string name;
     HMODULE handle { nullptr };
     int references { 0 };
+    // Module files: the device path they were read from and what they hold
+    // while loaded.
+    std::u16string path;
+    std::shared_ptr<const platform::ResourceModule> resources;
 };
 
 struct Modules {
@@ -45,12 +54,80 @@ Module* find_locked(Modules& m, std::u16string_view name)
     return nullptr;
 }
 
+Module* find_path_locked(Modules& m, std::u16string_view path)
+{
+    for (auto& x : m.list)
+        if (!x.path.empty() && platform::equal_nocase(x.path, path))
+            return &x;
+    return nullptr;
+}
+
 Module* find_locked(Modules& m, HMODULE handle)
 {
     for (auto& x : m.list)
         if (x.handle == handle)
             return &x;
     return nullptr;
+}
+
+// A full device path is taken as it is; any other name, bare or with folders
+// ("dlls\\ag.dll"), lies in the program's folder.
+std::u16string module_path(std::u16string_view name)
+{
+    if (name[0] == u'\\' || name[0] == u'/')
+        return std::u16string(name);
+    const std::u16string& exe = host::program_path();
+    size_t cut = exe.find_last_of(u"\\/");
+    return (cut == std::u16string::npos ? std::u16string(u"\\") : exe.substr(0, cut + 1)) + std::u16string(name);
+}
+
+bool read_device_file(const std::u16string& path, std::vector<std::uint8_t>& out)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    bool ok = high == 0 && size != INVALID_FILE_SIZE;
+    if (ok) {
+        out.resize(size);
+        DWORD got = 0;
+        ok = size == 0 || (ReadFile(file, out.data(), size, &got, nullptr) && got == size);
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+HMODULE load_module_file(Modules& m, std::u16string_view name)
+{
+    std::u16string path = module_path(name);
+    Module* x = find_path_locked(m, path);
+    if (x && x->resources) {
+        ++x->references;
+        return x->handle;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!read_device_file(path, bytes)) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    auto parsed = platform::ResourceModule::parse(std::move(bytes));
+    if (!parsed) {
+        SetLastError(ERROR_BAD_FORMAT);
+        return nullptr;
+    }
+    if (!x) {
+        Module made;
+        made.name = base_name(path);
+        made.path = path;
+        made.handle = reinterpret_cast<HMODULE>(m.next);
+        m.next += 0x10000;
+        m.list.push_back(made);
+        x = &m.list.back();
+    }
+    x->resources = std::make_shared<const platform::ResourceModule>(std::move(*parsed));
+    x->references = 1;
+    return x->handle;
 }
 
 }
@@ -92,10 +169,8 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD)
     auto& m = modules();
     std::lock_guard guard(m.lock);
     Module* x = find_locked(m, name);
-    if (!x) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
+    if (!x || !x->path.empty())
+        return load_module_file(m, name);
     ++x->references;
     return x->handle;
 }
@@ -109,7 +184,9 @@ BOOL FreeLibrary(HMODULE module)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    --x->references;
+    // A module file's contents go with its last reference; its handle stays its own.
+    if (--x->references == 0)
+        x->resources.reset();
     return TRUE;
 }
 
@@ -125,4 +202,62 @@ HMODULE GetModuleHandleW(LPCWSTR name)
         return nullptr;
     }
     return x->handle;
+}
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
+{
+    if (!IS_INTRESOURCE(name) || !IS_INTRESOURCE(type)) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    auto& m = modules();
+    std::lock_guard guard(m.lock);
+    Module* x = find_locked(m, module);
+    if (!x || !x->resources) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return nullptr;
+    }
+    const auto* entry = x->resources->find(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(type)),
+        static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
+    if (!entry) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HRSRC>(const_cast<platform::ResourceEntry*>(entry));
+}
+
+namespace {
+
+// The module that holds a found entry, with its contents.
+std::shared_ptr<const platform::ResourceModule> holder(HMODULE module, HRSRC resource)
+{
+    auto& m = modules();
+    std::lock_guard guard(m.lock);
+    Module* x = find_locked(m, module);
+    if (!x || !x->resources || !resource)
+        return nullptr;
+    for (const auto& e : x->resources->entries())
+        if (&e == reinterpret_cast<const platform::ResourceEntry*>(resource))
+            return x->resources;
+    return nullptr;
+}
+
+}
+
+HGLOBAL LoadResource(HMODULE module, HRSRC resource)
+{
+    auto r = holder(module, resource);
+    if (!r) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return const_cast<std::uint8_t*>(r->data(*reinterpret_cast<const platform::ResourceEntry*>(resource)).data());
+}
+
+LPVOID LockResource(HGLOBAL data) { return data; }
+
+DWORD SizeofResource(HMODULE module, HRSRC resource)
+{
+    auto r = holder(module, resource);
+    return r ? reinterpret_cast<const platform::ResourceEntry*>(resource)->size : 0;
 }

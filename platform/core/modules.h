@@ -4,20 +4,39 @@
 // are asked for in; loading one counts a reference that FreeLibrary gives back.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/windef.h"
 
 #include <string>
 
 #define DONT_RESOLVE_DLL_REFERENCES 0x00000001u
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002u
 
+#define ERROR_BAD_FORMAT 11L
 #define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 
+#define RT_BITMAP MAKEINTRESOURCEW(2)
+
+using HRSRC = struct HRSRC__*;
+using HGLOBAL = void*;
+
+// A library of the layer answers by its file name. Any other name is a
+// resource module file (platform/core/ResourceModule.h): a full device path is
+// that file, any other name is looked for in the program's own folder only
+// (never in a current folder).
 HMODULE LoadLibraryW(LPCWSTR name);
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 BOOL FreeLibrary(HMODULE module);
 // Null gives the program's own module; a library answers while it is loaded.
 HMODULE GetModuleHandleW(LPCWSTR name);
+
+// Resources of a loaded module file, by numeric identifier and type; the data
+// stays valid while the module is loaded.
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL data);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
 
 namespace platform {
 

@@ -1,10 +1,15 @@
 #include "platform/core/systime.h"
 
+#include "platform/core/calendar.h"
 #include "platform/core/errors.h"
 #include "platform/host/Clock.h"
 
 #include <chrono>
 #include <ctime>
+
+using platform::civil_from_days;
+using platform::days_from_civil;
+using platform::days_in_month;
 
 namespace {
 
@@ -19,40 +24,6 @@ std::uint64_t value_of(const FILETIME& ft)
 FILETIME file_time_of(std::uint64_t v)
 {
     return FILETIME { static_cast<DWORD>(v & 0xFFFFFFFFu), static_cast<DWORD>(v >> 32) };
-}
-
-// Days since 1601-01-01 of a civil date, and back (proleptic Gregorian).
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const std::int64_t days_since_1970 = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-    return days_since_1970 + 134774;
-}
-
-void civil_from_days(std::int64_t days_since_1601, std::int64_t& y, unsigned& m, unsigned& d)
-{
-    std::int64_t z = days_since_1601 - 134774 + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
-bool leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned days_in_month(std::int64_t y, unsigned m)
-{
-    static const unsigned days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    return m == 2 && leap(y) ? 29 : days[m - 1];
 }
 
 // Wall time now, in file-time units: the start-up wall time plus the one clock.
@@ -162,6 +133,50 @@ void GetSystemTime(LPSYSTEMTIME time)
 {
     FILETIME ft = file_time_of(now_units());
     FileTimeToSystemTime(&ft, time);
+}
+
+DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info)
+{
+    if (!info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return TIME_ZONE_ID_INVALID;
+    }
+    *info = TIME_ZONE_INFORMATION {};
+    tzset();
+    std::time_t now = static_cast<std::time_t>(static_cast<std::int64_t>(now_units() / k_units_per_second) - k_seconds_1601_to_1970);
+    std::tm local {};
+    if (!localtime_r(&now, &local))
+        return TIME_ZONE_ID_UNKNOWN;
+    long standard = -timezone;
+    bool has_daylight = daylight != 0;
+    long daylight_offset = standard + 3600;
+    if (local.tm_isdst > 0) {
+        daylight_offset = local.tm_gmtoff;
+    } else if (has_daylight) {
+        // The daylight offset from the middle of winter or of summer, whichever has it.
+        for (int month : { 0, 6 }) {
+            std::tm probe {};
+            probe.tm_year = local.tm_year;
+            probe.tm_mon = month;
+            probe.tm_mday = 15;
+            probe.tm_hour = 12;
+            std::time_t t = timegm(&probe);
+            std::tm seen {};
+            if (localtime_r(&t, &seen) && seen.tm_isdst > 0)
+                daylight_offset = seen.tm_gmtoff;
+        }
+    }
+    info->Bias = static_cast<LONG>(-standard / 60);
+    auto name = [](WCHAR* out, const char* zone) {
+        for (int i = 0; zone && zone[i] && i < 31; ++i)
+            out[i] = static_cast<unsigned char>(zone[i]);
+    };
+    name(info->StandardName, tzname[0]);
+    if (!has_daylight)
+        return TIME_ZONE_ID_UNKNOWN;
+    name(info->DaylightName, tzname[1]);
+    info->DaylightBias = static_cast<LONG>(-(daylight_offset - standard) / 60);
+    return local.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }
 
 void GetLocalTime(LPSYSTEMTIME time)

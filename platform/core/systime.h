@@ -15,3 +15,25 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* system_time, LPFILETIME file_time);
 BOOL FileTimeToLocalFileTime(const FILETIME* file_time, LPFILETIME local_time);
 BOOL LocalFileTimeToFileTime(const FILETIME* local_time, LPFILETIME file_time);
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
+
+#define TIME_ZONE_ID_UNKNOWN 0u
+#define TIME_ZONE_ID_STANDARD 1u
+#define TIME_ZONE_ID_DAYLIGHT 2u
+#define TIME_ZONE_ID_INVALID 0xFFFFFFFFu
+
+// Biases are minutes: universal time = local time + bias (+ the daylight bias while
+// daylight saving time is in effect).
+struct TIME_ZONE_INFORMATION {
+    LONG Bias;
+    WCHAR StandardName[32];
+    SYSTEMTIME StandardDate;
+    LONG StandardBias;
+    WCHAR DaylightName[32];
+    SYSTEMTIME DaylightDate;
+    LONG DaylightBias;
+};
+using LPTIME_ZONE_INFORMATION = TIME_ZONE_INFORMATION*;
+
+// The host's zone now (the TZ variable where set). The transition dates are not
+// given (left zero); a zone without daylight saving time gives TIME_ZONE_ID_UNKNOWN.
+DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info);

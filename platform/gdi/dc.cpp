@@ -162,6 +162,25 @@ void seam_frame_rect(HDC hdc, const RECT& r, COLORREF colour)
     seam_fill_solid(hdc, { r.right - 1, r.top, r.right, r.bottom }, colour);
 }
 
+void seam_invert_rect(HDC hdc, const RECT& r)
+{
+    PatBlt(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT);
+}
+
+bool seam_region_rects(HRGN region, std::vector<RECT>& out)
+{
+    std::lock_guard guard(gdi_lock());
+    auto object = lookup<RegionObject>(region);
+    if (!object)
+        return false;
+    out.clear();
+    for (const Rect& r : object->region.rects())
+        out.push_back(to_RECT(r));
+    return true;
+}
+
+void seam_delete_region(HRGN region) { DeleteObject(region); }
+
 const bool seam_installed = [] {
     platform::DrawingSeam seam;
     seam.get_dc = seam_get_dc;
@@ -172,6 +191,9 @@ const bool seam_installed = [] {
     seam.draw_text = draw_box_text;
     seam.text_line = draw_line_text;
     seam.set_text_colour = SetTextColor;
+    seam.invert_rect = seam_invert_rect;
+    seam.region_rects = seam_region_rects;
+    seam.delete_region = seam_delete_region;
     platform::install_drawing_seam(seam);
     return true;
 }();

@@ -43,8 +43,8 @@ void choose_device(DeviceKind kind, int scale, int width, int height)
         p.screen_width = width;
         p.screen_height = height;
     } else {
-        p.screen_width = (kind == DeviceKind::Smartphone ? 176 : 240) * scale;
-        p.screen_height = (kind == DeviceKind::Smartphone ? 220 : 320) * scale;
+        p.screen_width = (kind == DeviceKind::Smartphone ? 176 : kind == DeviceKind::Desktop ? 800 : 240) * scale;
+        p.screen_height = (kind == DeviceKind::Smartphone ? 220 : kind == DeviceKind::Desktop ? 600 : 320) * scale;
     }
     Screen::instance().resize(p.screen_width, p.screen_height);
 }
@@ -56,7 +56,10 @@ void apply_profile_from_environment()
     const char* size = std::getenv("HANDHELD_SCREEN");
     if (!device && !scale && !size)
         return;
-    DeviceKind kind = device && std::string(device) == "smartphone" ? DeviceKind::Smartphone : DeviceKind::PocketPC;
+    const std::string name = device ? device : "";
+    DeviceKind kind = name == "smartphone" ? DeviceKind::Smartphone
+        : name == "desktop"                ? DeviceKind::Desktop
+                                           : DeviceKind::PocketPC;
     int w = 0, h = 0;
     if (size && std::sscanf(size, "%dx%d", &w, &h) != 2)
         w = h = 0;

@@ -7,7 +7,8 @@
 
 namespace host {
 
-enum class DeviceKind { PocketPC, Smartphone };
+// Desktop: the desktop tools' screen, without the handheld's top bar and menu bar.
+enum class DeviceKind { PocketPC, Smartphone, Desktop };
 
 struct DeviceProfile {
     DeviceKind kind { DeviceKind::PocketPC };
@@ -24,7 +25,8 @@ struct DeviceProfile {
 DeviceProfile& profile();
 
 // Chooses the device from the environment and sizes the screen for it:
-// HANDHELD_DEVICE=pocketpc|smartphone (240x320, or 176x220 for a Smartphone),
+// HANDHELD_DEVICE=pocketpc|smartphone|desktop (240x320, 176x220 for a
+// Smartphone, 800x600 for the desktop),
 // HANDHELD_SCALE=1..4 multiplies that, HANDHELD_SCREEN=WxH names any size.
 void apply_profile_from_environment();
 // The same by value: kind, scale (1..4), or an explicit size when width > 0.

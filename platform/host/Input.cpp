@@ -12,6 +12,11 @@ struct Sink {
     std::function<void(const InputEvent&)> sink;
 };
 
+struct PointerListener {
+    std::mutex lock;
+    std::function<void()> listener;
+};
+
 Sink& sink()
 {
     // Never destroyed: a host thread may still deliver while the process ends.
@@ -23,10 +28,33 @@ Sink& sink()
 
 namespace {
 std::atomic<PointerShape> g_shape { PointerShape::Arrow };
+
+PointerListener& pointer_listener()
+{
+    // Never destroyed, like the sink.
+    static auto* s = new PointerListener;
+    return *s;
+}
 }
 
-void set_pointer_shape(PointerShape shape) { g_shape.store(shape); }
+void set_pointer_shape(PointerShape shape)
+{
+    if (g_shape.exchange(shape) == shape)
+        return;
+    auto& s = pointer_listener();
+    std::lock_guard guard(s.lock);
+    if (s.listener)
+        s.listener();
+}
+
 PointerShape pointer_shape() { return g_shape.load(); }
+
+void set_pointer_listener(std::function<void()> listener)
+{
+    auto& s = pointer_listener();
+    std::lock_guard guard(s.lock);
+    s.listener = std::move(listener);
+}
 
 void set_input_sink(std::function<void(const InputEvent&)> fn)
 {

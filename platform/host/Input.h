@@ -23,6 +23,8 @@ struct InputEvent {
 enum class PointerShape { Arrow, Wait, Hidden };
 void set_pointer_shape(PointerShape shape);
 PointerShape pointer_shape();
+// Called (on the changing thread) when the shape changes; a host that shows the pointer installs it.
+void set_pointer_listener(std::function<void()> listener);
 
 void set_input_sink(std::function<void(const InputEvent&)> sink);
 // Any thread. Dropped while no sink is installed.

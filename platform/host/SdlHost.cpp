@@ -142,7 +142,19 @@ void SdlHost::stop()
     if (!m_thread.joinable())
         return;
     m_stop.store(true);
+    wake();
     m_thread.join();
+}
+
+void SdlHost::wake()
+{
+    // SDL takes events from any thread; the lock keeps SDL from ending meanwhile.
+    std::lock_guard guard(m_lock);
+    if (Uint32 type = m_wake_event.load()) {
+        SDL_Event e {};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
 }
 
 bool SdlHost::wait_presented(std::uint64_t after, int timeout_ms)
@@ -181,16 +193,37 @@ void SdlHost::run()
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         m_native.store(static_cast<std::uint64_t>(info.info.x11.window));
-    screen.set_change_listener([this](const ScreenRect&) { m_dirty.store(true); });
+    // The thread sleeps until there is something to do: an event of the window
+    // system, or one posted here when the screen or the pointer changes or the host stops.
+    Uint32 wake_type = SDL_RegisterEvents(1);
+    // Without an event of its own the thread looks for changes every tick instead.
+    const bool can_sleep = wake_type != static_cast<Uint32>(-1);
+    m_wake_event.store(can_sleep ? wake_type : 0);
+    screen.set_change_listener([this](const ScreenRect&) {
+        if (!m_dirty.exchange(true))
+            wake();
+    });
+    set_pointer_listener([this] { wake(); });
     report(1);
 
     SDL_Cursor* cursor = nullptr;
     PointerShape shape = PointerShape::Arrow;
     bool stylus_down = false;
     std::vector<std::uint32_t> scaled;
+    Uint32 last_present = SDL_GetTicks() - kPresentTick;
     while (!m_stop.load()) {
+        // A changed screen is shown at most once a tick: changes made meanwhile
+        // go into the same frame.
+        int timeout = can_sleep ? -1 : static_cast<int>(kPresentTick);
+        if (m_dirty.load()) {
+            Uint32 since = SDL_GetTicks() - last_present;
+            timeout = since >= kPresentTick ? 0 : static_cast<int>(kPresentTick - since);
+        }
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, kPresentTick)) {
+        bool got = timeout < 0 ? SDL_WaitEvent(&e) != 0 : timeout == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, timeout) != 0;
+        if (timeout != 0)
+            ++m_wakes;
+        if (got) {
             do {
                 switch (e.type) {
                 case SDL_QUIT: {
@@ -261,8 +294,10 @@ void SdlHost::run()
             SDL_SetCursor(cursor);
             SDL_ShowCursor(shape == PointerShape::Hidden ? SDL_DISABLE : SDL_ENABLE);
         }
-        if (!m_dirty.exchange(false))
+        if (m_stop.load() || !m_dirty.load() || SDL_GetTicks() - last_present < kPresentTick)
             continue;
+        m_dirty.store(false);
+        last_present = SDL_GetTicks();
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (!surface)
             continue;
@@ -296,6 +331,11 @@ void SdlHost::run()
         }
     }
     screen.set_change_listener(nullptr);
+    set_pointer_listener(nullptr);
+    {
+        std::lock_guard guard(m_lock);
+        m_wake_event.store(0);
+    }
     if (cursor)
         SDL_FreeCursor(cursor);
     SDL_DestroyWindow(window);

@@ -34,9 +34,12 @@ public:
     // Frames shown so far; wait_presented waits for one after the given count.
     std::uint64_t presented() const { return m_presented.load(); }
     bool wait_presented(std::uint64_t after, int timeout_ms);
+    // How often the window's thread has woken to wait again (it sleeps while nothing happens).
+    std::uint64_t wakes() const { return m_wakes.load(); }
 
 private:
     void run();
+    void wake();
 
     int m_zoom { 2 };
     std::string m_title;
@@ -45,6 +48,8 @@ private:
     std::atomic<bool> m_dirty { true };
     std::atomic<std::uint64_t> m_native { 0 };
     std::atomic<std::uint64_t> m_presented { 0 };
+    std::atomic<std::uint64_t> m_wakes { 0 };
+    std::atomic<std::uint32_t> m_wake_event { 0 };
     std::mutex m_lock;
     std::condition_variable m_cv;
     int m_started { 0 }; // 0 starting, 1 running, -1 failed

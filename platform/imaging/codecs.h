@@ -9,7 +9,7 @@
 
 namespace imaging {
 
-// The first frame, on a canvas of the logical screen's size.
+// The first frame, as large as the frame itself.
 bool decode_gif(std::span<const std::uint8_t> data, int max_width, int max_height, Image& out);
 bool decode_jpeg(std::span<const std::uint8_t> data, int max_width, int max_height, Image& out);
 

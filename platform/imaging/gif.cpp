@@ -80,35 +80,38 @@ bool decode_gif(std::span<const std::uint8_t> data, int max_width, int max_heigh
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!map)
             return false; // no colours to draw with
-        int fw = desc.Width, fh = desc.Height, fl = desc.Left, ft = desc.Top;
-        if (fw <= 0 || fh <= 0 || fw > max_width || fh > max_height || fl < 0 || ft < 0)
+        int fw = desc.Width, fh = desc.Height;
+        if (fw <= 0 || fh <= 0 || fw > max_width || fh > max_height || gif->SWidth > max_width || gif->SHeight > max_height)
             return false;
-        int cw = std::max(gif->SWidth, fl + fw), ch = std::max(gif->SHeight, ft + fh);
-        if (cw > max_width || ch > max_height)
-            return false;
-        out.width = cw;
-        out.height = ch;
-        std::uint32_t background = gif->SColorMap ? colour(gif->SColorMap, gif->SBackGroundColor) : 0xFF000000u;
-        out.pixels.assign(static_cast<size_t>(cw) * ch, background);
+        // The picture is the frame: the logical screen around it holds nothing
+        // the data fills, and a few bytes can claim a screen of any size.
+        // Rows are kept as they decode, so data that ends early costs only
+        // what it filled.
+        std::vector<std::uint32_t> rows;
         std::vector<GifPixelType> line(static_cast<size_t>(fw));
-        std::vector<int> order;
-        if (desc.Interlace) {
-            const int start[4] = { 0, 4, 2, 1 }, step[4] = { 8, 8, 4, 2 };
-            for (int pass = 0; pass < 4; ++pass)
-                for (int y = start[pass]; y < fh; y += step[pass])
-                    order.push_back(y);
-        } else {
-            for (int y = 0; y < fh; ++y)
-                order.push_back(y);
-        }
-        for (int y : order) {
+        for (int i = 0; i < fh; ++i) {
             if (DGifGetLine(gif, line.data(), fw) == GIF_ERROR)
                 return false;
-            std::uint32_t* o = out.row(ft + y) + fl;
-            for (int x = 0; x < fw; ++x)
+            size_t at = rows.size();
+            rows.resize(at + static_cast<size_t>(fw));
+            for (int x = 0; x < fw; ++x) {
+                GifPixelType p = line[static_cast<size_t>(x)];
                 // Transparent pixels keep their palette colour: skins give transparency by masks.
-                o[x] = colour(map, line[static_cast<size_t>(x)]) & (line[static_cast<size_t>(x)] == transparent ? 0x00FFFFFFu : 0xFFFFFFFFu);
+                rows[at + static_cast<size_t>(x)] = colour(map, p) & (p == transparent ? 0x00FFFFFFu : 0xFFFFFFFFu);
+            }
         }
+        out.width = fw;
+        out.height = fh;
+        if (!desc.Interlace) {
+            out.pixels = std::move(rows);
+            return true;
+        }
+        out.pixels.assign(rows.size(), 0);
+        const int start[4] = { 0, 4, 2, 1 }, step[4] = { 8, 8, 4, 2 };
+        size_t from = 0;
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < fh; y += step[pass], from += static_cast<size_t>(fw))
+                std::copy_n(rows.data() + from, fw, out.row(y));
         return true;
     }
 }

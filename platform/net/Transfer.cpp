@@ -157,6 +157,13 @@ DWORD Transfer::wait_for_body(size_t wanted, size_t& available)
     return m_error;
 }
 
+bool Transfer::body_ready(size_t wanted)
+{
+    wanted = std::clamp<size_t>(wanted, 1, queue_low_water);
+    std::lock_guard guard(m_lock);
+    return m_cancel_error || m_finished || m_queue.size() >= wanted;
+}
+
 size_t Transfer::take(std::uint8_t* dst, size_t capacity)
 {
     bool wake = false;

@@ -54,6 +54,8 @@ public:
     // `available` is what is queued (0: the body is over); an error comes only once the
     // bytes that arrived before it have been read.
     DWORD wait_for_body(size_t wanted, size_t& available);
+    // Would wait_for_body(wanted) return at once?
+    bool body_ready(size_t wanted);
     // Takes up to `capacity` queued bytes without waiting.
     size_t take(std::uint8_t* dst, size_t capacity);
 

@@ -5,6 +5,8 @@
 
 #include "platform/core/types.h"
 
+#include <string>
+
 struct GUID {
     DWORD Data1;
     WORD Data2;
@@ -70,10 +72,40 @@ struct CONNMGR_CONNECTIONINFO {
 #define CONNMGR_STATUS_WAITINGCONNECTIONABORT 0x81
 
 // Asks for a connection; its status is then polled. Fails for a missing or short record.
+// With a window in the record, each status the connection reaches is posted to it
+// as the record's message (status in the first parameter, the record's lParam in the second).
 HRESULT ConnMgrEstablishConnection(CONNMGR_CONNECTIONINFO* info, HANDLE* connection);
 HRESULT ConnMgrConnectionStatus(HANDLE connection, DWORD* status);
 // cache is how long (seconds) the link may stay up for others; the stand-in has nothing to keep.
 HRESULT ConnMgrReleaseConnection(HANDLE connection, LONG cache);
+
+// Waits (on the one clock) until the connection is up or has failed, at most
+// timeout_ms. S_OK with the status reached; E_FAIL when the request itself
+// fails (status CONNECTIONFAILED); HRESULT_FROM_WIN32(ERROR_TIMEOUT) when it
+// has not settled in time (status WAITINGCONNECTION). A connection handle is
+// given in every case but the failed request.
+HRESULT ConnMgrEstablishConnectionSync(CONNMGR_CONNECTIONINFO* info, HANDLE* connection, DWORD timeout_ms, DWORD* status);
+// The destination network of an address: the Internet for every address.
+HRESULT ConnMgrMapURL(LPCWSTR url, GUID* network, DWORD* index);
+
+// The proxy of a connection (ConnMgrProviderMessage with IID_ConnPrv_IProxyExtension).
+inline constexpr GUID IID_ConnPrv_IProxyExtension { 0xAF96B0BD, 0xA481, 0x482C, { 0xA0, 0x94, 0xA8, 0x44, 0x87, 0x67, 0xA0, 0xC0 } };
+#define CONNMGR_MAX_DESC 128
+#define PROXY_CONFIG_TYPE_HTTP CONNMGR_FLAG_PROXY_HTTP
+struct PROXY_CONFIG {
+    DWORD dwType;
+    BOOL dwEnable;
+    WCHAR szProxyServer[MAX_PATH];
+    WCHAR szUsername[CONNMGR_MAX_DESC];
+    WCHAR szPassword[CONNMGR_MAX_DESC];
+    WCHAR szProxyOverride[MAX_PATH];
+    WCHAR szExtraInfo[MAX_PATH];
+};
+// Fills the record when the connection has a proxy of the record's type; E_FAIL when it has none.
+HRESULT ConnMgrProviderMessage(HANDLE connection, const GUID* provider, DWORD* index, DWORD message, DWORD flags,
+    BYTE* data, ULONG size);
+
+#define HRESULT_FROM_WIN32(e) ((HRESULT)(e) <= 0 ? (HRESULT)(e) : (HRESULT)(((e) & 0x0000FFFF) | 0x80070000))
 
 namespace platform {
 
@@ -87,5 +119,7 @@ enum class ConnectionAnswer {
 
 void set_connection_answer(ConnectionAnswer answer, DWORD status = CONNMGR_STATUS_CONNECTED);
 size_t open_connection_count();
+// The HTTP proxy ("host:port") that connections report; empty (the default) for none.
+void set_connection_proxy(const std::u16string& proxy);
 
 }

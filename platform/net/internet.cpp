@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -32,6 +35,7 @@ public:
     }
     TransferTimeouts timeouts() const { return { m_connect_ms.load(), m_send_ms.load(), m_receive_ms.load() }; }
 
+    std::atomic<INTERNET_STATUS_CALLBACK> m_callback { nullptr };
     std::atomic<std::uint32_t> m_connect_ms { 60000 };
     std::atomic<std::uint32_t> m_send_ms { 30000 };
     std::atomic<std::uint32_t> m_receive_ms { 30000 };
@@ -41,6 +45,7 @@ class Session final : public InternetObject {
 public:
     std::string agent;
     std::string proxy;
+    bool async { false };
 };
 
 class Connection final : public InternetObject {
@@ -63,6 +68,16 @@ public:
         if (t)
             t->cancel(ERROR_INTERNET_OPERATION_CANCELLED);
     }
+    // After the handle has left the table: the closing status, unless a pending
+    // operation still runs and sends it when it ends.
+    bool closing_due()
+    {
+        std::lock_guard guard(lock);
+        if (!closed || pending || completing > 0 || closing_sent)
+            return false;
+        closing_sent = true;
+        return true;
+    }
     std::shared_ptr<Transfer> sent_transfer()
     {
         std::lock_guard guard(lock);
@@ -80,6 +95,16 @@ public:
     std::shared_ptr<Transfer> transfer;
     std::optional<std::uint64_t> content_length; // of a body that is not chunked
     std::atomic<std::uint64_t> taken { 0 };
+
+    // For the status callback: the handle's value and context.
+    HINTERNET handle { nullptr };
+    DWORD_PTR context { 0 };
+    // Guarded by lock: an operation running on a thread of its own, and whether
+    // the closing status has gone out.
+    bool pending { false };
+    int completing { 0 }; // completions being reported; the last may overlap the next operation's
+
+    bool closing_sent { false };
 };
 
 BOOL fail(DWORD error)
@@ -258,9 +283,8 @@ using namespace platform;
 
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD access_type, LPCWSTR proxy, LPCWSTR proxy_bypass, DWORD flags)
 {
-    if (flags & INTERNET_FLAG_ASYNC)
-        return fail_handle(ERROR_NOT_SUPPORTED);
     auto session = std::make_shared<Session>();
+    session->async = (flags & INTERNET_FLAG_ASYNC) != 0;
     session->agent = to_host_utf8(text_of(agent));
     if (access_type == INTERNET_OPEN_TYPE_PROXY) {
         std::u16string_view name = trim(text_of(proxy));
@@ -422,6 +446,56 @@ BOOL HttpAddRequestHeadersW(HINTERNET handle, LPCWSTR headers, DWORD headers_len
     return TRUE;
 }
 
+namespace platform {
+
+namespace {
+
+// Starts the exchange of a request not sent yet; 0 or the error (set as the last error too).
+DWORD start_transfer(Request& request, std::u16string_view extra_headers, const std::uint8_t* body, DWORD body_length)
+{
+    std::lock_guard guard(request.lock);
+    if (request.closed)
+        return ERROR_INTERNET_OPERATION_CANCELLED;
+    if (request.transfer)
+        return ERROR_INTERNET_INCORRECT_HANDLE_STATE;
+    TransferRequest r;
+    r.headers = request.headers;
+    if (!extra_headers.empty() && !add_header_lines(r.headers, extra_headers, HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
+        return GetLastError();
+    const Connection& c = *request.connection;
+    INTERNET_PORT port = c.port ? c.port : request.secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+    r.url = (request.secure ? "https://" : "http://") + c.host + ":" + std::to_string(port) + request.object;
+    r.verb = request.verb;
+    r.body.assign(body, body + body_length);
+    r.user_agent = c.session->agent;
+    r.proxy = c.session->proxy;
+    r.timeouts = request.timeouts();
+    request.transfer = std::make_shared<Transfer>(std::move(r));
+    request.transfer->start();
+    return 0;
+}
+
+// Waits for the response's head and notes the length of its body; 0 or the error.
+DWORD await_head(Request& request)
+{
+    auto transfer = request.sent_transfer();
+    if (DWORD error = transfer->wait_for_head())
+        return error;
+    const auto& head = transfer->head_lines();
+    bool chunked = false;
+    for (DWORD i = 0; auto te = header_value(head, "Transfer-Encoding", i); ++i)
+        chunked = chunked || te->find("chunked") != std::string::npos;
+    auto length = header_value(head, "Content-Length", 0);
+    std::lock_guard guard(request.lock);
+    if (!chunked && length)
+        request.content_length = parse_decimal(*length);
+    return 0;
+}
+
+}
+
+}
+
 BOOL HttpSendRequestW(HINTERNET handle, LPCWSTR headers, DWORD headers_length, LPVOID body, DWORD body_length)
 {
     auto request = internet_object<Request>(handle);
@@ -429,38 +503,10 @@ BOOL HttpSendRequestW(HINTERNET handle, LPCWSTR headers, DWORD headers_length, L
         return FALSE;
     if (body_length && !body)
         return fail(ERROR_INVALID_PARAMETER);
-    std::shared_ptr<Transfer> transfer;
-    {
-        std::lock_guard guard(request->lock);
-        if (request->transfer || request->closed)
-            return fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
-        TransferRequest r;
-        r.headers = request->headers;
-        if (headers && !add_header_lines(r.headers, text_of(headers, headers_length), HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
-            return FALSE;
-        const Connection& c = *request->connection;
-        INTERNET_PORT port = c.port ? c.port : request->secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
-        r.url = (request->secure ? "https://" : "http://") + c.host + ":" + std::to_string(port) + request->object;
-        r.verb = request->verb;
-        auto* bytes = static_cast<const std::uint8_t*>(body);
-        r.body.assign(bytes, bytes + body_length);
-        r.user_agent = c.session->agent;
-        r.proxy = c.session->proxy;
-        r.timeouts = request->timeouts();
-        request->transfer = std::make_shared<Transfer>(std::move(r));
-        transfer = request->transfer;
-        transfer->start();
-    }
-    if (DWORD error = transfer->wait_for_head())
+    if (DWORD error = start_transfer(*request, text_of(headers, headers ? headers_length : 0), static_cast<const std::uint8_t*>(body), body_length))
         return fail(error);
-    const auto& head = transfer->head_lines();
-    bool chunked = false;
-    for (DWORD i = 0; auto te = header_value(head, "Transfer-Encoding", i); ++i)
-        chunked = chunked || te->find("chunked") != std::string::npos;
-    auto length = header_value(head, "Content-Length", 0);
-    std::lock_guard guard(request->lock);
-    if (!chunked && length)
-        request->content_length = parse_decimal(*length);
+    if (DWORD error = await_head(*request))
+        return fail(error);
     return TRUE;
 }
 
@@ -552,6 +598,33 @@ BOOL InternetQueryDataAvailable(HINTERNET handle, LPDWORD available, DWORD flags
     return TRUE;
 }
 
+namespace platform {
+
+namespace {
+
+// Fills the buffer unless the body ends first; an error after some bytes shows at the next read.
+DWORD read_body(Request& request, Transfer& transfer, std::uint8_t* out, DWORD to_read, DWORD& read)
+{
+    size_t got = 0;
+    DWORD result = 0;
+    while (got < to_read) {
+        size_t queued = 0;
+        DWORD error = transfer.wait_for_body(to_read - got, queued);
+        if (error && got == 0)
+            result = error;
+        if (error || queued == 0)
+            break;
+        got += transfer.take(out + got, to_read - got);
+    }
+    request.taken += got;
+    read = static_cast<DWORD>(got);
+    return result;
+}
+
+}
+
+}
+
 BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD to_read, LPDWORD read)
 {
     auto request = internet_object<Request>(handle);
@@ -563,19 +636,8 @@ BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD to_read, LPDWORD re
     auto transfer = request->sent_transfer();
     if (!transfer)
         return fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    size_t got = 0;
-    while (got < to_read) {
-        size_t queued = 0;
-        DWORD error = transfer->wait_for_body(to_read - got, queued);
-        if (error && got == 0)
-            return fail(error);
-        if (error || queued == 0)
-            break; // an error after some bytes shows at the next read
-        got += transfer->take(out + got, to_read - got);
-    }
-    request->taken += got;
-    *read = static_cast<DWORD>(got);
+    if (DWORD error = read_body(*request, *transfer, static_cast<std::uint8_t*>(buffer), to_read, *read))
+        return fail(error);
     return TRUE;
 }
 
@@ -600,6 +662,236 @@ BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD len
     return TRUE;
 }
 
+namespace platform {
+
+namespace {
+
+// The threads of pending operations. Each ends by itself (a close cancels its
+// transfer, and every transfer's waits are bounded); finished ones are joined
+// when the next one starts, the rest when the process ends.
+class OperationThreads {
+public:
+    ~OperationThreads()
+    {
+        std::lock_guard guard(m_lock);
+        for (auto& t : m_threads)
+            t.thread.join();
+    }
+
+    void run(std::function<void()> operation)
+    {
+        std::lock_guard guard(m_lock);
+        for (auto it = m_threads.begin(); it != m_threads.end();) {
+            if (it->done->load()) {
+                it->thread.join();
+                it = m_threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        m_threads.push_back({ std::thread([operation = std::move(operation), done] {
+                                 operation();
+                                 done->store(true);
+                             }),
+            done });
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex m_lock;
+    std::vector<Entry> m_threads;
+};
+
+OperationThreads& operation_threads()
+{
+    static OperationThreads threads;
+    return threads;
+}
+
+void notify(Request& request, DWORD status, LPVOID info = nullptr, DWORD info_length = 0)
+{
+    INTERNET_STATUS_CALLBACK callback = request.m_callback.load();
+    if (callback && request.context)
+        callback(request.handle, request.context, status, info, info_length);
+}
+
+void notify_result(Request& request, DWORD status, DWORD_PTR result, DWORD error)
+{
+    INTERNET_ASYNC_RESULT r { result, error };
+    notify(request, status, &r, sizeof r);
+}
+
+void notify_closing(Request& request)
+{
+    HINTERNET h = request.handle;
+    notify(request, INTERNET_STATUS_HANDLE_CLOSING, &h, sizeof h);
+}
+
+// Runs the operation on a thread of its own and reports its completion. The
+// handle is free for the next operation once the completion goes out (also
+// from inside the callback); the closing status, if the handle was closed
+// meanwhile, comes after it.
+void run_pending(const std::shared_ptr<Request>& request, std::function<INTERNET_ASYNC_RESULT()> operation)
+{
+    operation_threads().run([request, operation = std::move(operation)] {
+        INTERNET_ASYNC_RESULT result = operation();
+        {
+            std::lock_guard guard(request->lock);
+            request->pending = false;
+            ++request->completing;
+        }
+        notify(*request, INTERNET_STATUS_REQUEST_COMPLETE, &result, sizeof result);
+        bool closing = false;
+        {
+            std::lock_guard guard(request->lock);
+            --request->completing;
+            closing = request->closed && !request->pending && request->completing == 0 && !request->closing_sent;
+            request->closing_sent = request->closing_sent || closing;
+        }
+        if (closing)
+            notify_closing(*request);
+    });
+}
+
+// Claims the handle for one operation; false (error set) while another runs.
+bool begin_operation(Request& request)
+{
+    std::lock_guard guard(request.lock);
+    if (request.pending || request.closed)
+        return fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    request.pending = true;
+    return true;
+}
+
+void end_operation(Request& request)
+{
+    std::lock_guard guard(request.lock);
+    request.pending = false;
+}
+
+}
+
+}
+
+INTERNET_STATUS_CALLBACK InternetSetStatusCallbackW(HINTERNET handle, INTERNET_STATUS_CALLBACK callback)
+{
+    auto object = internet_object<InternetObject>(handle);
+    if (!object)
+        return INTERNET_INVALID_STATUS_CALLBACK;
+    return object->m_callback.exchange(callback);
+}
+
+HINTERNET InternetOpenUrlW(HINTERNET session_handle, LPCWSTR url, LPCWSTR headers, DWORD headers_length, DWORD flags, DWORD_PTR context)
+{
+    auto session = internet_object<Session>(session_handle);
+    if (!session)
+        return nullptr;
+    if (!url)
+        return fail_handle(ERROR_INVALID_PARAMETER);
+    std::u16string_view text = text_of(url);
+    UrlLayout layout;
+    if (DWORD error = split_url(text, layout))
+        return fail_handle(error);
+    if (layout.scheme_id != INTERNET_SCHEME_HTTP && layout.scheme_id != INTERNET_SCHEME_HTTPS)
+        return fail_handle(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+    if (layout.user.len || layout.password.len)
+        return fail_handle(ERROR_NOT_SUPPORTED);
+    std::u16string_view host = text.substr(layout.host.pos, layout.host.len);
+    std::u16string target(text.substr(layout.path.pos, layout.path.len));
+    target += text.substr(layout.extra.pos, layout.extra.len);
+    target = target.substr(0, target.find(u'#'));
+    if (target.empty())
+        target = u"/";
+    // As in HttpOpenRequestW: the target must be escaped already.
+    for (WCHAR c : target)
+        if (c <= 0x20 || c >= 0x7F)
+            return fail_handle(ERROR_INTERNET_INVALID_URL);
+
+    auto connection = std::make_shared<Connection>();
+    connection->inherit_timeouts(*session);
+    connection->session = session;
+    connection->host = to_host_utf8(to_lower(host));
+    connection->port = layout.port;
+    auto request = std::make_shared<Request>();
+    request->inherit_timeouts(*session);
+    request->connection = connection;
+    request->verb = "GET";
+    request->object = to_host_utf8(target);
+    request->secure = layout.scheme_id == INTERNET_SCHEME_HTTPS;
+    request->context = context;
+    request->m_callback = session->m_callback.load();
+    if (headers && !add_header_lines(request->headers, text_of(headers, headers_length), HTTP_ADDREQ_FLAG_ADD))
+        return nullptr;
+    HINTERNET handle = register_handle(request);
+    request->handle = handle;
+
+    if (!session->async) {
+        DWORD error = start_transfer(*request, {}, nullptr, 0);
+        if (!error)
+            error = await_head(*request);
+        if (error) {
+            InternetCloseHandle(handle);
+            return fail_handle(error);
+        }
+        return handle;
+    }
+    request->pending = true;
+    run_pending(request, [request, handle] {
+        notify_result(*request, INTERNET_STATUS_HANDLE_CREATED, reinterpret_cast<DWORD_PTR>(handle), 0);
+        notify(*request, INTERNET_STATUS_RESOLVING_NAME);
+        notify(*request, INTERNET_STATUS_NAME_RESOLVED);
+        notify(*request, INTERNET_STATUS_CONNECTING_TO_SERVER);
+        DWORD error = start_transfer(*request, {}, nullptr, 0);
+        if (!error)
+            error = await_head(*request);
+        if (!error) {
+            for (DWORD status : { INTERNET_STATUS_CONNECTED_TO_SERVER, INTERNET_STATUS_SENDING_REQUEST, INTERNET_STATUS_REQUEST_SENT,
+                     INTERNET_STATUS_RECEIVING_RESPONSE, INTERNET_STATUS_RESPONSE_RECEIVED })
+                notify(*request, status);
+        }
+        return INTERNET_ASYNC_RESULT { error ? 0 : reinterpret_cast<DWORD_PTR>(handle), error };
+    });
+    return fail_handle(ERROR_IO_PENDING);
+}
+
+BOOL InternetReadFileExA(HINTERNET handle, LPINTERNET_BUFFERSA buffers, DWORD flags, DWORD_PTR context)
+{
+    auto request = internet_object<Request>(handle);
+    if (!request)
+        return FALSE;
+    if (!buffers || buffers->dwStructSize != sizeof(INTERNET_BUFFERSA) || (buffers->dwBufferLength && !buffers->lpvBuffer))
+        return fail(ERROR_INVALID_PARAMETER);
+    auto transfer = request->sent_transfer();
+    if (!transfer)
+        return fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    if (!begin_operation(*request))
+        return FALSE;
+    auto* out = static_cast<std::uint8_t*>(buffers->lpvBuffer);
+    DWORD to_read = buffers->dwBufferLength;
+    bool async = request->connection->session->async && (flags & IRF_ASYNC);
+    if (!async || transfer->body_ready(to_read)) {
+        DWORD read = 0;
+        DWORD error = read_body(*request, *transfer, out, to_read, read);
+        end_operation(*request);
+        buffers->dwBufferLength = read;
+        if (error)
+            return fail(error);
+        return TRUE;
+    }
+    buffers->dwBufferLength = 0;
+    run_pending(request, [request, transfer, buffers, out, to_read] {
+        DWORD read = 0;
+        DWORD error = read_body(*request, *transfer, out, to_read, read);
+        buffers->dwBufferLength = read;
+        return INTERNET_ASYNC_RESULT { static_cast<DWORD_PTR>(error ? FALSE : TRUE), error };
+    });
+    return fail(ERROR_IO_PENDING);
+}
+
 BOOL InternetCloseHandle(HINTERNET handle)
 {
     auto object = internet_object<InternetObject>(handle);
@@ -608,5 +900,7 @@ BOOL InternetCloseHandle(HINTERNET handle)
     object->on_close();
     if (!close_handle(handle))
         return fail(ERROR_INVALID_HANDLE);
+    if (auto request = std::dynamic_pointer_cast<Request>(object); request && request->closing_due())
+        notify_closing(*request);
     return TRUE;
 }

@@ -1,9 +1,22 @@
 // The internet client interface of the platform: sessions, connections and HTTP
 // requests, over libcurl. Calls block their caller; the transfer itself runs on a
 // worker of its own, so a handle closed from another thread ends a blocked call.
+//
+// A session opened with INTERNET_FLAG_ASYNC does not block in InternetOpenUrlW
+// and InternetReadFileExA (IRF_ASYNC): what cannot finish at once fails with
+// ERROR_IO_PENDING and goes on on a thread of its own, which reports through the
+// status callback: INTERNET_STATUS_HANDLE_CREATED with the new handle, progress,
+// then INTERNET_STATUS_REQUEST_COMPLETE with the outcome. One operation at a time
+// runs on a handle. A handle's callbacks are made only with a non-zero context,
+// and INTERNET_STATUS_HANDLE_CLOSING is the last one it gets: from inside
+// InternetCloseHandle when no operation is pending or completing, else from
+// that operation's thread once the close has ended it. So whoever owns the
+// context waits for HANDLE_CLOSING before it lets the context go.
 #pragma once
 
 #include "platform/core/types.h"
+
+#include <cstdint>
 
 using HINTERNET = void*;
 using INTERNET_PORT = WORD;
@@ -113,3 +126,63 @@ BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD to_read, LPDWORD r
 BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length);
 #define InternetSetOption InternetSetOptionW
 BOOL InternetCloseHandle(HINTERNET handle);
+
+#define INTERNET_STATUS_RESOLVING_NAME 10
+#define INTERNET_STATUS_NAME_RESOLVED 11
+#define INTERNET_STATUS_CONNECTING_TO_SERVER 20
+#define INTERNET_STATUS_CONNECTED_TO_SERVER 21
+#define INTERNET_STATUS_SENDING_REQUEST 30
+#define INTERNET_STATUS_REQUEST_SENT 31
+#define INTERNET_STATUS_RECEIVING_RESPONSE 40
+#define INTERNET_STATUS_RESPONSE_RECEIVED 41
+#define INTERNET_STATUS_CTL_RESPONSE_RECEIVED 42
+#define INTERNET_STATUS_PREFETCH 43
+#define INTERNET_STATUS_CLOSING_CONNECTION 50
+#define INTERNET_STATUS_CONNECTION_CLOSED 51
+#define INTERNET_STATUS_HANDLE_CREATED 60
+#define INTERNET_STATUS_HANDLE_CLOSING 70
+#define INTERNET_STATUS_DETECTING_PROXY 80
+#define INTERNET_STATUS_REQUEST_COMPLETE 100
+
+// With HANDLE_CREATED: the handle in dwResult. With REQUEST_COMPLETE: the handle
+// (an open) or TRUE (a read) in dwResult and 0 in dwError, or 0 and the error.
+struct INTERNET_ASYNC_RESULT {
+    DWORD_PTR dwResult;
+    DWORD dwError;
+};
+
+using INTERNET_STATUS_CALLBACK = void (*)(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD info_length);
+#define INTERNET_INVALID_STATUS_CALLBACK (reinterpret_cast<INTERNET_STATUS_CALLBACK>(static_cast<std::intptr_t>(-1)))
+
+// Handles opened later from this one take the callback it has then. Returns the
+// previous callback, or INTERNET_INVALID_STATUS_CALLBACK for a bad handle.
+INTERNET_STATUS_CALLBACK InternetSetStatusCallbackW(HINTERNET handle, INTERNET_STATUS_CALLBACK callback);
+#define InternetSetStatusCallback InternetSetStatusCallbackW
+
+// An http or https address (escaped already; no user name). On an asynchronous
+// session: null and ERROR_IO_PENDING, the handle coming with HANDLE_CREATED.
+HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR headers, DWORD headers_length, DWORD flags, DWORD_PTR context);
+
+struct INTERNET_BUFFERSA {
+    DWORD dwStructSize;
+    INTERNET_BUFFERSA* Next;
+    LPCSTR lpcszHeader;
+    DWORD dwHeadersLength;
+    DWORD dwHeadersTotal;
+    LPVOID lpvBuffer;
+    DWORD dwBufferLength; // in: the buffer's size; out: the bytes read (0: the body is over)
+    DWORD dwBufferTotal;
+    DWORD dwOffsetLow;
+    DWORD dwOffsetHigh;
+};
+using LPINTERNET_BUFFERSA = INTERNET_BUFFERSA*;
+
+#define IRF_ASYNC 0x00000001u
+#define IRF_SYNC 0x00000004u
+#define IRF_USE_CONTEXT 0x00000008u
+#define IRF_NO_WAIT 0x00000008u
+
+// Fills the buffer unless the body ends first. With IRF_ASYNC on an asynchronous
+// session, a read that would wait is pending: the buffers must stay valid until
+// its REQUEST_COMPLETE, which comes with the bytes in place and dwBufferLength set.
+BOOL InternetReadFileExA(HINTERNET request, LPINTERNET_BUFFERSA buffers, DWORD flags, DWORD_PTR context);

@@ -4,14 +4,15 @@
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
+#include "platform/ole/TinyXmlFile.h"
 #include "platform/ole/XmlTree.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace platform {
 
 namespace {
-
-// Settings and replies are small; a larger file is refused rather than read whole.
-constexpr long long k_max_file_bytes = 64ll << 20;
 
 bool is_name_start(char32_t c)
 {
@@ -75,48 +76,279 @@ bool is_xml_utf8(const std::string& s)
     return true;
 }
 
-// TinyXML passes over references it does not know (dropping the '&'): every
-// reference must be one of the five predefined ones or a character reference
-// to a character XML may hold. Comments, CDATA sections and processing
-// instructions are skipped.
-bool references_are_sound(const std::string& s)
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The code point at i of text already known to be well-formed UTF-8; i moves past it.
+char32_t next_code_point(const std::string& s, size_t& i)
 {
-    static const char* const k_skipped[][2] = { { "<!--", "-->" }, { "<![CDATA[", "]]>" }, { "<?", "?>" } };
-    for (size_t i = 0; i < s.size(); ++i) {
-        bool skipped = false;
-        for (auto& pair : k_skipped) {
-            if (s.compare(i, std::char_traits<char>::length(pair[0]), pair[0]) == 0) {
-                size_t end = s.find(pair[1], i + std::char_traits<char>::length(pair[0]));
-                if (end == std::string::npos)
-                    return false;
-                i = end + std::char_traits<char>::length(pair[1]) - 1;
-                skipped = true;
-                break;
-            }
-        }
-        if (skipped || s[i] != '&')
-            continue;
-        size_t semi = s.find(';', i);
-        if (semi == std::string::npos || semi - i > 12)
-            return false;
-        std::string ref = s.substr(i + 1, semi - i - 1);
-        if (ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos") {
-            i = semi;
-            continue;
-        }
-        if (ref.size() < 2 || ref[0] != '#')
-            return false;
-        bool hex = ref[1] == 'x';
-        std::string digits = ref.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-            return false;
-        unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
-        if (!is_xml_char(static_cast<char32_t>(c)) || c > 0x10FFFF)
-            return false;
-        i = semi;
-    }
-    return true;
+    auto b = static_cast<unsigned char>(s[i]);
+    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+    char32_t c = length == 1 ? b : b & (0x7F >> length);
+    for (int k = 1; k < length; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += length;
+    return c;
 }
+
+// What TinyXML would let through although XML does not allow it, found in the
+// text itself before TinyXML sees it: the markup is walked once, without
+// recursion, so that nesting too deep for TinyXML's recursive parser is
+// refused here. Tag names are matched up by TinyXML afterwards.
+class MarkupScan {
+public:
+    MarkupScan(const std::string& text, int max_depth)
+        : m_s(text)
+        , m_max_depth(max_depth)
+    {
+    }
+
+    bool run()
+    {
+        if (starts_with("<?xml") && m_s.size() > 5 && is_space(m_s[5]) && !declaration())
+            return false;
+        while (m_at < m_s.size()) {
+            if (m_s[m_at] != '<') {
+                if (!char_data())
+                    return false;
+                continue;
+            }
+            bool ok = starts_with("<!--")      ? comment()
+                : starts_with("<![CDATA[")     ? cdata()
+                : starts_with("<?")            ? instruction()
+                : starts_with("</")            ? end_tag()
+                : starts_with("<!")            ? false // document types are not read
+                                               : start_tag();
+            if (!ok)
+                return false;
+        }
+        return m_root_done && m_depth == 0;
+    }
+
+private:
+    bool starts_with(const char* p) const { return m_s.compare(m_at, std::char_traits<char>::length(p), p) == 0; }
+    bool at_end() const { return m_at >= m_s.size(); }
+    char peek() const { return at_end() ? '\0' : m_s[m_at]; }
+
+    bool skip_space()
+    {
+        size_t from = m_at;
+        while (!at_end() && is_space(m_s[m_at]))
+            ++m_at;
+        return m_at != from;
+    }
+
+    bool name(std::string* out = nullptr)
+    {
+        size_t from = m_at;
+        for (bool first = true; !at_end(); first = false) {
+            size_t i = m_at;
+            char32_t c = next_code_point(m_s, i);
+            if (!(first ? is_name_start(c) : is_name_char(c)))
+                break;
+            m_at = i;
+        }
+        if (out)
+            *out = m_s.substr(from, m_at - from);
+        return m_at != from;
+    }
+
+    bool expect(char c)
+    {
+        if (peek() != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // S? '=' S?
+    bool equals()
+    {
+        skip_space();
+        if (!expect('='))
+            return false;
+        skip_space();
+        return true;
+    }
+
+    // A quoted value; value receives what lies between the quotes.
+    bool quoted(std::string& value)
+    {
+        char q = peek();
+        if (q != '"' && q != '\'')
+            return false;
+        size_t end = m_s.find(q, m_at + 1);
+        if (end == std::string::npos)
+            return false;
+        value = m_s.substr(m_at + 1, end - m_at - 1);
+        m_at = end + 1;
+        return true;
+    }
+
+    // version, then optional encoding and standalone, in that order.
+    bool declaration()
+    {
+        m_at = 5;
+        std::string key, value;
+        skip_space();
+        if (!name(&key) || key != "version" || !equals() || !quoted(value) || value.size() < 3 || value.compare(0, 2, "1.") != 0
+            || value.find_first_not_of("0123456789", 2) != std::string::npos)
+            return false;
+        bool spaced = skip_space();
+        size_t mark = m_at;
+        if (spaced && name(&key) && key == "encoding") {
+            if (!equals() || !quoted(value) || value.empty() || !std::isalpha(static_cast<unsigned char>(value[0]))
+                || value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") != std::string::npos)
+                return false;
+            spaced = skip_space();
+            mark = m_at;
+        } else {
+            m_at = mark;
+        }
+        if (spaced && name(&key) && key == "standalone") {
+            if (!equals() || !quoted(value) || (value != "yes" && value != "no"))
+                return false;
+            skip_space();
+        } else {
+            m_at = mark;
+        }
+        if (!starts_with("?>"))
+            return false;
+        m_at += 2;
+        return true;
+    }
+
+    // TinyXML passes over references it does not know (dropping the '&'):
+    // every reference must be one of the five predefined ones or a character
+    // reference to a character XML may hold.
+    static bool references_are_sound(const std::string& s, size_t from, size_t to)
+    {
+        for (size_t i = s.find('&', from); i < to; i = s.find('&', i + 1)) {
+            size_t semi = s.find(';', i);
+            if (semi >= to || semi - i > 12)
+                return false;
+            std::string ref = s.substr(i + 1, semi - i - 1);
+            if (ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos")
+                continue;
+            if (ref.size() < 2 || ref[0] != '#')
+                return false;
+            bool hex = ref[1] == 'x';
+            std::string digits = ref.substr(hex ? 2 : 1);
+            if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+                return false;
+            unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
+            if (c > 0x10FFFF || !is_xml_char(static_cast<char32_t>(c)))
+                return false;
+        }
+        return true;
+    }
+
+    // Outside the document element only white space; inside it no "]]>".
+    bool char_data()
+    {
+        size_t end = std::min(m_s.find('<', m_at), m_s.size());
+        bool ok = true;
+        if (m_depth == 0) {
+            for (size_t i = m_at; i < end && ok; ++i)
+                ok = is_space(m_s[i]);
+        } else {
+            size_t close = m_s.find("]]>", m_at);
+            ok = (close == std::string::npos || close >= end) && references_are_sound(m_s, m_at, end);
+        }
+        m_at = end;
+        return ok;
+    }
+
+    // No "--" inside, and no '-' before the closing "-->".
+    bool comment()
+    {
+        size_t end = m_s.find("-->", m_at + 4);
+        if (end == std::string::npos)
+            return false;
+        size_t doubled = m_s.find("--", m_at + 4);
+        if (doubled < end || (end > m_at + 4 && m_s[end - 1] == '-'))
+            return false;
+        m_at = end + 3;
+        return true;
+    }
+
+    bool cdata()
+    {
+        size_t end = m_s.find("]]>", m_at + 9);
+        if (end == std::string::npos || m_depth == 0)
+            return false;
+        m_at = end + 3;
+        return true;
+    }
+
+    // A target that is a name not starting with "xml" in any case; data after white
+    // space. TinyXML ends the instruction at its first '>', so data holding one
+    // cannot be kept and is refused.
+    bool instruction()
+    {
+        m_at += 2;
+        std::string target;
+        if (!name(&target))
+            return false;
+        std::string lower = target;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // TinyXML takes every target starting with "xml" for a declaration.
+        if (lower.compare(0, 3, "xml") == 0)
+            return false;
+        size_t end = m_s.find("?>", m_at);
+        if (end == std::string::npos)
+            return false;
+        if (end != m_at && !is_space(m_s[m_at]))
+            return false;
+        if (m_s.find('>', m_at) < end + 1)
+            return false;
+        m_at = end + 2;
+        return true;
+    }
+
+    bool end_tag()
+    {
+        m_at += 2;
+        if (!name())
+            return false;
+        skip_space();
+        if (!expect('>') || --m_depth < 0)
+            return false;
+        m_root_done = m_depth == 0;
+        return true;
+    }
+
+    // Attributes quoted and apart, no '<' in their values.
+    bool start_tag()
+    {
+        ++m_at;
+        if (m_root_done || !name())
+            return false;
+        for (;;) {
+            bool spaced = skip_space();
+            if (expect('>')) {
+                if (++m_depth > m_max_depth)
+                    return false;
+                return true;
+            }
+            if (starts_with("/>")) {
+                m_at += 2;
+                m_root_done = m_depth == 0;
+                return true;
+            }
+            std::string value;
+            if (!spaced || !name() || !equals() || !quoted(value) || value.find('<') != std::string::npos
+                || !references_are_sound(value, 0, value.size()))
+                return false;
+        }
+    }
+
+    const std::string& m_s;
+    int m_max_depth;
+    size_t m_at { 0 };
+    int m_depth { 0 };
+    bool m_root_done { false };
+};
 
 // Everything TinyXML kept must be XML again when written: refuses markup it
 // let through (a DTD, other declarations) and characters XML cannot hold.
@@ -130,6 +362,10 @@ bool is_clean(const TiXmlNode* node, bool top)
             break;
         case TiXmlNode::TINYXML_TEXT:
             if (top)
+                return false;
+            break;
+        case TiXmlNode::TINYXML_DECLARATION:
+            if (!top || n != node->FirstChild())
                 return false;
             break;
         case TiXmlNode::TINYXML_ELEMENT:
@@ -237,21 +473,6 @@ void write_node(std::string& out, const TiXmlNode* node, int depth, bool pretty)
         out += '\n';
 }
 
-bool read_file(const std::u16string& path, std::string& bytes)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size {};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= k_max_file_bytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
-    }
-    CloseHandle(file);
-    return ok;
-}
 
 }
 
@@ -295,15 +516,7 @@ bool XmlDocument::parse_utf8(const std::string& text)
     if (!m_tree)
         return false;
     auto fresh = std::make_unique<TiXmlDocument>();
-    // TinyXML stops at a NUL, which XML does not allow anyway.
-    bool ok = text.find('\0') == std::string::npos && is_xml_utf8(text) && references_are_sound(text);
-    if (ok) {
-        fresh->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        ok = !fresh->Error() && fresh->RootElement() && !fresh->RootElement()->NextSiblingElement()
-            && is_clean(fresh.get(), true);
-    }
-    if (!ok)
-        fresh = std::make_unique<TiXmlDocument>();
+    bool ok = parse_tinyxml(text, *fresh);
     m_tree->retired.push_back(std::move(m_tree->document));
     m_tree->document = std::move(fresh);
     return ok;
@@ -312,13 +525,10 @@ bool XmlDocument::parse_utf8(const std::string& text)
 bool XmlDocument::load(const std::u16string& device_path)
 {
     std::string bytes;
-    if (!read_file(device_path, bytes)) {
+    if (!read_device_file(device_path, bytes)) {
         parse_utf8({});
         return false;
     }
-    // The byte-order mark of UTF-8 is not part of the document.
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
     return parse_utf8(bytes);
 }
 
@@ -360,6 +570,62 @@ std::string XmlDocument::xml_utf8() const
             write_node(out, c, 0, true);
     }
     return out;
+}
+
+bool parse_tinyxml(std::string bytes, TiXmlDocument& document)
+{
+    // The byte-order mark of UTF-8 is not part of the document.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    // TinyXML stops at a NUL, which XML does not allow anyway.
+    bool ok = bytes.find('\0') == std::string::npos && is_xml_utf8(bytes) && MarkupScan(bytes, XmlDocument::max_depth).run();
+    if (ok) {
+        document.Clear();
+        document.ClearError();
+        // TinyXML stops quietly where it cannot go on: all of the text must have
+        // been read (a null result without an error is the end of the text).
+        const char* rest = document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        ok = !document.Error() && (!rest || *rest == '\0') && document.RootElement()
+            && !document.RootElement()->NextSiblingElement() && is_clean(&document, true);
+    }
+    if (!ok) {
+        document.Clear();
+        document.ClearError();
+    }
+    return ok;
+}
+
+bool read_device_file(const std::u16string& path, std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size {};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= k_max_xml_file_bytes;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+bool load_tinyxml(const std::u16string& device_path, TiXmlDocument& document)
+{
+    std::string bytes;
+    if (!read_device_file(device_path, bytes)) {
+        document.Clear();
+        return false;
+    }
+    return parse_tinyxml(std::move(bytes), document);
+}
+
+bool save_tinyxml(const TiXmlDocument& document, const std::u16string& device_path)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return write_file_atomically(device_path, printer.Str());
 }
 
 }

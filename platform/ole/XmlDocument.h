@@ -21,8 +21,12 @@ public:
     HRESULT set_resolve_externals(bool on);
     HRESULT set_validate_on_parse(bool on);
 
-    // Replace the content. A document that is not well-formed, has a DTD, or
-    // has no document element fails and leaves the document empty.
+    // Elements nested deeper than this are refused: TinyXML's parser recurses for each level.
+    static constexpr int max_depth = 256;
+
+    // Replace the content. A document that is not well-formed, has a DTD, is
+    // nested deeper than max_depth, or has no document element fails and
+    // leaves the document empty.
     bool load(const std::u16string& device_path);
     bool load_xml(const std::u16string& text);
     bool save(const std::u16string& device_path) const;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/windef.h"
+#include "platform/user/messages.h"
 
 #include <functional>
 
@@ -22,12 +23,6 @@ struct SHRGINFO {
     DWORD dwFlags;
 };
 using PSHRGINFO = SHRGINFO*;
-
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
 
 struct NMRGINFO {
     NMHDR hdr;

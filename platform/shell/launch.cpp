@@ -95,8 +95,8 @@ std::vector<std::string> plan(const LaunchRequest& r, const std::vector<std::str
     std::string target;
     if (is_web_address(file)) {
         target = to_host_utf8(file);
-    } else if (equal_nocase(file_name(file), u"iexplore.exe")) {
-        // The device browser: its parameter is the page to show.
+    } else if (equal_nocase(file_name(file), u"iexplore.exe") || equal_nocase(file, u":MSPIE")) {
+        // The device browser, by its file or its shell alias: its parameter is the page to show.
         std::u16string page = trimmed(r.parameters);
         if (is_web_address(page))
             target = to_host_utf8(page);

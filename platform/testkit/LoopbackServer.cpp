@@ -47,14 +47,21 @@ pid_t spawn_with_output(const std::vector<std::string>& argv, int& stdout_fd)
 }
 
 LoopbackServer::LoopbackServer()
+    : LoopbackServer(std::string(SV_TESTKIT_DIR) + "/loopback_server.py", { "{root}" })
+{
+}
+
+LoopbackServer::LoopbackServer(const std::string& script, const std::vector<std::string>& args)
 {
     std::string base = (std::filesystem::temp_directory_path() / "sv-http-XXXXXX").string();
     if (!mkdtemp(base.data()))
         return;
     m_root = base;
-    std::string script = std::string(SV_TESTKIT_DIR) + "/loopback_server.py";
+    std::vector<std::string> argv { "python3", script };
+    for (const auto& a : args)
+        argv.push_back(a == "{root}" ? m_root.string() : a);
     int out;
-    m_pid = spawn_with_output({ "python3", script, m_root.string() }, out);
+    m_pid = spawn_with_output(argv, out);
     if (m_pid < 0)
         return;
     // The first line is the port; reading it also waits until the server listens.

@@ -1,10 +1,12 @@
 // A scripted HTTP server on 127.0.0.1 for tests (loopback_server.py beside this
-// file): started on a free port by the constructor, stopped by the destructor.
+// file, or another script): started on a free port by the constructor, stopped
+// by the destructor.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 namespace testkit {
@@ -12,6 +14,9 @@ namespace testkit {
 class LoopbackServer {
 public:
     LoopbackServer();
+    // Another server script of the same kind: started as "python3 script args...",
+    // each argument "{root}" standing for the server's folder; it prints its port first.
+    LoopbackServer(const std::string& script, const std::vector<std::string>& args);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

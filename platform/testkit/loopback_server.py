@@ -135,6 +135,14 @@ class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
 
+def watch_parent(parent):
+    """Ends the server once the process that started it has gone, even if it could not say so."""
+    while os.getppid() == parent:
+        threading.Event().wait(0.5)
+    os._exit(0)
+
+
+threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
 server = Server(("127.0.0.1", 0), Handler)
 print(server.server_address[1], flush=True)
 server.serve_forever()

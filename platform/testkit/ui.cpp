@@ -9,7 +9,6 @@
 #include "platform/user/windows.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <vector>
 
@@ -183,33 +182,6 @@ HWND find_window(LPCWSTR class_name, LPCWSTR text)
     Search s { class_name, text, nullptr };
     EnumWindows(search_top, reinterpret_cast<LPARAM>(&s));
     return s.found;
-}
-
-bool capture_screen_png(const std::string& path)
-{
-    auto& screen = host::Screen::instance();
-    std::vector<unsigned char> rgb;
-    int w = 0, h = 0;
-    {
-        std::lock_guard guard(screen.lock());
-        w = screen.width();
-        h = screen.height();
-        rgb.reserve(static_cast<size_t>(w) * h * 3);
-        for (int i = 0; i < w * h; ++i) {
-            std::uint32_t p = screen.pixels()[i];
-            rgb.push_back(static_cast<unsigned char>(p >> 16));
-            rgb.push_back(static_cast<unsigned char>(p >> 8));
-            rgb.push_back(static_cast<unsigned char>(p));
-        }
-    }
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGB;
-    bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), w * 3, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
 }
 
 }

@@ -46,6 +46,11 @@ struct DrawingSeam {
         bool bold, const RECT* clip, bool measure_only) { nullptr };
     // The context's text colour (which WM_CTLCOLOR answers may change); returns the old one.
     COLORREF (*set_text_colour)(HDC dc, COLORREF colour) { nullptr };
+    // Inverts the pixels of rect (the caret).
+    void (*invert_rect)(HDC dc, const RECT& rect) { nullptr };
+    // A region's rectangles in its own coordinates; false when it is no region.
+    bool (*region_rects)(HRGN region, std::vector<RECT>& out) { nullptr };
+    void (*delete_region)(HRGN region) { nullptr };
 };
 
 void install_drawing_seam(const DrawingSeam& seam);

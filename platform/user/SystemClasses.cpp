@@ -1,5 +1,6 @@
 #include "platform/user/SystemClasses.h"
 
+#include "platform/user/ControlsSeam.h"
 #include "platform/user/windows.h"
 
 #include <mutex>
@@ -11,7 +12,11 @@ namespace platform {
 void register_system_classes()
 {
     static std::once_flag once;
-    std::call_once(once, [] { register_edit_class(); });
+    std::call_once(once, [] {
+        register_edit_class();
+        if (auto controls = controls_seam().register_classes)
+            controls();
+    });
 }
 
 void register_layer_class(LPCWSTR name, WNDPROC procedure, UINT style, int window_extra)

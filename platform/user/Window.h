@@ -28,16 +28,49 @@ public:
     bool menu_is_id { false };
 };
 
+// What a window's non-client area takes from each side of its rectangle: the
+// border, the caption (WS_CAPTION), the window scroll bars (WS_VSCROLL on the
+// right, WS_HSCROLL at the bottom).
+struct Insets {
+    int left { 0 };
+    int top { 0 };
+    int right { 0 };
+    int bottom { 0 };
+    bool any() const { return left || top || right || bottom; }
+};
+Insets non_client_insets(DWORD style);
+
+// One scroll bar's range, page and position (SCROLLINFO's fields); track is
+// where the thumb is while the user drags it.
+struct ScrollState {
+    int min { 0 };
+    int max { 100 };
+    UINT page { 0 };
+    int pos { 0 };
+    int track { 0 };
+    bool tracking { false };
+    bool disabled { false };
+};
+
 class Window {
 public:
-    // Border width of the non-client frame on each side (there is no caption:
-    // the shell shows top-level titles in its own bar).
+    // Border width of the non-client frame on each side.
     int frame() const { return (style & (WS_BORDER | WS_DLGFRAME)) ? 1 : 0; }
+    Insets insets() const { return non_client_insets(style); }
+    bool has_non_client() const { return insets().any(); }
     bool is_child() const { return (style & WS_CHILD) != 0; }
     int width() const { return rect.right - rect.left; }
     int height() const { return rect.bottom - rect.top; }
-    int client_width() const { return std::max(0, width() - 2 * frame()); }
-    int client_height() const { return std::max(0, height() - 2 * frame()); }
+    int client_width() const
+    {
+        Insets i = insets();
+        return std::max(0, width() - i.left - i.right);
+    }
+    int client_height() const
+    {
+        Insets i = insets();
+        return std::max(0, height() - i.top - i.bottom);
+    }
 
     HWND handle { nullptr };
     std::shared_ptr<const WindowClass> cls;
@@ -62,6 +95,20 @@ public:
     bool update_erase { false };
     bool internal_paint { false };
     bool frame_dirty { false };
+
+    // The window scroll bars (WS_HSCROLL, WS_VSCROLL).
+    ScrollState hscroll;
+    ScrollState vscroll;
+    // SetWindowRgn's region as rectangles in window coordinates; none: the whole rectangle.
+    bool has_region { false };
+    std::vector<RECT> region;
+    HRGN region_handle { nullptr };
+    // WM_SETREDRAW FALSE: nothing is invalidated until redrawing is on again.
+    bool no_redraw { false };
+    // The stylus passes through to what lies under it (a static that does not notify).
+    bool hit_through { false };
+    // Siblings beneath show through as well (a group box's frame).
+    bool see_through { false };
 
     bool destroying { false };
 };

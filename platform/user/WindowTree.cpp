@@ -250,7 +250,8 @@ RECT WindowTree::window_screen_rect(const Window& w) const
 POINT WindowTree::client_screen_origin(const Window& w) const
 {
     RECT r = window_screen_rect(w);
-    return { r.left + w.frame(), r.top + w.frame() };
+    Insets i = w.insets();
+    return { r.left + i.left, r.top + i.top };
 }
 
 RECT WindowTree::client_screen_rect(const Window& w) const
@@ -274,11 +275,22 @@ std::vector<RECT> WindowTree::visible_rects(const Window& w, bool whole_window) 
     if (rect_empty(area))
         return {};
     std::vector<RECT> rects { area };
+    if (w.has_region) {
+        // Only the window's own region of it.
+        std::vector<RECT> shaped;
+        for (const RECT& s : shape_of(w)) {
+            RECT part = rect_intersection(s, area);
+            if (!rect_empty(part))
+                shaped.push_back(part);
+        }
+        rects = shaped;
+    }
     if (!whole_window && (w.style & WS_CLIPCHILDREN)) {
         for (HWND c : w.children) {
             Window* cw = find(c);
             if (cw && (cw->style & WS_VISIBLE))
-                rects = rects_subtract(rects, window_screen_rect(*cw));
+                for (const RECT& s : shape_of(*cw))
+                    rects = rects_subtract(rects, s);
         }
     }
     // Siblings above, at every level up to the top-level windows (siblings always clip each other).
@@ -288,13 +300,41 @@ std::vector<RECT> WindowTree::visible_rects(const Window& w, bool whole_window) 
             if (s == cur->handle)
                 break;
             Window* sw = find(s);
-            if (sw && (sw->style & WS_VISIBLE))
-                rects = rects_subtract(rects, window_screen_rect(*sw));
+            if (sw && (sw->style & WS_VISIBLE) && !sw->see_through)
+                for (const RECT& s : shape_of(*sw))
+                    rects = rects_subtract(rects, s);
         }
         if (rects.empty())
             break;
     }
     return rects;
+}
+
+bool WindowTree::region_contains(const Window& w, POINT in_parent) const
+{
+    if (!rect_contains(w.rect, in_parent.x, in_parent.y))
+        return false;
+    if (!w.has_region)
+        return true;
+    const int x = in_parent.x - w.rect.left, y = in_parent.y - w.rect.top;
+    for (const RECT& r : w.region)
+        if (rect_contains(r, x, y))
+            return true;
+    return false;
+}
+
+std::vector<RECT> WindowTree::shape_of(const Window& w) const
+{
+    RECT wr = window_screen_rect(w);
+    if (!w.has_region)
+        return { wr };
+    std::vector<RECT> out;
+    for (const RECT& r : w.region) {
+        RECT s = rect_intersection(rect_offset(r, wr.left, wr.top), wr);
+        if (!rect_empty(s))
+            out.push_back(s);
+    }
+    return out;
 }
 
 HWND WindowTree::child_at(const Window& parent, POINT client, bool skip_hidden, bool skip_disabled) const
@@ -307,7 +347,9 @@ HWND WindowTree::child_at(const Window& parent, POINT client, bool skip_hidden, 
             continue;
         if (skip_disabled && (cw->style & WS_DISABLED))
             continue;
-        if (rect_contains(cw->rect, client.x, client.y))
+        if (cw->hit_through || cw->see_through)
+            continue;
+        if (region_contains(*cw, client))
             return c;
     }
     return nullptr;
@@ -317,7 +359,7 @@ HWND WindowTree::hit_test(POINT screen) const
 {
     for (HWND h : m_top) {
         Window* w = find(h);
-        if (!w || !(w->style & WS_VISIBLE) || !rect_contains(w->rect, screen.x, screen.y))
+        if (!w || !(w->style & WS_VISIBLE) || !region_contains(*w, screen))
             continue;
         for (;;) {
             RECT client = client_screen_rect(*w);
@@ -339,7 +381,7 @@ void WindowTree::invalidate(Window& w, const RECT* client_rect, bool erase, bool
 {
     RECT whole { 0, 0, w.client_width(), w.client_height() };
     RECT r = client_rect ? rect_intersection(*client_rect, whole) : whole;
-    if (rect_empty(r))
+    if (rect_empty(r) || w.no_redraw)
         return;
     w.update = rect_empty(w.update) ? r : rect_union(w.update, r);
     w.update_erase = w.update_erase || erase;
@@ -354,7 +396,8 @@ void WindowTree::invalidate(Window& w, const RECT* client_rect, bool erase, bool
         RECT part = rect_intersection(r, cw->rect);
         if (rect_empty(part))
             continue;
-        RECT local = rect_offset(part, -(cw->rect.left + cw->frame()), -(cw->rect.top + cw->frame()));
+        Insets ci = cw->insets();
+        RECT local = rect_offset(part, -(cw->rect.left + ci.left), -(cw->rect.top + ci.top));
         invalidate(*cw, &local, erase, true, wake);
     }
 }
@@ -370,7 +413,7 @@ void WindowTree::expose(const RECT& screen, std::vector<DWORD>& wake, std::vecto
         RECT wr = window_screen_rect(w);
         if (rect_empty(rect_intersection(wr, area)))
             return;
-        if (w.frame())
+        if (w.has_non_client())
             w.frame_dirty = true;
         RECT cr = client_screen_rect(w);
         RECT part = rect_intersection(cr, area);

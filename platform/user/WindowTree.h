@@ -56,6 +56,10 @@ public:
     // The deepest visible window at the point; disabled children pass the point to their parent.
     HWND hit_test(POINT screen) const;
     HWND child_at(const Window& parent, POINT client, bool skip_hidden, bool skip_disabled) const;
+    // Whether a point in the parent's client coordinates is on the window (its region, when it has one).
+    bool region_contains(const Window& w, POINT in_parent) const;
+    // The screen area the window takes: its rectangle, or its region's part of it.
+    std::vector<RECT> shape_of(const Window& w) const;
 
     // Paint bookkeeping. Returns the queue threads to wake.
     void invalidate(Window& w, const RECT* client_rect, bool erase, bool children, std::vector<DWORD>& wake);

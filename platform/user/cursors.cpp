@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/host/Input.h"
+#include "platform/user/layer.h"
 
 #include <atomic>
 
@@ -59,4 +60,14 @@ int ShowCursor(BOOL show)
     int count = show ? ++g_show_count : --g_show_count;
     tell_host(g_current.load());
     return count;
+}
+
+BOOL GetCursorPos(LPPOINT point)
+{
+    if (!point) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *point = platform::pointer_position();
+    return TRUE;
 }

@@ -23,3 +23,6 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
+// The stylus (or mouse) position on the screen as the last input left it; it
+// follows moves in the air too, which make no messages.
+BOOL GetCursorPos(LPPOINT point);

@@ -452,6 +452,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             repaint(hwnd);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFOCUS:
         repaint(hwnd);
         notify(hwnd, EN_SETFOCUS);

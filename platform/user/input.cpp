@@ -2,8 +2,10 @@
 
 #include "platform/core/errors.h"
 #include "platform/host/Clock.h"
+#include "platform/host/DeviceProfile.h"
 #include "platform/user/WindowTree.h"
 #include "platform/user/ShellHooks.h"
+#include "platform/user/NonClient.h"
 #include "platform/user/layer.h"
 #include "platform/user/system.h"
 
@@ -108,11 +110,12 @@ void route_pointer(const host::InputEvent& e)
             keys |= MK_LBUTTON;
             break;
         case host::InputEvent::Kind::PointerMove:
-            // A stylus in the air gives nothing.
-            if (!s.pointer_down)
+            // A stylus in the air gives nothing; the desktop's mouse hovers.
+            if (!s.pointer_down && host::profile().kind != host::DeviceKind::Desktop)
                 return;
             message = WM_MOUSEMOVE;
-            keys |= MK_LBUTTON;
+            if (s.pointer_down)
+                keys |= MK_LBUTTON;
             break;
         default:
             s.pointer_down = false;
@@ -123,6 +126,7 @@ void route_pointer(const host::InputEvent& e)
     HWND target = nullptr;
     POINT client {};
     UINT class_style = 0;
+    int hit = HTCLIENT;
     {
         std::lock_guard guard(tree().lock());
         target = tree().capture ? tree().capture : tree().hit_test({ e.x, e.y });
@@ -137,6 +141,18 @@ void route_pointer(const host::InputEvent& e)
         POINT o = tree().client_screen_origin(*w);
         client = { e.x - o.x, e.y - o.y };
         class_style = w->cls->style;
+        if (!tree().capture) {
+            RECT r = tree().window_screen_rect(*w);
+            hit = non_client_hit(*w, { e.x - r.left, e.y - r.top });
+        }
+    }
+    if (hit != HTCLIENT) {
+        // The caption, the close box, the border and the window scroll bars.
+        if (message == WM_LBUTTONDOWN)
+            post_to_window(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), point_lparam(e.x, e.y), true);
+        else if (message == WM_LBUTTONUP)
+            post_to_window(target, WM_NCLBUTTONUP, static_cast<WPARAM>(hit), point_lparam(e.x, e.y), true);
+        return;
     }
     if (message == WM_LBUTTONDOWN) {
         std::lock_guard guard(s.lock);

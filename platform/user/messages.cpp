@@ -5,6 +5,7 @@
 #include "platform/core/threads.h"
 #include "platform/host/Clock.h"
 #include "platform/user/WindowTree.h"
+#include "platform/user/NonClient.h"
 #include "platform/user/layer.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ int retrieve(MSG* out, HWND hwnd_filter, UINT min, UINT max, bool remove, bool w
                 lk.unlock();
                 q->last_time = out->time;
                 q->last_pos = out->pt;
-                if (remove && input && (out->message == WM_LBUTTONDOWN || out->message == WM_LBUTTONDBLCLK))
+                if (remove && input && (out->message == WM_LBUTTONDOWN || out->message == WM_LBUTTONDBLCLK || out->message == WM_NCLBUTTONDOWN))
                     activate_on_click(out->hwnd);
                 return 1;
             }
@@ -409,6 +410,8 @@ LRESULT DispatchMessageW(const MSG* msg)
         return 0;
     }
     if (!msg->hwnd)
+        return 0;
+    if (non_client_press_consumes(*msg))
         return 0;
     return call_window(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

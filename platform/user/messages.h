@@ -96,6 +96,19 @@
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
+// What a control answers to WM_GETDLGCODE: the keys it keeps from the dialog, and its kind.
+#define DLGC_WANTARROWS 0x0001u
+#define DLGC_WANTTAB 0x0002u
+#define DLGC_WANTALLKEYS 0x0004u
+#define DLGC_WANTMESSAGE 0x0004u
+#define DLGC_HASSETSEL 0x0008u
+#define DLGC_DEFPUSHBUTTON 0x0010u
+#define DLGC_UNDEFPUSHBUTTON 0x0020u
+#define DLGC_RADIOBUTTON 0x0040u
+#define DLGC_WANTCHARS 0x0080u
+#define DLGC_STATIC 0x0100u
+#define DLGC_BUTTON 0x2000u
+
 #define PM_NOREMOVE 0x0000u
 #define PM_REMOVE 0x0001u
 #define PM_NOYIELD 0x0002u
@@ -148,6 +161,14 @@ struct COPYDATASTRUCT {
     PVOID lpData;
 };
 using PCOPYDATASTRUCT = COPYDATASTRUCT*;
+
+// The head of every WM_NOTIFY record; code tells the record's kind.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using LPNMHDR = NMHDR*;
 
 using WNDPROC = LRESULT (*)(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -3,6 +3,7 @@
 #include "platform/core/errors.h"
 #include "platform/user/DrawingSeam.h"
 #include "platform/user/WindowTree.h"
+#include "platform/user/caret.h"
 #include "platform/user/layer.h"
 #include "platform/user/messages.h"
 #include "platform/user/rects.h"
@@ -122,24 +123,6 @@ LRESULT default_paint_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM, bo
             seam.fill_rect(dc, client, brush);
         }
         return 1;
-    }
-    case WM_NCPAINT: {
-        RECT frame { 0, 0, 0, 0 };
-        {
-            std::lock_guard guard(tree().lock());
-            Window* w = tree().find(hwnd);
-            if (!w || !w->frame())
-                return 0;
-            frame = { 0, 0, w->width(), w->height() };
-        }
-        const DrawingSeam& seam = drawing_seam();
-        if (seam.get_dc && seam.frame_rect && seam.release_dc) {
-            if (HDC dc = seam.get_dc(hwnd, true, nullptr)) {
-                seam.frame_rect(dc, frame, GetSysColor(COLOR_WINDOWFRAME));
-                seam.release_dc(hwnd, dc);
-            }
-        }
-        return 0;
     }
     default: handled = false; return 0;
     }
@@ -299,7 +282,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
         }
         area = w->update;
         erase = w->update_erase;
-        frame = w->frame_dirty && w->frame();
+        frame = w->frame_dirty && w->has_non_client();
         w->update = { 0, 0, 0, 0 };
         w->update_erase = false;
         w->internal_paint = false;
@@ -307,6 +290,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     }
     if (frame)
         call_window(hwnd, WM_NCPAINT, 1, 0);
+    caret_before_paint(hwnd);
     paint->rcPaint = area;
     const DrawingSeam& seam = drawing_seam();
     HDC dc = seam.get_dc ? seam.get_dc(hwnd, false, &area) : nullptr;
@@ -321,6 +305,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
     const DrawingSeam& seam = drawing_seam();
     if (paint && paint->hdc && seam.release_dc)
         seam.release_dc(hwnd, paint->hdc);
+    caret_after_paint(hwnd);
     return TRUE;
 }
 

@@ -15,6 +15,14 @@
 #define RDW_ERASENOW 0x0200u
 #define RDW_NOCHILDREN 0x0040u
 
+// WM_PRINTCLIENT's flags: a window that answers it draws its client area into
+// the device context it is given (DefWindowProc draws nothing).
+#define PRF_CHECKVISIBLE 0x0001u
+#define PRF_NONCLIENT 0x0002u
+#define PRF_CLIENT 0x0004u
+#define PRF_ERASEBKGND 0x0008u
+#define PRF_CHILDREN 0x0010u
+
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;

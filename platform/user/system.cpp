@@ -15,10 +15,15 @@ bool smartphone() { return host::profile().kind == host::DeviceKind::Smartphone;
 
 }
 
+bool desktop_profile() { return host::profile().kind == host::DeviceKind::Desktop; }
+
 int screen_scale()
 {
     auto& s = host::Screen::instance();
     int shorter = std::min(s.width(), s.height());
+    // The desktop's 800 x 600 is its 1x.
+    if (desktop_profile())
+        return std::clamp(shorter / 600, 1, 4);
     // Smartphones come in multiples of 176 pixels across as well as of 240.
     int base = smartphone() && shorter % 176 == 0 ? 176 : 240;
     return std::clamp(shorter / base, 1, 4);
@@ -27,6 +32,8 @@ int screen_scale()
 int top_bar_height()
 {
     int w = host::Screen::instance().width();
+    if (desktop_profile())
+        return 0;
     if (smartphone()) {
         switch (w) {
         case 176: return 20;
@@ -60,8 +67,9 @@ int GetSystemMetrics(int index)
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL: return 13 * k;
-    case SM_CYCAPTION:
-    case SM_CYMENU: return platform::top_bar_height();
+    // The desktop's captions are its own; a handheld's are as high as its top bar.
+    case SM_CYCAPTION: return platform::desktop_profile() ? 18 * k : platform::top_bar_height();
+    case SM_CYMENU: return platform::desktop_profile() ? 18 * k : platform::top_bar_height();
     case SM_CXBORDER:
     case SM_CYBORDER:
     case SM_CXDLGFRAME:

@@ -91,6 +91,8 @@ namespace platform {
 
 // The screen's scale factor (1 to 4) and the height of the bars above and below the work area.
 int screen_scale();
+// The desktop tools' device: no top bar, no menu bar, captions of its own.
+bool desktop_profile();
 int top_bar_height();
 RECT work_area();
 

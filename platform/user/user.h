@@ -5,6 +5,7 @@
 #include "platform/core/windef.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/caret.h"
 #include "platform/user/cursors.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"

@@ -4,6 +4,9 @@
 #include "platform/core/wtext.h"
 #include "platform/user/WindowTree.h"
 #include "platform/user/input.h"
+#include "platform/user/DrawingSeam.h"
+#include "platform/user/NonClient.h"
+#include "platform/user/caret.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/layer.h"
 #include "platform/user/rects.h"
@@ -44,7 +47,11 @@ int copy_out(const std::u16string& text, LPWSTR buffer, int capacity)
 }
 
 // Client origin in the parent's client coordinates (screen for top-level windows), as WM_MOVE reports it.
-POINT client_origin_in_parent(const Window& w) { return { w.rect.left + w.frame(), w.rect.top + w.frame() }; }
+POINT client_origin_in_parent(const Window& w)
+{
+    Insets i = w.insets();
+    return { w.rect.left + i.left, w.rect.top + i.top };
+}
 
 void send_size_and_move(HWND hwnd, bool sized, bool moved)
 {
@@ -67,7 +74,7 @@ void send_size_and_move(HWND hwnd, bool sized, bool moved)
 void invalidate_tree_locked(HWND hwnd, std::vector<DWORD>& wake)
 {
     tree().walk_from(hwnd, [&](Window& w) {
-        if (w.frame())
+        if (w.has_non_client())
             w.frame_dirty = true;
         tree().invalidate(w, nullptr, true, false, wake);
     });
@@ -95,9 +102,18 @@ void send_nc_destroy(HWND hwnd)
         send_nc_destroy(c);
     forget_window_timers(hwnd, thread);
     forget_window_hot_keys(hwnd);
+    forget_non_client_press(hwnd);
+    forget_caret_of(hwnd);
     call_window(hwnd, WM_NCDESTROY, 0, 0);
-    std::lock_guard guard(tree().lock());
-    tree().remove(hwnd);
+    HRGN region = nullptr;
+    {
+        std::lock_guard guard(tree().lock());
+        if (Window* w = tree().find(hwnd))
+            region = w->region_handle;
+        tree().remove(hwnd);
+    }
+    if (region && drawing_seam().delete_region)
+        drawing_seam().delete_region(region);
 }
 
 bool class_matches(const Window& w, LPCWSTR class_name)
@@ -112,6 +128,16 @@ bool class_matches(const Window& w, LPCWSTR class_name)
 }
 
 namespace platform {
+
+void set_hit_through(HWND hwnd, bool through)
+{
+    with_window(hwnd, [&](Window& w) { w.hit_through = through; });
+}
+
+void set_see_through(HWND hwnd, bool through)
+{
+    with_window(hwnd, [&](Window& w) { w.see_through = through; });
+}
 
 void forget_thread_windows(DWORD thread_id)
 {
@@ -798,8 +824,11 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD)
 {
     if (!rect)
         return FALSE;
-    int f = (style & (WS_BORDER | WS_DLGFRAME)) ? 1 : 0;
-    InflateRect(rect, f, f);
+    Insets i = non_client_insets(style);
+    rect->left -= i.left;
+    rect->top -= i.top;
+    rect->right += i.right;
+    rect->bottom += i.bottom;
     return TRUE;
 }
 
@@ -819,6 +848,38 @@ HWND ChildWindowFromPoint(HWND parent, POINT point)
         result = c ? c : parent;
     });
     return result;
+}
+
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
+{
+    const DrawingSeam& seam = drawing_seam();
+    std::vector<RECT> rects;
+    if (region && (!seam.region_rects || !seam.region_rects(region, rects)))
+        return 0;
+    HRGN old = nullptr;
+    RECT before {};
+    std::vector<DWORD> wake;
+    std::vector<RECT> desktop_parts;
+    {
+        std::lock_guard guard(tree().lock());
+        Window* w = tree().find(hwnd);
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        old = w->region_handle;
+        w->region_handle = region;
+        w->has_region = region != nullptr;
+        w->region = std::move(rects);
+        before = tree().window_screen_rect(*w);
+        if (redraw && tree().visible(*w))
+            tree().expose(before, wake, desktop_parts);
+    }
+    if (old && old != region && seam.delete_region)
+        seam.delete_region(old);
+    wake_threads(wake);
+    paint_desktop(desktop_parts);
+    return 1;
 }
 
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int capacity)
@@ -952,6 +1013,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     LRESULT painted = default_paint_message(hwnd, message, wparam, lparam, handled);
     if (handled)
         return painted;
+    LRESULT non_client = default_non_client_message(hwnd, message, wparam, lparam, handled);
+    if (handled)
+        return non_client;
     switch (message) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
@@ -985,12 +1049,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
                 SetFocus(hwnd);
         }
         return 0;
+    case WM_SETREDRAW:
+        // Off: nothing is invalidated; on again: the owner invalidates what changed.
+        with_window(hwnd, [&](Window& w) { w.no_redraw = wparam == FALSE; });
+        return 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;
     case WM_MOUSEACTIVATE: return 1;
-    case WM_NCHITTEST: return 1;
     default: return 0;
     }
 }

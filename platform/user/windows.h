@@ -192,6 +192,11 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 
+// The window owns the region from then on (it is deleted when replaced or when
+// the window goes). Only its area (window coordinates) is hit and drawn; null
+// gives the whole rectangle back.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int capacity);
 int GetWindowTextLengthW(HWND hwnd);
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
@@ -203,3 +208,12 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lparam);
 // Case-blind; a null class or title matches any.
 HWND FindWindowW(LPCWSTR class_name, LPCWSTR window_name);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD process_id);
+
+namespace platform {
+
+// The window takes no stylus input: points over it go to what lies beneath (a plain static).
+void set_hit_through(HWND hwnd, bool through);
+// As well, the siblings beneath it are drawn through it (a group box's frame over the controls it holds).
+void set_see_through(HWND hwnd, bool through);
+
+}

@@ -13,6 +13,10 @@
 #include "ringtone/tests/SaveFlowTest.h"
 #include "skin/ControlEdit.h"
 
+#include "audio/FileReader.h"
+#include "audio/PlayChain.h"
+#include "platform/core/files.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -231,6 +235,47 @@ TEST_F(ConvertTest, AWavPieceBecomesAMonoConstantRateMp3AtThreeQuartersScale)
     EXPECT_NEAR(std::stoi(mp3["peak"]), 32767 * 3 / 4, 32767 * 6 / 100);
 }
 
+namespace {
+
+double g_free_space = 0;
+
+}
+
+// The expected size is the piece's duration at the target bit rate, the duration
+// reckoned in the reader's own units: bytes, whole blocks or frames.
+TEST_F(ConvertTest, TheFreeSpaceTestTakesThePieceAsADuration)
+{
+    struct Case {
+        const char* file;
+        const char* format;
+        int units;      // of two seconds
+        int target;     // bit/s
+    };
+    const Case cases[] = {
+        { "pcm.wav", "-r 22050 -c 1 -b 16", 2 * 44100, 32000 },
+        { "adpcm.wav", "-r 22050 -c 1 -e ms-adpcm", 2 * 22050 / 1012, 32000 },
+        { "gsm.wav", "-r 8000 -c 1 -e gsm-full-rate", 2 * 8000 / 320, 32000 },
+        { "vorbis.ogg", "-r 44100 -c 2", 2 * 44100, 64000 },
+    };
+    FormConverting::set_free_space_query([](const std::u16string&) { return g_free_space; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::u16string source = u"\\My Documents\\" + std::u16string(c.file, c.file + std::strlen(c.file));
+        rtest::make_sound(source, c.format, "3 sine 440");
+        FormConverting form(m_parent.get(), m_skin.get(), source, rings() + u"/Out.mp3", 0, c.units);
+        ASSERT_EQ(form.target_bitrate(), c.target);
+        // Two seconds less what the units round off (a block is 46 or 40 ms here).
+        std::unique_ptr<audio::PlayChain> chain = audio::PlayChain::create(source);
+        const double seconds = chain->get_reader()->position_to_time(c.units);
+        EXPECT_NEAR(seconds, 2.0, 0.05);
+        const double expected = seconds * c.target / 8;
+        g_free_space = expected * 1.01;
+        EXPECT_TRUE(form.has_free_space());
+        g_free_space = expected * 0.99;
+        EXPECT_FALSE(form.has_free_space());
+    }
+}
+
 TEST_F(ConvertTest, CancelKeepsTheFileOfThatNameAndLeavesNothingElse)
 {
     const std::u16string source = tone();
@@ -255,9 +300,88 @@ TEST_F(ConvertTest, CancelKeepsTheFileOfThatNameAndLeavesNothingElse)
     }
 }
 
+// Cancel pressed after the worker put the new file in place, before the form's next
+// tick: the conversion finished, and an Assign goes on with the file.
+TEST_F(ConvertTest, ACancelAfterTheWorkerFinishedIsTooLate)
+{
+    const std::u16string source = tone();
+    const std::u16string output = rings() + u"/Keep.mp3";
+    rtest::write_text(output, "the ringtone made before");
+    ModalSteps steps;
+    steps.on<FormSave>([&](FormSave& form) {
+        static_cast<skinner::ControlEdit*>(form.find_control(u"edtName"))->set_text(u"Keep");
+        ModalSteps::click(form, u"btnOk");
+    });
+    bool converted = false;
+    steps.on<FormConverting>([&](FormConverting& form) {
+        // Real time only: the clock stands, so no tick closes the form first.
+        while (form.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        converted = form.converted();
+        ModalSteps::click(form, u"btnCancel");
+    });
+    const std::u16string made = make_ringtone_file(*m_parent, *m_skin, source, 0, bytes_per_second, true);
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(made, output);
+    EXPECT_NE(rtest::read_text(output), "the ringtone made before");
+    EXPECT_EQ(rtest::check_mp3(output)["ffmpeg_errors"], "0");
+    EXPECT_EQ(rtest::list_folder(rings()), (Names { "Keep.mp3" }));
+}
+
+namespace {
+
+// "\Windows\Rings/", the name, ".mp3" and the conversion's ".~part": 259 units, one
+// less than the device's MAX_PATH.
+const std::u16string kLongestName(259 - 15 - 4 - 6, u'x');
+// 81 characters of three bytes and the ten of ".mp3.~part": 253 bytes, what the host's
+// file system takes.
+const std::u16string kLongestHostName(81, u'\u306e');
+
+}
+
+// Names right at the file system's limits are made; one more character is refused
+// before the conversion (in the failure table below).
+TEST_F(ConvertTest, TheLongestNamesTheFileSystemTakesAreMade)
+{
+    const std::u16string source = tone();
+    for (const std::u16string& name : { kLongestName, kLongestHostName }) {
+        ModalSteps steps;
+        steps.on<FormSave>([&](FormSave& form) {
+            static_cast<skinner::ControlEdit*>(form.find_control(u"edtName"))->set_text(name);
+            ModalSteps::click(form, u"btnOk");
+        });
+        steps.on<FormConverting>([&](FormConverting& form) { finish(form); });
+        const std::u16string made = make_ringtone_file(*m_parent, *m_skin, source, 0, bytes_per_second / 2, false);
+        EXPECT_EQ(made, rings() + u"/" + name + u".mp3");
+        EXPECT_EQ(rtest::check_mp3(made)["ffmpeg_errors"], "0");
+    }
+}
+
+// An unpaired surrogate in the name: the file takes U+FFFD in its place, and so does the
+// path returned (which an Assign stores), so that the path names the file.
+TEST_F(ConvertTest, AnUnpairedSurrogateIsStoredAsTheFileSystemHoldsIt)
+{
+    const std::u16string source = tone();
+    ModalSteps steps;
+    steps.on<FormSave>([&](FormSave& form) {
+        static_cast<skinner::ControlEdit*>(form.find_control(u"edtName"))->set_text(u"Ring\xD800tone");
+        ModalSteps::click(form, u"btnOk");
+    });
+    steps.on<FormConverting>([&](FormConverting& form) { finish(form); });
+    const std::u16string made = make_ringtone_file(*m_parent, *m_skin, source, 0, bytes_per_second / 2, true);
+    EXPECT_EQ(made, rings() + u"/Ring\uFFFDtone.mp3");
+    EXPECT_EQ(rtest::list_folder(rings()), (Names { "Ring\xEF\xBF\xBDtone.mp3" }));
+    WIN32_FIND_DATAW found {};
+    HANDLE search = FindFirstFileW(made.c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::u16string(found.cFileName), u"Ring\uFFFDtone.mp3") << "the listing gives the same name";
+    FindClose(search);
+}
+
 TEST_F(ConvertTest, AFailedConversionIsReportedAndKeepsTheFileOfThatName)
 {
-    enum Trouble { NO_SPACE, NO_READER, SOURCE_IS_OUTPUT, NAME_WITH_SEPARATOR, NAME_WITH_DOTS, FULL_STORAGE, EMPTY_PIECE };
+    enum Trouble { NO_SPACE, NO_READER, SOURCE_IS_OUTPUT, NAME_WITH_SEPARATOR, NAME_WITH_DOTS, NAME_TOO_LONG,
+                   NAME_TOO_LONG_FOR_THE_HOST, FULL_STORAGE, EMPTY_PIECE };
     struct Case {
         const char* what;
         Trouble trouble;
@@ -269,6 +393,10 @@ TEST_F(ConvertTest, AFailedConversionIsReportedAndKeepsTheFileOfThatName)
         { "the source is the output", SOURCE_IS_OUTPUT, true },
         { "a separator in the name", NAME_WITH_SEPARATOR, false },
         { "a name that leads up", NAME_WITH_DOTS, false },
+        // One unit more than the longest path (the temporary file beside the output
+        // included), or 256 bytes of UTF-8 in one name.
+        { "a name too long for the device", NAME_TOO_LONG, false },
+        { "a name too long for the host", NAME_TOO_LONG_FOR_THE_HOST, false },
         { "the storage fills up", FULL_STORAGE, true },
         { "a piece that ends where it starts", EMPTY_PIECE, true },
     };
@@ -293,6 +421,10 @@ TEST_F(ConvertTest, AFailedConversionIsReportedAndKeepsTheFileOfThatName)
             name = u"..\\..\\My Documents\\Keep";
         if (c.trouble == NAME_WITH_DOTS)
             name = u"..";
+        if (c.trouble == NAME_TOO_LONG)
+            name = kLongestName + u"x";
+        if (c.trouble == NAME_TOO_LONG_FOR_THE_HOST)
+            name = kLongestHostName + u"\u306e";
         if (c.trouble == EMPTY_PIECE)
             end = 0;
 

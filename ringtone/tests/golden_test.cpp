@@ -12,15 +12,13 @@
 #include "ringtone/tests/RingtoneFiles.h"
 
 #include "platform/host/Screen.h"
-#include "platform/imaging/YsRawPngDecoder.h"
+#include "platform/testkit/Golden.h"
 #include "platform/testkit/HostFiles.h"
 #include "platform/testkit/StepScript.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,30 +31,9 @@ std::string golden_path(const std::string& name) { return std::string(SV_RINGTON
 void expect_screen_matches(const std::string& name)
 {
     testkit::pump();
-    const std::string golden = golden_path(name);
-    if (std::getenv("SV_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-        ASSERT_TRUE(testkit::capture_screen_png(golden));
-        GTEST_SKIP() << "golden picture written: " << golden;
-    }
-    const std::string file = testkit::read_host_file(golden);
-    ASSERT_FALSE(file.empty()) << "missing " << golden;
-    YsRawPngDecoder png;
-    ASSERT_TRUE(png.decode(reinterpret_cast<const unsigned char*>(file.data()), file.size()));
-    const host::Screen& screen = host::Screen::instance();
-    ASSERT_EQ(png.width(), screen.width());
-    ASSERT_EQ(png.height(), screen.height());
-    int differing = 0;
-    for (int i = 0; i < screen.width() * screen.height(); ++i) {
-        std::uint32_t p = screen.pixels()[i];
-        const unsigned char* g = png.rgba() + 4 * i;
-        differing += g[0] != ((p >> 16) & 0xFF) || g[1] != ((p >> 8) & 0xFF) || g[2] != (p & 0xFF);
-    }
-    if (differing) {
-        std::string actual = testkit::make_temp_folder() + "/" + name + "-actual.png";
-        testkit::capture_screen_png(actual);
-        ADD_FAILURE() << differing << " pixels differ from " << golden << "; this screen is in " << actual;
-    }
+    EXPECT_TRUE(testkit::screen_matches_golden(golden_path(name)));
+    if (testkit::updating_golden())
+        GTEST_SKIP() << "golden picture written: " << golden_path(name);
 }
 
 class Golden : public rtest::MainFormTest {

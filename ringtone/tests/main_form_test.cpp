@@ -3,6 +3,8 @@
 #include "ringtone/tests/AppTestSupport.h"
 #include "ringtone/tests/ModalSteps.h"
 
+#include "ringtone/FormConverting.h"
+#include "ringtone/FormReport.h"
 #include "ringtone/FormSave.h"
 #include "ringtone/tests/RingtoneTestSupport.h"
 
@@ -97,16 +99,18 @@ TEST_F(MainForm, EscapeIsCancel)
     EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
 }
 
-// Start and Finish press their buttons; a piece of 1000 units or less is no piece.
+// Start and Finish press their buttons; a piece of a tenth of a second or less (17640
+// bytes of this WAV) is no piece.
 TEST_F(MainForm, StartThenFinishMarksThePiece)
 {
     struct Case {
         int start, end;
         bool saved;
     };
-    for (Case c : { Case { 0, 1000, false }, Case { 0, 1004, true }, Case { 4000, 5000, false }, Case { 4000, 5004, true },
-                    Case { 8000, 4000, false } }) {
+    for (Case c : { Case { 0, 17640, false }, Case { 0, 17644, true }, Case { 40000, 57640, false },
+                    Case { 40000, 57644, true }, Case { 8000, 4000, false } }) {
         play_held("Tone.wav");
+        EXPECT_EQ(m_form->shortest_piece(), 17640);
         m_form->show_panel(m_form->panel_start());
         hear_at(c.start);
         m_form->on_command(u"Start");
@@ -156,10 +160,25 @@ TEST_F(MainForm, ExitAndTheExitButtonEndTheModalRun)
 }
 
 // Assign without a chosen file makes nothing: back to the save panel, the program goes on.
+// Nothing selected: the name form comes, the conversion has nothing to read, the report
+// says so, and the save panel stays.
 TEST_F(MainForm, AnAssignThatMadeNothingStaysOnTheSavePanel)
 {
     m_form->show_panel(m_form->panel_save());
+    ASSERT_EQ(m_form->panel_file().files().selected_path(), u"");
+    rtest::ModalSteps steps;
+    std::u16string report;
+    steps.on<FormSave>([](FormSave& form) { rtest::ModalSteps::click(form, u"btnOk"); });
+    steps.on<FormConverting>([](FormConverting& form) {
+        ASSERT_TRUE(rtest::eventually([&] { return !form.is_running(); }));
+        testkit::advance(100);
+    });
+    steps.on<FormReport>([&](FormReport& form) {
+        report = form.message();
+        rtest::ModalSteps::click(form, u"btnOk");
+    });
     m_form->on_command(u"Assign");
+    EXPECT_EQ(report, m_skin->translate(u"Can't_make_ringtone"));
     EXPECT_EQ(m_form->visible_panel(), &m_form->panel_save());
     EXPECT_TRUE(IsWindow(m_form->hwnd()));
 }

@@ -1,5 +1,7 @@
 // Naming a ringtone: the next free number in the folder, the names that may become a file,
 // and the name form as the save flow shows it.
+#include "ringtone/FormConverting.h"
+#include "ringtone/FormReport.h"
 #include "ringtone/FormSave.h"
 #include "ringtone/MakeRingtone.h"
 #include "ringtone/RingtoneName.h"
@@ -10,9 +12,17 @@
 #include "skin/ControlFrame.h"
 
 #include "base/FileSystem.h"
+#include "base/Paths.h"
+#include "platform/core/files.h"
+#include "platform/core/wtext.h"
+#include "platform/testkit/HostFiles.h"
+#include "platform/testkit/StepScript.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/input.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using rtest::ModalSteps;
@@ -91,9 +101,86 @@ TEST_F(NameFormTest, AnErasedNameMakesNothing)
     EXPECT_EQ(rtest::list_folder(rings()), std::vector<std::string> {});
 }
 
-TEST_F(NameFormTest, WithoutASourceNothingIsAskedOrMade)
+// Nothing selected: the name form proposes a bare number, and the conversion, which has
+// nothing to read, ends in the report.
+TEST_F(NameFormTest, WithoutASourceTheNameFormAndTheReportCome)
 {
-    // No step: a form shown here would wait for ever.
+    ModalSteps steps;
+    std::u16string proposed, report;
+    steps.on<FormSave>([&](FormSave& form) {
+        proposed = form.entered_name();
+        ModalSteps::click(form, u"btnOk");
+    });
+    steps.on<FormConverting>([&](FormConverting& form) { finish(form); });
+    steps.on<FormReport>([&](FormReport& form) {
+        report = form.message();
+        ModalSteps::click(form, u"btnOk");
+    });
     EXPECT_EQ(make_ringtone_file(*m_parent, *m_skin, u"", 0, 1000, true), u"");
+    EXPECT_EQ(proposed, u"_001");
+    EXPECT_EQ(report, m_skin->translate(u"Can't_make_ringtone"));
     EXPECT_EQ(rtest::list_folder(rings()), std::vector<std::string> {});
+}
+
+// A source may hold characters no file name may: the proposal leaves them out, so that
+// it passes the name check, and numbers on after the files named so.
+TEST_F(NameFormTest, TheProposalLeavesOutWhatNoFileNameHolds)
+{
+    struct Case {
+        const char* source; // a host name: the host takes what the device refuses
+        std::u16string proposal;
+    };
+    const Case cases[] = {
+        { "a*b.wav", u"ab_005" }, { "what?.mp3", u"what_001" }, { "<x>|\"y\":z.ogg", u"xyz_001" },
+        { "tab\tname.wav", u"tabname_001" },
+    };
+    rtest::write_text(rings() + u"\\ab_004.mp3", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        testkit::write_host_file(platform::host_path(u"\\My Documents") + "/" + c.source, "x");
+        ModalSteps steps;
+        std::u16string proposed;
+        steps.on<FormSave>([&](FormSave& form) {
+            proposed = form.entered_name();
+            ModalSteps::click(form, u"btnCancel");
+        });
+        make_ringtone_file(*m_parent, *m_skin, u"\\My Documents\\" + platform::from_host_utf8(c.source), 0, 1000, false);
+        EXPECT_EQ(proposed, c.proposal);
+        EXPECT_TRUE(os::is_plain_file_name(proposed));
+    }
+}
+
+// Enter in the name box is OK and Escape is Cancel, as keys reach the form.
+TEST_F(NameFormTest, EnterConfirmsAndEscapeCancels)
+{
+    rtest::write_text(u"\\My Documents\\Song.mp3", "x");
+    for (unsigned key : { unsigned(VK_RETURN), unsigned(VK_ESCAPE) }) {
+        SCOPED_TRACE(key);
+        FormSave form(m_parent.get(), m_skin.get(), u"prompt", u"Song_001");
+        testkit::StepScript script;
+        bool focused = false;
+        // Looks again, in the running loop, until the form has closed; a form left
+        // open is closed by hand.
+        std::function<void(int)> closed = [&](int tries) {
+            if (!form.in_modal_run())
+                return;
+            if (tries == 0) {
+                ADD_FAILURE() << "the key left the form open";
+                form.close();
+                return;
+            }
+            script.post([&closed, tries] { closed(tries - 1); });
+        };
+        script.post([&] {
+            focused = form.is_focused(form.find_control(u"edtName"));
+            // Left for the running loop to deliver.
+            testkit::inject_key(key, true);
+            testkit::inject_key(key, false);
+            closed(100);
+        });
+        form.do_modal();
+        testkit::pump();
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(form.entered_name(), key == VK_RETURN ? u"Song_001" : u"");
+    }
 }

@@ -1,5 +1,5 @@
 // Playback on the main form: the position now heard (what the player holds
-// unheard taken off the reader's position, in bytes or in frames), the Left and
+// unheard taken off the reader's position, in bytes, frames or blocks), the Left and
 // Right jumps, the slider's drag, the end of playback seen by the position
 // timer, and a form destroyed while it plays. Sound goes to the virtual device,
 // paced by the test clock.
@@ -59,7 +59,7 @@ protected:
 struct BacklogCase {
     const char* song;
     // Reader units in one second of sound, and how far the decoder's own lead may reach.
-    int units_per_second;
+    double units_per_second;
     int tolerance;
 };
 
@@ -71,7 +71,9 @@ TEST_P(Backlog, TheMarkIsWhatHasBeenHeard)
 {
     const BacklogCase& c = GetParam();
     start(c.song);
-    ASSERT_GT(m_form->player().get_pending_samples(), 44100 / 2) << "the player holds more than half a second";
+    EXPECT_NEAR(m_form->shortest_piece(), c.units_per_second / 10, 1) << "a tenth of a second";
+    ASSERT_GT(m_form->player().get_pending_samples(), reader().get_sample_rate() / 2)
+        << "the player holds more than half a second";
     ASSERT_GT(reader().get_position(), c.units_per_second / 2);
     int heard = m_form->get_play_position();
     EXPECT_GE(heard, 0);
@@ -89,11 +91,20 @@ TEST_P(Backlog, TheMarkIsWhatHasBeenHeard)
 
 INSTANTIATE_TEST_SUITE_P(Formats, Backlog,
                          ::testing::Values(BacklogCase { "Tone.wav", 176400, 16 },
+                                           // MS ADPCM and GSM count whole blocks (2036, 1012 and 320 frames);
+                                           // the decoder holds up to one block decoded
+                                           BacklogCase { "ToneADPCM.wav", 44100.0 / 2036, 2 },
+                                           BacklogCase { "ToneADPCMMono.wav", 22050.0 / 1012, 2 },
+                                           BacklogCase { "ToneGSM.wav", 8000.0 / 320, 2 },
                                            // MPEG audio at 192 kbit/s: bytes; a frame is 627 bytes
                                            BacklogCase { "Tone.mp3", 24000, 2 * 627 },
                                            BacklogCase { "Tone.ogg", 44100, 2048 },
                                            BacklogCase { "Tone.mpc", 44100, 2 * 1152 }),
-                         [](const auto& info) { return std::string(info.param.song).substr(5); });
+                         [](const auto& info) {
+                             std::string name = info.param.song;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
 
 TEST_F(Playback, LeftAtTheStartReplaysFromZeroAndRightStepsATwentieth)
 {

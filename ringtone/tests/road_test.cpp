@@ -3,7 +3,8 @@
 // previewed, the start and the end marked while it plays, the piece saved
 // under an edited name, then assigned under a second name (which sets the ring
 // tone and ends the program). The two files are then checked by outside
-// decoders and the settings file by xmllint. One table of source formats.
+// decoders and the settings file by xmllint. One table of source formats; then
+// every sample sound shipped in the device folder, saved once each.
 #include "ringtone/FormConverting.h"
 #include "ringtone/FormReport.h"
 #include "ringtone/FormSave.h"
@@ -35,14 +36,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sstream>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,11 +59,13 @@ struct Source {
     const char* file;
     // How the source was made from the sox tone (a shell line; $in and $out).
     const char* tool;
-    // Reader units per second of sound (bytes or frames; 0: from the source's bit rate).
-    int units_per_second;
+    // Reader units per second of sound (bytes, frames or blocks; 0: from the source's bit rate).
+    double units_per_second;
     int ringtone_kbps;
     // How many frames longer than the marked piece the decoded file may be.
     int slack_frames { 2 };
+    // How far the decoded peak may lie from three quarters (the encoder's noise on a noisy source).
+    double peak_slack { 0.04 };
 };
 
 void PrintTo(const Source& s, std::ostream* out) { *out << s.file; }
@@ -98,6 +104,18 @@ void make_source(const Source& s, const std::u16string& device_path)
     }
     if (tool == "sox-8bit") {
         make_tone(device_path, "-r 44100 -c 1 -b 8");
+        return;
+    }
+    if (tool == "sox-adpcm") {
+        make_tone(device_path, "-r 44100 -c 2 -e ms-adpcm");
+        return;
+    }
+    if (tool == "sox-adpcm-mono") {
+        make_tone(device_path, "-r 22050 -c 1 -e ms-adpcm");
+        return;
+    }
+    if (tool == "sox-gsm") {
+        make_tone(device_path, "-r 8000 -c 1 -e gsm-full-rate");
         return;
     }
     const std::u16string wav = device_path + u".wav";
@@ -149,7 +167,9 @@ Probe probe_mp3(const std::string& path)
     return p;
 }
 
-class Road : public testkit::UiTest, public ::testing::WithParamInterface<Source> {
+// The installed program on the test clock, its sound to the virtual device, no
+// songs, ringtones or settings yet.
+class Walk : public testkit::UiTest {
 protected:
     void SetUp() override
     {
@@ -161,8 +181,6 @@ protected:
         for (const std::u16string& left : { std::u16string(kSongs), std::u16string(kRings), rtest::settings_device_path() })
             std::filesystem::remove_all(platform::host_path(left));
         ASSERT_TRUE(os::write_registry_string(kRingToneKey, u"Sound", u"none yet"));
-        m_song = std::u16string(kSongs) + u"\\" + platform::from_host_utf8(GetParam().file);
-        make_source(GetParam(), m_song);
     }
     void TearDown() override
     {
@@ -172,6 +190,17 @@ protected:
     }
 
     std::unique_ptr<testkit::TestClock> m_clock;
+};
+
+class Road : public Walk, public ::testing::WithParamInterface<Source> {
+protected:
+    void SetUp() override
+    {
+        Walk::SetUp();
+        m_song = std::u16string(kSongs) + u"\\" + platform::from_host_utf8(GetParam().file);
+        make_source(GetParam(), m_song);
+    }
+
     std::u16string m_song;
 };
 
@@ -346,7 +375,8 @@ TEST_P(Road, FromTheSongToTheRingTone)
     EXPECT_NEAR(piece_seconds, 1.5, 0.1) << "marks " << seen.start << " to " << seen.end;
 
     // Both proposals are the song's title numbered from 001; the typed names were used.
-    const std::u16string title = platform::from_host_utf8(std::string(GetParam().file).substr(0, 4));
+    const std::string file = GetParam().file;
+    const std::u16string title = platform::from_host_utf8(file.substr(0, file.find('.')));
     EXPECT_EQ(seen.saved_proposal, title + u"_001");
     EXPECT_EQ(seen.assigned_proposal, title + u"_001");
     EXPECT_EQ(rtest::list_folder(kRings), (std::vector<std::string> { "Road assigned.mp3", "Road saved.mp3" }));
@@ -372,7 +402,7 @@ TEST_P(Road, FromTheSongToTheRingTone)
         const double frame = probe.rate >= 32000 ? 1152 : 576;
         EXPECT_NEAR(std::atof(mp3["samples"].c_str()), piece_seconds * probe.rate, GetParam().slack_frames * frame)
             << "the marked piece";
-        EXPECT_NEAR(std::atof(mp3["peak"].c_str()) / 32767.0, 0.75, 0.04) << "raised to three quarters";
+        EXPECT_NEAR(std::atof(mp3["peak"].c_str()) / 32767.0, 0.75, GetParam().peak_slack) << "raised to three quarters";
     }
 
     const std::string settings = rtest::settings_host_path();
@@ -391,10 +421,106 @@ INSTANTIATE_TEST_SUITE_P(Sources, Road,
                                            Source { "Road.mpc", "mpcenc", 44100, 64, 2 },
                                            // 32 kbit/s comes out at 22050 Hz in frames of 576 samples: the encoder's
                                            // start-up delay and the decoder's lead (1105 samples) already fill two.
-                                           Source { "Mono.wav", "sox-8bit", 44100, 32, 4 }),
+                                           Source { "Mono.wav", "sox-8bit", 44100, 32, 4 },
+                                           // Whole blocks of 2036, 1012 and 320 frames; the coding noise of
+                                           // MS ADPCM lets the encoder's decoded peaks overshoot by up to a tenth.
+                                           Source { "ADPCM.wav", "sox-adpcm", 44100.0 / 2036, 64, 2, 0.1 },
+                                           Source { "ADPCMMono.wav", "sox-adpcm-mono", 22050.0 / 1012, 32, 4, 0.1 },
+                                           Source { "GSM.wav", "sox-gsm", 8000.0 / 320, 32, 4 }),
                          [](const auto& info) {
                              std::string name = info.param.file;
-                             return name.substr(0, 4) + "_" + name.substr(5);
+                             name[name.find('.')] = '_';
+                             return name;
                          });
+
+
+// Every sound of the device folder the build makes for people, relative to it.
+std::vector<std::string> sample_sounds()
+{
+    std::vector<std::string> sounds;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SV_DEVICE_DIR)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".wav" || ext == ".mp3" || ext == ".ogg" || ext == ".mpc"))
+            sounds.push_back(entry.path().lexically_relative(SV_DEVICE_DIR).string());
+    }
+    std::sort(sounds.begin(), sounds.end());
+    return sounds;
+}
+
+class Samples : public Walk, public ::testing::WithParamInterface<std::string> { };
+
+// Each shipped sample becomes a ringtone as a person makes one: chosen in its
+// folder, previewed, a second marked from half a second in, saved under the
+// proposed name; outside decoders read the file as that second.
+TEST_P(Samples, EachBecomesARingtone)
+{
+    const std::filesystem::path sample = GetParam();
+    const std::u16string name = platform::from_host_utf8(sample.filename().string());
+    const std::u16string song = std::u16string(kSongs) + u"\\" + name;
+    std::filesystem::create_directories(platform::host_path(kSongs));
+    std::filesystem::copy_file(std::string(SV_DEVICE_DIR) + "/" + sample.string(), platform::host_path(song));
+
+    double piece_seconds = 0;
+    std::u16string proposed;
+    int result = rtest::run_program(u"", [&](FormMain& form) {
+        ControlFiles& files = form.panel_file().files();
+        open_row(files, u"My Documents");
+        open_row(files, u"Road");
+        open_row(files, name);
+        ASSERT_EQ(form.visible_panel(), &form.panel_start());
+        play_for(form, 1000);
+        ASSERT_NE(form.current_chain(), nullptr) << "the preview plays";
+
+        play_for(form, 500);
+        click(*form.panel_start().inner_container(), u"btnStart");
+        play_for(form, 1000);
+        click(*form.panel_finish().inner_container(), u"btnFinish");
+        ASSERT_EQ(form.visible_panel(), &form.panel_save()) << "a piece was marked";
+        // The marks in seconds, by the reader's own reckoning.
+        std::unique_ptr<audio::PlayChain> chain = audio::PlayChain::create(song);
+        ASSERT_NE(chain, nullptr);
+        const double start = chain->get_reader()->position_to_time(form.start_mark());
+        piece_seconds = chain->get_reader()->position_to_time(form.end_mark()) - start;
+        EXPECT_NEAR(start, 0.5, 0.1);
+        EXPECT_NEAR(piece_seconds, 1.0, 0.1);
+
+        testkit::StepScript steps;
+        when(steps, [] { return modal_form<FormSave>() != nullptr; }, [&] {
+            FormSave& save = *modal_form<FormSave>();
+            proposed = save.entered_name();
+            when(steps, [] { return modal_form<FormConverting>() != nullptr; }, [] {
+                FormConverting& converting = *modal_form<FormConverting>();
+                ASSERT_TRUE(rtest::eventually([&] { return !converting.is_running(); }));
+                EXPECT_TRUE(rtest::advance_until([&] { return !IsWindowVisible(converting.hwnd()); }));
+                EXPECT_TRUE(converting.converted());
+            });
+            click(save, u"btnOk");
+        });
+        click(*form.panel_save().inner_container(), u"btnSave");
+        click(*form.panel_save().inner_container(), u"btnExit");
+    });
+    EXPECT_EQ(result, 0);
+
+    const std::u16string title = name.substr(0, name.rfind(u'.'));
+    EXPECT_EQ(proposed, title + u"_001");
+    const std::u16string made = std::u16string(kRings) + u"\\" + proposed + u".mp3";
+    ASSERT_EQ(rtest::list_folder(kRings), std::vector<std::string> { platform::to_host_utf8(proposed) + ".mp3" });
+    const Probe probe = probe_mp3(platform::host_path(made));
+    EXPECT_EQ(probe.channels, 1);
+    auto mp3 = rtest::check_mp3(made);
+    EXPECT_EQ(mp3["ffmpeg_errors"], "0");
+    EXPECT_EQ(mp3["mpg123_ok"], "1");
+    ASSERT_GT(probe.rate, 0);
+    // The encoder's delay and the last frame's padding: a few frames of 576 or 1152.
+    const double frame = probe.rate >= 32000 ? 1152 : 576;
+    EXPECT_NEAR(std::atof(mp3["samples"].c_str()), piece_seconds * probe.rate, 4 * frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceFolder, Samples, ::testing::ValuesIn(sample_sounds()), [](const auto& info) {
+    std::string name;
+    for (char c : info.param)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 }

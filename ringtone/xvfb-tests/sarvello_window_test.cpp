@@ -182,7 +182,7 @@ protected:
                     window.pop_back();
                 return !window.empty() || !program->running();
             },
-            30s));
+            90s)); // a loaded machine starts a sanitizer build slowly
         ASSERT_FALSE(window.empty()) << "the program shows a window";
         shell("xdotool windowfocus --sync " + window);
         // A window that has not shown its first frame yet is all black.

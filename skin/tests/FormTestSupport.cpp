@@ -156,6 +156,8 @@ void RecordingForm::on_click(Control* sender, const MouseEvent& e)
 {
     journal().push_back(name + " click " + name_of(sender) + " " + std::to_string(e.x) + "," + std::to_string(e.y) + " "
                         + std::to_string(e.double_click));
+    if (after_click)
+        after_click(sender);
 }
 
 void RecordingForm::on_command(const std::u16string& command)

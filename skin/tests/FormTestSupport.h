@@ -11,6 +11,7 @@
 #include "platform/testkit/UiTest.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,8 @@ public:
     bool closable { true };
     bool chars_consumed { false };
     std::string name;
+    // Run after a click is journalled: listener code of the test's own.
+    std::function<void(skinner::Control* sender)> after_click;
 };
 
 }

@@ -12,6 +12,7 @@
 #include "skin/tests/SkinTestSupport.h"
 
 #include "platform/core/wtext.h"
+#include "platform/host/DeviceProfile.h"
 #include "platform/host/Screen.h"
 #include "platform/testkit/ui.h"
 
@@ -294,6 +295,23 @@ TEST_F(ButtonTest, CheckBoxStates)
     box.set_text(u"Both");
     EXPECT_EQ(box.checked_text(), u"Both");
     EXPECT_EQ(box.unchecked_text(), u"Both");
+}
+
+TEST_F(ButtonTest, ATextIsTranslatedOnce)
+{
+    // Each key's text is another key: a second translation would show the wrong one.
+    std::string table = "Go Off\nOff On\nOn Title\nTitle Go\n";
+    skintest::write_bytes(host::device_root() + "/Chain.lng", std::vector<uint8_t>(table.begin(), table.end()));
+    ASSERT_TRUE(m_properties->load_language(u"\\Chain.lng"));
+    ControlButton button(form.get(), u"btnPlain");
+    ControlCheckBox box(form.get(), u"chk");
+    // The form's auto controls were made anew with the language.
+    auto* frame = dynamic_cast<ControlFrame*>(form->find_control(u"frmAuto"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(button.text(), u"Off");
+    EXPECT_EQ(box.unchecked_text(), u"On");
+    EXPECT_EQ(box.checked_text(), u"Title");
+    EXPECT_EQ(frame->text(), u"Go");
 }
 
 TEST_F(ButtonTest, PicturesShrinkToFitAndAreNeverEnlarged)

@@ -250,6 +250,32 @@ TEST_F(ContainerTest, DisablingTheContainerReleasesEveryButtonOfTheCapturedContr
     (void)a;
 }
 
+TEST_F(ContainerTest, AControlDestroyedByItsFirstReleaseGetsNoOther)
+{
+    m_form->add(u"ctlA");
+    m_form->mouse_move(Point(12, 14));
+    for (int button : { 0, 1, 2 })
+        m_form->mouse_down(button, Point(12, 14), 0);
+    m_form->after_click = [this](Control*) { m_form->boxes.clear(); };
+    journal().clear();
+    m_form->set_enabled(false);
+    EXPECT_EQ(journal(), (Lines { "ctlA leave", "ctlA left_up 12,14 0", "Dialog click ctlA 12,14 0", "btnAuto enable_changed 0" }));
+    m_form->after_click = nullptr;
+}
+
+TEST_F(ContainerTest, ActivationWithNothingFocusedTellsTheChosenControlOnce)
+{
+    m_form->add(u"ctlA");
+    m_form->set_focused_child(nullptr);
+    journal().clear();
+    m_form->set_active(true);
+    EXPECT_EQ(journal(), (Lines { "ctlA focus_gained" }));
+    m_form->set_active(false);
+    journal().clear();
+    m_form->set_active(true);
+    EXPECT_EQ(journal(), (Lines { "ctlA focus_gained" })) << "the control focused before";
+}
+
 TEST_F(ContainerTest, ADestroyedControlIsForgottenEverywhere)
 {
     Box* a = m_form->add(u"ctlA");

@@ -4,7 +4,6 @@
 // clipboard and the log; the painted box at a few pixels; the native side.
 #include "skin/ControlEdit.h"
 #include "skin/ControlEditNativeImpl.h"
-#include "skin/SkinLog.h"
 #include "skin/tests/FormTestSupport.h"
 #include "skin/tests/SkinTestSupport.h"
 
@@ -12,6 +11,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/wtext.h"
 #include "platform/host/Screen.h"
+#include "platform/testkit/LogSwitch.h"
 #include "platform/testkit/MenuScript.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/clipboard.h"
@@ -301,10 +301,32 @@ TEST_F(EditTest, ContextMenuCommandsAct)
     EXPECT_EQ(edit.text(), u"hello world");
 }
 
+TEST_F(EditTest, ABoxThatGoesWhileItsContextMenuIsUpDoesNothing)
+{
+    auto edit = std::make_unique<ControlEdit>(form.get(), u"edName");
+    edit->set_focus();
+    put_clipboard_text(u"seed");
+    bool shown = false;
+    platform::MenuObserver previous = platform::set_menu_observer([&](const platform::MenuShown& menu) {
+        // Gone inside the menu's loop (a timer's code could do it); then Paste is tapped.
+        shown = true;
+        edit.reset();
+        for (size_t i = 0; i < menu.items.size(); ++i)
+            if (menu.items[i].text == u"Paste") {
+                const RECT& r = menu.item_rects[i];
+                testkit::inject_tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            }
+    });
+    edit->on_right_up(at_index(*edit, 2), 0);
+    platform::set_menu_observer(previous);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(edit);
+}
+
 TEST_F(EditTest, MaskedTextNeverReachesTheLog)
 {
-    std::u16string logged;
-    LogSink old = set_log_sink([&](std::u16string_view text) { logged += text; });
+    testkit::set_log_switch(1);
+    const size_t before = testkit::log_text().size();
     {
         ControlEdit edit(form.get(), u"edPin");
         edit.set_focus();
@@ -315,7 +337,8 @@ TEST_F(EditTest, MaskedTextNeverReachesTheLog)
         run(edit, "t:visible");
         plain.on_char(u"visible");
     }
-    set_log_sink(old);
+    std::u16string logged = testkit::log_text().substr(before);
+    testkit::delete_log_switch();
     EXPECT_EQ(logged.find(u"hunter"), std::u16string::npos) << platform::to_host_utf8(logged);
     EXPECT_NE(logged.find(u"on_textvisible"), std::u16string::npos) << platform::to_host_utf8(logged);
 }
@@ -381,16 +404,16 @@ TEST_F(EditTest, SmartphoneFollowsTheNativeWindowAndMasksIt)
     form.reset();
     skintest::use_device(host::DeviceKind::Smartphone, 240, 320);
     form = std::make_unique<EditForm>(nullptr, m_properties.get(), u"Edits");
-    std::u16string logged;
-    LogSink old = set_log_sink([&](std::u16string_view text) { logged += text; });
+    testkit::set_log_switch(1);
     struct Case {
         const char16_t* box;
         bool masked;
     };
     for (const Case c : { Case { u"edName", false }, Case { u"edPin", true } }) {
         SCOPED_TRACE(platform::to_host_utf8(c.box));
+        const size_t before = testkit::log_text().size();
         ControlEdit edit(form.get(), c.box);
-        HWND native = native_window(logged);
+        HWND native = native_window(testkit::log_text());
         ASSERT_NE(native, nullptr);
         EXPECT_EQ((GetWindowLongW(native, GWL_STYLE) & ES_PASSWORD) != 0, c.masked);
         EXPECT_EQ(SendMessageW(native, EM_GETPASSWORDCHAR, 0, 0), c.masked ? LRESULT('*') : LRESULT(0));
@@ -415,10 +438,10 @@ TEST_F(EditTest, SmartphoneFollowsTheNativeWindowAndMasksIt)
         std::vector<WCHAR> buffer(16, 0);
         GetWindowTextW(native, buffer.data(), 16);
         EXPECT_EQ(std::u16string(buffer.data()), u"given");
+        const std::u16string logged = testkit::log_text().substr(before);
         EXPECT_EQ(logged.find(u"s3cr") == std::u16string::npos, c.masked) << platform::to_host_utf8(logged);
-        logged.clear();
     }
-    set_log_sink(old);
+    testkit::delete_log_switch();
     form.reset();
     skintest::use_device(host::DeviceKind::PocketPC, 240, 320);
 }

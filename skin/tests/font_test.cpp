@@ -1,7 +1,8 @@
 // Font texts, the font cache, measuring and the ellipsis search.
 #include "skin/Font.h"
-#include "skin/SkinLog.h"
 #include "skin/tests/SkinFixtures.h"
+
+#include "platform/testkit/LogSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,9 @@ TEST(Font, SpecificationsGiveLogicalFonts)
 
 TEST(Font, OnePlatformFontPerSpecificationAndScale)
 {
-    std::vector<std::u16string> lines;
-    LogSink previous = set_log_sink([&](std::u16string_view t) { lines.emplace_back(t); });
+    // The log may hold lines of earlier tests: only what is written from here on counts.
+    testkit::set_log_switch(1);
+    const size_t before = testkit::log_text().size();
     {
         Font a(1), b(1), c(2), broken(1);
         a.set_spec(u"14 1 0 0 Tahoma");
@@ -80,11 +82,10 @@ TEST(Font, OnePlatformFontPerSpecificationAndScale)
     }
     EXPECT_EQ(Font::cache_size(), 0);
     EXPECT_EQ(Font::live_count(), 0);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], u"Creating font: {14 1 0 0 Tahoma}\n");
-    EXPECT_EQ(lines[1], u"height=14 name.scale=1}\n");
-    EXPECT_EQ(lines[2], u"dpiy=96 log_font.lfHeight=-18}\n");
-    set_log_sink(previous);
+    std::u16string log = testkit::log_text().substr(before);
+    testkit::delete_log_switch();
+    EXPECT_EQ(log.substr(0, log.find(u"Creating font", 1)),
+              u"Creating font: {14 1 0 0 Tahoma}\nheight=14 name.scale=1}\ndpiy=96 log_font.lfHeight=-18}\n");
 }
 
 TEST(Font, MeasuringHonoursLineBreaksAndDrawingDoesNot)

@@ -11,6 +11,7 @@
 #include "platform/user/paint.h"
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/host/Input.h"
 #include "platform/host/Screen.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/system.h"
@@ -320,19 +321,46 @@ TEST_F(FormTest, TapsOnTheWindowReachTheControlsWithDoubleClicks)
                                "ctlA left_down 15,15 1", "ctlA left_up 15,15 1", "Dialog click ctlA 15,15 1" }));
 }
 
+// The stylus goes down on a control and a message box comes up before it lifts: the
+// box takes the stylus, the control is released at once outside the window, and the
+// lift where the stylus went down reaches nothing.
 TEST_F(FormTest, ACaptureLostToAMessageBoxReleasesOutsideTheWindow)
 {
     RecordingForm form(nullptr, m_properties.get(), u"Dialog");
     form.add(u"ctlA");
     testkit::pump();
-    POINT p = testkit::client_to_screen(form.hwnd(), 15, 15);
+    const POINT p = testkit::client_to_screen(form.hwnd(), 15, 15);
+    auto stylus = [&](host::InputEvent::Kind kind) {
+        host::InputEvent e;
+        e.kind = kind;
+        e.x = p.x;
+        e.y = p.y;
+        host::deliver_input(e);
+        testkit::pump();
+    };
+    auto presses = [] {
+        Lines out;
+        for (const std::string& line : journal())
+            if (line.find("left_") != std::string::npos || line.find("click") != std::string::npos)
+                out.push_back(line);
+        return out;
+    };
     journal().clear();
-    SendMessageW(form.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+    stylus(host::InputEvent::Kind::PointerDown);
     EXPECT_EQ(GetCapture(), form.hwnd());
-    SetCapture(nullptr);
-    ReleaseCapture();
-    (void)p;
-    EXPECT_EQ(journal(), (Lines { "ctlA enter", "ctlA left_down 15,15 0", "ctlA left_up -1,-1 0" }));
+    EXPECT_EQ(journal(), (Lines { "ctlA enter", "ctlA left_down 15,15 0" }));
+
+    testkit::MessageBoxScript boxes;
+    boxes.answer(IDOK, u"Held");
+    EXPECT_EQ(MessageBoxW(form.hwnd(), u"Held down", u"Box", MB_OK), IDOK);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, u"Box");
+    EXPECT_NE(GetCapture(), form.hwnd());
+    EXPECT_EQ(presses(), (Lines { "ctlA left_down 15,15 0", "ctlA left_up -1,-1 0" }))
+        << "released outside the window when the box came up";
+
+    stylus(host::InputEvent::Kind::PointerUp);
+    EXPECT_EQ(presses(), (Lines { "ctlA left_down 15,15 0", "ctlA left_up -1,-1 0" })) << "no second release, no click";
 }
 
 TEST_F(FormTest, TwoDirtyRectanglesRepaintTheirBoundingBoxOnce)
@@ -490,9 +518,9 @@ TEST_F(FormTest, APictureThatFailedIsReportedByTheMainFormAndClosesTheDialog)
 
 namespace {
 
-struct RecordingMenuBar : MenuBarImpl {
-    void mark_rebuild() override { journal().push_back("bar mark_rebuild"); }
-    void apply_pending_rebuild(Form&) override { journal().push_back("bar rebuild"); }
+struct RecordingMenuBar : MenuManagerImpl {
+    void mark_dirty(Form&) override { journal().push_back("bar mark_dirty"); }
+    void update(Form&) override { journal().push_back("bar update"); }
     LRESULT on_command(Form&, WPARAM w, LPARAM, bool& pass_on) override
     {
         journal().push_back("bar command " + std::to_string(w));
@@ -505,7 +533,7 @@ struct RecordingMenuBar : MenuBarImpl {
 
 TEST_F(FormTest, TheMenuBarOfTheWindowComesFromItsMaker)
 {
-    MenuBarImpl::set_maker([](HWND, bool smartphone, bool wm5) -> std::unique_ptr<MenuBarImpl> {
+    MenuManagerImpl::set_maker([](HWND, bool smartphone, bool wm5) -> std::unique_ptr<MenuManagerImpl> {
         journal().push_back(std::string("bar made ") + (smartphone ? "1" : "0") + (wm5 ? "1" : "0"));
         return std::make_unique<RecordingMenuBar>();
     });
@@ -514,13 +542,13 @@ TEST_F(FormTest, TheMenuBarOfTheWindowComesFromItsMaker)
         Box* menu = form.add(u"ctlA");
         form.register_menu_main(menu);
         EXPECT_EQ(SendMessageW(form.hwnd(), WM_COMMAND, 17, 0), 5);
-        EXPECT_EQ(journal(), (Lines { "bar made 01", "bar mark_rebuild", "bar command 17", "bar rebuild" }));
+        EXPECT_EQ(journal(), (Lines { "bar made 01", "bar mark_dirty", "bar command 17", "bar update" }));
         EXPECT_EXIT(form.register_menu_main(menu), ::testing::ExitedWithCode(3), "Menu main is already exists");
         EXPECT_EXIT(form.unregister_menu_main(nullptr), ::testing::ExitedWithCode(3), "Menus do not match");
         form.unregister_menu_main(menu);
         EXPECT_EQ(form.menu_main(), nullptr);
     }
-    MenuBarImpl::set_maker(nullptr);
+    MenuManagerImpl::set_maker(nullptr);
 }
 
 TEST_F(FormTest, TapAndHoldOnAControlWithGesturesIsAContextClick)

@@ -2,7 +2,7 @@
 // keys composed from item specs, popups as the layer records them, and
 // chosen entries reaching the form as named commands.
 #include "skin/ControlMenuMain.h"
-#include "skin/MenuBarImpl.h"
+#include "skin/MenuManagerImpl.h"
 #include "skin/MenuMainButton.h"
 #include "skin/MenuMainSubMenu.h"
 #include "skin/PopupMenu.h"
@@ -292,25 +292,25 @@ namespace {
 
 int g_rebuilds = 0;
 
-class CountingBar : public MenuBarImpl {
+class CountingBar : public MenuManagerImpl {
 public:
-    void mark_rebuild() override { ++g_rebuilds; }
+    void mark_dirty(Form&) override { ++g_rebuilds; }
 };
 
-std::unique_ptr<MenuBarImpl> make_counting_bar(HWND, bool, bool) { return std::make_unique<CountingBar>(); }
+std::unique_ptr<MenuManagerImpl> make_counting_bar(HWND, bool, bool) { return std::make_unique<CountingBar>(); }
 
 class MenuRefreshTest : public MenuTest {
 protected:
     void SetUp() override
     {
-        MenuBarImpl::set_maker(&make_counting_bar);
+        MenuManagerImpl::set_maker(&make_counting_bar);
         g_rebuilds = 0;
         MenuTest::SetUp();
     }
     void TearDown() override
     {
         MenuTest::TearDown();
-        MenuBarImpl::set_maker(nullptr);
+        MenuManagerImpl::set_maker(nullptr);
     }
 };
 

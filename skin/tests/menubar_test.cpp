@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace skinner;
 using skintest::FillingSubMenu;
@@ -105,7 +106,7 @@ protected:
         controls.clear();
         forms.clear();
         m_properties.reset();
-        MenuBarImpl::set_maker(nullptr);
+        MenuManagerImpl::set_maker(nullptr);
         set_button_impl_factory(nullptr);
         FormImpl::set_gesture_recognizer(nullptr);
         MenuManagerImplPocket::set_resource_module(nullptr);
@@ -344,7 +345,7 @@ TEST_F(MenuBarTest, FailedBarCreationHoldsOneIdThroughRebuilds)
     for (int i = 0; i < 4; ++i) {
         b->set_enabled(i % 2 == 0);
         testkit::pump();
-        f->impl()->menu_bar().apply_pending_rebuild(*f);
+        f->impl()->menu_bar().update(*f);
         EXPECT_EQ(MenuManagerImplPocket::free_template_ids(false), 4) << "rebuild " << i;
     }
     EXPECT_FALSE(platform::menu_bar_of(f->hwnd()));
@@ -431,6 +432,74 @@ TEST_F(MenuBarTest, SmartphoneCheckBoxIsACheckableEntry)
     ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(show_menu(script.shown()[0].items), "Loud#1 Plain#2") << "equal z-orders in the order made";
     EXPECT_EQ(show_menu(script.shown()[1].items), "Loud#1* Plain#2");
+}
+
+// A sub-menu whose filling runs code of the test's (the first time only): the
+// code may make or hide menu buttons while the soft keys are being composed.
+class SubMenuWithCode : public FillingSubMenu {
+public:
+    using FillingSubMenu::FillingSubMenu;
+    void on_menu_init(MenuItem& item) override
+    {
+        FillingSubMenu::on_menu_init(item);
+        if (auto f = std::exchange(code, nullptr))
+            f();
+    }
+    std::function<void()> code;
+};
+
+TEST_F(MenuBarTest, ListenerCodeThatChangesTheItemsWhileTheKeysAreComposed)
+{
+    for (Mode mode : { Mode::SoftKeys, Mode::Smartphone }) {
+        SCOPED_TRACE(mode_name(mode));
+        start(mode);
+        auto* f = open_form();
+        make<ControlMenuMain>(f, u"menu", Control::NO_SKIN);
+        auto* gone = make<MenuMainButton>(f, u"cmdGone", u"Gone", 0, u"");
+        auto* more = make<SubMenuWithCode>(f, u"cmdMore", u"More", 1, u"", std::vector<std::u16string> { u"exit" });
+        make<MenuMainButton>(f, u"cmdLast", u"Last", 2, u"");
+        // Enough new items to move the list elsewhere in memory, and one removed.
+        more->code = [&] {
+            for (int i = 0; i < 40; ++i)
+                make<MenuMainButton>(f, u"cmdNew" + platform::from_host_utf8(std::to_string(i)), u"New", 3 + i, u"");
+            gone->set_visible(false);
+        };
+        bar_of(*f); // the keys' labels are composed here, and the code runs
+        EXPECT_FALSE(more->code);
+        journal().clear();
+        testkit::MenuScript script;
+        script.choose(u"Last");
+        press(*f, mode, mode == Mode::Smartphone ? 18200 : 101);
+        EXPECT_EQ(commands_heard(), std::vector<std::string> { "form command cmdLast" });
+        controls.clear();
+        forms.clear();
+    }
+}
+
+TEST_F(MenuBarTest, AnEntryWhoseTargetGoesWhileItsMenuIsUpDoesNothing)
+{
+    start(Mode::Smartphone);
+    auto* f = open_form();
+    make<ControlMenuMain>(f, u"menu", Control::NO_SKIN);
+    make<ControlCheckBox>(f, u"chkLoud");
+    make<ControlButton>(f, u"btnPlain");
+    ASSERT_EQ(show_bar(bar_of(*f)), "#18201 Menu#18200");
+    journal().clear();
+    bool destroyed = false;
+    platform::MenuObserver previous = platform::set_menu_observer([&](const platform::MenuShown& shown) {
+        // The button goes inside the menu's loop (as a timer's code could make it go); then its entry is tapped.
+        controls.pop_back();
+        destroyed = true;
+        for (size_t i = 0; i < shown.items.size(); ++i)
+            if (shown.items[i].text == u"Plain") {
+                const RECT& r = shown.item_rects[i];
+                testkit::inject_tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            }
+    });
+    press(*f, Mode::Smartphone, 18200);
+    platform::set_menu_observer(previous);
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(commands_heard().empty());
 }
 
 // The Back key of a Smartphone: its press and release, with what the form

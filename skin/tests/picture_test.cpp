@@ -3,9 +3,11 @@
 #include "platform/imaging/tests/Fixtures.h"
 #include "skin/Picture.h"
 #include "skin/PictureArchive.h"
-#include "skin/SkinLog.h"
 #include "skin/picture_loading.h"
 #include "skin/tests/SkinFixtures.h"
+
+#include "platform/core/wtext.h"
+#include "platform/testkit/LogSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -210,8 +212,7 @@ open(d + '/huge.bmp', 'wb').write(bmp(10001, 1, 24, [b'\0' * 30004]))
 open(d + '/negative.bmp', 'wb').write(bmp(3, -2147483648, 24, top))
 open(d + '/sig.bmp', 'wb').write(b'XY' + bmp(3, 2, 24, top)[2:])
 )"));
-    std::vector<std::u16string> lines;
-    LogSink previous = set_log_sink([&](std::u16string_view t) { lines.emplace_back(t); });
+    testkit::set_log_switch(1);
     auto load = [](const char* name) { return load_zipped_image(fixtures::read(fixtures::folder() + "/" + name), u"x.bmp"); };
     for (const char* name : { "top.bmp", "bottom.bmp" }) {
         HBITMAP b = load(name);
@@ -221,7 +222,10 @@ open(d + '/sig.bmp', 'wb').write(b'XY' + bmp(3, 2, 24, top)[2:])
         EXPECT_EQ(pixel_of(b, 1, 1), 0x00FF00u) << name;
         DeleteObject(b);
     }
-    EXPECT_EQ(lines.back(), u"load_zipped_image: x.bmp - 24\n");
+    const std::u16string last = u"load_zipped_image: x.bmp - 24\n";
+    std::u16string log = testkit::log_text();
+    EXPECT_TRUE(log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0)
+        << platform::to_host_utf8(log);
     HBITMAP p = load("pal.bmp");
     ASSERT_TRUE(p);
     EXPECT_EQ(pixel_of(p, 0, 0), 0xFFFFFFu);
@@ -229,5 +233,5 @@ open(d + '/sig.bmp', 'wb').write(b'XY' + bmp(3, 2, 24, top)[2:])
     DeleteObject(p);
     for (const char* name : { "badpal.bmp", "rle.bmp", "short.bmp", "huge.bmp", "negative.bmp", "sig.bmp" })
         EXPECT_EQ(load(name), nullptr) << name;
-    set_log_sink(previous);
+    testkit::delete_log_switch();
 }

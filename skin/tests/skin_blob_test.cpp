@@ -287,3 +287,77 @@ TEST(SkinBlobTest, TestSkinArchiveIsStored)
               0)
         << out;
 }
+
+namespace {
+
+// Texts that overlap: one run of n units of c, so that the text at unit i is
+// the run's suffix of n - i units. Returns where the run starts.
+size_t add_run(std::vector<uint8_t>& b, size_t n, char16_t c)
+{
+    size_t at = b.size();
+    b.resize(at + 2 * n + 2, 0);
+    for (size_t i = 0; i < n; ++i)
+        format::put_u16(&b[at + 2 * i], c);
+    return at;
+}
+
+size_t suffix(size_t run, size_t n, size_t length) { return run + 2 * (n - length); }
+
+// n template records in a right-leaning chain named by ever longer suffixes of
+// one run (each record's name is greater than its parent's, and shares all of
+// the shorter one's units); each record's integer array starts one node later
+// in one array of nodes named likewise.
+std::vector<uint8_t> crafted_blob(size_t n)
+{
+    std::vector<uint8_t> b = minimal_blob();
+    // Node names are 16-bit offsets: their run lies in the first 64 KiB.
+    const size_t nodes = std::min<size_t>(n, 20000);
+    size_t node_run = add_run(b, nodes, u'B');
+    size_t record_run = add_run(b, n, u'A');
+    size_t array = b.size();
+    b.resize(array + nodes * format::IntegerNode::Size, 0);
+    for (size_t j = 0; j < nodes; ++j)
+        format::put_u16(&b[array + j * format::IntegerNode::Size], uint16_t(suffix(node_run, nodes, j + 1)));
+    size_t first = b.size();
+    b.resize(first + n * format::RecordSize, 0);
+    format::put_u32(&b[format::TemplatesRootOffset], uint32_t(first));
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* r = &b[first + i * format::RecordSize];
+        format::put_u32(r + format::RecordRightOffset, i + 1 < n ? uint32_t(first + (i + 1) * format::RecordSize) : 0);
+        format::put_u32(r + format::RecordNameOffset, uint32_t(suffix(record_run, n, i + 1)));
+        size_t from = i % nodes;
+        format::put_u32(r + format::array_begin_offset(NodeKind::Integer), uint32_t(array + from * format::IntegerNode::Size));
+        format::put_u32(r + format::array_end_offset(NodeKind::Integer), uint32_t(array + nodes * format::IntegerNode::Size));
+    }
+    return b;
+}
+
+}
+
+// Every record's name and nodes share long starts with the others': a check
+// that compared or scanned them unit by unit would take records times text
+// length (seconds for a few MB). The work must grow with the size.
+TEST(SkinBlobTest, TheStructureCheckCostsWorkInProportionToTheSize)
+{
+    std::vector<std::pair<size_t, uint64_t>> runs;
+    for (size_t n : { 5000, 10000, 40000 }) {
+        SkinBlob blob(crafted_blob(n));
+        ASSERT_TRUE(blob.is_valid()) << blob.problem();
+        runs.emplace_back(blob.size(), blob.check_work());
+    }
+    for (auto [size, work] : runs)
+        EXPECT_LT(work, 8 * size) << size;
+    EXPECT_LT(double(runs[2].second) / double(runs[1].second), 1.5 * double(runs[2].first) / double(runs[1].first));
+
+    // One unsorted pair in the shared array is still found.
+    std::vector<uint8_t> b = crafted_blob(5000);
+    SkinBlob good(b);
+    uint32_t comparisons = 0;
+    uint32_t first = good.find_record(good.templates_root(), u"A", comparisons);
+    ASSERT_EQ(first, good.templates_root());
+    uint32_t array = format::get_u32(&b[first + format::array_begin_offset(NodeKind::Integer)]);
+    std::swap_ranges(b.begin() + array, b.begin() + array + 2, b.begin() + array + format::IntegerNode::Size);
+    SkinBlob broken(b);
+    EXPECT_FALSE(broken.is_valid());
+    EXPECT_NE(broken.problem().find("not sorted"), std::string::npos) << broken.problem();
+}

@@ -192,3 +192,14 @@ TEST(SkinChecksTest, VariantSearchLog)
                    u"+KA Size=480 536 Devices= good_for_device\n"
                    u"-Other\n");
 }
+
+TEST(SkinChecksTest, TheLogCutsLongNamesSoItCostsNoMoreThanTheRecords)
+{
+    // Records of a crafted skin can all name one long text: the log keeps 64 units of each.
+    const std::string long_name = "Other" + std::string(300, 'x');
+    SkinBlob blob = compile("form K A { point Size 240 268 }\nform " + long_name + " { }\n");
+    std::u16string log;
+    chosen(blob, u"K", { 240, 268, 240, 320, 1, false }, &log);
+    std::u16string cut(long_name.begin(), long_name.begin() + 64);
+    EXPECT_NE(log.find(u"-" + cut + u"\n"), std::u16string::npos) << utf8(log);
+}

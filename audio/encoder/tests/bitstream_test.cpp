@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -163,6 +165,44 @@ TEST(Mp3Bitstream, StreamEndsWithWholeFramesFilledWithTheFiller)
     // The last bytes are filler: 0x55 or 0xaa (the toggle), or the marks.
     const uint8_t* end = e.bytes.data() + e.bytes.size();
     EXPECT_TRUE(end[-1] == 0x55 || end[-1] == 0xaa) << int(end[-1]);
+}
+
+// Hours into a stream (started there rather than encoded): the writer's counts pass the
+// 32-bit range and its stream position its wrap, and the bytes are those of a fresh stream.
+TEST(Mp3Bitstream, ALongStreamWritesTheSameBytesAsAFreshOne)
+{
+    auto encode_tone = [](bool late) {
+        auto s = mp3enc_create(48000, 2, 320);
+        mp3enc_state& st = *s->state;
+        if (late) {
+            st.data_bits = int64_t(INT32_MAX) - 20000;
+            st.total_bits = 1000000000 - 30000;
+            st.header_ring[0].timing = st.total_bits;
+        }
+        std::vector<int16_t> left(1152), right(1152);
+        std::vector<uint8_t> bytes, out(8192);
+        for (int call = 0; call < 40; ++call) {
+            for (int i = 0; i < 1152; ++i) {
+                double t = double(call * 1152 + i) / 48000;
+                left[size_t(i)] = int16_t(12000 * std::sin(2 * M_PI * 1000 * t));
+                right[size_t(i)] = int16_t(9000 * std::sin(2 * M_PI * 1500 * t));
+            }
+            int n = mp3enc_encode_buffer(*s, left.data(), right.data(), 1152, out.data(), int(out.size()));
+            EXPECT_GE(n, 0);
+            bytes.insert(bytes.end(), out.begin(), out.begin() + std::max(n, 0));
+        }
+        int n = mp3enc_encode_flush(*s, out.data(), int(out.size()));
+        EXPECT_GE(n, 0);
+        bytes.insert(bytes.end(), out.begin(), out.begin() + std::max(n, 0));
+        if (late) {
+            EXPECT_GT(st.data_bits, int64_t(INT32_MAX));
+            EXPECT_LT(st.total_bits, 1000000);
+        }
+        return bytes;
+    };
+    const std::vector<uint8_t> fresh = encode_tone(false);
+    ASSERT_GT(fresh.size(), 40u * 960);
+    EXPECT_TRUE(encode_tone(true) == fresh);
 }
 
 // --- The Huffman tables through an outside decoder ------------------------------------------

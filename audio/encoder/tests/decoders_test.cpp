@@ -1,10 +1,12 @@
 // Every input rate, channel count and bit rate the encoder takes, proven with the outside
-// decoders: headers walked, strict decoding, agreement, level and lowpass.
+// decoders: headers walked, strict decoding, agreement, level, noise and lowpass.
 #include "audio/encoder/testsupport/Mp3TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -133,7 +135,11 @@ TEST_P(EncoderTable, DecodesCleanlyAndFaithfully)
         ASSERT_LT(start, d.pcm.frames());
         const size_t rate = size_t(row.output_rate);
         for (int ch = 0; ch < row.channels; ++ch) {
-            EXPECT_NEAR(tone_level_db(d.pcm, ch, frequency, start + rate / 10, rate / 2), -6.0, 0.5) << "channel " << ch;
+            const size_t begin = start + rate / 10, count = rate / 2;
+            EXPECT_NEAR(tone_level_db(d.pcm, ch, frequency, begin, count), -6.0, 0.05) << "channel " << ch;
+            // What is left lies at the floor of the analysis window's 14-bit coefficients,
+            // 50 to 58 dB down depending on where the tone falls in the subbands.
+            EXPECT_GT(tone_snr_db(d.pcm, ch, frequency, begin, count), 49.0) << "channel " << ch;
             // The last 50 ms of the tone, up to a filter's length before its end.
             size_t end = start + size_t(seconds * double(rate));
             size_t tail = rate / 20;
@@ -150,5 +156,49 @@ std::string row_name(const ::testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EncoderTable, ::testing::ValuesIn(rows), row_name);
+
+TEST(EncoderAccuracy, AHalfScaleToneComesBackAtItsLevelWithLittleElse)
+{
+    Scratch scratch;
+    Pcm tone = tone_fixture(scratch, 44100, 2, 1000.0, -6.0, 0.2, 1.0);
+    for (int kbps : { 128, 320 }) {
+        const std::string file = scratch.file("tone.mp3");
+        write_file(file, encode(tone, kbps).bytes);
+        Decoded d = decode_ffmpeg(scratch, file);
+        ASSERT_EQ(d.exit_code, 0) << d.messages;
+        const size_t begin = onset(d.pcm, 0.1) + 4410, count = 22050;
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_NEAR(tone_level_db(d.pcm, ch, 1000.0, begin, count), -6.0, 0.05) << kbps << " kbit/s, channel " << ch;
+            EXPECT_GT(tone_snr_db(d.pcm, ch, 1000.0, begin, count), 55.0) << kbps << " kbit/s, channel " << ch;
+        }
+    }
+}
+
+// Without a psychoacoustic model every bit goes into a finer quantiser, so more bits always
+// bring less noise, up to the highest rate.
+TEST(EncoderAccuracy, MusicComesBackCleanerAtEveryHigherBitRate)
+{
+    struct Series {
+        int channels;
+        std::vector<int> kbps; // all keep the input's 44100 Hz
+    };
+    Scratch scratch;
+    for (const Series& series : { Series { 1, { 64, 128, 192, 256, 320 } }, Series { 2, { 128, 192, 256, 320 } } }) {
+        Pcm music = music_fixture(scratch, 44100, series.channels, 1.5);
+        // The first rate already keeps the noise 28 dB down.
+        double previous = 26.5;
+        for (int kbps : series.kbps) {
+            const std::string file = scratch.file("music.mp3");
+            write_file(file, encode(music, kbps).bytes);
+            Decoded d = decode_mpg123(scratch, file);
+            ASSERT_EQ(d.exit_code, 0) << d.messages;
+            double snr = 200;
+            for (int ch = 0; ch < series.channels; ++ch)
+                snr = std::min(snr, aligned_snr_db(music, d.pcm, ch, 8000, 50000, 3000));
+            EXPECT_GT(snr, previous + 1.5) << series.channels << " channels, " << kbps << " kbit/s";
+            previous = snr;
+        }
+    }
+}
 
 } // namespace

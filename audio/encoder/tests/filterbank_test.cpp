@@ -82,7 +82,7 @@ TEST(Mp3Filterbank, MatchesTheDirectEvaluation)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> sample(-20000, 20000);
     Reference reference(st.lowpass_band);
-    double worst = 0;
+    double worst = 0, signal = 0, error = 0;
     for (int frame = 0; frame < 3; ++frame) {
         std::vector<int16_t> buffer(2014);
         for (auto& v : buffer)
@@ -93,12 +93,16 @@ TEST(Mp3Filterbank, MatchesTheDirectEvaluation)
             for (int i = 0; i < 576; ++i) {
                 double got = double(st.granule[gr][0].xr[i]) / 4294967296.0;
                 worst = std::max(worst, std::fabs(got - expected[i]));
+                signal += expected[i] * expected[i];
+                error += (got - expected[i]) * (got - expected[i]);
             }
         }
         // The next frame's first granule follows this frame's second in the reference too.
     }
-    // Q14 coefficients: about 1/2000 of full scale at worst.
-    EXPECT_LT(worst, 2e-3);
+    // The 14-bit coefficients (the window's above all) keep the error near 1/3000 of full
+    // scale at worst and 50 dB below the signal.
+    EXPECT_LT(worst, 4e-4);
+    EXPECT_GT(10 * std::log10(signal / error), 50.0);
 }
 
 TEST(Mp3Filterbank, SilenceGivesZeros)

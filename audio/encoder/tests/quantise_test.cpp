@@ -12,36 +12,29 @@ namespace {
 
 const mp3enc_shared_tables& tables() { return mp3enc_get_shared_tables(); }
 
-TEST(Mp3Quantise, Power34IsTheChordFormula)
+TEST(Mp3Quantise, Power34IsTheThreeQuarterPower)
 {
-    // The chords meet 256 t^(3/4) at the powers of four and lie just below it there, so the
-    // values at 1 and 16 are 255 and 2047 (not 256 and 2048).
     struct Case {
         int64_t v;
         int64_t expected;
     };
     const Case cases[] = {
-        { 0, 99 }, { 1, 255 }, { 2, 412 }, { 4, 724 }, { 16, 2047 }, { 64, 5792 },
-        { int64_t(1) << 22, 23726472 }, { int64_t(1) << 24, 67108249 },
-        { (int64_t(1) << 32) - 1, 4294746657 }, { int64_t(1) << 32, int64_t(1) << 32 },
+        { 0, 0 }, { 1, 256 }, { 2, 431 }, { 3, 584 }, { 4, 724 }, { 16, 2048 }, { 64, 5793 },
+        { int64_t(1) << 22, 23726566 }, { int64_t(1) << 24, 67108864 }, { int64_t(1) << 32, int64_t(1) << 32 },
         { int64_t(1) << 40, int64_t(1) << 32 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(mp3enc_power34(tables(), c.v), c.expected) << c.v;
-    EXPECT_EQ(tables().power34_a[0], 2556326);
-    EXPECT_EQ(tables().power34_b[0], 1637977);
-    EXPECT_EQ(tables().power34_a[1], 1807595);
-    EXPECT_EQ(tables().power34_b[1], 4632900);
-    EXPECT_EQ(tables().power34_a[15], 14121);
-    // 2^22 .. 2^24 is segment 11 of its own.
-    EXPECT_EQ(tables().power34_a[11], int64_t(std::floor(16384.0 * 256 * (std::pow(4.0, 12 * 0.75) - std::pow(4.0, 11 * 0.75)) / (std::pow(4.0, 12) - std::pow(4.0, 11)))));
-    // Within 4.5 % below the true power everywhere.
-    for (int64_t v = 5; v < (int64_t(1) << 32); v = v * 3 / 2 + 1) {
-        double truth = 256 * std::pow(double(v), 0.75);
-        double got = double(mp3enc_power34(tables(), v));
-        EXPECT_LE(got, truth + 1) << v;
-        EXPECT_GT(got, truth * 0.955) << v;
-    }
+    // Rounded, and between the table's steps within a millionth of the true power, over every
+    // octave.
+    std::mt19937_64 random(3);
+    for (int octave = 0; octave < 32; ++octave)
+        for (int i = 0; i < 2000; ++i) {
+            int64_t v = (int64_t(1) << octave) + int64_t(random() % (uint64_t(1) << octave));
+            double truth = 256 * std::pow(double(v), 0.75);
+            double got = double(mp3enc_power34(tables(), v));
+            ASSERT_NEAR(got, truth, 0.5 + truth * 1e-6) << v;
+        }
 }
 
 TEST(Mp3Quantise, StepTable)

@@ -96,6 +96,20 @@ Pcm mix_fixture(const Scratch& scratch, int rate, int channels)
     return read_raw(scratch.file("mix.raw"), rate, channels);
 }
 
+Pcm music_fixture(const Scratch& scratch, int rate, int channels, double seconds)
+{
+    sox_or_fail(sox_output(scratch, "chord.wav", rate, 2)
+                + format(" synth %.3f sawtooth 110 sawtooth 165 vol 0.3 lowpass 2500 tremolo 0.5 40", seconds));
+    sox_or_fail(sox_output(scratch, "melody.wav", rate, 2)
+                + format(" synth %.3f sine 440-880 sine 660-330 tremolo 6 20 vol 0.2", seconds));
+    sox_or_fail(sox_output(scratch, "beat.wav", rate, 2)
+                + format(" synth %.3f pinknoise pinknoise vol 0.15 tremolo 2 100 highpass 1500", seconds));
+    sox_or_fail(format("sox -R -D -m '%s' '%s' '%s' -t raw -e signed-integer -b 16 '%s' %s", scratch.file("chord.wav").c_str(),
+                       scratch.file("melody.wav").c_str(), scratch.file("beat.wav").c_str(), scratch.file("music.raw").c_str(),
+                       channels == 1 ? "remix 1v0.5,2v0.5" : ""));
+    return read_raw(scratch.file("music.raw"), rate, channels);
+}
+
 Pcm tone_fixture(const Scratch& scratch, int rate, int channels, double frequency, double dbfs,
                  double lead, double seconds)
 {
@@ -234,6 +248,95 @@ double tone_level_db(const Pcm& pcm, int channel, double frequency, size_t begin
     }
     double amplitude = 2 * std::hypot(re, im) / weight;
     return 20 * std::log10(std::max(amplitude, 1e-10));
+}
+
+double tone_snr_db(const Pcm& pcm, int channel, double frequency, size_t begin, size_t count)
+{
+    count = std::min(count, pcm.frames() > begin ? pcm.frames() - begin : 0);
+    if (count == 0)
+        return -200;
+    // Normal equations of x = a cos + b sin + c.
+    double m[3][4] = {};
+    auto sample = [&](size_t n) { return pcm.samples[(begin + n) * size_t(pcm.channels) + size_t(channel)] / 32768.0; };
+    auto basis = [&](size_t n, double* v) {
+        double phase = 2 * M_PI * frequency * double(n) / pcm.rate;
+        v[0] = std::cos(phase);
+        v[1] = std::sin(phase);
+        v[2] = 1;
+    };
+    for (size_t n = 0; n < count; ++n) {
+        double v[3];
+        basis(n, v);
+        double x = sample(n);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                m[i][j] += v[i] * v[j];
+            m[i][3] += v[i] * x;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int k = i + 1; k < 3; ++k) {
+            double f = m[k][i] / m[i][i];
+            for (int j = i; j < 4; ++j)
+                m[k][j] -= f * m[i][j];
+        }
+    double c[3];
+    for (int i = 2; i >= 0; --i) {
+        double sum = m[i][3];
+        for (int j = i + 1; j < 3; ++j)
+            sum -= m[i][j] * c[j];
+        c[i] = sum / m[i][i];
+    }
+    double tone = 0, rest = 0;
+    for (size_t n = 0; n < count; ++n) {
+        double v[3];
+        basis(n, v);
+        double fitted = c[0] * v[0] + c[1] * v[1];
+        double r = sample(n) - fitted - c[2];
+        tone += fitted * fitted;
+        rest += r * r;
+    }
+    return 10 * std::log10(std::max(tone, 1e-30) / std::max(rest, 1e-30));
+}
+
+double aligned_snr_db(const Pcm& reference, const Pcm& decoded, int channel, size_t begin, size_t count,
+                      size_t max_delay)
+{
+    if (begin + count > reference.frames() || begin + count + max_delay > decoded.frames())
+        return -200;
+    auto ref = [&](size_t n) { return double(reference.samples[n * size_t(reference.channels) + size_t(channel)]); };
+    auto dec = [&](size_t n) { return double(decoded.samples[n * size_t(decoded.channels) + size_t(channel)]); };
+    // The delay from a stretch of the signal; the ratio over all of it.
+    const size_t probe = std::min<size_t>(count, 8192);
+    size_t best = 0;
+    double best_score = -1;
+    for (size_t d = 0; d <= max_delay; ++d) {
+        double cross = 0, energy = 0;
+        for (size_t n = begin; n < begin + probe; ++n) {
+            cross += ref(n) * dec(n + d);
+            energy += dec(n + d) * dec(n + d);
+        }
+        double score = energy > 0 ? cross / std::sqrt(energy) : 0;
+        if (score > best_score) {
+            best_score = score;
+            best = d;
+        }
+    }
+    double cross = 0, energy = 0;
+    for (size_t n = begin; n < begin + count; ++n) {
+        cross += ref(n) * dec(n + best);
+        energy += ref(n) * ref(n);
+    }
+    if (energy == 0)
+        return -200;
+    const double gain = cross / energy;
+    double signal = 0, rest = 0;
+    for (size_t n = begin; n < begin + count; ++n) {
+        double r = dec(n + best) - gain * ref(n);
+        signal += gain * gain * ref(n) * ref(n);
+        rest += r * r;
+    }
+    return 10 * std::log10(std::max(signal, 1e-30) / std::max(rest, 1e-30));
 }
 
 double rms_db(const Pcm& pcm, int channel, size_t begin, size_t count)

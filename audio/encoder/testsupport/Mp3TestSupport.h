@@ -28,6 +28,8 @@ int run(const std::string& command, std::string* output = nullptr);
 Pcm sox_synth(const Scratch& scratch, int rate, int channels, const std::string& synth);
 // A second of sweep, half a second of noise, clicks and silence.
 Pcm mix_fixture(const Scratch& scratch, int rate, int channels);
+// Music-like: a sawtooth chord that swells, a gliding melody, rhythmic noise bursts.
+Pcm music_fixture(const Scratch& scratch, int rate, int channels, double seconds);
 // lead seconds of silence, then a sine of the given peak level to the very end.
 Pcm tone_fixture(const Scratch& scratch, int rate, int channels, double frequency, double dbfs,
                  double lead, double seconds);
@@ -74,6 +76,13 @@ double rms_db(const Pcm& pcm, int channel, size_t begin, size_t count);
 double energy_above_db(const Pcm& pcm, int channel, double frequency);
 // First frame whose magnitude in channel 0 reaches threshold (of full scale), or frames().
 size_t onset(const Pcm& pcm, double threshold);
+// The tone against everything else in [begin, begin + count) of one channel, in dB: the sine
+// of that frequency fitted by least squares (level and phase matched) is the signal.
+double tone_snr_db(const Pcm& pcm, int channel, double frequency, size_t begin, size_t count);
+// decoded against reference in the reference's [begin, begin + count) of one channel, in dB,
+// after finding the delay (0 to max_delay frames) and matching the level by least squares.
+double aligned_snr_db(const Pcm& reference, const Pcm& decoded, int channel, size_t begin, size_t count,
+                      size_t max_delay);
 // Signal-to-difference ratio of b against a over their common length, in dB.
 double agreement_db(const Pcm& a, const Pcm& b);
 

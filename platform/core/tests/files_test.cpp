@@ -224,6 +224,33 @@ TEST_F(DeviceFiles, PositionsAndSizesAreSixtyFourBit)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// What the file system takes: paths below MAX_PATH units, names of at most 255
+// bytes of UTF-8 on the host.
+TEST_F(DeviceFiles, PathsThatFitTheFileSystem)
+{
+    struct Case {
+        std::u16string path;
+        bool fits;
+    };
+    const Case cases[] = {
+        { u"\\Windows\\a.mp3", true },
+        { u"\\" + std::u16string(255, u'x'), true },
+        { u"\\" + std::u16string(256, u'x'), false },
+        { u"\\" + std::u16string(85, u'\u306e'), true },  // 255 bytes
+        { u"\\" + std::u16string(86, u'\u306e'), false }, // 258 bytes
+        // 259 units in all, then 260.
+        { u"\\" + std::u16string(100, u'x') + u"\\" + std::u16string(157, u'y'), true },
+        { u"\\" + std::u16string(100, u'x') + u"\\" + std::u16string(158, u'y'), false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::fits_file_system(c.path), c.fits) << c.path.size() << " units";
+    // A name of 255 bytes is made; the host refuses one of 258.
+    HANDLE h = open(dev(std::u16string(85, u'\u306e')), GENERIC_WRITE, CREATE_NEW);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_EQ(open(dev(std::u16string(86, u'\u306e')), GENERIC_WRITE, CREATE_NEW), INVALID_HANDLE_VALUE);
+}
+
 TEST_F(DeviceFiles, ShortWriteIsVisible)
 {
     HANDLE h = open(dev(u"full.bin"), GENERIC_WRITE, CREATE_NEW);

@@ -63,3 +63,33 @@ TEST(SystemTime, MovesWithTheOneClock)
 }
 
 }
+
+#include "platform/testkit/TimeZone.h"
+
+namespace {
+
+TEST(SystemTime, TimeZoneInformationFollowsTheZone)
+{
+    {
+        // Daylight time all year round: the rule starts on 1 January and ends on 31 December.
+        testkit::TimeZone zone("EST5EDT,J1/0,J365/25");
+        TIME_ZONE_INFORMATION tz {};
+        EXPECT_EQ(GetTimeZoneInformation(&tz), TIME_ZONE_ID_DAYLIGHT);
+        EXPECT_EQ(tz.Bias, 300);
+        EXPECT_EQ(tz.DaylightBias, -60);
+    }
+    {
+        testkit::TimeZone zone("UTC-3");
+        TIME_ZONE_INFORMATION tz {};
+        EXPECT_EQ(GetTimeZoneInformation(&tz), TIME_ZONE_ID_UNKNOWN);
+        EXPECT_EQ(tz.Bias, -180);
+        EXPECT_EQ(tz.DaylightBias, 0);
+        SYSTEMTIME utc {}, local {};
+        GetSystemTime(&utc);
+        GetLocalTime(&local);
+        EXPECT_EQ((local.wHour - utc.wHour + 24) % 24, 3);
+    }
+    EXPECT_EQ(GetTimeZoneInformation(nullptr), TIME_ZONE_ID_INVALID);
+}
+
+}

@@ -2,6 +2,7 @@
 // xdotool reaches a window of the layer as stylus messages at the right client
 // point, and a screenshot of the window (ImageMagick's import) is the frame
 // buffer, zoomed.
+#include "platform/host/Input.h"
 #include "platform/host/Screen.h"
 #include "platform/host/SdlHost.h"
 #include "platform/testkit/MessageLog.h"
@@ -128,6 +129,38 @@ TEST(WindowHost, ShowsTheScreenAndTurnsAClickIntoStylusMessages)
     EXPECT_EQ(screen.pixel(25, 45), kWindowColour) << "the test window painted itself";
     EXPECT_EQ(screen.pixel(5, 5), pattern(5, 5));
     DestroyWindow(target);
+    window.stop();
+}
+
+// At rest the window's thread sleeps; a change of the screen wakes it, and
+// changes made in a burst are shown in few frames.
+TEST(WindowHost, SleepsAtRestAndCoalescesTheFramesOfABurst)
+{
+    auto& screen = host::Screen::instance();
+    screen.resize(240, 320);
+    host::SdlHost window(kZoom, "idle");
+    ASSERT_TRUE(window.start());
+    ASSERT_TRUE(window.wait_presented(0, 5000));
+    // Let the window system's own events of the new window pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::uint64_t wakes = window.wakes();
+    std::uint64_t shown = window.presented();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(window.wakes() - wakes, 1u) << "a thread that looked every 16 ms would have woken about 30 times";
+    EXPECT_EQ(window.presented(), shown);
+
+    for (int i = 0; i < 200; ++i) {
+        {
+            std::lock_guard guard(screen.lock());
+            screen.pixels()[i] = 0x00FFFFFF;
+        }
+        screen.changed({ 0, 0, 1, 1 });
+    }
+    ASSERT_TRUE(window.wait_presented(shown, 5000)) << "a change wakes the window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(window.presented() - shown, 3u) << "a burst of 200 changes is shown in a few frames";
+    host::set_pointer_shape(host::PointerShape::Wait);
+    host::set_pointer_shape(host::PointerShape::Arrow);
     window.stop();
 }
 

@@ -146,6 +146,55 @@ TEST(Decompressor, DecodedPixelsMatchImageMagick)
     }
 }
 
+namespace {
+
+// A GIF of one frame at (0, 0) with one pixel of data, on a screen of the given size.
+std::vector<std::uint8_t> tiny_gif(int screen, int frame)
+{
+    auto le16 = [](int v) { return std::vector<std::uint8_t> { std::uint8_t(v & 0xFF), std::uint8_t(v >> 8) }; };
+    std::vector<std::uint8_t> g = { 'G', 'I', 'F', '8', '9', 'a' };
+    for (int v : { screen, screen })
+        for (std::uint8_t b : le16(v))
+            g.push_back(b);
+    g.insert(g.end(), { 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x2C, 0, 0, 0, 0 });
+    for (int v : { frame, frame })
+        for (std::uint8_t b : le16(v))
+            g.push_back(b);
+    g.insert(g.end(), { 0, 2, 2, 0x44, 0x01, 0, 0x3B });
+    return g;
+}
+
+}
+
+TEST(Decompressor, AGifIsAsLargeAsTheFrameItsDataFills)
+{
+    // The frame lies inside a larger logical screen: ImageMagick too gives the frame alone.
+    std::string path = fixtures::make("framed.gif", "rose: -colors 64 -crop 30x20+10+10 -repage 70x46+10+10 GIF:");
+    ASSERT_FALSE(path.empty());
+    HBITMAP bmp = decompress(fixtures::read(path), 32);
+    ASSERT_TRUE(bmp);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> got = rgb_of(bmp, w, h);
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 20);
+    std::vector<std::uint8_t> expect = fixtures::reference_rgba(path);
+    ASSERT_EQ(expect.size(), static_cast<size_t>(w) * h * 4);
+    EXPECT_EQ(max_difference(got, expect), 0);
+    DeleteObject(bmp);
+
+    // 35 bytes that claim a screen of 10000x10000 make a picture of one pixel.
+    std::vector<std::uint8_t> claim = tiny_gif(10000, 1);
+    ASSERT_EQ(claim.size(), 35u);
+    bmp = decompress(claim, 32);
+    ASSERT_TRUE(bmp);
+    rgb_of(bmp, w, h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    DeleteObject(bmp);
+    // A frame of that size whose data holds one pixel is refused.
+    EXPECT_FALSE(decompress(tiny_gif(10000, 10000), 32));
+}
+
 TEST(Decompressor, GivesTheRequestedDepth)
 {
     std::vector<std::uint8_t> bytes = fixtures::read(fixtures::make("depth.gif", "rose: -colors 12 GIF:"));

@@ -1,3 +1,4 @@
+#include "platform/core/errors.h"
 #include "platform/net/connmgr.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,55 @@ TEST_F(ConnectionManager, RefusesAShortRecord)
     info.cbSize = 8;
     HANDLE connection = nullptr;
     EXPECT_EQ(ConnMgrEstablishConnection(&info, &connection), E_INVALIDARG);
+}
+
+TEST_F(ConnectionManager, SyncWaitsBoundedAndReportsTheStatus)
+{
+    struct Case {
+        platform::ConnectionAnswer answer;
+        DWORD status_given;
+        HRESULT result;
+        DWORD status;
+        bool handle;
+    };
+    const Case cases[] = {
+        { platform::ConnectionAnswer::connect, 0, S_OK, CONNMGR_STATUS_CONNECTED, true },
+        { platform::ConnectionAnswer::report_status, CONNMGR_STATUS_SUSPENDED, S_OK, CONNMGR_STATUS_SUSPENDED, true },
+        { platform::ConnectionAnswer::never_settle, 0, HRESULT_FROM_WIN32(ERROR_TIMEOUT), CONNMGR_STATUS_WAITINGCONNECTION, true },
+        { platform::ConnectionAnswer::fail, 0, E_FAIL, CONNMGR_STATUS_CONNECTIONFAILED, false },
+    };
+    for (const auto& c : cases) {
+        platform::set_connection_answer(c.answer, c.status_given);
+        auto info = internet_request();
+        HANDLE connection = nullptr;
+        DWORD status = 0xFFFF;
+        EXPECT_EQ(ConnMgrEstablishConnectionSync(&info, &connection, 50, &status), c.result);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(connection != nullptr, c.handle);
+        if (connection)
+            EXPECT_EQ(ConnMgrReleaseConnection(connection, 0), S_OK);
+    }
+    EXPECT_EQ(platform::open_connection_count(), 0u);
+}
+
+TEST_F(ConnectionManager, DestinationAndProxy)
+{
+    GUID network {};
+    EXPECT_EQ(ConnMgrMapURL(u"http://example.invalid/", &network, nullptr), S_OK);
+    EXPECT_TRUE(network == IID_DestNetInternet);
+    auto info = internet_request();
+    HANDLE connection = nullptr;
+    DWORD status = 0;
+    ASSERT_EQ(ConnMgrEstablishConnectionSync(&info, &connection, 1000, &status), S_OK);
+    PROXY_CONFIG proxy {};
+    proxy.dwType = PROXY_CONFIG_TYPE_HTTP;
+    EXPECT_EQ(ConnMgrProviderMessage(connection, &IID_ConnPrv_IProxyExtension, nullptr, 0, 0, reinterpret_cast<BYTE*>(&proxy), sizeof proxy), E_FAIL);
+    platform::set_connection_proxy(u"127.0.0.1:3128");
+    EXPECT_EQ(ConnMgrProviderMessage(connection, &IID_ConnPrv_IProxyExtension, nullptr, 0, 0, reinterpret_cast<BYTE*>(&proxy), sizeof proxy), S_OK);
+    EXPECT_EQ(std::u16string(proxy.szProxyServer), u"127.0.0.1:3128");
+    EXPECT_EQ(ConnMgrProviderMessage(connection, &IID_ConnPrv_IProxyExtension, nullptr, 0, 0, reinterpret_cast<BYTE*>(&proxy), 8), E_INVALIDARG);
+    platform::set_connection_proxy(u"");
+    ConnMgrReleaseConnection(connection, 0);
 }
 
 }

@@ -377,8 +377,6 @@ TEST_F(Internet, HandleMisuse)
         ASSERT_TRUE(x.send());
         EXPECT_FALSE(x.send());
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_INCORRECT_HANDLE_STATE));
-        EXPECT_EQ(InternetOpenW(u"a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_ASYNC), nullptr);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
     }
     EXPECT_EQ(platform::open_handle_count(), before);
 }

@@ -1,4 +1,6 @@
 // Stylus and key input: where it goes and as which messages.
+#include "platform/host/DeviceProfile.h"
+#include "platform/host/Input.h"
 #include "platform/testkit/MessageLog.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/UiTest.h"
@@ -54,6 +56,27 @@ TEST_F(Input, ATapReachesTheDeepestChildAndActivatesItsWindow)
         { "back.child", WM_LBUTTONUP, 0, at(120, 80) },
         { "back.child", WM_CAPTURECHANGED, 0, 0 },
     })) << "the capture takes the stylus wherever it goes";
+}
+
+TEST_F(Input, OnlyTheDesktopsMouseMovesInTheAir)
+{
+    for (host::DeviceKind kind : { host::DeviceKind::PocketPC, host::DeviceKind::Desktop }) {
+        host::choose_device(kind, 1);
+        HWND w = log.create("window", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+        log.clear();
+        host::InputEvent e;
+        e.kind = host::InputEvent::Kind::PointerMove;
+        e.x = 30;
+        e.y = 40;
+        host::deliver_input(e);
+        testkit::pump();
+        if (kind == host::DeviceKind::Desktop)
+            EXPECT_TRUE(log.matches({ { "window", WM_MOUSEMOVE, 0, at(30, 40) } }));
+        else
+            EXPECT_TRUE(log.matches({})) << "a stylus in the air";
+        DestroyWindow(w);
+    }
+    host::choose_device(host::DeviceKind::PocketPC, 1);
 }
 
 TEST_F(Input, DoubleTapsNeedTheClassStyleTheTimeAndThePlace)

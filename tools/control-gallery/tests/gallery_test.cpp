@@ -5,7 +5,7 @@
 
 #include "skin/AutoControls.h"
 #include "skin/FormImpl.h"
-#include "skin/MenuBarImpl.h"
+#include "skin/MenuManagerImpl.h"
 #include "skin/PlatformQueries.h"
 #include "skin/Properties.h"
 
@@ -99,7 +99,7 @@ protected:
     {
         form.reset();
         m_properties.reset();
-        MenuBarImpl::set_maker(nullptr);
+        MenuManagerImpl::set_maker(nullptr);
         set_button_impl_factory(nullptr);
         FormImpl::set_gesture_recognizer(nullptr);
         testkit::UiTest::TearDown();

@@ -1,0 +1,397 @@
+#include "controls/Button.h"
+
+#include "platform/core/threads.h"
+#include "platform/core/wtext.h"
+
+namespace {
+
+HMODULE g_buttonModule;
+HWND g_buttonHost;
+HDC g_buttonFaces[2]; // normal strip, alternate strip
+
+#if CONTROLS_DESKTOP
+constexpr int kCellWidth = 34;
+constexpr int kMiddle = 14;
+#else
+constexpr int kCellWidth = 30;
+constexpr int kMiddle = 10;
+#endif
+
+struct Look {
+    int cell;
+    COLORREF colour;
+};
+
+Look LookOf(const Button* b)
+{
+#if CONTROLS_DESKTOP
+    if (!b->active)
+        return { 136, 0xebebeb };
+    if (!b->enabled)
+        return { 102, 0xe1e1e1 };
+    if (b->state == 2 || b->state == -1)
+        return { 68, kBlue };
+    if (b->state == 1)
+        return { 34, kBlue };
+    return { 0, kNavy };
+#else
+    if (!b->active)
+        return { 120, 0xebebeb };
+    if (!b->enabled)
+        return { 90, 0xe1e1e1 };
+    if (b->state == 2 || b->state == -1)
+        return { 60, kBlue };
+    if (b->state == 1)
+        return { 30, kNavy };
+    return { 0, kNavy };
+#endif
+}
+
+void Render(Button* b)
+{
+    if (!b->memoryDC)
+        return;
+    Look look = LookOf(b);
+    HDC strip = g_buttonFaces[b->alternateFace ? 1 : 0];
+    int h = b->height;
+    if (strip) {
+        BitBlt(b->memoryDC, 0, 0, 10, h, strip, look.cell, 0, SRCCOPY);
+        StretchBlt(b->memoryDC, 10, 0, b->width - 20, h, strip, look.cell + 10, 0, kMiddle, h, SRCCOPY);
+        BitBlt(b->memoryDC, b->width - 10, 0, 10, h, strip, look.cell + 10 + kMiddle, 0, SRCCOPY);
+    } else {
+        PatBlt(b->memoryDC, 0, 0, b->width, h, WHITENESS);
+    }
+    SetTextColor(b->memoryDC, b->blinkPhase == 2 ? kBrightBlue : look.colour);
+    int length = static_cast<int>(platform::wlen(b->caption));
+    if (b->state == 2)
+        TextOutW(b->memoryDC, 15, 5, b->caption, length);
+    else
+        TextOutW(b->memoryDC, 14, 3, b->caption, length);
+}
+
+void StopBlinking(Button* b)
+{
+#if !CONTROLS_VOCAB
+    if (b->blinkPhase)
+        KillTimer(b->window, reinterpret_cast<UINT_PTR>(b) + kButtonBlinkTimer);
+#endif
+    b->blinkPhase = 0;
+}
+
+void PointerDown(Button* b)
+{
+#if CONTROLS_DESKTOP
+    if (!b->enabled)
+        return;
+    b->state = 2;
+    ButtonRepaint(b);
+#else
+    if (!b->enabled || !b->active || b->held)
+        return;
+    if (b->soundFlag)
+        PlayUiSound(kSoundPressed);
+    SetCapture(b->window);
+    b->state = 2;
+    ButtonRepaint(b);
+    b->pressedOnce = 1;
+#endif
+    if (b->tooltipWindow) {
+        DestroyWindow(b->tooltipWindow);
+        b->tooltipWindow = nullptr;
+    }
+    if (b->pressCallback) {
+        b->pressCallback();
+#if !CONTROLS_VOCAB
+        if (b->blinkPhase)
+            KillTimer(b->window, reinterpret_cast<UINT_PTR>(b) + kButtonBlinkTimer);
+#endif
+    }
+}
+
+void Release(Button* b)
+{
+    b->state = 1;
+    ButtonRepaint(b);
+    if (b->releaseCallback) {
+        StopBlinking(b);
+        b->releaseCallback();
+    }
+}
+
+void PointerUp(Button* b)
+{
+#if CONTROLS_DESKTOP
+    if (b->enabled)
+        Release(b);
+#else
+    if (!b->enabled || b->held)
+        return;
+    if (b->soundFlag)
+        PlayUiSound(kSoundReleased);
+    ReleaseCapture();
+    Release(b);
+#endif
+}
+
+}
+
+#if CONTROLS_DESKTOP
+int g_buttonTooltipsAllowed;
+#endif
+
+void ButtonRegister(HWND host, HMODULE library)
+{
+    g_buttonModule = library;
+    g_buttonHost = host;
+#if CONTROLS_DESKTOP
+    RegisterControlClass(GetAppInstance(), u"ButtonClassWndClass", ButtonWndProc);
+#else
+    RegisterControlClass(library, u"ButtonClassWndClass", ButtonWndProc);
+#endif
+    g_buttonFaces[0] = MakeSharedDC(host, LoadLibraryBitmap(library, 4));
+    g_buttonFaces[1] = MakeSharedDC(host, LoadLibraryBitmap(library, 3));
+}
+
+#if CONTROLS_DESKTOP
+Button* ButtonCreate(Button* b, HWND parent, int x, int y, const WCHAR* caption, int font_px, ButtonCallback press,
+    ButtonCallback release, const WCHAR* explanation, int tag)
+{
+    const int extra_width = 0;
+    g_buttonTooltipsAllowed = 1;
+#else
+Button* ButtonCreate(Button* b, HWND parent, int x, int y, const WCHAR* caption, int font_px, ButtonCallback press,
+    ButtonCallback release, const WCHAR* explanation, int tag, int extra_width)
+{
+#endif
+    *b = Button {};
+    b->state = 1;
+    b->enabled = 1;
+    b->active = 1;
+    b->soundFlag = 1;
+    b->fontPx = font_px;
+    b->caption = CopyText(caption ? caption : u"");
+    b->explanation = CopyText(explanation);
+    b->tooltipState = -1;
+    b->pressCallback = press;
+    b->releaseCallback = release;
+    b->tag = tag;
+    b->extraWidth = extra_width ? 1 : 0;
+    b->font = CreateLibraryFont(font_px, u"Tahoma", 1);
+
+    HDC screen = GetDC(parent);
+    b->memoryDC = CreateCompatibleDC(screen);
+    SelectObject(b->memoryDC, b->font);
+    b->width = TextWidth(b->memoryDC, b->caption) + 28 + (b->extraWidth ? 11 : 0);
+    b->height = kButtonHeight;
+    b->bitmap = CreateCompatibleBitmap(screen, b->width, b->height);
+    ReleaseDC(parent, screen);
+    SelectObject(b->memoryDC, b->bitmap);
+    SetBkMode(b->memoryDC, TRANSPARENT);
+    b->rect = { x, y, x + b->width, y + b->height };
+    Render(b);
+
+#if CONTROLS_DESKTOP
+    b->window = CreateWindowExW(0, u"ButtonClassWndClass", u"", 0x44000000, x, y, b->width, b->height, parent,
+        reinterpret_cast<HMENU>(b), GetAppInstance(), nullptr);
+#else
+    b->window = CreateWindowExW(WS_EX_TOPMOST, u"ButtonClassWndClass", u"", 0x44000000, x, y, b->width, b->height,
+        parent, reinterpret_cast<HMENU>(b), g_buttonModule, nullptr);
+#endif
+    if (!b->window)
+        return b;
+    MoveWindow(b->window, x, y, b->width, b->height, FALSE);
+    UpdateWindow(b->window);
+    ShowWindow(b->window, SW_SHOW);
+    return b;
+}
+
+void ButtonDestroy(Button* b)
+{
+    if (!b)
+        return;
+    if (b->window) {
+        if (b->blinkPhase)
+            KillTimer(b->window, reinterpret_cast<UINT_PTR>(b) + kButtonBlinkTimer);
+        if (b->held)
+            KillTimer(b->window, reinterpret_cast<UINT_PTR>(b) + kButtonHoldTimer);
+#if CONTROLS_DESKTOP
+        KillTimer(b->window, reinterpret_cast<UINT_PTR>(b));
+#endif
+    }
+    if (b->tooltipWindow)
+        DestroyWindow(b->tooltipWindow);
+    if (b->window)
+        DestroyWindow(b->window);
+    if (b->font)
+        DeleteObject(b->font);
+    if (b->memoryDC)
+        DeleteDC(b->memoryDC);
+    if (b->bitmap)
+        DeleteObject(b->bitmap);
+    FreeText(b->caption);
+    FreeText(b->explanation);
+    b->window = b->tooltipWindow = nullptr;
+    b->font = nullptr;
+    b->memoryDC = nullptr;
+    b->bitmap = nullptr;
+}
+
+HWND ButtonGetWindow(Button* b) { return b ? b->window : nullptr; }
+
+void ButtonSetFocus(Button* b) { SetFocus(b->window); }
+
+void ButtonSetNeighbours(Button* b, HWND next, HWND previous)
+{
+    b->next = next;
+    b->previous = previous;
+}
+
+void ButtonRepaint(Button* b)
+{
+    Render(b);
+    if (b->window) {
+        InvalidateRect(b->window, nullptr, FALSE);
+        UpdateWindow(b->window);
+    }
+}
+
+void ButtonEnable(Button* b, int flag)
+{
+    b->enabled = flag;
+    b->state = flag ? 0 : -1;
+#if CONTROLS_HANZI
+    if (!flag)
+        StopBlinking(b);
+#endif
+    ButtonRepaint(b);
+}
+
+#if !CONTROLS_VOCAB
+void ButtonSetBlink(Button* b, int on)
+{
+    UINT_PTR id = reinterpret_cast<UINT_PTR>(b) + kButtonBlinkTimer;
+    if (on) {
+        SetFocus(b->window);
+        b->enabled = 1;
+        if (!b->blinkPhase) {
+            b->blinkPhase = 1;
+            SetTimer(b->window, id, 400, ButtonBlinkTimerProc);
+        }
+        return;
+    }
+    KillTimer(b->window, id);
+    b->blinkPhase = 0;
+    ButtonRepaint(b);
+}
+
+void ButtonBlinkTimerProc(HWND window, UINT, UINT_PTR, DWORD)
+{
+    auto* b = RecordFromId<Button>(window);
+    if (!b || (b->state != 0 && b->state != -1))
+        return;
+    b->blinkPhase = b->blinkPhase == 1 ? 2 : 1;
+    ButtonRepaint(b);
+}
+#endif
+
+#if CONTROLS_HANZI
+void ButtonHoldPressed(Button* b, int n)
+{
+    if (n == 0) {
+        b->enabled = 1;
+        b->held = 0;
+        b->state = 0;
+    } else {
+        b->held = 1;
+        b->state = 2;
+        if (n > 0)
+            SetTimer(b->window, reinterpret_cast<UINT_PTR>(b) + kButtonHoldTimer, static_cast<UINT>(n),
+                ButtonHoldTimerProc);
+    }
+    ButtonRepaint(b);
+}
+
+void ButtonHoldTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    auto* b = RecordFromId<Button>(window);
+    if (!b)
+        return;
+    b->held = 0;
+    b->enabled = 1;
+    b->state = 0;
+    KillTimer(window, id);
+    ButtonRepaint(b);
+}
+#endif
+
+LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    auto* b = RecordFromId<Button>(window);
+    if (!b || b->window != window)
+        return DefWindowProcW(window, message, wparam, lparam);
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        Render(b);
+        BitBlt(dc, 0, 0, b->width, b->height, b->memoryDC, 0, 0, SRCCOPY);
+        EndPaint(window, &ps);
+        return 0;
+    }
+#if !CONTROLS_DESKTOP
+    case WM_SETFOCUS:
+        if (b->enabled) {
+            b->focused = 1;
+            ButtonRepaint(b);
+        } else {
+            SetFocus(b->next);
+        }
+        return 0;
+    case WM_KILLFOCUS:
+        b->focused = 0;
+        ButtonRepaint(b);
+        return 0;
+    case WM_KEYDOWN:
+        if (wparam == VK_RETURN) {
+            if (b->state != 2) {
+                b->state = 2;
+                ButtonRepaint(b);
+                Sleep(150);
+                b->state = 0;
+                ButtonRepaint(b);
+            }
+            if (b->releaseCallback) {
+                StopBlinking(b);
+                b->releaseCallback();
+            }
+        }
+        return 0;
+    case WM_MOUSEMOVE: {
+        int x = static_cast<short>(LOWORD(lparam)), y = static_cast<short>(HIWORD(lparam));
+        if (x < 0 || y < 0 || x >= b->width || y >= b->height) {
+            b->state = 1;
+            ButtonRepaint(b);
+            ReleaseCapture();
+        }
+        return 0;
+    }
+    case WM_RBUTTONUP:
+        SetFocus(window);
+        break;
+#else
+    case WM_KEYDOWN:
+        if (wparam == VK_RETURN && b->enabled)
+            Release(b);
+        return 0;
+#endif
+    case WM_LBUTTONDOWN:
+        PointerDown(b);
+        return 0;
+    case WM_LBUTTONUP:
+        PointerUp(b);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}

@@ -1,0 +1,64 @@
+// What every control shares: the program folder, interface sounds, the
+// drawing helpers, fonts and the message pump.
+#pragma once
+
+#include "controls/Build.h"
+#include "controls/Host.h"
+
+#include "platform/core/modules.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/user/user.h"
+
+// Colours (COLORREF).
+inline constexpr COLORREF kNavy = 0x800000;
+inline constexpr COLORREF kBlue = 0xc00000;
+inline constexpr COLORREF kBrightBlue = 0xff0000;
+inline constexpr COLORREF kGrey = 0xc0c0c0;
+inline constexpr COLORREF kLightGrey = 0xdcdcdc;
+
+// Library sound numbers.
+inline constexpr int kSoundMessageBox = 0;
+inline constexpr int kSoundPressed = 2;
+inline constexpr int kSoundReleased = 6;
+
+void InitProgramFolder();
+const WCHAR* GetProgramFolder();
+void PlayUiSound(int n);
+
+void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active);
+void DrawWindowFrame3D(HWND window, HDC dc, int inactive);
+void DrawLabel(HDC dc, int x, int y, const WCHAR* text, int px, int font_class, int enabled);
+void PumpMessages();
+
+#if !CONTROLS_DESKTOP
+void LoadBevelCornerBitmaps(HWND window, HMODULE library);
+void DrawBevel(HDC dc, int width, int height, int corner_set);
+void ClearAndDrawBevel(HDC dc, int width, int height, int corner_set);
+void DrawBevelAt(HDC dc, int x, int y, int width, int height, int corner_set);
+void ClearAndDrawBevelAt(HDC dc, int x, int y, int width, int height, int corner_set);
+// The dc's selected font measures; the text is cut in place.
+int FitTextToWidth(HDC dc, int width, WCHAR* text);
+#endif
+
+// A font of a negative pixel height (character height), anti-aliased.
+HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset = 0);
+// A bitmap of the library module; null when the module or the bitmap is missing.
+HBITMAP LoadLibraryBitmap(HMODULE library, int id);
+// A memory DC compatible with the window's DC holding the bitmap; null without a bitmap.
+HDC MakeSharedDC(HWND window, HBITMAP bitmap);
+// Registers a class with the arrow cursor, no icon, no brush and no menu.
+void RegisterControlClass(HINSTANCE instance, const WCHAR* name, WNDPROC procedure, UINT style = 0);
+// Leaves the visible child windows out of a paint DC, so a frame painted
+// after its children never covers them.
+void ExcludeChildren(HWND window, HDC dc);
+// Text width in the dc's font.
+int TextWidth(HDC dc, const WCHAR* text, int length = -1);
+// A heap copy of a text (null for null); freed with FreeText.
+WCHAR* CopyText(const WCHAR* text);
+void FreeText(WCHAR*& text);
+// A window's user-data value or identifier as the record pointer.
+template<class Record>
+Record* RecordFromUserData(HWND window) { return reinterpret_cast<Record*>(GetWindowLongW(window, GWL_USERDATA)); }
+template<class Record>
+Record* RecordFromId(HWND window) { return reinterpret_cast<Record*>(GetWindowLongW(window, GWL_ID)); }

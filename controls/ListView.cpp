@@ -1,0 +1,261 @@
+#include "controls/ListView.h"
+
+#if !CONTROLS_DESKTOP
+
+#include "controls/ListKeys.h"
+
+#include "platform/commctrl/listview.h"
+#include "platform/core/wtext.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void ListFrameRender(HDC dc, int width, int height, COLORREF border)
+{
+    DrawRuledBackground(dc, 0, 0, 20, 20, 1);
+    DrawRuledBackground(dc, width - 20, 0, 20, 20, 1);
+    DrawRuledBackground(dc, width - 20, height - 15, 20, 20, 1);
+    DrawRuledBackground(dc, 0, height - 15, 20, 20, 1);
+    HPEN pen = CreatePen(PS_SOLID, 1, border);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    RoundRect(dc, 0, 0, width, height, 20, 20);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+}
+
+int ListCollectSelected(HWND list_view, int** items)
+{
+    int count = static_cast<int>(ListView_GetSelectedCount(list_view));
+    if (count <= 0)
+        return 0;
+    int* grown = static_cast<int*>(std::realloc(*items, sizeof(int) * static_cast<size_t>(count)));
+    if (!grown)
+        return 0;
+    *items = grown;
+    int n = 0;
+    for (int i = ListView_GetNextItem(list_view, -1, LVNI_SELECTED); i >= 0 && n < count;
+        i = ListView_GetNextItem(list_view, i, LVNI_SELECTED))
+        grown[n++] = i;
+    return n;
+}
+
+HWND ListMakeListView(HWND frame, void* record, int width, int height, DWORD style, HFONT font)
+{
+    HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", style, 5, 6, width - 12, height - 12, frame, nullptr,
+        GetAppInstance(), nullptr);
+    if (!lv)
+        return nullptr;
+    SetWindowLongW(lv, GWL_USERDATA, reinterpret_cast<LONG_PTR>(record));
+    SendMessageW(lv, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    ListView_SetTextBkColor(lv, RGB(255, 255, 255));
+    ListView_SetBkColor(lv, RGB(255, 255, 255));
+    ListView_SetExtendedListViewStyle(lv, LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
+    return lv;
+}
+
+void ListSetRedraw(HWND list_view, int on)
+{
+    SendMessageW(list_view, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+    if (on) {
+        InvalidateRect(list_view, nullptr, TRUE);
+        UpdateWindow(list_view);
+    }
+}
+
+namespace {
+
+WCHAR* ItemText(ListView* r, int item) { return item >= 0 && item < r->texts.count ? TextListGet(&r->texts, item) : nullptr; }
+
+[[maybe_unused]] void InsertColumn(HWND lv, int column, int width)
+{
+    LVCOLUMNW c {};
+    c.mask = LVCF_WIDTH | LVCF_SUBITEM;
+    c.cx = width;
+    c.iSubItem = column;
+    ListView_InsertColumn(lv, column, &c);
+}
+
+[[maybe_unused]] void InsertCallbackItem(HWND lv, int item)
+{
+    LVITEMW it {};
+    it.mask = LVIF_TEXT;
+    it.iItem = item;
+    it.pszText = LPSTR_TEXTCALLBACKW;
+    ListView_InsertItem(lv, &it);
+}
+
+}
+
+void ListViewRegister(HWND, HMODULE)
+{
+    InitCommonControls();
+    RegisterControlClass(GetAppInstance(), u"LVCW", ListViewFrameProc);
+}
+
+LRESULT ListViewFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    auto* r = RecordFromUserData<ListView>(window);
+    if (!r)
+        return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        ExcludeChildren(window, dc);
+        ListFrameRender(dc, r->width, r->height, r->active ? kGrey : kLightGrey);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    if (message != WM_NOTIFY)
+        return DefWindowProcW(window, message, wparam, lparam);
+    auto* header = reinterpret_cast<NMHDR*>(lparam);
+    switch (header->code) {
+    case LVN_GETDISPINFOW: {
+        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lparam);
+        WCHAR* text = ItemText(r, info->item.iItem);
+        if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
+            platform::wcopy(info->item.pszText, static_cast<size_t>(info->item.cchTextMax),
+                text ? std::u16string_view(text) : std::u16string_view());
+        return 0;
+    }
+    case NM_CUSTOMDRAW: {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lparam);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+            int item = static_cast<int>(cd->nmcd.dwItemSpec);
+            if (!r->active)
+                cd->clrText = 0xd2d2d2;
+            else if (!r->perItemColour || item >= r->colourIndices.count)
+                cd->clrText = static_cast<COLORREF>(IntListGet(&r->colours, 0));
+            else {
+                int index = IntListGet(&r->colourIndices, item);
+                cd->clrText = static_cast<COLORREF>(
+                    index >= 0 && index < r->colours.count ? IntListGet(&r->colours, index) : IntListGet(&r->colours, 0));
+            }
+            return CDRF_NEWFONT;
+        }
+        return CDRF_DODEFAULT;
+    }
+    case NM_CLICK:
+    case NM_DBLCLK: {
+        auto* act = reinterpret_cast<NMITEMACTIVATE*>(lparam);
+        r->selection = act->iItem;
+        if (r->selectionCallback)
+            r->selectionCallback(act->iItem, act->iItem < 0 ? nullptr : ItemText(r, act->iItem));
+        return 0;
+    }
+    case NM_RCLICK:
+        if (r->rightClickCallback)
+            r->rightClickCallback(reinterpret_cast<NMITEMACTIVATE*>(lparam)->iItem);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+#if CONTROLS_HANZI
+ListView* ListViewCreate(ListView* r, HWND parent, int x, int y, int width, int height,
+    ListViewSelectionCallback callback)
+{
+    *r = ListView {};
+    r->active = 1;
+    r->x = x;
+    r->y = y;
+    r->width = width;
+    r->height = height;
+    TextListInit(&r->texts);
+    IntListInit(&r->colourIndices);
+    IntListInit(&r->colours);
+    IntListAppend(&r->colours, static_cast<int>(kNavy));
+    r->perItemColour = 1;
+    r->selectionCallback = callback;
+    r->selection = -1;
+    r->redraw = 1;
+    r->frame = CreateWindowExW(0, u"LVCW", u"", 0x44000000, x, y, width, height, parent, reinterpret_cast<HMENU>(r),
+        GetAppInstance(), nullptr);
+    if (!r->frame)
+        return r;
+    SetWindowLongW(r->frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
+    r->listFont = CreateLibraryFont(14, u"MS Song", 1, 134);
+    r->listView = ListMakeListView(r->frame, r, width, height, 0x5000C209, r->listFont);
+    if (r->listView)
+        InsertColumn(r->listView, 0, width - 12);
+    ShowWindow(r->frame, SW_SHOW);
+    return r;
+}
+
+void ListViewDestroy(ListView* r)
+{
+    if (!r)
+        return;
+    TextListFree(&r->texts);
+    IntListFree(&r->colourIndices);
+    IntListFree(&r->colours);
+    if (r->listView)
+        DestroyWindow(r->listView);
+    if (r->listFont)
+        DeleteObject(r->listFont);
+    if (r->frame)
+        DestroyWindow(r->frame);
+    r->listView = r->frame = nullptr;
+    r->listFont = nullptr;
+}
+
+void ListViewAddItem(ListView* r, const WCHAR* text, int colour_index)
+{
+    TextListAppend(&r->texts, text);
+    IntListAppend(&r->colourIndices, colour_index);
+    if (!r->listView)
+        return;
+    if (r->redraw)
+        SendMessageW(r->listView, WM_SETREDRAW, FALSE, 0);
+    int count = r->texts.count;
+    InsertCallbackItem(r->listView, count - 1);
+    ListView_EnsureVisible(r->listView, count - 1, FALSE);
+    int column = r->width - 12;
+    if (count * 25 > r->height - 12)
+        column -= GetSystemMetrics(SM_CXVSCROLL);
+    ListView_SetColumnWidth(r->listView, 0, column);
+    if (r->redraw)
+        ListSetRedraw(r->listView, 1);
+}
+
+void ListViewDeleteItem(ListView* r, int item)
+{
+    if (item < 0 || item >= r->texts.count)
+        return;
+    TextListRemoveAt(&r->texts, item);
+    IntListRemoveAt(&r->colourIndices, item);
+    if (r->listView)
+        ListView_DeleteItem(r->listView, item);
+}
+
+void ListViewClear(ListView* r)
+{
+    if (r->listView)
+        ListView_DeleteAllItems(r->listView);
+    TextListFree(&r->texts);
+    IntListFree(&r->colourIndices);
+}
+
+void ListViewAddColour(ListView* r, COLORREF colour) { IntListAppend(&r->colours, static_cast<int>(colour)); }
+int ListViewGetSelection(ListView* r) { return r->selection; }
+
+int ListViewHasMultipleSelection(ListView* r)
+{
+    return r->listView && ListView_GetSelectedCount(r->listView) > 1 ? 1 : 0;
+}
+
+int ListViewGetSelectedItems(ListView* r, int** items) { return r->listView ? ListCollectSelected(r->listView, items) : 0; }
+
+void ListViewSetKeyHandling(ListView* r, int on)
+{
+    if (on)
+        ListInstallKeys<ListView, ItemText>(r);
+}
+#endif
+
+#endif

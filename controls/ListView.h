@@ -1,0 +1,64 @@
+// The framed one-column list: texts with a colour each through a colour
+// index, multiple selection, keys and a right-click callback. Complete in the
+// character trainer's build; the vocabulary trainer registers its class only.
+// Both list views keep their texts and give them to the system list view on
+// demand, and colour rows by custom drawing.
+#pragma once
+
+#include "controls/Lists.h"
+#include "controls/Library.h"
+
+#include <cstdint>
+
+#if !CONTROLS_DESKTOP
+
+using ListViewSelectionCallback = void (*)(int item, WCHAR* text);
+using ListViewRightClickCallback = void (*)(int item);
+
+struct ListView {
+    HWND frame;
+    std::int32_t active;
+    std::int32_t x, y, width, height;
+    TextList texts;
+    IntList colourIndices;
+    IntList colours;
+    std::int32_t perItemColour;
+    ListViewSelectionCallback selectionCallback;
+    HWND listView;
+    HFONT listFont;
+    std::int32_t selection;
+    std::int32_t keyHandling;
+    WNDPROC previousProcedure;
+    std::int32_t redraw;
+    ListViewRightClickCallback rightClickCallback;
+    HWND focusTarget;
+};
+
+void ListViewRegister(HWND host, HMODULE library);
+LRESULT ListViewFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+#if CONTROLS_HANZI
+ListView* ListViewCreate(ListView* record, HWND parent, int x, int y, int width, int height,
+    ListViewSelectionCallback callback);
+void ListViewDestroy(ListView* record);
+void ListViewAddItem(ListView* record, const WCHAR* text, int colour_index);
+void ListViewDeleteItem(ListView* record, int item);
+void ListViewClear(ListView* record);
+void ListViewAddColour(ListView* record, COLORREF colour);
+int ListViewGetSelection(ListView* record);
+int ListViewHasMultipleSelection(ListView* record);
+// Grows the caller's array (malloc'd, or null; the caller frees it) to the
+// selected count and fills it with the selected items in ascending order.
+int ListViewGetSelectedItems(ListView* record, int** items);
+void ListViewSetKeyHandling(ListView* record, int on);
+#endif
+
+// What the two list views share.
+// The rounded frame with ruled corner squares, into the paint DC.
+void ListFrameRender(HDC dc, int width, int height, COLORREF border);
+// The selected items in ascending order into a caller's malloc'd array.
+int ListCollectSelected(HWND list_view, int** items);
+// The list view made inside a frame as both list views make it.
+HWND ListMakeListView(HWND frame, void* record, int width, int height, DWORD style, HFONT font);
+void ListSetRedraw(HWND list_view, int on);
+
+#endif

@@ -1,0 +1,250 @@
+#include "controls/ListView2.h"
+
+#if !CONTROLS_DESKTOP
+
+#include "controls/ListKeys.h"
+
+#include "platform/commctrl/listview.h"
+#include "platform/core/wtext.h"
+
+namespace {
+
+HFONT g_songFont, g_arialFont;
+[[maybe_unused]] HFONT g_mingFont;
+
+WCHAR* RowText(ListView2* r, int row, int column)
+{
+    int n = 2 * row + column;
+    return row >= 0 && n < r->texts.count ? TextListGet(&r->texts, n) : nullptr;
+}
+
+WCHAR* FirstText(ListView2* r, int row) { return RowText(r, row, 0); }
+
+#if CONTROLS_HANZI
+constexpr int kFirstColumn = 40;
+constexpr DWORD kStyle = 0x5000C209;
+#else
+constexpr int kFirstColumn = 110;
+constexpr DWORD kStyle = 0x5000C009;
+#endif
+
+void SubItemLook(ListView2* r, NMLVCUSTOMDRAW* cd)
+{
+    int row = static_cast<int>(cd->nmcd.dwItemSpec);
+    int column = cd->iSubItem;
+    COLORREF first = static_cast<COLORREF>(IntListGet(&r->colours, 0));
+    if (r->perRowColour) {
+        int index = row < r->colourIndices.count ? IntListGet(&r->colourIndices, row) : 0;
+        if (index != 0 && index > 0 && index < r->colours.count)
+            cd->clrText = static_cast<COLORREF>(IntListGet(&r->colours, index));
+        else
+            cd->clrText = column == 0 ? first : 0x808080;
+    } else {
+        cd->clrText = column == 0 ? first : kGrey;
+    }
+#if CONTROLS_HANZI
+    HFONT font = column == 1 ? g_arialFont : g_songFont;
+#else
+    HFONT font = column == 1 ? g_arialFont : (r->characterSet ? g_songFont : g_mingFont);
+#endif
+    if (font)
+        SelectObject(cd->nmcd.hdc, font);
+}
+
+void InsertColumn(HWND lv, int column, int width)
+{
+    LVCOLUMNW c {};
+    c.mask = LVCF_WIDTH | LVCF_SUBITEM;
+    c.cx = width;
+    c.iSubItem = column;
+    ListView_InsertColumn(lv, column, &c);
+}
+
+}
+
+void ListView2Register(HWND, HMODULE)
+{
+    InitCommonControls();
+    RegisterControlClass(GetAppInstance(), u"LVCW2", ListView2FrameProc);
+    g_songFont = CreateLibraryFont(12, u"MS Song", 1, 134);
+#if CONTROLS_VOCAB
+    g_mingFont = CreateLibraryFont(12, u"MingLiU", 1, 136);
+#endif
+    g_arialFont = CreateLibraryFont(11, u"Arial", 1);
+}
+
+ListView2* ListView2Create(ListView2* r, HWND parent, int x, int y, int width, int height,
+    ListViewSelectionCallback callback)
+{
+    *r = ListView2 {};
+    r->x = x;
+    r->y = y;
+    r->width = width;
+    r->height = height;
+    TextListInit(&r->texts);
+    IntListInit(&r->colourIndices);
+    IntListInit(&r->colours);
+    IntListAppend(&r->colours, static_cast<int>(kNavy));
+    r->perRowColour = 1;
+    r->selectionCallback = callback;
+    r->redraw = 1;
+    r->characterSet = 1;
+    r->frame = CreateWindowExW(0, u"LVCW2", u"", 0x44000000, x, y, width, height, parent, reinterpret_cast<HMENU>(r),
+        GetAppInstance(), nullptr);
+    r->selection = -1;
+    if (!r->frame)
+        return r;
+    SetWindowLongW(r->frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
+#if CONTROLS_HANZI
+    r->listFont = CreateLibraryFont(12, u"MS Song", 1, 134);
+#else
+    r->listFont = CreateLibraryFont(12, u"MS Gothic", 1, 134);
+#endif
+    r->listView = ListMakeListView(r->frame, r, width, height, kStyle, r->listFont);
+    if (r->listView) {
+        InsertColumn(r->listView, 0, kFirstColumn);
+        InsertColumn(r->listView, 1, width - GetSystemMetrics(SM_CXVSCROLL) - kFirstColumn - 12);
+    }
+    ShowWindow(r->frame, SW_SHOW);
+    return r;
+}
+
+void ListView2Destroy(ListView2* r)
+{
+    if (!r)
+        return;
+    TextListFree(&r->texts);
+    IntListFree(&r->colourIndices);
+    IntListFree(&r->colours);
+    if (r->listView)
+        DestroyWindow(r->listView);
+    if (r->listFont)
+        DeleteObject(r->listFont);
+    if (r->frame)
+        DestroyWindow(r->frame);
+    r->listView = r->frame = nullptr;
+    r->listFont = nullptr;
+}
+
+void ListView2AddRow(ListView2* r, const WCHAR* first, const WCHAR* second, int colour_index)
+{
+    TextListAppend(&r->texts, first);
+    TextListAppend(&r->texts, second);
+    IntListAppend(&r->colourIndices, colour_index);
+    if (!r->listView)
+        return;
+    if (r->redraw)
+        SendMessageW(r->listView, WM_SETREDRAW, FALSE, 0);
+    LVITEMW it {};
+    it.mask = LVIF_TEXT;
+    it.iItem = r->colourIndices.count - 1;
+    it.pszText = LPSTR_TEXTCALLBACKW;
+    ListView_InsertItem(r->listView, &it);
+    if (r->redraw)
+        ListSetRedraw(r->listView, 1);
+}
+
+void ListView2DeleteRow(ListView2* r, int row)
+{
+    if (row < 0 || row >= r->colourIndices.count)
+        return;
+    TextListRemoveAt(&r->texts, 2 * row);
+    TextListRemoveAt(&r->texts, 2 * row);
+    IntListRemoveAt(&r->colourIndices, row);
+    if (r->listView)
+        ListView_DeleteItem(r->listView, row);
+}
+
+int ListView2GetSelection(ListView2* r) { return r->selection; }
+
+#if CONTROLS_VOCAB
+void ListView2SetCharacterSet(ListView2* r, int simplified)
+{
+    r->characterSet = simplified ? 1 : 0;
+    if (r->listView)
+        InvalidateRect(r->listView, nullptr, TRUE);
+}
+#endif
+
+#if CONTROLS_HANZI
+void ListView2SetKeyHandling(ListView2* r, int on)
+{
+    if (on)
+        ListInstallKeys<ListView2, FirstText>(r);
+}
+
+void ListView2SetRedraw(ListView2* r, int on)
+{
+    r->redraw = on;
+    if (r->listView)
+        ListSetRedraw(r->listView, on);
+}
+
+void ListView2Clear(ListView2* r)
+{
+    if (r->listView)
+        ListView_DeleteAllItems(r->listView);
+    TextListFree(&r->texts);
+    IntListFree(&r->colourIndices);
+}
+
+void ListView2AddColour(ListView2* r, COLORREF colour) { IntListAppend(&r->colours, static_cast<int>(colour)); }
+
+int ListView2HasMultipleSelection(ListView2* r)
+{
+    return r->listView && ListView_GetSelectedCount(r->listView) > 1 ? 1 : 0;
+}
+
+int ListView2GetSelectedRows(ListView2* r, int** rows) { return r->listView ? ListCollectSelected(r->listView, rows) : 0; }
+#endif
+
+LRESULT ListView2FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    auto* r = RecordFromUserData<ListView2>(window);
+    if (!r)
+        return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        ExcludeChildren(window, dc);
+        ListFrameRender(dc, r->width, r->height, kGrey);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    if (message != WM_NOTIFY)
+        return DefWindowProcW(window, message, wparam, lparam);
+    auto* header = reinterpret_cast<NMHDR*>(lparam);
+    switch (header->code) {
+    case LVN_GETDISPINFOW: {
+        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lparam);
+        WCHAR* text = RowText(r, info->item.iItem, info->item.iSubItem == 1 ? 1 : 0);
+        if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
+            platform::wcopy(info->item.pszText, static_cast<size_t>(info->item.cchTextMax),
+                text ? std::u16string_view(text) : std::u16string_view());
+        return 0;
+    }
+    case NM_CUSTOMDRAW: {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lparam);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+            return CDRF_NOTIFYSUBITEMDRAW;
+        if (cd->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+            SubItemLook(r, cd);
+            return CDRF_NEWFONT;
+        }
+        return CDRF_DODEFAULT;
+    }
+    case NM_CLICK: {
+        auto* act = reinterpret_cast<NMITEMACTIVATE*>(lparam);
+        r->selection = act->iItem;
+        if (r->selectionCallback)
+            r->selectionCallback(act->iItem, act->iItem < 0 ? nullptr : FirstText(r, act->iItem));
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+#endif

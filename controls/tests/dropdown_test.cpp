@@ -1,0 +1,153 @@
+// The drop-down box: its items and selection, the closed box's text, and the
+// pop-up list's size, place and sessions.
+#include "controls/DropDownBox.h"
+#include "controls/tests/ControlsTestSupport.h"
+
+#include "platform/testkit/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#if !CONTROLS_DESKTOP
+
+namespace {
+
+std::vector<std::pair<int, int>> g_chosen;
+void on_choice(int index, int context) { g_chosen.emplace_back(index, context); }
+
+class DropDown : public ctest::ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ctest::ControlsTest::SetUp();
+        g_chosen.clear();
+    }
+    RECT popup_rect(DropDownBox& d)
+    {
+        RECT r {};
+        GetWindowRect(d.popup, &r);
+        return r;
+    }
+};
+
+TEST_F(DropDown, ItemsSelectionAndTheClosedBox)
+{
+    DropDownBox d;
+    DropDownBoxCreate(&d, window(), 10, 10, 120, 18, on_choice, 0, 5);
+    EXPECT_EQ(reinterpret_cast<DropDownBox*>(GetWindowLongW(d.window, GWL_USERDATA)), &d);
+    EXPECT_EQ(DropDownBoxAddItem(&d, u"Word multiple choice and a long tail"), 1);
+    EXPECT_EQ(DropDownBoxAddItem(&d, u"Listening"), 2);
+    EXPECT_EQ(DropDownBoxGetSelectedIndex(&d), 0);
+    DropDownBoxSetWidth(&d, 120);
+    testkit::pump();
+    ctest::expect_picture("dropdown", { 0, 0, 140, 40 });
+#if CONTROLS_VOCAB
+    DropDownBoxSetSelection(&d, 2);
+    EXPECT_EQ(DropDownBoxGetSelectedIndex(&d), 0) << "one past the last item changes nothing";
+    DropDownBoxSetSelection(&d, 1);
+    EXPECT_EQ(std::u16string(DropDownBoxGetSelectedText(&d)), u"Listening");
+    EXPECT_TRUE(g_chosen.empty()) << "no callback";
+    DropDownBoxRemoveItem(&d, 1);
+    EXPECT_EQ(DropDownBoxGetSelectedIndex(&d), 0) << "removing selects item 0";
+    DropDownBoxRemoveItem(&d, 0);
+    EXPECT_EQ(DropDownBoxGetSelectedIndex(&d), -1) << "removing the last item leaves none";
+    EXPECT_EQ(DropDownBoxGetCount(&d), 0);
+#endif
+    DropDownBoxEnable(&d, 0);
+    ctest::send_down(d.window, 3, 3);
+    EXPECT_EQ(d.popup, nullptr) << "a disabled box does not open";
+    DropDownBoxDestroy(&d);
+    DropDownBoxDestroy(nullptr);
+}
+
+#if CONTROLS_VOCAB
+TEST_F(DropDown, PopUpHeightFollowsTheItemCount)
+{
+    HDC dc = GetDC(window());
+    HFONT font = CreateLibraryFont(12, u"Arial", 0);
+    SelectObject(dc, font);
+    SIZE tej {};
+    GetTextExtentPoint32W(dc, u"Tej", 3, &tej);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    ReleaseDC(window(), dc);
+    struct Case {
+        int items;
+        int height;
+    } cases[] = { { 0, 3 * tej.cy }, { 1, tej.cy + 2 }, { 14, 14 * tej.cy + 2 }, { 20, 15 * tej.cy + 2 } };
+    for (const auto& c : cases) {
+        DropDownBox d;
+        DropDownBoxCreate(&d, window(), 10, 10, 120, 18, on_choice, 0, 0);
+        for (int i = 0; i < c.items; ++i)
+            DropDownBoxAddItem(&d, u"item");
+        ctest::send_down(d.window, 3, 3);
+        ASSERT_NE(d.popup, nullptr);
+        RECT r = popup_rect(d);
+        EXPECT_EQ(r.bottom - r.top, c.height) << c.items;
+        EXPECT_EQ(r.right - r.left, 119);
+        EXPECT_EQ(r.left, 11);
+        EXPECT_EQ(r.top, 10 + 18 - 1);
+        EXPECT_EQ(d.arrowState, 1);
+        ctest::send_down(d.window, 3, 3);
+        EXPECT_EQ(d.popup, nullptr) << "a second click closes it";
+        EXPECT_EQ(d.arrowState, 0);
+        DropDownBoxDestroy(&d);
+    }
+}
+#endif
+
+#if CONTROLS_HANZI
+TEST_F(DropDown, PressDragAndReleaseChoosesARow)
+{
+    DropDownBox d;
+    DropDownBoxCreate(&d, window(), 10, 10, 120, 18, on_choice, 0, 7);
+    for (const WCHAR* t : { u"First tone", u"Second tone", u"Third tone", u"Fourth tone" })
+        DropDownBoxAddItem(&d, t);
+    ctest::send_down(d.window, 3, 3);
+    ASSERT_NE(d.popup, nullptr);
+    EXPECT_EQ(GetCapture(), d.popup);
+    RECT r = popup_rect(d);
+    EXPECT_EQ(r.bottom - r.top, 15 * 4 + 4);
+    EXPECT_EQ(r.top, 10 + 18 - 1);
+    ctest::send_move(d.popup, 20, 2 + 15 * 2 + 5);
+    EXPECT_EQ(d.hoverRow, 2);
+    ctest::expect_picture("dropdown-open", { 0, 0, 140, 100 });
+    ctest::send_up(d.popup, 20, 2 + 15 * 2 + 5);
+    EXPECT_EQ(d.popup, nullptr);
+    EXPECT_EQ(d.selection, 2);
+    EXPECT_EQ(g_chosen, (std::vector<std::pair<int, int>> { { 2, 7 } }));
+
+    // Lifting without reaching another row keeps the selection.
+    ctest::send_down(d.window, 3, 3);
+    ctest::send_up(d.popup, 20, -5);
+    EXPECT_EQ(g_chosen.size(), 1u);
+    // Dragging out of both list and box closes it without a choice.
+    ctest::send_down(d.window, 3, 3);
+    ctest::send_move(d.popup, 400, 400);
+    EXPECT_EQ(d.popup, nullptr);
+    EXPECT_EQ(g_chosen.size(), 1u);
+    DropDownBoxDestroy(&d);
+}
+
+TEST_F(DropDown, NearTheBottomTheListOpensUpward)
+{
+    RECT work {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    DropDownBox d;
+    DropDownBoxCreate(&d, window(), 10, work.bottom - 30, 120, 18, on_choice, 0, 0);
+    for (int i = 0; i < 5; ++i)
+        DropDownBoxAddItem(&d, u"row");
+    ctest::send_down(d.window, 3, 3);
+    ASSERT_NE(d.popup, nullptr);
+    RECT r = popup_rect(d);
+    RECT box {};
+    GetWindowRect(d.window, &box);
+    EXPECT_EQ(r.top, box.top - (15 * 5 + 4) + 1);
+    DropDownBoxDestroy(&d);
+}
+#endif
+
+}
+
+#endif

@@ -1,0 +1,15 @@
+// Bitmaps of resource modules (platform/core/ResourceModule.h): every
+// RT_BITMAP resource is a BMP file, read through the decompressor's BMP reader.
+#pragma once
+
+#include "platform/core/modules.h"
+#include "platform/gdi/gdi.h"
+
+#define IMAGE_BITMAP 0
+#define LR_DEFAULTCOLOR 0x0000u
+#define LR_CREATEDIBSECTION 0x2000u
+
+// Null, with the last error set, for a missing or unreadable bitmap. The
+// bitmap is a 24-bit DIB section whatever the flags ask.
+HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int height, UINT flags);

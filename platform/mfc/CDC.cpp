@@ -1,0 +1,198 @@
+#include "platform/mfc/CDC.h"
+
+#include "platform/core/modules.h"
+#include "platform/imaging/resources.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/mfc/DialogResource.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Wrappers of handles the library hands out without owning them.
+class TemporaryObject : public CGdiObject {
+public:
+    ~TemporaryObject() override { m_hObject = nullptr; }
+};
+
+class TemporaryDC : public CDC {
+public:
+    ~TemporaryDC() override { m_hDC = nullptr; }
+};
+
+thread_local std::map<HGDIOBJ, std::unique_ptr<TemporaryObject>> t_objects;
+thread_local std::map<HDC, std::unique_ptr<TemporaryDC>> t_dcs;
+
+}
+
+bool CGdiObject::Attach(HGDIOBJ object)
+{
+    if (m_hObject || !object)
+        return false;
+    m_hObject = object;
+    return true;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    HGDIOBJ object = m_hObject;
+    m_hObject = nullptr;
+    return object;
+}
+
+bool CGdiObject::DeleteObject()
+{
+    if (!m_hObject)
+        return false;
+    bool ok = ::DeleteObject(Detach()) != FALSE;
+    return ok;
+}
+
+bool CPen::CreatePen(int style, int width, COLORREF colour) { return Attach(::CreatePen(style, width, colour)); }
+bool CBrush::CreateSolidBrush(COLORREF colour) { return Attach(::CreateSolidBrush(colour)); }
+bool CFont::CreateFontIndirect(const LOGFONTW* font) { return Attach(::CreateFontIndirectW(font)); }
+
+bool CBitmap::LoadBitmap(UINT id)
+{
+    HBITMAP drawn = afx::load_bitmap_resource(nullptr, id);
+    return Attach(drawn ? drawn : ::LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
+}
+
+bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
+{
+    return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, width, height));
+}
+
+bool CBitmap::GetBitmap(BITMAP* info) const
+{
+    return m_hObject && ::GetObjectW(m_hObject, sizeof(BITMAP), info) != 0;
+}
+
+CSize CBitmap::GetSize() const
+{
+    BITMAP b {};
+    return GetBitmap(&b) ? CSize(b.bmWidth, b.bmHeight) : CSize();
+}
+
+CDC::~CDC()
+{
+    if (m_bOwned)
+        DeleteDC();
+}
+
+CDC* CDC::FromHandle(HDC dc)
+{
+    if (!dc)
+        return nullptr;
+    auto& slot = t_dcs[dc];
+    if (!slot) {
+        slot = std::make_unique<TemporaryDC>();
+        slot->m_hDC = dc;
+    }
+    return slot.get();
+}
+
+bool CDC::Attach(HDC dc)
+{
+    if (m_hDC || !dc)
+        return false;
+    m_hDC = dc;
+    return true;
+}
+
+HDC CDC::Detach()
+{
+    HDC dc = m_hDC;
+    m_hDC = nullptr;
+    m_bOwned = false;
+    return dc;
+}
+
+bool CDC::CreateCompatibleDC(CDC* dc)
+{
+    if (m_hDC)
+        return false;
+    m_hDC = ::CreateCompatibleDC(dc ? dc->m_hDC : nullptr);
+    m_bOwned = m_hDC != nullptr;
+    return m_bOwned;
+}
+
+bool CDC::DeleteDC()
+{
+    if (!m_hDC || !m_bOwned)
+        return false;
+    bool ok = ::DeleteDC(Detach()) != FALSE;
+    return ok;
+}
+
+CGdiObject* CDC::SelectObject(CGdiObject* object)
+{
+    HGDIOBJ old = ::SelectObject(m_hDC, object ? object->m_hObject : nullptr);
+    if (!old)
+        return nullptr;
+    auto& slot = t_objects[old];
+    if (!slot) {
+        slot = std::make_unique<TemporaryObject>();
+        slot->m_hObject = old;
+    }
+    return slot.get();
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    POINT old {};
+    ::SetViewportOrgEx(m_hDC, x, y, &old);
+    return CPoint(old);
+}
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    POINT old {};
+    ::MoveToEx(m_hDC, x, y, &old);
+    return CPoint(old);
+}
+
+void CDC::FillSolidRect(LPCRECT rect, COLORREF colour)
+{
+    COLORREF old = ::SetBkColor(m_hDC, colour);
+    ::ExtTextOutW(m_hDC, 0, 0, ETO_OPAQUE, rect, nullptr, 0, nullptr);
+    ::SetBkColor(m_hDC, old);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour)
+{
+    RECT r { x, y, x + cx, y + cy };
+    FillSolidRect(&r, colour);
+}
+
+CSize CDC::GetTextExtent(const CString& text) const
+{
+    SIZE s {};
+    ::GetTextExtentPoint32W(m_hDC, text, text.GetLength(), &s);
+    return CSize(s);
+}
+
+CPaintDC::CPaintDC(CWnd* wnd)
+    : m_hWnd(wnd->m_hWnd)
+{
+    m_hDC = ::BeginPaint(m_hWnd, &m_ps);
+}
+
+CPaintDC::~CPaintDC()
+{
+    ::EndPaint(m_hWnd, &m_ps);
+    m_hDC = nullptr;
+}
+
+CClientDC::CClientDC(CWnd* wnd)
+    : m_hWnd(wnd->m_hWnd)
+{
+    m_hDC = ::GetDC(m_hWnd);
+}
+
+CClientDC::~CClientDC()
+{
+    ::ReleaseDC(m_hWnd, m_hDC);
+    m_hDC = nullptr;
+}

@@ -1,0 +1,155 @@
+// The static control "STATIC": a text (left, centred or right, wrapped by
+// words), a bitmap or a filled rectangle. Only with SS_NOTIFY does it take
+// the stylus (STN_CLICKED, STN_DBLCLK); otherwise taps go to what lies beneath.
+#include "platform/user/controls/buttons.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/controls/dialogs.h"
+#include "platform/user/controls/look.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/user/SystemClasses.h"
+#include "platform/user/paint.h"
+#include "platform/user/system.h"
+#include "platform/user/windows.h"
+
+#include <string>
+
+namespace platform::controls {
+
+namespace {
+
+struct StaticState {
+    HFONT font { nullptr };
+    HBITMAP image { nullptr };
+};
+
+DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+
+void draw(HWND hwnd, StaticState& s, HDC dc)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const DWORD style = style_of(hwnd);
+    const UINT type = style & SS_TYPEMASK;
+    switch (type) {
+    case SS_BLACKRECT: look::fill_sys(dc, r, COLOR_WINDOWFRAME); return;
+    case SS_GRAYRECT: look::fill_sys(dc, r, COLOR_BTNSHADOW); return;
+    case SS_WHITERECT: look::fill_sys(dc, r, COLOR_WINDOW); return;
+    default: break;
+    }
+    // The parent may choose the background and the text colour.
+    SetTextColor(dc, GetSysColor(COLOR_STATICTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_STATIC));
+    HBRUSH brush = nullptr;
+    if (HWND parent = GetParent(hwnd))
+        brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    if (brush)
+        FillRect(dc, &r, brush);
+    else
+        look::fill_sys(dc, r, COLOR_STATIC);
+    if (style & SS_SUNKEN) {
+        RECT edge = r;
+        DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        r = edge;
+    }
+    if (type == SS_BITMAP) {
+        BITMAP bm {};
+        if (!s.image || !GetObjectW(s.image, sizeof bm, &bm))
+            return;
+        HDC src = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(src, s.image);
+        int x = r.left, y = r.top;
+        if (style & SS_CENTERIMAGE) {
+            x += (r.right - r.left - bm.bmWidth) / 2;
+            y += (r.bottom - r.top - bm.bmHeight) / 2;
+        }
+        BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
+        SelectObject(src, old);
+        DeleteDC(src);
+        return;
+    }
+    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    UINT format = DT_NOPREFIX;
+    switch (type) {
+    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
+    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+    case SS_LEFTNOWORDWRAP: format |= DT_LEFT | DT_SINGLELINE; break;
+    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    }
+    if (style & SS_CENTERIMAGE)
+        format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
+    const COLORREF ink = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    look::text(dc, text, r, format, ink, s.font);
+}
+
+LRESULT static_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCCREATE)
+        attach_state<StaticState>(hwnd);
+    StaticState* s = state_of<StaticState>(hwnd);
+    if (!s)
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    switch (message) {
+    case WM_NCDESTROY: free_state<StaticState>(hwnd); return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_CREATE:
+        set_hit_through(hwnd, !(style_of(hwnd) & SS_NOTIFY));
+        return 0;
+    case WM_STYLECHANGED:
+        set_hit_through(hwnd, !(style_of(hwnd) & SS_NOTIFY));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_LBUTTONDOWN:
+        if (style_of(hwnd) & SS_NOTIFY)
+            notify_parent(hwnd, STN_CLICKED);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (style_of(hwnd) & SS_NOTIFY)
+            notify_parent(hwnd, STN_DBLCLK);
+        return 0;
+    case STM_SETIMAGE: {
+        if (wparam != IMAGE_BITMAP)
+            return 0;
+        HBITMAP old = s->image;
+        s->image = reinterpret_cast<HBITMAP>(lparam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE: return wparam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProcW(hwnd, message, wparam, lparam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return r;
+    }
+    case WM_SETFONT:
+        s->font = reinterpret_cast<HFONT>(wparam);
+        if (lparam)
+            InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PRINTCLIENT:
+        if (HDC dc = reinterpret_cast<HDC>(wparam))
+            draw(hwnd, *s, dc);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc)
+            draw(hwnd, *s, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default: return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+}
+
+}
+
+void register_static_class() { register_layer_class(u"STATIC", static_proc, CS_DBLCLKS, sizeof(void*)); }
+
+}

@@ -1,0 +1,185 @@
+// The window surface as people see it: the caret blinking on the clock, a
+// window shaped by a region, the caption's close box and drag, redrawing
+// switched off, and the desktop device.
+#include "platform/gdi/gdi.h"
+#include "platform/host/DeviceProfile.h"
+#include "platform/host/Input.h"
+#include "platform/host/Screen.h"
+#include "platform/testkit/TestClock.h"
+#include "platform/testkit/UiTest.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/NonClient.h"
+#include "platform/user/caret.h"
+#include "platform/user/paint.h"
+#include "platform/user/scroll.h"
+#include "platform/user/system.h"
+#include "platform/user/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000;
+
+HWND plain_window(LPCWSTR class_name, COLORREF colour, DWORD style, int x, int y, int w, int h)
+{
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hbrBackground = CreateSolidBrush(colour);
+    wc.lpszClassName = class_name;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, class_name, u"Tool", style | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+}
+
+std::uint32_t pixel(int x, int y) { return host::Screen::instance().pixel(x, y); }
+
+void pointer(host::InputEvent::Kind kind, POINT p)
+{
+    host::InputEvent e;
+    e.kind = kind;
+    e.x = p.x;
+    e.y = p.y;
+    host::deliver_input(e);
+}
+
+class Surface : public testkit::UiTest {
+protected:
+    testkit::TestClock clock;
+};
+
+TEST_F(Surface, CaretBlinksOnTheClockAndHidesNested)
+{
+    HWND w = plain_window(u"CaretHost", RGB(255, 255, 255), WS_POPUP, 0, 0, 100, 50);
+    testkit::pump();
+    ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
+    SetCaretPos(5, 5);
+    EXPECT_EQ(pixel(5, 5), kWhite) << "a new caret is hidden";
+    ShowCaret(w);
+    EXPECT_EQ(pixel(5, 5), kBlack);
+    EXPECT_EQ(pixel(6, 14), kBlack);
+    EXPECT_EQ(pixel(7, 5), kWhite) << "two pixels wide";
+    testkit::advance(GetCaretBlinkTime());
+    EXPECT_EQ(pixel(5, 5), kWhite);
+    testkit::advance(GetCaretBlinkTime());
+    EXPECT_EQ(pixel(5, 5), kBlack);
+    HideCaret(w);
+    HideCaret(w);
+    ShowCaret(w);
+    testkit::advance(GetCaretBlinkTime() * 3);
+    EXPECT_EQ(pixel(5, 5), kWhite) << "hidden twice, shown once";
+    ShowCaret(w);
+    EXPECT_EQ(pixel(5, 5), kBlack);
+    // A repaint under the caret leaves it showing.
+    InvalidateRect(w, nullptr, TRUE);
+    testkit::pump();
+    EXPECT_EQ(pixel(5, 5), kBlack);
+    SetCaretPos(20, 5);
+    EXPECT_EQ(pixel(5, 5), kWhite);
+    EXPECT_EQ(pixel(20, 5), kBlack);
+    DestroyCaret();
+    EXPECT_EQ(pixel(20, 5), kWhite);
+}
+
+TEST_F(Surface, RegionRingIsHitAndDrawnOnlyOnTheRing)
+{
+    HWND under = plain_window(u"UnderWindow", RGB(255, 255, 255), WS_POPUP, 0, 0, 240, 320);
+    HWND ring = plain_window(u"RingWindow", RGB(255, 0, 0), WS_POPUP, 10, 10, 100, 100);
+    HRGN outer = CreateRectRgn(0, 0, 100, 100);
+    HRGN inner = CreateRectRgn(20, 20, 80, 80);
+    CombineRgn(outer, outer, inner, RGN_XOR);
+    DeleteObject(inner);
+    ASSERT_TRUE(SetWindowRgn(ring, outer, TRUE));
+    testkit::pump();
+    EXPECT_EQ(WindowFromPoint({ 15, 15 }), ring);
+    EXPECT_EQ(WindowFromPoint({ 60, 60 }), under) << "the hole lets the stylus through";
+    EXPECT_EQ(pixel(15, 15), kRed);
+    EXPECT_EQ(pixel(60, 60), kWhite) << "the window draws nothing in the hole";
+    InvalidateRect(ring, nullptr, TRUE);
+    testkit::pump();
+    EXPECT_EQ(pixel(60, 60), kWhite);
+    SetWindowRgn(ring, nullptr, TRUE);
+    testkit::pump();
+    EXPECT_EQ(WindowFromPoint({ 60, 60 }), ring);
+    EXPECT_EQ(pixel(60, 60), kRed);
+}
+
+TEST_F(Surface, CaptionClosesByItsBoxAndMovesByItsBar)
+{
+    HWND w = plain_window(u"Captioned", RGB(255, 255, 255), WS_POPUP | WS_CAPTION | WS_SYSMENU, 20, 20, 150, 100);
+    testkit::pump();
+    const int cap = GetSystemMetrics(SM_CYCAPTION);
+    POINT origin { 0, 0 };
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x, 21);
+    EXPECT_EQ(origin.y, 21 + cap);
+    EXPECT_EQ(pixel(110, 20 + cap / 2), 0x000080u) << "the caption is drawn in the active colour (navy)";
+    EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(40, 20 + cap / 2)), HTCAPTION);
+    EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(160, 20 + cap / 2)), HTCLOSE);
+    EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(60, 80)), HTCLIENT);
+
+    pointer(host::InputEvent::Kind::PointerDown, { 60, 20 + cap / 2 });
+    testkit::pump();
+    pointer(host::InputEvent::Kind::PointerMove, { 70, 30 + cap / 2 });
+    pointer(host::InputEvent::Kind::PointerMove, { 80, 40 + cap / 2 });
+    pointer(host::InputEvent::Kind::PointerUp, { 80, 40 + cap / 2 });
+    testkit::pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 40);
+
+    testkit::tap(r.right - 8, r.top + cap / 2);
+    EXPECT_FALSE(IsWindow(w)) << "the close box sent WM_CLOSE";
+}
+
+// SV_SCREENSHOT=file.png keeps a captioned window with both scroll bars and a scroll bar control for a look by eye.
+TEST_F(Surface, CaptionAndScrollBarsForALook)
+{
+    HWND w = plain_window(u"LookHost", RGB(255, 255, 255), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL | WS_HSCROLL,
+        10, 10, 200, 150);
+    SCROLLINFO info { sizeof(SCROLLINFO), SIF_ALL, 0, 100, 20, 30, 0 };
+    SetScrollInfo(w, SB_VERT, &info, TRUE);
+    SetScrollInfo(w, SB_HORZ, &info, TRUE);
+    HWND bar = CreateWindowExW(0, u"SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 150, 13, w, nullptr,
+        nullptr, nullptr);
+    SetScrollInfo(bar, SB_CTL, &info, TRUE);
+    testkit::pump();
+    EXPECT_EQ(pixel(10 + 200 - 1 - 6, 10 + 1 + GetSystemMetrics(SM_CYCAPTION) + 6), 0x000000u) << "the up arrow's tip";
+    if (const char* shot = std::getenv("SV_SCREENSHOT"))
+        testkit::capture_screen_png(shot);
+}
+
+TEST_F(Surface, RedrawOffInvalidatesNothing)
+{
+    HWND w = plain_window(u"RedrawHost", RGB(255, 255, 255), WS_POPUP, 0, 0, 100, 50);
+    testkit::pump();
+    SendMessageW(w, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+    SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+}
+
+TEST_F(Surface, DesktopDeviceHasNoBarsAndCaptionsOfItsOwn)
+{
+    host::choose_device(host::DeviceKind::Desktop, 1);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+    EXPECT_EQ(platform::screen_scale(), 1);
+    RECT wa;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &wa, 0);
+    EXPECT_EQ(wa.top, 0);
+    EXPECT_EQ(wa.bottom, 600);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 18);
+    RECT adjusted { 0, 0, 200, 100 };
+    AdjustWindowRectEx(&adjusted, WS_POPUP | WS_CAPTION, FALSE, 0);
+    EXPECT_EQ(adjusted.top, -19);
+    EXPECT_EQ(adjusted.bottom, 101);
+    host::choose_device(host::DeviceKind::PocketPC, 1);
+}
+
+}

@@ -1,0 +1,74 @@
+#include "weather/DlgAbout.h"
+
+#include "platform/mfc/DataExchange.h"
+#include "platform/shell/launch.h"
+#include "weather/Resources.h"
+#include "weather/ServiceHost.h"
+
+BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
+    ON_WM_SIZE()
+    ON_COMMAND(1053, &CDlgAbout::OnLogo)
+END_MESSAGE_MAP()
+
+CDlgAbout::CDlgAbout(CWnd* parent)
+    : CDialog(IDD_ABOUT, parent)
+{
+    m_imgLogo.LoadBitmap(IDB_ABOUT_LOGO);
+}
+
+void CDlgAbout::DoDataExchange(CDataExchange* exchange)
+{
+    CDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, 1051, m_edit);
+}
+
+const char16_t* CDlgAbout::TermsText()
+{
+    return u"Terms and conditions of sale\r\n\r\n"
+           u"Rights in the software. Nubaro is licensed, not sold: you may install it on the devices you own and use it "
+           u"for your own purposes. You may not sell, rent or lend it, nor take it apart.\r\n\r\n"
+           u"Exchanges and refunds. If Nubaro does not work on your device, tell us within 30 days of the purchase and you "
+           u"will get your money back.\r\n\r\n"
+           u"Payments. The price is paid once; there is nothing more to pay for updates of the same version.\r\n\r\n"
+           u"Intellectual property. The program, its pictures and its texts belong to their authors. The forecasts "
+           u"belong to the weather data service that provides them.\r\n\r\n"
+           u"Warranty and liability. Forecasts can be wrong. The program comes without any warranty beyond what the law "
+           u"requires, and its authors are not liable for decisions taken on its forecasts.";
+}
+
+BOOL CDlgAbout::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_hMenuBar = CreateMenuBar(this, IDR_MENUBAR_ABOUT);
+    if (!m_hMenuBar)
+        return FALSE;
+    SetDlgItemText(1051, TermsText());
+    return TRUE;
+}
+
+void CDlgAbout::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (CWnd* name = GetDlgItem(1005))
+        name->MoveWindow(5, 5, cx - 10, 14);
+    if (m_edit.m_hWnd)
+        m_edit.MoveWindow(5, 25, cx - 10, cy - 80);
+    if (CWnd* logo = GetDlgItem(1053))
+        logo->MoveWindow(cx - 61, cy - 49, 56, 44);
+    if (CWnd* picture = GetDlgItem(1052))
+        picture->MoveWindow(cx - 141, cy - 43, 70, 32);
+    if (m_edit.m_hWnd)
+        m_edit.SetSel(-1, 0);
+}
+
+void OpenServiceHomePage()
+{
+    CString page = ServiceUrl(u"/");
+    SHELLEXECUTEINFO info {};
+    info.cbSize = sizeof info;
+    info.lpVerb = u"open";
+    info.lpFile = u":MSPIE";
+    info.lpParameters = page;
+    info.nShow = SW_SHOWNORMAL;
+    ShellExecuteEx(&info);
+}

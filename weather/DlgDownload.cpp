@@ -1,0 +1,505 @@
+#include "weather/DlgDownload.h"
+
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/handles.h"
+#include "platform/core/sync.h"
+#include "platform/core/threads.h"
+#include "platform/core/wtext.h"
+#include "platform/mfc/CDC.h"
+#include "platform/mfc/DataExchange.h"
+#include "platform/net/connmgr.h"
+#include "platform/net/ras.h"
+#include "platform/ole/TinyXmlFile.h"
+#include "weather/DebugLog.h"
+#include "weather/ServiceHost.h"
+#include "weather/StationId.h"
+#include "weather/WeatherData.h"
+#include "weather/XmlValues.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct StatusText {
+    DWORD status;
+    const char16_t* text;
+};
+
+const StatusText k_connectionTexts[] = {
+    { 0, u"Unknown status" },
+    { 16, u"Connection is up" },
+    { 17, u"Connection is up but suspended" },
+    { 32, u"Connection is disconnected" },
+    { 33, u"Connection failed and cannot not be reestablished" },
+    { 34, u"User aborted connection" },
+    { 35, u"Connection is ready to connect but disabled" },
+    { 36, u"No path could be found to destination" },
+    { 37, u"Waiting for a path to the destination" },
+    { 38, u"Voice call is in progress" },
+    { 39, u"Phone resource needed and phone is off" },
+    { 40, u"The connection could not be established because it would multi-home an exclusive connection" },
+    { 41, u"Failed to allocate resources to make the connection" },
+    { 42, u"Connection link disconnected prematurely" },
+    { 43, u"Failed to authenticate user" },
+    { 64, u"Attempting to connect" },
+    { 65, u"Resource is in use by another connection" },
+    { 66, u"Network is used by higher priority thread or device is roaming" },
+    { 128, u"Connection is being brought down" },
+    { 129, u"Aborting connection attempt" },
+};
+
+const StatusText k_internetTexts[] = {
+    { 10, u"Resolving name..." },
+    { 11, u"Name resolved" },
+    { 20, u"Connecting to server..." },
+    { 21, u"Connected to server" },
+    { 30, u"Sending request..." },
+    { 31, u"Request sent" },
+    { 40, u"Receiving response..." },
+    { 41, u"Response received" },
+    { 42, u"Ctl response received" },
+    { 43, u"Prefetch" },
+    { 50, u"Closing connection..." },
+    { 51, u"Connection closed" },
+    { 60, u"Handle created" },
+    { 70, u"Handle closing" },
+    { 80, u"Detecting proxy..." },
+    { 100, u"Request complete" },
+};
+
+template<size_t N>
+CString Lookup(const StatusText (&table)[N], DWORD status)
+{
+    for (const auto& t : table)
+        if (t.status == status)
+            return CString(t.text);
+    return CString();
+}
+
+// Waits for one of the events (in order of precedence) on the one clock.
+DWORD WaitAny(HANDLE first, HANDLE second, DWORD timeout)
+{
+    HANDLE events[] = { first, second };
+    return WaitForMultipleObjects(2, events, FALSE, timeout);
+}
+
+// Whether a whole answer is one of the kind asked for: an XML document with the
+// root of a search or of a forecast. An error page must not take a good file's place.
+bool IsAnswerOfKind(int kind, const CString& path)
+{
+    TiXmlDocument document;
+    if (!platform::load_tinyxml(path.str(), document))
+        return false;
+    return document.FirstChildElement(kind == kRequestSearch ? "search" : "weather") != nullptr;
+}
+
+class OpenFile {
+public:
+    explicit OpenFile(HANDLE h) : m_h(h) { }
+    ~OpenFile() { Close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool IsOpen() const { return m_h != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return m_h; }
+    void Close()
+    {
+        if (IsOpen())
+            CloseHandle(m_h);
+        m_h = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+}
+
+BEGIN_MESSAGE_MAP(CDlgDownload, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_COMMAND(1059, &CDlgDownload::OnCancelButton)
+    ON_MESSAGE(WM_CONNMGR_STATUS, &CDlgDownload::OnConnectionStatus)
+    ON_MESSAGE(WM_RESTART_DOWNLOAD, &CDlgDownload::OnRestart)
+END_MESSAGE_MAP()
+
+CDlgDownload::CDlgDownload(CWnd* parent)
+    : CDialog(IDD_DOWNLOAD, parent)
+{
+    // Made here rather than by the worker, so that a Cancel before it runs is not lost.
+    m_hEventAbort = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hEventRequest = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_hEventStatusConnected = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+}
+
+CDlgDownload::~CDlgDownload()
+{
+    // The worker may still be on its way out after ending the dialog.
+    if (m_hThread) {
+        SetEvent(m_hEventAbort);
+        WaitForSingleObject(m_hThread, INFINITE);
+        CloseHandle(m_hThread);
+    }
+    for (HANDLE h : { m_hEventAbort, m_hEventRequest, m_hEventStatusConnected })
+        if (h)
+            CloseHandle(h);
+}
+
+CString CDlgDownload::ConnectionStatusText(DWORD status) { return Lookup(k_connectionTexts, status); }
+CString CDlgDownload::InternetStatusText(DWORD status) { return Lookup(k_internetTexts, status); }
+
+void CDlgDownload::DoDataExchange(CDataExchange* exchange)
+{
+    CDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, 1039, m_progress);
+    DDX_Text(exchange, 1008, m_strStatus);
+    DDX_Text(exchange, 1005, m_strTitle);
+}
+
+BOOL CDlgDownload::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetWindowText(m_strTitle);
+    SetDlgItemText(1005, m_strMessage);
+    m_bFirstPaint = TRUE;
+    return TRUE;
+}
+
+void CDlgDownload::OnOK() { }
+
+void CDlgDownload::OnCancel() { OnCancelButton(); }
+
+void CDlgDownload::OnCancelButton()
+{
+    g_debugLog.Print(u"Download: cancel\n");
+    SetEvent(m_hEventAbort);
+}
+
+void CDlgDownload::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    CRect rect;
+    auto place = [&](int id, int width, int height) {
+        if (CWnd* item = GetDlgItem(id)) {
+            item->GetWindowRect(&rect);
+            ScreenToClient(&rect);
+            item->MoveWindow(rect.left, rect.top, width, height < 0 ? rect.Height() : height);
+        }
+    };
+    place(1039, cx - 20, 20);
+    place(1008, cx - 10, 16);
+    place(1009, cx - 10, 16);
+    if (CWnd* edit = GetDlgItem(1005)) {
+        edit->GetWindowRect(&rect);
+        edit->MoveWindow(8, 5, cx - 16, rect.Height());
+    }
+}
+
+void CDlgDownload::OnPaint()
+{
+    CPaintDC dc(this);
+    if (CWnd* edit = GetDlgItem(1005)) {
+        CRect rect;
+        edit->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        dc.SetBkMode(TRANSPARENT);
+        dc.DrawText(m_strMessage, &rect, DT_WORDBREAK);
+    }
+    if (m_bFirstPaint) {
+        m_bFirstPaint = FALSE;
+        DoDownload();
+    }
+}
+
+LRESULT CDlgDownload::OnConnectionStatus(WPARAM status, LPARAM)
+{
+    SetStatus(ConnectionStatusText(static_cast<DWORD>(status)));
+    if (status == CONNMGR_STATUS_CONNECTED)
+        SetEvent(m_hEventStatusConnected);
+    return 0;
+}
+
+LRESULT CDlgDownload::OnRestart(WPARAM, LPARAM)
+{
+    // Only one worker at a time: a second one would share this dialog's events and handles.
+    if (!m_bWorkerRunning)
+        DoDownload();
+    return 0;
+}
+
+void CDlgDownload::SetStatus(const CString& text)
+{
+    m_strStatus = text;
+    SetDlgItemText(1008, text);
+}
+
+void CDlgDownload::DoDownload()
+{
+    if (m_bWorkerRunning.exchange(true))
+        return;
+    if (m_hThread) {
+        WaitForSingleObject(m_hThread, INFINITE);
+        CloseHandle(m_hThread);
+    }
+    ResetEvent(m_hEventAbort);
+    m_hThread = CreateThread(nullptr, 0, &CDlgDownload::s_DownloadThread, this, 0, nullptr);
+    if (!m_hThread) {
+        m_bWorkerRunning = false;
+        EndDialog(2);
+    }
+}
+
+DWORD CDlgDownload::s_DownloadThread(LPVOID dialog)
+{
+    auto* self = static_cast<CDlgDownload*>(dialog);
+    if (self) {
+        int result = self->RunDownload();
+        self->m_bWorkerRunning = false;
+        self->EndDialog(result);
+    }
+    return static_cast<DWORD>(-1);
+}
+
+int CDlgDownload::RunDownload()
+{
+    g_debugLog.Print(u"Download: kind %d, query '%s'\n", m_nKind, m_strQuery);
+    CString address, target;
+    if (!g_weatherData.BuildRequest(m_nKind, m_strQuery, address, target)) {
+        SetStatus(m_nKind >= 0 && m_nKind <= 2 ? UnsafeStationIdMessage(m_strQuery) : CString(u"Unknown request"));
+        g_debugLog.Print(u"Download: no request for kind %d\n", m_nKind);
+        return 2;
+    }
+    CString url = ServiceUrl(address);
+
+    CONNMGR_CONNECTIONINFO info {};
+    info.cbSize = sizeof info;
+    info.dwParams = CONNMGR_PARAM_GUIDDESTNET;
+    info.dwFlags = CONNMGR_FLAG_PROXY_HTTP;
+    info.dwPriority = CONNMGR_PRIORITY_USERINTERACTIVE;
+    info.hWnd = m_hWnd;
+    info.uMsg = WM_CONNMGR_STATUS;
+    info.lParam = 0;
+    // The service's own address chooses the network it lies on.
+    ConnMgrMapURL(ServiceUrl(u"/"), &info.guidDestNet, nullptr);
+
+    HANDLE connection = nullptr;
+    DWORD status = 0;
+    HRESULT hr = ConnMgrEstablishConnectionSync(&info, &connection, k_nConnectTimeout, &status);
+    g_debugLog.Print(u"Download: connection %d, status %d\n", static_cast<int>(hr), static_cast<int>(status));
+    int result = 2;
+    if (SUCCEEDED(hr) && status == CONNMGR_STATUS_CONNECTED) {
+        PROXY_CONFIG proxy {};
+        proxy.dwType = CONNMGR_FLAG_PROXY_HTTP;
+        bool use_proxy = SUCCEEDED(ConnMgrProviderMessage(connection, &IID_ConnPrv_IProxyExtension, nullptr, 0, 0,
+            reinterpret_cast<BYTE*>(&proxy), sizeof proxy));
+        // The status message crosses to the dialog's thread; its wait is bounded and Cancel ends it.
+        DWORD waited = m_hWnd ? WaitAny(m_hEventStatusConnected, m_hEventAbort, k_nConnectTimeout) : WAIT_OBJECT_0;
+        if (waited == WAIT_OBJECT_0) {
+            HINTERNET internet = InternetOpenW(u"anonymous", use_proxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
+                use_proxy ? proxy.szProxyServer : nullptr, nullptr, INTERNET_FLAG_ASYNC);
+            if (internet) {
+                InternetSetStatusCallback(internet, &CDlgDownload::InternetStatusCallback);
+                if (DownloadToFile(internet, url, target)) {
+                    if (m_nKind == kRequestSearch)
+                        g_weatherData.LoadSearchResults();
+                    else if (m_nKind == kRequestDaily)
+                        g_weatherData.LoadDaily(m_strQuery);
+                    else
+                        g_weatherData.LoadHourly(m_strQuery);
+                    result = 1;
+                }
+                InternetSetStatusCallback(internet, nullptr);
+                if (!InternetCloseHandle(internet))
+                    g_debugLog.Print(u"Download: closing the session failed (%d)\n", static_cast<int>(GetLastError()));
+            } else {
+                g_debugLog.Print(u"Download: no session (%d)\n", static_cast<int>(GetLastError()));
+            }
+        } else {
+            g_debugLog.Print(u"Download: the connection did not come up\n");
+        }
+    }
+    if (connection)
+        ConnMgrReleaseConnection(connection, 0);
+    g_debugLog.Print(u"Download: result %d\n", result);
+    return result;
+}
+
+CDlgDownload::Wait CDlgDownload::WaitForCompletion()
+{
+    // The event also comes for the handle's arrival and closing; the flag says which.
+    while (!m_bRequestComplete) {
+        DWORD w = WaitAny(m_hEventAbort, m_hEventRequest, k_nStepTimeout);
+        if (w == WAIT_OBJECT_0)
+            return m_bRequestComplete ? Wait::done : Wait::aborted;
+        if (w != WAIT_OBJECT_0 + 1)
+            return Wait::timed_out;
+    }
+    return Wait::done;
+}
+
+void CDlgDownload::CloseRequest()
+{
+    if (m_bHandleClosed)
+        return;
+    // A handle still on its way comes with the next callback: wait for it, within bounds.
+    for (int i = 0; !m_hHttpFile && !m_bHandleClosed && i < 2; ++i)
+        WaitForSingleObject(m_hEventRequest, k_nStepTimeout / 2);
+    HINTERNET file = m_hHttpFile.exchange(nullptr);
+    if (file && !InternetCloseHandle(file))
+        g_debugLog.Print(u"Download: closing the request failed (%d)\n", static_cast<int>(GetLastError()));
+    // Its last callback still names this dialog: wait for it before the dialog may go.
+    for (int i = 0; file && !m_bHandleClosed && i < 4; ++i)
+        WaitForSingleObject(m_hEventRequest, k_nStepTimeout / 4);
+}
+
+bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, const CString& target)
+{
+    m_bRequestComplete = false;
+    m_hHttpFile = nullptr;
+    m_dwRequestError = 0;
+    m_bHandleClosed = false;
+    g_debugLog.Print(u"Download: %s\n", address);
+    HINTERNET opened = InternetOpenUrlW(internet, address, nullptr, 0, INTERNET_FLAG_RELOAD, reinterpret_cast<DWORD_PTR>(this));
+    if (opened) {
+        m_hHttpFile = opened;
+        m_bRequestComplete = true;
+    } else if (GetLastError() != ERROR_IO_PENDING) {
+        g_debugLog.Print(u"Download: the request failed at once (%d)\n", static_cast<int>(GetLastError()));
+        m_bHandleClosed = true;
+        return false;
+    }
+    if (WaitForCompletion() != Wait::done || m_dwRequestError != 0 || !m_hHttpFile) {
+        g_debugLog.Print(u"Download: no response (%d)\n", static_cast<int>(m_dwRequestError.load()));
+        CloseRequest();
+        return false;
+    }
+    HINTERNET file = m_hHttpFile;
+
+    DWORD code = 0, size = sizeof code;
+    if (!HttpQueryInfoW(file, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) || code != 200) {
+        CString text;
+        text.Format(u"Download failed (HTTP %d)\n", static_cast<int>(code));
+        SetStatus(text);
+        CloseRequest();
+        return false;
+    }
+    // The length as text; absent, the body runs to the end of the connection.
+    WCHAR length_text[32] = {};
+    size = sizeof length_text - sizeof(WCHAR);
+    bool has_length = HttpQueryInfoW(file, HTTP_QUERY_CONTENT_LENGTH, length_text, &size, nullptr) != FALSE;
+    long long length = has_length ? ReadWholeNumber(platform::to_host_utf8(length_text).c_str()) : 0;
+    if (length < 0) {
+        has_length = false;
+        length = 0;
+    }
+    CString text;
+    text.Format(u"Download... (%.2f Kb)\n", static_cast<double>(length) / 1024);
+    SetStatus(text);
+    m_progress.SetRange32(0, static_cast<int>(std::min<long long>(length, 0x7FFFFFFF)));
+
+    CString temporary = target + u".part";
+    OpenFile out(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    bool ok = out.IsOpen();
+    if (!ok)
+        g_debugLog.Print(u"Download: cannot write %s (%d)\n", temporary, static_cast<int>(GetLastError()));
+    long long total = 0;
+    char buffer[1024];
+    while (ok) {
+        INTERNET_BUFFERSA b {};
+        b.dwStructSize = sizeof b;
+        b.lpvBuffer = buffer;
+        b.dwBufferLength = sizeof buffer;
+        m_bRequestComplete = false;
+        m_dwRequestError = 0;
+        if (!InternetReadFileExA(file, &b, IRF_ASYNC, reinterpret_cast<DWORD_PTR>(this))) {
+            if (GetLastError() != ERROR_IO_PENDING || WaitForCompletion() != Wait::done || m_dwRequestError != 0) {
+                g_debugLog.Print(u"Download: reading ended early (%d)\n", static_cast<int>(m_dwRequestError.load()));
+                ok = false;
+                break;
+            }
+        }
+        m_bReadOk = TRUE;
+        if (b.dwBufferLength == 0)
+            break;
+        total += b.dwBufferLength;
+        m_progress.SetPos(static_cast<int>(std::min<long long>(total, 0x7FFFFFFF)));
+        DWORD written = 0;
+        if (!WriteFile(out.Get(), buffer, b.dwBufferLength, &written, nullptr) || written != b.dwBufferLength)
+            ok = false;
+    }
+    if (ok && !FlushFileBuffers(out.Get()))
+        ok = false;
+    out.Close();
+    if (ok && has_length && total != length) {
+        g_debugLog.Print(u"Download: %d of %d bytes\n", static_cast<int>(total), static_cast<int>(length));
+        ok = false;
+    }
+    if (ok && !IsAnswerOfKind(m_nKind, temporary)) {
+        g_debugLog.Print(u"Download: the answer is no %s\n", m_nKind == kRequestSearch ? u"search result" : u"forecast");
+        ok = false;
+    }
+    if (ok && !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING))
+        ok = false;
+    if (!ok)
+        DeleteFileW(temporary);
+    if (ok) {
+        text.Format(u"Done (%.2f Kb downloaded)\n", static_cast<double>(total) / 1024);
+        SetStatus(text);
+    } else {
+        SetStatus(u"Download failed\n");
+    }
+    CloseRequest();
+    return ok;
+}
+
+void CDlgDownload::InternetStatusCallback(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD length)
+{
+    auto* self = reinterpret_cast<CDlgDownload*>(context);
+    if (!self)
+        return;
+    g_debugLog.Print(u"Download: internet status %d\n", static_cast<int>(status));
+    self->SetDlgItemText(1009, InternetStatusText(status));
+    auto* result = length >= sizeof(INTERNET_ASYNC_RESULT) ? static_cast<INTERNET_ASYNC_RESULT*>(info) : nullptr;
+    switch (status) {
+    case INTERNET_STATUS_CONNECTION_CLOSED:
+        SetEvent(self->m_hEventAbort);
+        break;
+    case INTERNET_STATUS_HANDLE_CREATED:
+        if (result)
+            self->m_hHttpFile = reinterpret_cast<HINTERNET>(result->dwResult);
+        SetEvent(self->m_hEventRequest);
+        break;
+    case INTERNET_STATUS_HANDLE_CLOSING:
+        self->m_bHandleClosed = true;
+        SetEvent(self->m_hEventRequest);
+        break;
+    case INTERNET_STATUS_REQUEST_COMPLETE:
+        self->m_dwRequestError = result ? result->dwError : ERROR_INTERNET_INTERNAL_ERROR;
+        self->m_bRequestComplete = true;
+        SetEvent(self->m_hEventRequest);
+        break;
+    default: break;
+    }
+    (void)handle;
+}
+
+void HangUpAllConnections()
+{
+    std::vector<RASCONN> connections(1);
+    connections[0].dwSize = sizeof(RASCONN);
+    DWORD size = sizeof(RASCONN), count = 0;
+    DWORD rc = RasEnumConnections(connections.data(), &size, &count);
+    if (rc == ERROR_BUFFER_TOO_SMALL || rc == ERROR_NOT_ENOUGH_MEMORY) {
+        connections.assign(size / sizeof(RASCONN) + 1, RASCONN {});
+        connections[0].dwSize = sizeof(RASCONN);
+        size = static_cast<DWORD>(connections.size() * sizeof(RASCONN));
+        rc = RasEnumConnections(connections.data(), &size, &count);
+    }
+    if (rc != 0)
+        return;
+    for (DWORD i = 0; i < count; ++i)
+        RasHangUp(connections[i].hrasconn);
+}

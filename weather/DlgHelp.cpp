@@ -1,0 +1,29 @@
+#include "weather/DlgHelp.h"
+
+#include "platform/shell/menubar.h"
+#include "weather/Resources.h"
+
+BEGIN_MESSAGE_MAP(CDlgHelp, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+BOOL CDlgHelp::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_hMenuBar = CreateMenuBar(this, IDR_MENUBAR_OK);
+    if (!m_hMenuBar)
+        return FALSE;
+    CString text;
+    text.LoadString(m_nStringId);
+    SetDlgItemText(1009, text);
+    return TRUE;
+}
+
+void CDlgHelp::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (CWnd* title = GetDlgItem(1005))
+        title->MoveWindow(5, 5, cx - 10, 16);
+    if (CWnd* text = GetDlgItem(1009))
+        text->MoveWindow(5, 25, cx - 10, cy - 26);
+}
