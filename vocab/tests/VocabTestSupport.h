@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class VocabTest : public testing::Test {
 protected:
@@ -21,3 +23,12 @@ protected:
 
     std::u16string m_folder;
 };
+
+// What the main window and the sound layer were asked, in order.
+struct ShellLog {
+    std::vector<std::string> calls;
+    uint32_t soundMs { 1234 };
+    std::string lastSound;
+    void clear() { calls.clear(); lastSound.clear(); }
+};
+ShellLog& shell_log();

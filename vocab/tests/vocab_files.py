@@ -7,7 +7,7 @@
   words write FILE < JSON    -> writes a word file from that list
   index read FILE            -> JSON list of paths
   index write FILE < JSON    -> writes an index
-  scores read FILE           -> JSON list of [rounds, successes, status]
+  scores read FILE           -> JSON {scores: [[complete, c0..c3]], completed, list}
   scores write FILE < JSON
 """
 import json
@@ -79,12 +79,23 @@ def write_index(paths):
 
 def read_scores(data):
     (count,) = struct.unpack_from("<I", data, 0)
-    assert len(data) == 4 + 12 * count, "score file size %d for %d words" % (len(data), count)
-    return [list(struct.unpack_from("<3i", data, 4 + 12 * i)) for i in range(count)]
+    scores = []
+    for i in range(count):
+        complete, c0, c1, c2, c3, unused = struct.unpack_from("<i4b8s", data, 4 + 16 * i)
+        assert unused == bytes(8), "unused bytes set"
+        scores.append([complete, c0, c1, c2, c3])
+    completed, length = struct.unpack_from("<iI", data, 4 + 16 * count)
+    listed = list(struct.unpack_from("<%di" % length, data, 12 + 16 * count))
+    assert len(data) == 12 + 16 * count + 4 * length, "score file of %d bytes" % len(data)
+    return {"scores": scores, "completed": completed, "list": listed}
 
 
-def write_scores(scores):
-    return struct.pack("<I", len(scores)) + b"".join(struct.pack("<3i", *s) for s in scores)
+def write_scores(state):
+    out = struct.pack("<I", len(state["scores"]))
+    for s in state["scores"]:
+        out += struct.pack("<i4b8s", s[0], s[1], s[2], s[3], s[4], bytes(8))
+    out += struct.pack("<iI", state["completed"], len(state["list"]))
+    return out + struct.pack("<%di" % len(state["list"]), *state["list"])
 
 
 def main():
