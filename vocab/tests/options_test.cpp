@@ -95,3 +95,30 @@ TEST(WordText, FormsAreCutAtTheFirstSeparator)
 }
 
 }
+
+#include "vocab/ReviewOptions.h"
+
+namespace {
+
+TEST_F(OptionsTest, ReviewOptionsAreCachedAndSavedOnClose)
+{
+    Python("options write '" + HostPath(path()) + "' 1 0 0 0 1 4");
+    LoadOptionSlots();
+    ReviewOptionsLoad();
+    EXPECT_EQ(GetReviewProgressive(), 1);
+    EXPECT_EQ(GetReviewSoundOrder(), 4);
+    ReviewOptionsOnProgressive(0, 0);
+    ReviewOptionsOnSoundOrder(6);
+    ReviewOptionsOnSoundOrder(7);
+    EXPECT_EQ(slots(), "1 0 0 0 1 4\n") << "changes wait for the window's close";
+    ReviewOptionsSave();
+    EXPECT_EQ(slots(), "1 0 0 0 0 6\n");
+
+    Python("options write '" + HostPath(path()) + "' 0 0 0 0 7 -3");
+    LoadOptionSlots();
+    ReviewOptionsLoad();
+    EXPECT_EQ(GetReviewProgressive(), 0);
+    EXPECT_EQ(GetReviewSoundOrder(), 1);
+}
+
+}
