@@ -2,8 +2,9 @@
 // (portrait 240 x 320, landscape 320 x 240, square 240 x 240) and in each
 // shipped language, as the frame buffer holds it, compared pixel for pixel with
 // a reviewed golden picture in ringtone/tests/golden/<language>-<screen>/.
-// After a reviewed change of a skin, a language file or of drawing:
-//   SV_UPDATE_GOLDEN=1 build/asan/ringtone/ringtone_tests --gtest_filter='*Golden*'
+// After a reviewed change of a skin, a language file or of drawing, write them
+// anew, each in a process of its own as the tests run:
+//   SV_UPDATE_GOLDEN=1 ctest --test-dir build/asan -R 'Golden\.'
 // then look at every changed PNG before committing it.
 #include "ringtone/FormAbout.h"
 #include "ringtone/FormConverting.h"
