@@ -43,14 +43,6 @@ void ControlFrame::load_properties()
     layout_text(m_text);
 }
 
-void ControlFrame::set_rect(Point position, Point size)
-{
-    const bool new_width = size.x != this->size().x;
-    Control::set_rect(position, size);
-    if (new_width && m_wrap)
-        layout_text(m_text);
-}
-
 void ControlFrame::set_text(const std::u16string& text)
 {
     if (text == m_text)

@@ -20,8 +20,6 @@ public:
     bool hit_test(Point) const override { return false; }
     Point preferred_size() const override;
     void load_properties() override;
-    // A new width breaks the lines anew.
-    void set_rect(Point position, Point size) override;
     // Rebuilds the lines and the content size for the control's width now.
     virtual void layout_text(const std::u16string& text);
 
