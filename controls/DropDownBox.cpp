@@ -3,28 +3,9 @@
 #if !CONTROLS_DESKTOP
 
 #include "platform/core/wtext.h"
+#include "platform/user/controls/listbox.h"
 
 #include <algorithm>
-
-// The list box's messages, until the window layer's list box names them.
-#ifndef LB_ADDSTRING
-#define LB_ADDSTRING 0x0180
-#endif
-#ifndef LB_GETCURSEL
-#define LB_GETCURSEL 0x0188
-#endif
-#ifndef LBS_NOTIFY
-#define LBS_NOTIFY 0x0001L
-#endif
-#ifndef LBS_NOINTEGRALHEIGHT
-#define LBS_NOINTEGRALHEIGHT 0x0100L
-#endif
-#ifndef LBN_SELCHANGE
-#define LBN_SELCHANGE 1
-#endif
-#ifndef WS_VSCROLL
-#define WS_VSCROLL 0x00200000L
-#endif
 
 namespace {
 

@@ -28,7 +28,7 @@ while [ $# -gt 0 ]; do
     --corpus) store=$2; shift 2 ;;
     --ci) ci=1; shift ;;
     --list) list=1; shift ;;
-    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) wanted+=("$1"); shift ;;
     esac

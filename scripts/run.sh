@@ -24,12 +24,16 @@ usage() {
 programs=(
     "sarvello|Sarvello|ringtone/Sarvello|the ringtone maker"
     "control-gallery|control-gallery|tools/control-gallery/control-gallery|every control of the ringtone maker's skin engine on one form"
+    "platform-gallery|platform-gallery|tools/platform-gallery/platform-gallery|the platform's own controls and dialogs, page by page"
+    "controls-gallery-vocab|controls-gallery-vocab|tools/controls-gallery/controls-gallery-vocab|the trainers' control library, the vocabulary trainer's build"
+    "controls-gallery-hanzi|controls-gallery-hanzi|tools/controls-gallery/controls-gallery-hanzi|the trainers' control library, the character trainer's build"
+    "controls-gallery-desktop|controls-gallery-desktop|tools/controls-gallery/controls-gallery-desktop|the control library's desktop build, on the desktop device|desktop"
 )
 
 list_programs() {
     for entry in "${programs[@]}"; do
-        IFS='|' read -r name _ _ what <<<"$entry"
-        printf '  %-18s %s\n' "$name" "$what"
+        IFS='|' read -r name _ _ what _ <<<"$entry"
+        printf '  %-26s %s\n' "$name" "$what"
     done
 }
 
@@ -44,11 +48,13 @@ if [ "${1:-}" = --list ]; then
 fi
 target=
 executable=
+program_device=
 for entry in "${programs[@]}"; do
-    IFS='|' read -r name t e _ <<<"$entry"
+    IFS='|' read -r name t e _ d <<<"$entry"
     if [ "$name" = "$program_name" ]; then
         target=$t
         executable=$e
+        program_device=$d
     fi
 done
 if [ -z "$target" ]; then
@@ -110,6 +116,10 @@ fi
 echo "device folder: $used"
 
 export HANDHELD_DEVICE_DIR="$used"
+# A desktop program runs on the desktop device whatever was asked.
+if [ -n "$program_device" ]; then
+    device=$program_device
+fi
 export HANDHELD_DEVICE="$device"
 export HANDHELD_HOST=window
 export HANDHELD_ZOOM="$zoom"

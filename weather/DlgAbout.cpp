@@ -7,7 +7,8 @@
 
 BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
     ON_WM_SIZE()
-    ON_COMMAND(1053, &CDlgAbout::OnLogo)
+    ON_BN_CLICKED(1053, &CDlgAbout::OnLogo)
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CDlgAbout::CDlgAbout(CWnd* parent)
@@ -59,6 +60,21 @@ void CDlgAbout::OnSize(UINT type, int cx, int cy)
         picture->MoveWindow(cx - 141, cy - 43, 70, 32);
     if (m_edit.m_hWnd)
         m_edit.SetSel(-1, 0);
+}
+
+void CDlgAbout::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
+{
+    if (id != 1053 || !m_imgLogo.m_hObject) {
+        CDialog::OnDrawItem(id, item);
+        return;
+    }
+    CDC* dc = CDC::FromHandle(item->hDC);
+    CDC memory;
+    memory.CreateCompatibleDC(dc);
+    CBitmap* old = memory.SelectObject(&m_imgLogo);
+    CSize size = m_imgLogo.GetSize();
+    dc->BitBlt(0, 0, size.cx, size.cy, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
 }
 
 void OpenServiceHomePage()

@@ -31,6 +31,7 @@ protected:
     void DoDataExchange(CDataExchange* exchange) override;
     void OnSize(UINT type, int cx, int cy);
     void OnLogo() { OpenServiceHomePage(); }
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -121,9 +121,10 @@ private:
 BEGIN_MESSAGE_MAP(CDlgDownload, CDialog)
     ON_WM_PAINT()
     ON_WM_SIZE()
-    ON_COMMAND(1059, &CDlgDownload::OnCancelButton)
+    ON_BN_CLICKED(1059, &CDlgDownload::OnCancelButton)
     ON_MESSAGE(WM_CONNMGR_STATUS, &CDlgDownload::OnConnectionStatus)
     ON_MESSAGE(WM_RESTART_DOWNLOAD, &CDlgDownload::OnRestart)
+    ON_MESSAGE(WM_DOWNLOAD_STATUS, &CDlgDownload::OnWorkerStatus)
 END_MESSAGE_MAP()
 
 CDlgDownload::CDlgDownload(CWnd* parent)
@@ -232,8 +233,21 @@ LRESULT CDlgDownload::OnRestart(WPARAM, LPARAM)
 
 void CDlgDownload::SetStatus(const CString& text)
 {
+    // The member belongs to the dialog's thread: the worker has it set there.
+    HWND dialog = m_hWndModal;
+    if (dialog && GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) {
+        CString copy = text;
+        ::SendMessageW(dialog, WM_DOWNLOAD_STATUS, 0, reinterpret_cast<LPARAM>(&copy));
+        return;
+    }
     m_strStatus = text;
     SetDlgItemText(1008, text);
+}
+
+LRESULT CDlgDownload::OnWorkerStatus(WPARAM, LPARAM text)
+{
+    SetStatus(*reinterpret_cast<const CString*>(text));
+    return 0;
 }
 
 void CDlgDownload::DoDownload()

@@ -18,6 +18,8 @@
 #define IDD_DOWNLOAD 107
 #define WM_CONNMGR_STATUS (WM_USER + 100)
 #define WM_RESTART_DOWNLOAD (WM_USER + 110)
+// From the worker: the status line's new text (a CString*), set on the dialog's own thread.
+#define WM_DOWNLOAD_STATUS (WM_APP + 1)
 
 class CDlgDownload : public CDialog {
 public:
@@ -67,6 +69,7 @@ protected:
     void OnCancelButton();
     LRESULT OnConnectionStatus(WPARAM status, LPARAM);
     LRESULT OnRestart(WPARAM, LPARAM);
+    LRESULT OnWorkerStatus(WPARAM, LPARAM text);
 
 private:
     enum class Wait { done, aborted, timed_out };

@@ -3,11 +3,12 @@
 #include "platform/commctrl/progress.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
+#include "platform/imaging/resources.h"
 #include "platform/mfc/CWnd.h"
-#include "platform/mfc/DialogResource.h"
 #include "platform/shell/menubar.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/edit.h"
+#include "platform/user/controls/dialogs.h"
 #include "platform/user/strings.h"
 #include "weather/DlgDownload.h"
 
@@ -15,57 +16,63 @@
 
 namespace {
 
-// Styles of the standard controls, by their values on the device.
 constexpr DWORD k_child = WS_CHILD | WS_VISIBLE;
-constexpr DWORD k_staticLeft = 0x0000;
-constexpr DWORD k_staticBitmap = 0x000E;
-constexpr DWORD k_buttonPush = 0x0000;
-constexpr DWORD k_buttonOwnerDraw = 0x000B;
-constexpr DWORD k_dialogCentre = 0x0800;
-constexpr DWORD k_dialogModalFrame = 0x0080;
 
-DialogResource DownloadDialog()
+platform::DialogItem Item(const char16_t* klass, const char16_t* text, WORD id, short x, short y, short cx, short cy, DWORD style)
 {
-    DialogResource d;
-    d.cx = 143;
-    d.cy = 94;
-    d.style = WS_POPUP | WS_CAPTION | k_dialogCentre | k_dialogModalFrame;
-    d.caption = u"Download";
+    platform::DialogItem item;
+    item.class_name = klass;
+    item.text = text;
+    item.id = id;
+    item.style = style;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    return item;
+}
+
+platform::DialogTemplate Dialog(short cx, short cy, DWORD style, const char16_t* title)
+{
+    platform::DialogTemplate d;
+    d.style = style;
+    d.cx = cx;
+    d.cy = cy;
+    d.title = title;
+    return d;
+}
+
+platform::DialogTemplate DownloadDialog()
+{
+    auto d = Dialog(143, 94, WS_POPUP | WS_CAPTION | DS_CENTER | DS_MODALFRAME, u"Download");
     d.items = {
-        { u"edit", u"", 1005, 6, 6, 132, 25, WS_CHILD | ES_MULTILINE | ES_READONLY },
-        { u"static", u"", 1008, 6, 35, 132, 8, k_child | k_staticLeft },
-        { PROGRESS_CLASSW, u"", 1039, 6, 48, 132, 14, k_child },
-        { u"static", u"", 1009, 6, 64, 132, 8, k_child | k_staticLeft },
-        { u"button", u"Cancel", 1059, 45, 74, 50, 14, k_child | WS_TABSTOP | k_buttonPush },
+        Item(u"edit", u"", 1005, 6, 6, 132, 25, WS_CHILD | ES_MULTILINE | ES_READONLY),
+        Item(u"static", u"", 1008, 6, 35, 132, 8, k_child | SS_LEFT),
+        Item(PROGRESS_CLASSW, u"", 1039, 6, 48, 132, 14, k_child),
+        Item(u"static", u"", 1009, 6, 64, 132, 8, k_child | SS_LEFT),
+        Item(u"button", u"Cancel", 1059, 45, 74, 50, 14, k_child | WS_TABSTOP | BS_PUSHBUTTON),
     };
     return d;
 }
 
-DialogResource HelpDialog()
+platform::DialogTemplate HelpDialog()
 {
-    DialogResource d;
-    d.cx = 134;
-    d.cy = 148;
-    d.style = WS_POPUP | k_dialogModalFrame;
+    auto d = Dialog(134, 148, WS_POPUP | DS_MODALFRAME, u"");
     d.items = {
-        { u"static", u"", 1009, 6, 12, 120, 132, k_child | k_staticLeft },
-        { u"static", u"Help", 1005, 0, 2, 132, 8, k_child | k_staticLeft },
+        Item(u"static", u"", 1009, 6, 12, 120, 132, k_child | SS_LEFT),
+        Item(u"static", u"Help", 1005, 0, 2, 132, 8, k_child | SS_LEFT),
     };
     return d;
 }
 
-DialogResource AboutDialog()
+platform::DialogTemplate AboutDialog()
 {
-    DialogResource d;
-    d.cx = 164;
-    d.cy = 163;
-    d.style = WS_POPUP | WS_CAPTION | k_dialogModalFrame;
-    d.caption = u"About Nubaro";
+    auto d = Dialog(164, 163, WS_POPUP | WS_CAPTION | DS_MODALFRAME, u"About Nubaro");
     d.items = {
-        { u"static", u"This is Nubaro 1.00", 1005, 5, 6, 153, 8, k_child | k_staticLeft },
-        { u"static", u"#162", 1052, 90, 138, 70, 32, k_child | k_staticBitmap },
-        { u"edit", u"", 1051, 5, 17, 154, 116, k_child | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL },
-        { u"button", u"", 1053, 120, 138, 36, 24, k_child | k_buttonOwnerDraw },
+        Item(u"static", u"This is Nubaro 1.00", 1005, 5, 6, 153, 8, k_child | SS_LEFT),
+        Item(u"static", u"#162", 1052, 90, 138, 70, 32, k_child | SS_BITMAP),
+        Item(u"edit", u"", 1051, 5, 17, 154, 116, k_child | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL),
+        Item(u"button", u"", 1053, 120, 138, 36, 24, k_child | BS_OWNERDRAW),
     };
     return d;
 }
@@ -117,9 +124,9 @@ void RegisterResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        afx::register_dialog_resource(nullptr, IDD_DOWNLOAD, DownloadDialog());
-        afx::register_dialog_resource(nullptr, 135, HelpDialog());
-        afx::register_dialog_resource(nullptr, 138, AboutDialog());
+        platform::register_dialog_resource(nullptr, IDD_DOWNLOAD, DownloadDialog());
+        platform::register_dialog_resource(nullptr, 135, HelpDialog());
+        platform::register_dialog_resource(nullptr, 138, AboutDialog());
         platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_OK,
             { platform::MenuBarButton { I_IMAGENONE, IDOK, TBSTATE_ENABLED, TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE, u"Ok" } });
         platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_ABOUT,
@@ -132,8 +139,8 @@ void RegisterResources()
             u"Which stations would you like to get weather forecasts from ?\n\n- To add station to the list, tap on 'Add\".\n- To "
             u"remove a station, select it, then tap on 'Delete'.\n- To get details on a station, select it then tap on "
             u"'Details'.\n- When set, tap on 'Done'.\n\nThe list must hold at least one station.");
-        afx::register_bitmap_resource(nullptr, IDB_ABOUT_LOGO, [] { return DrawPicture(56, 44, u"Skyvane"); });
-        afx::register_bitmap_resource(nullptr, IDB_ABOUT_PICTURE, [] { return DrawPicture(70, 32, u"Nubaro"); });
+        platform::register_bitmap_resource(nullptr, IDB_ABOUT_LOGO, [] { return DrawPicture(56, 44, u"Skyvane"); });
+        platform::register_bitmap_resource(nullptr, IDB_ABOUT_PICTURE, [] { return DrawPicture(70, 32, u"Nubaro"); });
     });
 }
 

@@ -151,9 +151,9 @@ TEST_P(ProgramForms, MainFormShowsThePanelAndTheSlider)
     testkit::pump();
     keep("panelStart");
 
-    // btnStart at (30, 104) size (180, 60); the slider at (8, 238) of the skin's 266 rows, kept
+    // btnStart at (20, 104) size (200, 60); the slider at (8, 238) of the skin's 266 rows, kept
     // against the bottom of the 268 rows of the work area, so at (8, 240); thumb at value 0.
-    EXPECT_TRUE(near(at(form, 30 + 5, 134), look.accent)) << std::hex << at(form, 35, 134);
+    EXPECT_TRUE(near(at(form, 20 + 5, 134), look.accent)) << std::hex << at(form, 25, 134);
     EXPECT_TRUE(near(at(form, 8 + 11, 240 + 11), look.surface)) << "thumb middle";
     EXPECT_TRUE(near(at(form, 8 + 11, 240 + 4), look.accent)) << "thumb rim";
 
@@ -184,10 +184,10 @@ TEST_P(ProgramForms, ConversionFormShowsTheProgress)
     testkit::pump();
     keep("FormConverting");
 
-    // The bar lies at (16, 72) size (196, 12): half filled.
-    EXPECT_TRUE(near(at(form, 16 + 40, 78), look.accent)) << std::hex << at(form, 56, 78);
-    EXPECT_TRUE(near(at(form, 16 + 150, 78), look.sunk)) << std::hex << at(form, 166, 78);
-    EXPECT_TRUE(near(at(form, 67 + 5, 116), look.surface)) << "the secondary button's card";
+    // The bar lies at (16, 86) size (196, 12): half filled.
+    EXPECT_TRUE(near(at(form, 16 + 40, 92), look.accent)) << std::hex << at(form, 56, 92);
+    EXPECT_TRUE(near(at(form, 16 + 150, 92), look.sunk)) << std::hex << at(form, 166, 92);
+    EXPECT_TRUE(near(at(form, 59 + 5, 124), look.surface)) << "the secondary button's card";
 }
 
 TEST_P(ProgramForms, SaveFormShowsTheNameBox)
@@ -206,9 +206,9 @@ TEST_P(ProgramForms, SaveFormShowsTheNameBox)
     testkit::pump();
     keep("FormSave");
 
-    // edtName at (16, 92) size (196, 30); btnOk at (118, 130) size (94, 36).
+    // edtName at (16, 92) size (196, 30); btnOk at (134, 130) size (78, 36).
     EXPECT_TRUE(near(at(form, 16 + 190, 92 + 15), look.surface)) << std::hex << at(form, 206, 107);
-    EXPECT_TRUE(near(at(form, 118 + 5, 148), look.accent));
+    EXPECT_TRUE(near(at(form, 134 + 5, 148), look.accent));
 }
 
 // The dialogs skin has the light look only.
@@ -247,10 +247,10 @@ TEST_P(DialogForms, DialogsSkinPaintsTheAboutAndMessageForms)
         form.set_active(true);
         testkit::pump();
         keep("FormMessage");
-        // btnCaption at (12, 10) size (204, 28); btnYes at (118, 108), btnNo at (16, 108), both 94 x 36.
+        // btnCaption at (12, 10) size (204, 28); btnYes at (118, 110), btnNo at (16, 110), both 94 x 36.
         EXPECT_TRUE(near(at(form, 12 + 3, 24), kLight.accent));
-        EXPECT_TRUE(near(at(form, 118 + 5, 126), kLight.accent));
-        EXPECT_TRUE(near(at(form, 16 + 5, 126), kLight.surface));
+        EXPECT_TRUE(near(at(form, 118 + 5, 128), kLight.accent));
+        EXPECT_TRUE(near(at(form, 16 + 5, 128), kLight.surface));
     }
 }
 

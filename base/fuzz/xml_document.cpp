@@ -4,7 +4,6 @@
 #include "base/Xml.h"
 #include "platform/core/wtext.h"
 #include "platform/fuzzkit/FuzzKit.h"
-#include "platform/fuzzkit/KnownFaults.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,15 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     walk(document);
     const std::string first = document.xml_utf8();
-    const char* wrong = nullptr;
-    os::XmlDocumentPtr again;
     if (!os::xml_save_document(document, u"\\saved.xml"))
-        wrong = "a loaded document cannot be saved";
-    else if (!(again = os::xml_load_document(u"\\saved.xml")))
-        wrong = "a saved document does not load";
-    else if (again.xml_utf8() != first)
-        wrong = "a saved document loads as another";
-    if (wrong && !fuzzkit::known::xml_not_well_formed(fuzzkit::host_path(u"\\input.xml")))
-        fail(wrong);
+        fail("a loaded document cannot be saved");
+    os::XmlDocumentPtr again = os::xml_load_document(u"\\saved.xml");
+    if (!again)
+        fail("a saved document does not load");
+    if (again.xml_utf8() != first)
+        fail("a saved document loads as another");
     return 0;
 }

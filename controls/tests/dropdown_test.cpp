@@ -4,6 +4,7 @@
 #include "controls/tests/ControlsTestSupport.h"
 
 #include "platform/testkit/ui.h"
+#include "platform/user/controls/listbox.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,30 @@ TEST_F(DropDown, PopUpHeightFollowsTheItemCount)
         EXPECT_EQ(d.arrowState, 0);
         DropDownBoxDestroy(&d);
     }
+}
+
+TEST_F(DropDown, ATapOnARowOfTheListBoxChoosesIt)
+{
+    DropDownBox d;
+    DropDownBoxCreate(&d, window(), 10, 10, 120, 18, on_choice, 0, 4);
+    for (const WCHAR* t : { u"Word", u"Meaning", u"Listening", u"Grid" })
+        DropDownBoxAddItem(&d, t);
+    ctest::send_down(d.window, 3, 3);
+    ASSERT_NE(d.popup, nullptr);
+    if (!d.listWindow) {
+        DropDownBoxDestroy(&d);
+        GTEST_SKIP() << "the window layer has no list box";
+    }
+    EXPECT_EQ(SendMessageW(d.listWindow, LB_GETCOUNT, 0, 0), 4);
+    RECT row {};
+    SendMessageW(d.listWindow, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+    ctest::expect_picture("dropdown-open", { 0, 0, 140, 100 });
+    testkit::tap_window(d.listWindow, 10, (row.top + row.bottom) / 2);
+    EXPECT_EQ(g_chosen, (std::vector<std::pair<int, int>> { { 2, 4 } }));
+    EXPECT_EQ(d.popup, nullptr);
+    EXPECT_EQ(d.arrowState, 0);
+    EXPECT_EQ(DropDownBoxGetSelectedIndex(&d), 2);
+    DropDownBoxDestroy(&d);
 }
 #endif
 

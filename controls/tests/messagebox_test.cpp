@@ -194,6 +194,29 @@ TEST_F(MessageBoxTest, DesktopNarrowTextsGetTheSmallestWidth)
 }
 #endif
 
+// Answers the open box from a timer of another window.
+int g_ticks;
+void answer_by_timer(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    ++g_ticks;
+    KillTimer(window, id);
+    if (HWND box = MyMessageBoxWindow())
+        click(children_of_class(box, u"ButtonClassWndClass")[0]);
+}
+
+TEST_F(MessageBoxTest, OtherWindowsTimersRunWhileTheBoxWaits)
+{
+    g_ticks = 0;
+    SetTimer(m_answer, 3, 30, answer_by_timer);
+#if CONTROLS_DESKTOP
+    int result = MyMessageBoxShow(window(), u"Waiting", 1);
+#else
+    int result = MyMessageBoxShow(window(), u"Waiting", 1, -1);
+#endif
+    EXPECT_EQ(g_ticks, 1);
+    EXPECT_EQ(result, 2);
+}
+
 TEST_F(MessageBoxTest, ANullOwnerShowsNothing)
 {
 #if CONTROLS_DESKTOP

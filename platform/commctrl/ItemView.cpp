@@ -2,6 +2,7 @@
 
 #include "platform/commctrl/Look.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/Scrolling.h"
 #include "platform/user/paint.h"
 #include "platform/user/scroll.h"
 
@@ -9,40 +10,11 @@
 
 namespace commctrl {
 
+using platform::controls::scroll_target;
+
 namespace {
 
-struct Axis {
-    int pos { 0 };
-    int line { 1 };
-    int page { 1 };
-    int max_pos { 0 };
-};
-
-// The position the code of a WM_VSCROLL or WM_HSCROLL asks for (a thumb's in the high word).
-int scroll_target(const Axis& a, WPARAM wparam)
-{
-    int to = a.pos;
-    switch (LOWORD(static_cast<DWORD_PTR>(wparam))) {
-    case SB_LINEUP: to = a.pos - a.line; break;
-    case SB_LINEDOWN: to = a.pos + a.line; break;
-    case SB_PAGEUP: to = a.pos - std::max(1, a.page); break;
-    case SB_PAGEDOWN: to = a.pos + std::max(1, a.page); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: to = HIWORD(static_cast<DWORD_PTR>(wparam)); break;
-    case SB_TOP: to = 0; break;
-    case SB_BOTTOM: to = a.max_pos; break;
-    default: break;
-    }
-    return std::clamp(to, 0, std::max(0, a.max_pos));
-}
-
-// Positions 0 .. total - 1 with page of them in view from pos; the bar comes and goes with the need.
-void set_bar(HWND hwnd, int bar, int total, int page, int pos)
-{
-    SCROLLINFO info { sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, total - 1),
-        static_cast<UINT>(std::max(0, page)), pos, 0 };
-    SetScrollInfo(hwnd, bar, &info, TRUE);
-}
+void set_bar(HWND hwnd, int bar, int total, int page, int pos) { platform::controls::set_scroll_bar(hwnd, bar, total, page, pos); }
 
 }
 

@@ -17,7 +17,7 @@ thread_local DWORD t_thread_id = 0;
 
 const HANDLE k_current_thread = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
 
-// A thread as a kernel object: signalled once its start routine has returned.
+// A thread as a kernel object: signalled once the thread has ended.
 class ThreadObject final : public Waitable {
 public:
     explicit ThreadObject(DWORD id) : m_id(id) { }
@@ -49,6 +49,20 @@ private:
 
 // Threads not made by CreateThread (the main thread) get their object on first need.
 thread_local std::shared_ptr<ThreadObject> t_self;
+
+// Signals a thread's object once the thread has ended: the first thread-local object of
+// a thread made by CreateThread, so that every one it makes later (its message queue,
+// ...) is destroyed before a wait for the thread returns, as on the device.
+struct ThreadEnd {
+    std::shared_ptr<ThreadObject> object;
+    DWORD code { 0 };
+    ~ThreadEnd()
+    {
+        if (object)
+            object->finish(code);
+    }
+};
+thread_local ThreadEnd t_end;
 
 std::shared_ptr<ThreadObject> self()
 {
@@ -84,10 +98,10 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
     try {
         // The thread holds its own reference, so closing the handle early is harmless.
         std::thread([object, start, parameter] {
+            t_end.object = object;
             t_thread_id = object->id();
             t_self = object;
-            DWORD code = start(parameter);
-            object->finish(code);
+            t_end.code = start(parameter);
             t_self.reset();
         }).detach();
     } catch (const std::system_error&) {

@@ -4,8 +4,49 @@
 #include "platform/imaging/BmpLayout.h"
 #include "platform/imaging/bitmaps.h"
 
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct DrawnBitmaps {
+    std::mutex lock;
+    std::map<std::pair<HINSTANCE, UINT>, std::function<HBITMAP()>> makers;
+};
+
+DrawnBitmaps& drawn()
+{
+    static DrawnBitmaps d;
+    return d;
+}
+
+HINSTANCE table_module(HINSTANCE module) { return module == GetModuleHandleW(nullptr) ? nullptr : module; }
+
+}
+
+namespace platform {
+
+void register_bitmap_resource(HINSTANCE module, UINT id, std::function<HBITMAP()> make)
+{
+    std::lock_guard guard(drawn().lock);
+    drawn().makers[{ table_module(module), id }] = std::move(make);
+}
+
+}
+
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name)
 {
+    if (IS_INTRESOURCE(name)) {
+        std::function<HBITMAP()> make;
+        {
+            std::lock_guard guard(drawn().lock);
+            auto it = drawn().makers.find({ table_module(module), static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) });
+            if (it != drawn().makers.end())
+                make = it->second;
+        }
+        if (make)
+            return make();
+    }
     HRSRC found = FindResourceW(module, name, RT_BITMAP);
     if (!found)
         return nullptr;

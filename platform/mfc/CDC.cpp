@@ -3,25 +3,31 @@
 #include "platform/core/modules.h"
 #include "platform/imaging/resources.h"
 #include "platform/mfc/CWnd.h"
-#include "platform/mfc/DialogResource.h"
 
 #include <map>
 #include <memory>
 
 namespace {
 
-// Wrappers of handles the library hands out without owning them.
-class TemporaryObject : public CGdiObject {
+// Wrappers of handles the library hands out without owning them, of each type.
+template<class T>
+class TemporaryObject : public T {
 public:
-    ~TemporaryObject() override { m_hObject = nullptr; }
+    ~TemporaryObject() override { this->m_hObject = nullptr; }
 };
+
+template<class T>
+std::map<HGDIOBJ, std::unique_ptr<TemporaryObject<T>>>& temporaries()
+{
+    thread_local std::map<HGDIOBJ, std::unique_ptr<TemporaryObject<T>>> objects;
+    return objects;
+}
 
 class TemporaryDC : public CDC {
 public:
     ~TemporaryDC() override { m_hDC = nullptr; }
 };
 
-thread_local std::map<HGDIOBJ, std::unique_ptr<TemporaryObject>> t_objects;
 thread_local std::map<HDC, std::unique_ptr<TemporaryDC>> t_dcs;
 
 }
@@ -55,8 +61,7 @@ bool CFont::CreateFontIndirect(const LOGFONTW* font) { return Attach(::CreateFon
 
 bool CBitmap::LoadBitmap(UINT id)
 {
-    HBITMAP drawn = afx::load_bitmap_resource(nullptr, id);
-    return Attach(drawn ? drawn : ::LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
+    return Attach(::LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
 }
 
 bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
@@ -126,18 +131,24 @@ bool CDC::DeleteDC()
     return ok;
 }
 
-CGdiObject* CDC::SelectObject(CGdiObject* object)
+template<class T>
+T* CDC::Temporary(HGDIOBJ handle)
 {
-    HGDIOBJ old = ::SelectObject(m_hDC, object ? object->m_hObject : nullptr);
-    if (!old)
+    if (!handle)
         return nullptr;
-    auto& slot = t_objects[old];
+    auto& slot = temporaries<T>()[handle];
     if (!slot) {
-        slot = std::make_unique<TemporaryObject>();
-        slot->m_hObject = old;
+        slot = std::make_unique<TemporaryObject<T>>();
+        slot->m_hObject = handle;
     }
     return slot.get();
 }
+
+template CGdiObject* CDC::Temporary<CGdiObject>(HGDIOBJ);
+template CPen* CDC::Temporary<CPen>(HGDIOBJ);
+template CBrush* CDC::Temporary<CBrush>(HGDIOBJ);
+template CFont* CDC::Temporary<CFont>(HGDIOBJ);
+template CBitmap* CDC::Temporary<CBitmap>(HGDIOBJ);
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {

@@ -74,13 +74,14 @@ public:
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
 
-    // Each gives the object that was selected before (a temporary wrapper).
-    CGdiObject* SelectObject(CGdiObject* object);
+    // Each gives the object that was selected before: a wrapper of this thread
+    // that does not own the handle.
+    CGdiObject* SelectObject(CGdiObject* object) { return Temporary<CGdiObject>(Select(object)); }
     HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
-    CPen* SelectObject(CPen* pen) { return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(pen))); }
-    CBrush* SelectObject(CBrush* brush) { return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(brush))); }
-    CFont* SelectObject(CFont* font) { return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(font))); }
-    CBitmap* SelectObject(CBitmap* bitmap) { return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(bitmap))); }
+    CPen* SelectObject(CPen* pen) { return Temporary<CPen>(Select(pen)); }
+    CBrush* SelectObject(CBrush* brush) { return Temporary<CBrush>(Select(brush)); }
+    CFont* SelectObject(CFont* font) { return Temporary<CFont>(Select(font)); }
+    CBitmap* SelectObject(CBitmap* bitmap) { return Temporary<CBitmap>(Select(bitmap)); }
 
     COLORREF SetTextColor(COLORREF c) { return ::SetTextColor(m_hDC, c); }
     COLORREF SetBkColor(COLORREF c) { return ::SetBkColor(m_hDC, c); }
@@ -109,6 +110,11 @@ public:
 
 protected:
     bool m_bOwned { false }; // made by CreateCompatibleDC
+
+private:
+    HGDIOBJ Select(CGdiObject* object) { return ::SelectObject(m_hDC, object ? object->m_hObject : nullptr); }
+    template<class T>
+    static T* Temporary(HGDIOBJ handle);
 };
 
 class CPaintDC : public CDC {

@@ -1,6 +1,8 @@
 // The class library's modal dialog over the window layer's dialogs, made from
-// the program's dialog resources. EndDialog may come from any thread (a
-// worker ends the download dialog).
+// the program's dialog resources (platform::register_dialog_resource). The
+// object takes the dialog's window over at WM_INITDIALOG: its maps see every
+// message first, what they leave goes to the layer's DefDlgProcW. EndDialog
+// may come from any thread (a worker ends the download dialog).
 #pragma once
 
 #include "platform/mfc/CWnd.h"
@@ -22,6 +24,8 @@ public:
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
     std::atomic<INT_PTR> m_nModalResult { -1 };
+    // The dialog's window while it runs, for EndDialog from other threads.
+    std::atomic<HWND> m_hWndModal { nullptr };
 
     LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 

@@ -8,6 +8,7 @@
 #include "platform/mfc/CRect.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/MessageMap.h"
+#include "platform/user/controls/buttons.h"
 #include "platform/user/windows.h"
 
 class CDataExchange;
@@ -114,6 +115,7 @@ public:
     void OnDestroy() { Default(); }
     int OnCreate(LPCREATESTRUCTW create) { return static_cast<int>(Default()); }
     BOOL OnEraseBkgnd(CDC* dc) { return static_cast<BOOL>(Default()); }
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item) { Default(); }
 
     HWND m_hWnd { nullptr };
 
@@ -185,6 +187,14 @@ struct DecodeCreate {
     template<class C, class F>
     static LRESULT call(C* c, F f, WPARAM, LPARAM l) { return (c->*f)(reinterpret_cast<LPCREATESTRUCTW>(l)); }
 };
+struct DecodeDrawItem {
+    template<class C, class F>
+    static LRESULT call(C* c, F f, WPARAM w, LPARAM l)
+    {
+        (c->*f)(static_cast<int>(w), reinterpret_cast<LPDRAWITEMSTRUCT>(l));
+        return TRUE;
+    }
+};
 struct DecodeNotify {
     template<class C, class F>
     static LRESULT call(C* c, F f, WPARAM, LPARAM l)
@@ -209,5 +219,6 @@ struct DecodeNotify {
 #define ON_WM_TIMER() AFX_DECODED(WM_TIMER, &ThisClass::OnTimer, afx::DecodeTimer)
 #define ON_WM_DESTROY() AFX_DECODED(WM_DESTROY, &ThisClass::OnDestroy, afx::DecodeVoid)
 #define ON_WM_CREATE() AFX_DECODED(WM_CREATE, &ThisClass::OnCreate, afx::DecodeCreate)
+#define ON_WM_DRAWITEM() AFX_DECODED(WM_DRAWITEM, &ThisClass::OnDrawItem, afx::DecodeDrawItem)
 // void memberFxn(NMHDR*, LRESULT*)
 #define ON_NOTIFY(code, id, memberFxn) afx::command(WM_NOTIFY, (code), (id), (id), &afx::call_decoded<memberFxn, afx::DecodeNotify>),

@@ -5,8 +5,41 @@
 #include "platform/commctrl/progress.h"
 #include "platform/commctrl/treeview.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/user/controls/buttons.h"
+#include "platform/user/controls/listbox.h"
 #include "platform/user/edit.h"
 #include "platform/user/scroll.h"
+
+class CButton : public CWnd {
+public:
+    int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
+    void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
+};
+
+class CStatic : public CWnd {
+public:
+    HBITMAP SetBitmap(HBITMAP bitmap) { return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap))); }
+};
+
+class CListBox : public CWnd {
+public:
+    int AddString(LPCWSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+    void ResetContent() { SendMessage(LB_RESETCONTENT); }
+    int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
+    int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
+    int SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
+    void GetText(int index, CString& text) const
+    {
+        int length = static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+        if (length < 0) {
+            text.Empty();
+            return;
+        }
+        LPWSTR buffer = text.GetBufferSetLength(length + 1);
+        SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+        text.ReleaseBuffer();
+    }
+};
 
 class CEdit : public CWnd {
 public:

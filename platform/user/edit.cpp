@@ -1,4 +1,5 @@
-// The edit control "EDIT" (single line).
+// The edit control "EDIT": one line, or with ES_MULTILINE lines broken at
+// line ends and wrapped at spaces, scrolled by rows.
 #include "platform/user/edit.h"
 
 #include "platform/core/chartype.h"
@@ -10,6 +11,7 @@
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
+#include "platform/user/scroll.h"
 #include "platform/user/system.h"
 #include "platform/user/windows.h"
 
@@ -34,6 +36,8 @@ struct EditState {
     bool modified { false };
     bool selecting { false };
     int scroll { 0 }; // pixels the text is moved left to keep the caret in view
+    int top_line { 0 }; // the first row shown of a multi-line box
+    bool bar { false }; // made with WS_VSCROLL: the layer takes the style away while the bar is not needed
 };
 
 EditState* state_of(HWND hwnd) { return reinterpret_cast<EditState*>(GetWindowLongW(hwnd, 0)); }
@@ -108,9 +112,140 @@ Box box_of(HWND hwnd, const EditState& s, const std::vector<int>& e)
     return b;
 }
 
+bool multi_line(HWND hwnd) { return (style_of(hwnd) & ES_MULTILINE) != 0; }
+
+// The rows of a multi-line box: [start, end) of the text each; the line break after a row is not part of it.
+struct Row {
+    int start { 0 };
+    int end { 0 };
+};
+
+struct Rows {
+    std::vector<Row> rows;
+    std::vector<int> widths; // of every character
+    RECT text {};
+    int height { 1 };
+    int shown() const { return std::max(1, static_cast<int>((text.bottom - text.top) / height)); }
+};
+
+Rows rows_of(HWND hwnd, const EditState& s)
+{
+    const int k = platform::screen_scale();
+    Rows r;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const int ml = s.margin_left < 0 ? 2 * k : s.margin_left;
+    const int mr = s.margin_right < 0 ? 2 * k : s.margin_right;
+    r.text = { client.left + ml, client.top + k, std::max<LONG>(client.left + ml, client.right - mr), client.bottom - k };
+    r.height = std::max<int>(1, measure(s, u"Ag").cy);
+    const std::u16string shown = shown_text(s);
+    const int n = static_cast<int>(shown.size());
+    r.widths.resize(shown.size());
+    for (int i = 0; i < n; ++i) {
+        const WCHAR c = shown[static_cast<size_t>(i)];
+        r.widths[static_cast<size_t>(i)] = c == u'\r' || c == u'\n' ? 0 : measure(s, std::u16string_view(&c, 1)).cx;
+    }
+    const int width = r.text.right - r.text.left;
+    int start = 0;
+    for (;;) {
+        int stop = start;
+        while (stop < n && shown[static_cast<size_t>(stop)] != u'\n')
+            ++stop;
+        const int end = stop > start && shown[static_cast<size_t>(stop - 1)] == u'\r' ? stop - 1 : stop;
+        // Wrapped after the last space that fits; a word longer than the row is cut.
+        int a = start;
+        do {
+            int x = 0, b = a, space = -1;
+            while (b < end && (b == a || x + r.widths[static_cast<size_t>(b)] <= width)) {
+                if (shown[static_cast<size_t>(b)] == u' ')
+                    space = b;
+                x += r.widths[static_cast<size_t>(b)];
+                ++b;
+            }
+            // The space that did not fit ends this row; else the row ends after its last space.
+            if (b < end && shown[static_cast<size_t>(b)] == u' ')
+                ++b;
+            else if (b < end && space >= a)
+                b = space + 1;
+            r.rows.push_back({ a, b });
+            a = b;
+        } while (a < end);
+        if (stop >= n)
+            break;
+        start = stop + 1;
+    }
+    return r;
+}
+
+// The row that shows position pos (at a wrap, the row it starts).
+int row_of(const Rows& r, int pos)
+{
+    int best = 0;
+    for (size_t i = 0; i < r.rows.size() && r.rows[i].start <= pos; ++i)
+        best = static_cast<int>(i);
+    return best;
+}
+
+int x_in_row(const Rows& r, int row, int pos)
+{
+    const Row& w = r.rows[static_cast<size_t>(row)];
+    int x = 0;
+    for (int i = w.start; i < std::min(pos, w.end); ++i)
+        x += r.widths[static_cast<size_t>(i)];
+    return x;
+}
+
+int pos_at_x(const Rows& r, int row, int x)
+{
+    const Row& w = r.rows[static_cast<size_t>(std::clamp<int>(row, 0, static_cast<int>(r.rows.size()) - 1))];
+    int at = 0;
+    for (int i = w.start; i < w.end; ++i) {
+        const int cw = r.widths[static_cast<size_t>(i)];
+        if (x < at + cw / 2)
+            return i;
+        at += cw;
+    }
+    // The end of a wrapped row is the next row's start: stop before its trailing space.
+    return w.end;
+}
+
+void update_bar(HWND hwnd, EditState& s, const Rows& r)
+{
+    const int rows = static_cast<int>(r.rows.size());
+    s.top_line = std::clamp(s.top_line, 0, std::max(0, rows - r.shown()));
+    if (!s.bar)
+        return;
+    SCROLLINFO info { sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1),
+        static_cast<UINT>(r.shown()), s.top_line, 0 };
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}
+
+void scroll_rows_to_caret(HWND hwnd, EditState& s)
+{
+    const Rows r = rows_of(hwnd, s);
+    const int row = row_of(r, s.caret);
+    if (row < s.top_line)
+        s.top_line = row;
+    else if (row >= s.top_line + r.shown())
+        s.top_line = row - r.shown() + 1;
+    update_bar(hwnd, s, r);
+}
+
+int index_at_point(HWND hwnd, const EditState& s, int x, int y)
+{
+    const Rows r = rows_of(hwnd, s);
+    const int row = std::clamp<int>(s.top_line + static_cast<int>((y - r.text.top) / r.height), 0,
+        static_cast<int>(r.rows.size()) - 1);
+    return pos_at_x(r, row, x - r.text.left);
+}
+
 // Moves the text so that the caret shows, with the box filled as far as the text reaches.
 void scroll_to_caret(HWND hwnd, EditState& s)
 {
+    if (multi_line(hwnd)) {
+        scroll_rows_to_caret(hwnd, s);
+        return;
+    }
     auto e = edges(s);
     Box b = box_of(hwnd, s, e);
     const int avail = (b.text.right - b.text.left) - b.caret_width;
@@ -166,6 +301,10 @@ void text_changed(HWND hwnd, EditState& s, bool by_user)
 void set_caret(HWND hwnd, EditState& s, int caret, bool extend)
 {
     caret = std::clamp(caret, 0, length(s));
+    // Never between the two characters of a line break.
+    if (caret > 0 && caret < length(s) && s.text[static_cast<size_t>(caret - 1)] == u'\r'
+        && s.text[static_cast<size_t>(caret)] == u'\n')
+        caret += caret > s.caret ? 1 : -1;
     s.caret = caret;
     if (!extend)
         s.anchor = caret;
@@ -178,9 +317,14 @@ std::u16string filter(HWND hwnd, const EditState& s, std::u16string_view in)
 {
     DWORD style = style_of(hwnd);
     std::u16string out;
+    const bool lines = (style & ES_MULTILINE) != 0;
     for (WCHAR c : in) {
-        if (c == u'\r' || c == u'\n')
-            break;
+        if (c == u'\r' || c == u'\n') {
+            if (!lines)
+                break;
+            out.push_back(c);
+            continue;
+        }
         if (c < 0x20)
             continue;
         if ((style & ES_NUMBER || s.input_mode == IM_NUMBERS) && !(c >= u'0' && c <= u'9'))
@@ -287,14 +431,34 @@ void backspace(HWND hwnd, EditState& s)
     if (read_only(hwnd))
         return;
     if (s.anchor == s.caret && s.caret > 0)
-        s.anchor = s.caret - 1;
+        s.anchor = s.caret - (s.caret >= 2 && s.text.compare(static_cast<size_t>(s.caret - 2), 2, u"\r\n") == 0 ? 2 : 1);
     erase(hwnd, s);
+}
+
+// Up, Down, Home, End and the page keys move by rows in a multi-line box.
+bool on_row_key(HWND hwnd, EditState& s, UINT vk, bool shift, bool ctrl)
+{
+    const Rows r = rows_of(hwnd, s);
+    const int row = row_of(r, s.caret);
+    const int x = x_in_row(r, row, s.caret);
+    const int last = static_cast<int>(r.rows.size()) - 1;
+    switch (vk) {
+    case VK_UP: set_caret(hwnd, s, row > 0 ? pos_at_x(r, row - 1, x) : s.caret, shift); return true;
+    case VK_DOWN: set_caret(hwnd, s, row < last ? pos_at_x(r, row + 1, x) : s.caret, shift); return true;
+    case VK_PRIOR: set_caret(hwnd, s, pos_at_x(r, std::max(0, row - r.shown()), x), shift); return true;
+    case VK_NEXT: set_caret(hwnd, s, pos_at_x(r, std::min(last, row + r.shown()), x), shift); return true;
+    case VK_HOME: set_caret(hwnd, s, ctrl ? 0 : r.rows[static_cast<size_t>(row)].start, shift); return true;
+    case VK_END: set_caret(hwnd, s, ctrl ? length(s) : r.rows[static_cast<size_t>(row)].end, shift); return true;
+    default: return false;
+    }
 }
 
 bool on_key_down(HWND hwnd, EditState& s, UINT vk)
 {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (multi_line(hwnd) && on_row_key(hwnd, s, vk, shift, ctrl))
+        return true;
     switch (vk) {
     case VK_LEFT: set_caret(hwnd, s, ctrl ? word_left(s, s.caret) : s.caret - 1, shift); return true;
     case VK_RIGHT: set_caret(hwnd, s, ctrl ? word_right(s, s.caret) : s.caret + 1, shift); return true;
@@ -308,7 +472,7 @@ bool on_key_down(HWND hwnd, EditState& s, UINT vk)
             }
         } else if (!read_only(hwnd)) {
             if (s.anchor == s.caret && s.caret < length(s))
-                s.caret += 1;
+                s.caret += s.text.compare(static_cast<size_t>(s.caret), 2, u"\r\n") == 0 ? 2 : 1;
             erase(hwnd, s);
         }
         return true;
@@ -326,6 +490,10 @@ void on_char(HWND hwnd, EditState& s, WCHAR c)
 {
     switch (c) {
     case 8: backspace(hwnd, s); return;
+    case u'\r':
+        if (multi_line(hwnd) && !read_only(hwnd))
+            replace_selection(hwnd, s, u"\r\n", true);
+        return;
     case 1: // Ctrl+A
         s.anchor = 0;
         set_caret(hwnd, s, length(s), true);
@@ -345,6 +513,39 @@ void on_char(HWND hwnd, EditState& s, WCHAR c)
     std::u16string in = filter(hwnd, s, std::u16string_view(&c, 1));
     if (!in.empty())
         replace_selection(hwnd, s, in, true);
+}
+
+void paint_rows(HWND hwnd, const EditState& s, HDC dc, const platform::DrawingSeam& seam)
+{
+    const Rows r = rows_of(hwnd, s);
+    const std::u16string shown = shown_text(s);
+    const bool focused = GetFocus() == hwnd;
+    const bool show_selection = (focused || (style_of(hwnd) & ES_NOHIDESEL)) && s.anchor != s.caret;
+    const int k = platform::screen_scale();
+    for (int i = s.top_line; i < static_cast<int>(r.rows.size()); ++i) {
+        const int y = r.text.top + (i - s.top_line) * r.height;
+        if (y >= r.text.bottom)
+            break;
+        const Row& row = r.rows[static_cast<size_t>(i)];
+        const std::u16string_view text = std::u16string_view(shown).substr(static_cast<size_t>(row.start),
+            static_cast<size_t>(row.end - row.start));
+        RECT clip { r.text.left, y, r.text.right, std::min<LONG>(y + r.height, r.text.bottom) };
+        seam.text_line(dc, s.font, r.text.left, y, text, platform::kDcTextColour, font_height(), false, &clip, false);
+        const int a = std::max(sel_start(s), row.start), b = std::min(sel_end(s), row.end);
+        if (show_selection && a < b) {
+            RECT band { r.text.left + x_in_row(r, i, a), y, r.text.left + x_in_row(r, i, b), clip.bottom };
+            band.right = std::min(band.right, r.text.right);
+            seam.fill_solid(dc, band, GetSysColor(COLOR_HIGHLIGHT));
+            seam.text_line(dc, s.font, r.text.left, y, text, GetSysColor(COLOR_HIGHLIGHTTEXT), font_height(), false,
+                &band, false);
+        }
+    }
+    const int row = row_of(r, s.caret);
+    if (focused && row >= s.top_line && row < s.top_line + r.shown()) {
+        const int x = r.text.left + x_in_row(r, row, s.caret);
+        const int y = r.text.top + (row - s.top_line) * r.height;
+        seam.fill_solid(dc, { x, y, x + k, y + r.height }, GetSysColor(COLOR_WINDOWTEXT));
+    }
 }
 
 void paint(HWND hwnd, EditState& s)
@@ -367,6 +568,11 @@ void paint(HWND hwnd, EditState& s)
             seam.fill_rect(dc, client, brush);
         else
             seam.fill_solid(dc, client, GetSysColor(plain ? COLOR_WINDOW : COLOR_STATIC));
+        if (multi_line(hwnd)) {
+            paint_rows(hwnd, s, dc, seam);
+            EndPaint(hwnd, &ps);
+            return;
+        }
         auto e = edges(s);
         Box b = box_of(hwnd, s, e);
         const std::u16string shown = shown_text(s);
@@ -414,6 +620,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             s->text = std::u16string(cs->lpszName).substr(0, kDefaultLimit);
         if (static_cast<DWORD>(cs->style) & ES_PASSWORD)
             s->mask = u'*';
+        s->bar = (static_cast<DWORD>(cs->style) & WS_VSCROLL) != 0;
         SetWindowLongW(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
         LRESULT r = DefWindowProcW(hwnd, message, wparam, lparam);
         store_text(hwnd, *s);
@@ -439,6 +646,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         s->text = text ? std::u16string(text).substr(0, static_cast<size_t>(s->limit)) : std::u16string();
         s->anchor = s->caret = 0;
         s->scroll = 0;
+        s->top_line = 0;
         s->modified = false;
         text_changed(hwnd, *s, false);
         return TRUE;
@@ -452,7 +660,31 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             repaint(hwnd);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_GETDLGCODE:
+        // A box that takes Enter for its line breaks keeps it from the dialog.
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS
+            | (multi_line(hwnd) && (style_of(hwnd) & ES_WANTRETURN) ? DLGC_WANTALLKEYS : 0u);
+    case WM_VSCROLL: {
+        if (!multi_line(hwnd))
+            return 0;
+        const Rows r = rows_of(hwnd, *s);
+        int top = s->top_line;
+        switch (LOWORD(static_cast<DWORD_PTR>(wparam))) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= r.shown(); break;
+        case SB_PAGEDOWN: top += r.shown(); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = HIWORD(static_cast<DWORD_PTR>(wparam)); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = static_cast<int>(r.rows.size()); break;
+        default: return 0;
+        }
+        s->top_line = top;
+        update_bar(hwnd, *s, r);
+        repaint(hwnd);
+        return 0;
+    }
     case WM_SETFOCUS:
         repaint(hwnd);
         notify(hwnd, EN_SETFOCUS);
@@ -532,7 +764,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case EM_GETMODIFY: return s->modified;
     case EM_SETMODIFY: s->modified = wparam != 0; return 0;
-    case EM_GETLINECOUNT: return 1;
+    case EM_GETLINECOUNT: return multi_line(hwnd) ? static_cast<LRESULT>(rows_of(hwnd, *s).rows.size()) : 1;
     case EM_SCROLLCARET:
         scroll_to_caret(hwnd, *s);
         repaint(hwnd);
@@ -569,7 +801,8 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDBLCLK: {
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
-        int i = index_at(hwnd, *s, GET_X_LPARAM(lparam));
+        int i = multi_line(hwnd) ? index_at_point(hwnd, *s, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))
+                                 : index_at(hwnd, *s, GET_X_LPARAM(lparam));
         if (message == WM_LBUTTONDBLCLK) {
             select_word_at(hwnd, *s, i);
         } else {
@@ -581,7 +814,10 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_MOUSEMOVE:
         if (s->selecting)
-            set_caret(hwnd, *s, index_at(hwnd, *s, GET_X_LPARAM(lparam)), true);
+            set_caret(hwnd, *s,
+                multi_line(hwnd) ? index_at_point(hwnd, *s, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))
+                                 : index_at(hwnd, *s, GET_X_LPARAM(lparam)),
+                true);
         return 0;
     case WM_LBUTTONUP:
         if (s->selecting) {

@@ -1,7 +1,8 @@
 // The edit control: the window class "EDIT", one line of text with a caret and
 // a selection, edited by keys, characters, the stylus and the clipboard, and
-// reporting to its parent through WM_COMMAND notifications. Multi-line editing
-// is not offered: ES_MULTILINE boxes behave as single-line ones.
+// reporting to its parent through WM_COMMAND notifications. With ES_MULTILINE
+// the text takes rows, broken at line ends and wrapped at spaces, and scrolls
+// by rows (through the window's vertical bar with WS_VSCROLL).
 #pragma once
 
 #include "platform/core/windef.h"

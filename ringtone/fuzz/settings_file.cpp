@@ -1,7 +1,6 @@
 // The settings file as the ringtone maker reads it at start, then written as it
 // is at the end and read once more: what was read must come back the same.
 #include "platform/fuzzkit/FuzzKit.h"
-#include "platform/fuzzkit/KnownFaults.h"
 #include "ringtone/SettingsFile.h"
 
 #include <cstdio>
@@ -17,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     SettingsFile again;
     again.read(u"\\Saved.xml");
-    if ((again.language != read.language || again.current_folder != read.current_folder
-         || again.selected_path != read.selected_path)
-        && !fuzzkit::known::xml_not_well_formed(fuzzkit::host_path(u"\\Settings.xml"))) {
+    if (again.language != read.language || again.current_folder != read.current_folder
+        || again.selected_path != read.selected_path) {
         std::fprintf(stderr, "settings: what was written reads back otherwise\n");
         std::abort();
     }

@@ -3,6 +3,8 @@
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/host/Screen.h"
+#include "skin/PlatformQueries.h"
 
 #include <filesystem>
 
@@ -19,6 +21,15 @@ static void copy_in(const std::string& from, const std::u16string& device_path)
     fs::path to = platform::host_path(device_path);
     fs::create_directories(to.parent_path());
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+void use_device(host::DeviceKind kind, int width, int height)
+{
+    host::profile().kind = kind;
+    host::profile().screen_width = width;
+    host::profile().screen_height = height;
+    host::Screen::instance().resize(width, height);
+    skinner::forget_static_capabilities();
 }
 
 void install_program(bool with_alternative_skin)

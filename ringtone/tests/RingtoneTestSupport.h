@@ -2,6 +2,8 @@
 // test's device folder as the program expects to find them.
 #pragma once
 
+#include "platform/host/DeviceProfile.h"
+
 #include <string>
 
 namespace rtest {
@@ -15,5 +17,7 @@ std::u16string program_folder();
 void install_program(bool with_alternative_skin = false);
 // A skin compiled by the build: <build>/skins/<name>/<name>.skin.
 std::string built_skin(const std::string& name);
+// The device the next skin is loaded for: its kind and a screen of that size.
+void use_device(host::DeviceKind kind, int width, int height);
 
 }

@@ -41,10 +41,11 @@ struct Point {
 // bar, its panels above the position slider.
 constexpr int kTopBar = 26;
 constexpr int kSliderTop = kTopBar + 232;
+// Save across the panel; Exit right of "Mark again" in the bottom row.
 constexpr Point kSaveButton { 176, kTopBar + 106 };
-constexpr Point kExitButton { 120, kTopBar + 202 };
+constexpr Point kExitButton { 140 + 44, kTopBar + 202 };
 // The name form (228 x 180) centred on the main form's 240 x 268.
-constexpr Point kNameFormOk { 6 + 118 + 47, kTopBar + 44 + 130 + 18 };
+constexpr Point kNameFormOk { 6 + 134 + 39, kTopBar + 44 + 130 + 18 };
 
 std::string quoted(const std::string& text)
 {

@@ -3,7 +3,6 @@
 // made; then every form variant the screen chooses, with each of its nodes and
 // controls read through the typed readers and each picture painted.
 #include "platform/fuzzkit/FuzzKit.h"
-#include "platform/fuzzkit/KnownFaults.h"
 #include "platform/fuzzkit/PictureSize.h"
 #include "skin/Canvas.h"
 #include "skin/CanvasImpl.h"
@@ -99,8 +98,7 @@ void read_nodes(skinner::PropertiesImpl& skin, uint32_t record, skinner::Canvas 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (fuzzkit::known::holds_gif_with_huge_screen(data, size)
-        || fuzzkit::holds_picture_claiming_more_than(data, size, 1024))
+    if (fuzzkit::holds_picture_claiming_more_than(data, size, 1024))
         return 0;
     const std::u16string path = fuzzkit::put_file(u"\\Skins\\input.skin", data, size);
     {

@@ -3,7 +3,6 @@
 // anything else as the PNG and JPEG files beside the skin; at scale 1 and
 // scaled to 2, with its mask or alpha set, and painted.
 #include "platform/fuzzkit/FuzzKit.h"
-#include "platform/fuzzkit/KnownFaults.h"
 #include "platform/fuzzkit/PictureSize.h"
 #include "skin/Canvas.h"
 #include "skin/CanvasImpl.h"
@@ -52,7 +51,7 @@ void paint(const skinner::Picture& picture)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (fuzzkit::known::gif_with_huge_screen(data, size) || fuzzkit::claims_more_than(data, size, 1024))
+    if (fuzzkit::claims_more_than(data, size, 1024))
         return 0;
     fuzzkit::set_up();
     const bool entry = (size >= 3 && std::memcmp(data, "GIF", 3) == 0) || (size >= 2 && std::memcmp(data, "BM", 2) == 0);

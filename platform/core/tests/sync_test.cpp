@@ -247,6 +247,39 @@ TEST_F(Sync, ThreadHandleSignalsTheEndAndKeepsTheExitCode)
     CloseHandle(go);
 }
 
+// A thread-local object of the worker whose destructor waits to be let go.
+struct Lingering {
+    static inline std::atomic<bool> started { false };
+    static inline std::atomic<bool> release { false };
+    static inline std::atomic<bool> done { false };
+    void touch() { }
+    ~Lingering()
+    {
+        started = true;
+        started.notify_all();
+        release.wait(false);
+        done = true;
+    }
+};
+
+TEST_F(Sync, ThreadHandleSignalsOnlyOnceTheThreadLocalsAreGone)
+{
+    Worker w([] {
+        static thread_local Lingering lingering;
+        lingering.touch();
+        return 0u;
+    });
+    Lingering::started.wait(false);
+    EXPECT_EQ(WaitForSingleObject(w.handle, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the thread still runs";
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(w.handle, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+    Lingering::release = true;
+    Lingering::release.notify_all();
+    EXPECT_EQ(WaitForSingleObject(w.handle, INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(Lingering::done);
+}
+
 TEST_F(Sync, PrioritiesAreRecordedAndChecked)
 {
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -2,7 +2,6 @@
 // calls it: read through the callback in small pieces, made a bitmap of the
 // screen's depth and of one more depth that the file's last byte picks.
 #include "platform/fuzzkit/FuzzKit.h"
-#include "platform/fuzzkit/KnownFaults.h"
 #include "platform/imaging/Image.h"
 #include "platform/imaging/imgdecmp.h"
 
@@ -71,8 +70,6 @@ void decompress(const std::uint8_t* data, std::size_t size, HDC screen, int dept
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (fuzzkit::known::gif_with_huge_screen(data, size))
-        return 0;
     fuzzkit::set_up();
     HDC screen = GetDC(nullptr);
     decompress(data, size, screen, 0);

@@ -311,8 +311,11 @@ LRESULT dialog_default(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
         HWND target = s && s->focus && IsWindow(s->focus) && IsChild(dialog, s->focus) ? s->focus
                                                                                         : GetNextDlgTabItem(dialog, nullptr, FALSE);
         HWND focus = GetFocus();
+        const bool inside = focus && (focus == dialog || IsChild(dialog, focus));
         if (target && !(focus && IsChild(dialog, focus)))
             SetFocus(target);
+        else if (!target && !inside)
+            SetFocus(dialog); // a dialog without a control to focus takes the keys itself
         return 0;
     }
     case WM_CTLCOLORMSGBOX:

@@ -16,6 +16,8 @@ void register_all()
     register_dialog_class();
     register_button_class();
     register_static_class();
+    register_list_box_class();
+    register_combo_box_class();
 }
 
 const bool installed = [] {

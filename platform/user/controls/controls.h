@@ -12,6 +12,13 @@ void register_scroll_bar_class();
 void register_dialog_class();
 void register_button_class();
 void register_static_class();
+void register_list_box_class();
+void register_combo_box_class();
+
+// A combo box's dropped list reports to the combo box instead of its owner,
+// and tells it with this message when the stylus is lifted (wParam: over the list).
+void set_list_combo(HWND list, HWND combo);
+constexpr UINT kComboListChosen = 0x03FD;
 void paint_non_client(HDC dc, const NonClientLayout& layout);
 void draw_scroll_bar(HDC dc, const ScrollGeometry& g, ScrollPart pressed, bool enabled);
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/windef.h"
 #include "platform/user/controls/buttons.h"
+#include "platform/user/MessageBox.h"
 #include "platform/user/controls/listbox.h"
 #include "platform/user/messages.h"
 #include "platform/user/windows.h"

@@ -9,6 +9,7 @@
 #include "platform/user/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
+#include "platform/user/scroll.h"
 #include "platform/user/windows.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,98 @@ TEST_F(Edit, TheStylusPlacesTheCaretSelectsByDraggingAndADoubleTapTakesAWord)
     testkit::tap_window(e, x_of(1), 10);
     EXPECT_EQ(selection(e), std::make_pair(DWORD(0), DWORD(4))) << "the word and the space after it";
     EXPECT_EQ(SendMessageW(e, EM_CHARFROMPOS, 0, MAKELPARAM(x_of(3), 5)), 3);
+}
+
+}
+
+namespace {
+
+class MultiLineEdit : public Edit {
+protected:
+    // A box of rows: 120 wide, 5 rows high or so, made by hand since make() gives one line.
+    HWND make_rows(DWORD style, LPCWSTR text)
+    {
+        HWND e = CreateWindowExW(0, u"edit", text, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | style, 10, 10,
+            120, 70, form, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kId)), nullptr, nullptr);
+        EXPECT_TRUE(e);
+        SetFocus(e);
+        testkit::pump();
+        log.clear();
+        return e;
+    }
+    testkit::TestClock clock;
+};
+
+TEST_F(MultiLineEdit, RowsBreakAtLineEndsAndWrapAtSpaces)
+{
+    HWND e = make_rows(0, u"one\r\ntwo\r\n\r\nthree four five six seven eight nine ten");
+    const LRESULT rows = SendMessageW(e, EM_GETLINECOUNT, 0, 0);
+    EXPECT_GE(rows, 5) << "the long paragraph takes more than one row";
+    // The caret walks the rows by Down and Up, keeping its column where it can.
+    SendMessageW(e, EM_SETSEL, 1, 1);
+    testkit::press_key(VK_DOWN);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD> { 6, 6 })) << "under the n of one: the w of two";
+    testkit::press_key(VK_DOWN);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD> { 10, 10 })) << "the empty row";
+    testkit::press_key(VK_DOWN);
+    EXPECT_EQ(selection(e).first, 12u) << "the first column of the next row, not the middle of a line break";
+    testkit::press_key(VK_UP);
+    testkit::press_key(VK_UP);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD> { 5, 5 }));
+    testkit::press_key(VK_END);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD> { 8, 8 })) << "the end of its row";
+    testkit::press_key(VK_RIGHT);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD> { 10, 10 })) << "over the line break at once";
+    testkit::press_key(VK_LEFT);
+    EXPECT_EQ(selection(e), (std::pair<DWORD, DWORD> { 8, 8 }));
+    with_key(VK_CONTROL, VK_END);
+    EXPECT_EQ(selection(e).first, static_cast<DWORD>(GetWindowTextLengthW(e)));
+}
+
+TEST_F(MultiLineEdit, EnterBreaksTheLineAndBackspaceTakesTheWholeBreak)
+{
+    HWND e = make_rows(ES_WANTRETURN, u"ab");
+    SendMessageW(e, EM_SETSEL, 1, 1);
+    EXPECT_EQ(SendMessageW(e, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, static_cast<LRESULT>(DLGC_WANTALLKEYS));
+    testkit::press_key(VK_RETURN);
+    testkit::type_text(u"\r");
+    EXPECT_EQ(text_of(e), u"a\r\n\r\nb");
+    EXPECT_EQ(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_GE(taken(e, EN_CHANGE), 1);
+    testkit::type_text(u"\b");
+    EXPECT_EQ(text_of(e), u"a\r\nb");
+    SendMessageW(e, EM_SETSEL, 1, 1);
+    testkit::press_key(VK_DELETE);
+    EXPECT_EQ(text_of(e), u"ab");
+    // Pasted line breaks stay.
+    put_clipboard(u"x\r\ny");
+    SendMessageW(e, WM_PASTE, 0, 0);
+    EXPECT_EQ(text_of(e), u"ax\r\nyb");
+}
+
+TEST_F(MultiLineEdit, ReadOnlyRowsScrollByTheBarAndByTheCaret)
+{
+    std::u16string text;
+    for (int i = 0; i < 20; ++i)
+        text += u"Line " + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u"\r\n";
+    HWND e = make_rows(ES_READONLY | WS_VSCROLL, text.c_str());
+    testkit::type_text(u"x");
+    EXPECT_EQ(text_of(e), text) << "read-only";
+    EXPECT_EQ(SendMessageW(e, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0) << "Enter is the dialog's";
+    SCROLLINFO info { sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 20) << "21 rows, the last one empty";
+    EXPECT_GT(info.nPage, 2u);
+    SendMessageW(e, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageW(e, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(GetScrollPos(e, SB_VERT), 2);
+    SendMessageW(e, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(GetScrollPos(e, SB_VERT), static_cast<int>(21 - info.nPage));
+    // Moving the caret to the top brings the first row back.
+    with_key(VK_CONTROL, VK_HOME);
+    EXPECT_EQ(GetScrollPos(e, SB_VERT), 0);
+    SendMessageW(e, EM_SETSEL, static_cast<WPARAM>(text.size()), static_cast<LPARAM>(text.size()));
+    EXPECT_EQ(GetScrollPos(e, SB_VERT), static_cast<int>(21 - info.nPage));
 }
 
 }

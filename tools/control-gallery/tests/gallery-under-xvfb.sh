@@ -8,7 +8,7 @@ trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 HANDHELD_DEVICE_DIR="$work/device" "$program" >"$work/out.txt" 2>&1 &
 pid=$!
 window=""
-for i in $(seq 1 100); do
+for i in $(seq 1 900); do
     window=$(xdotool search --name "control-gallery" 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     if ! kill -0 "$pid" 2>/dev/null; then

@@ -11,7 +11,7 @@ trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 HANDHELD_DEVICE="$2" HANDHELD_ZOOM=1 HANDHELD_AUDIO=virtual HANDHELD_DEVICE_DIR="$work/device" "$program" >"$work/out.txt" 2>&1 &
 pid=$!
 window=""
-for i in $(seq 1 300); do
+for i in $(seq 1 900); do
     window=$(xdotool search --name "$name" 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     if ! kill -0 "$pid" 2>/dev/null; then

@@ -579,3 +579,18 @@ TEST_F(Dialogs, ChildDialogFocusesItsFirstControlAtOnce)
 }
 
 }
+
+namespace {
+
+TEST_F(Dialogs, DialogWithoutATabStopTakesTheFocusItself)
+{
+    DialogTemplate t = form();
+    t.items.resize(1);
+    HWND d = open(t);
+    EXPECT_EQ(GetFocus(), d);
+    record.lines.clear();
+    key(d, VK_ESCAPE);
+    EXPECT_EQ(record.lines, (std::vector<std::string> { "command 2 0" })) << "Escape still cancels";
+}
+
+}

@@ -10,6 +10,7 @@
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/controls/dialogs.h"
+#include "platform/user/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/windows.h"
@@ -144,6 +145,67 @@ TEST_F(Golden, Statics)
     expect_matches("statics");
     DestroyWindow(d);
     DeleteObject(b);
+}
+
+}
+
+namespace {
+
+TEST_F(Golden, ListBoxesAndComboBoxes)
+{
+    const DWORD v = WS_VISIBLE | WS_TABSTOP;
+    DialogTemplate t;
+    t.items = {
+        { u"LISTBOX", u"", 1, v | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 4, 4, 62, 50 },
+        { u"LISTBOX", u"", 2, v | WS_BORDER | LBS_EXTENDEDSEL, 0, 70, 4, 62, 50 },
+        { u"LISTBOX", u"", 3, v | WS_BORDER | WS_DISABLED, 0, 4, 58, 62, 26 },
+        { u"COMBOBOX", u"", 4, v | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 70, 58, 62, 60 },
+        { u"COMBOBOX", u"", 5, v | CBS_DROPDOWNLIST | WS_DISABLED, 0, 70, 74, 62, 60 },
+        { u"COMBOBOX", u"", 6, v | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 4, 90, 128, 50 },
+    };
+    HWND d = show(t);
+    const char16_t* cities[] = { u"Berlin", u"Lisbon", u"Madrid", u"Oslo", u"Paris", u"Prague", u"Rome", u"Vienna" };
+    for (int id : { 1, 2, 3 })
+        for (const char16_t* c : cities)
+            SendDlgItemMessageW(d, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c));
+    for (int id : { 4, 5, 6 })
+        for (const char16_t* c : cities)
+            SendDlgItemMessageW(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c));
+    SendDlgItemMessageW(d, 1, LB_SETCURSEL, 5, 0);
+    SendDlgItemMessageW(d, 2, LB_SELITEMRANGE, TRUE, MAKELPARAM(1, 2));
+    SendDlgItemMessageW(d, 2, LB_SETSEL, TRUE, 4);
+    SendDlgItemMessageW(d, 3, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessageW(d, 4, CB_SETCURSEL, 3, 0);
+    SendDlgItemMessageW(d, 5, CB_SETCURSEL, 1, 0);
+    SendDlgItemMessageW(d, 6, CB_SETCURSEL, 2, 0);
+    SetFocus(GetDlgItem(d, 2));
+    testkit::pump();
+    SendDlgItemMessageW(d, 6, CB_SHOWDROPDOWN, TRUE, 0);
+    expect_matches("lists");
+}
+
+}
+
+namespace {
+
+TEST_F(Golden, EditBoxes)
+{
+    const DWORD v = WS_VISIBLE | WS_TABSTOP | WS_BORDER;
+    DialogTemplate t;
+    t.items = {
+        { u"EDIT", u"Plain text", 1, v | ES_AUTOHSCROLL, 0, 4, 4, 128, 12 },
+        { u"EDIT", u"Read-only", 2, v | ES_READONLY, 0, 4, 20, 62, 12 },
+        { u"EDIT", u"Disabled", 3, v | WS_DISABLED, 0, 70, 20, 62, 12 },
+        { u"EDIT",
+            u"Rows of a multi-line box are broken at line ends\r\n\r\nand wrapped at spaces, and scroll through the "
+            u"window's bar when they are more than the box shows.",
+            4, v | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 4, 36, 128, 50 },
+        { u"EDIT", u"Selected words", 5, v | ES_AUTOHSCROLL | ES_NOHIDESEL, 0, 4, 90, 128, 12 },
+    };
+    HWND d = show(t);
+    SendDlgItemMessageW(d, 5, EM_SETSEL, 0, 8);
+    SendDlgItemMessageW(d, 1, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(8, 0));
+    expect_matches("edits");
 }
 
 }

@@ -1,0 +1,360 @@
+#include "hanzi/CharDatabase.h"
+
+#include "hanzi/DataFiles.h"
+
+#include "controls/MyMessageBox.h"
+
+#include "platform/core/files.h"
+#include "platform/core/handles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const WCHAR* kCharsFile = u"chars.dat";
+constexpr const WCHAR* kRadicalsFile = u"rref.dat";
+constexpr const WCHAR* kListFile = u"clist.dat";
+// No character of the data has a block near this; a larger length is damage.
+constexpr std::int32_t kMaxStrokeBlock = 1 << 22;
+
+CharRecord g_record;
+// The stroke buffer as read: length word, stroke count, then the strokes.
+std::vector<std::int32_t> g_strokes { 8, 0 };
+// Word index of each stroke's point count in g_strokes.
+std::vector<std::size_t> g_strokeAt;
+HANDLE g_chars = INVALID_HANDLE_VALUE;
+DWORD g_charsSize = 0;
+bool g_charsReported = false;
+RadicalRecord g_radicals[kRadicalCount];
+const RadicalRecord g_noRadical {};
+std::int32_t g_count = kDefaultCharCount;
+std::int32_t g_completed = 0;
+std::vector<std::int32_t> g_order(kDefaultCharCount + 1);
+
+void ShowDataError(const WCHAR* text)
+{
+    MyMessageBoxShow(GetMainWindow(), text, kMessageBoxInfo, -1);
+}
+DataErrorHandler g_onError = ShowDataError;
+
+void Refuse(const WCHAR* name)
+{
+    std::u16string text = std::u16string(u"The file ") + name +
+        u" is damaged and was not used.\nPlease install the program again.";
+    if (g_onError)
+        g_onError(text.c_str());
+}
+
+void RefuseChars()
+{
+    // Once per opening, not for every record read.
+    if (!g_charsReported)
+        Refuse(kCharsFile);
+    g_charsReported = true;
+}
+
+bool OpenChars()
+{
+    if (g_chars != INVALID_HANDLE_VALUE)
+        return true;
+    std::u16string path = ProgramFile(kCharsFile);
+    g_chars = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (g_chars == INVALID_HANDLE_VALUE)
+        return false;
+    g_charsSize = GetFileSize(g_chars, nullptr);
+    g_charsReported = false;
+    return true;
+}
+
+bool ReadAt(std::uint32_t offset, void* buffer, std::uint32_t size)
+{
+    if (offset > g_charsSize || size > g_charsSize - offset)
+        return false;
+    if (SetFilePointer(g_chars, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        return false;
+    DWORD got = 0;
+    return ReadFile(g_chars, buffer, size, &got, nullptr) && got == size;
+}
+
+// The record offset of character n, checked against the file.
+bool RecordOffset(int n, std::uint32_t& offset)
+{
+    unsigned char word[4];
+    if (!ReadAt(static_cast<std::uint32_t>(n) * 4, word, 4))
+        return false;
+    std::int32_t o = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::int32_t>(word[3]) << 24;
+    if (o < 0 || static_cast<std::uint32_t>(o) > g_charsSize || g_charsSize - static_cast<std::uint32_t>(o) < kCharRecordSize)
+        return false;
+    offset = static_cast<std::uint32_t>(o);
+    return true;
+}
+
+void EmptyStrokes()
+{
+    g_strokes.assign({ 8, 0 });
+    g_strokeAt.clear();
+}
+
+// Every count of the block must fit inside its length.
+bool IndexStrokes()
+{
+    g_strokeAt.clear();
+    std::size_t words = g_strokes.size();
+    std::int32_t count = g_strokes[1];
+    if (count < 0 || static_cast<std::size_t>(count) > words)
+        return false;
+    std::size_t at = 2;
+    for (std::int32_t s = 0; s < count; ++s) {
+        if (at >= words)
+            return false;
+        std::int32_t points = g_strokes[at];
+        if (points < 0 || static_cast<std::size_t>(points) > (words - at - 1) / 3)
+            return false;
+        g_strokeAt.push_back(at);
+        at += 1 + 3 * static_cast<std::size_t>(points);
+    }
+    return true;
+}
+
+}
+
+void SetDataErrorHandler(DataErrorHandler handler)
+{
+    g_onError = handler;
+}
+
+CharRecord* ReadCharRecord(int n)
+{
+    if (n < 0)
+        return nullptr;
+    std::memset(&g_record, 0, sizeof g_record);
+    if (!OpenChars())
+        return &g_record;
+    unsigned char raw[kCharRecordSize];
+    std::uint32_t offset = 0;
+    if (!RecordOffset(n, offset) || !ReadAt(offset, raw, sizeof raw)) {
+        RefuseChars();
+        return &g_record;
+    }
+    std::string bytes(reinterpret_cast<char*>(raw), sizeof raw);
+    CharRecord r {};
+    r.character = GetLe16(bytes, 0);
+    r.meaningLength = GetLe16(bytes, 2);
+    r.pinyinLength = GetLe16(bytes, 182);
+    if (r.meaningLength > kMeaningUnits || r.pinyinLength > kPinyinUnits) {
+        RefuseChars();
+        return &g_record;
+    }
+    for (int i = 0; i < kMeaningUnits; ++i)
+        r.meaning[i] = i < r.meaningLength ? GetLe16(bytes, 4 + 2 * i) : 0;
+    for (int i = 0; i < kPinyinUnits; ++i)
+        r.pinyin[i] = i < r.pinyinLength ? GetLe16(bytes, 184 + 2 * i) : 0;
+    r.strokeCount = GetLe32(bytes, 264);
+    r.radical = GetLe32(bytes, 268);
+    r.number = GetLe32(bytes, 272);
+    g_record = r;
+    return &g_record;
+}
+
+CharRecord* GetCharRecordBuffer()
+{
+    return &g_record;
+}
+
+const std::int32_t* ReadStrokeBlock(int n)
+{
+    EmptyStrokes();
+    if (n < 0 || !OpenChars())
+        return &g_strokes[1];
+    std::uint32_t offset = 0;
+    unsigned char word[4];
+    if (!RecordOffset(n, offset) || !ReadAt(offset + kCharRecordSize, word, 4)) {
+        RefuseChars();
+        return &g_strokes[1];
+    }
+    std::int32_t length = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::int32_t>(word[3]) << 24;
+    std::string bytes(length >= 8 && length <= kMaxStrokeBlock && length % 4 == 0 ? length : 0, '\0');
+    if (bytes.empty() || !ReadAt(offset + kCharRecordSize, bytes.data(), static_cast<std::uint32_t>(length))) {
+        RefuseChars();
+        return &g_strokes[1];
+    }
+    g_strokes.resize(static_cast<std::size_t>(length) / 4);
+    for (std::size_t i = 0; i < g_strokes.size(); ++i)
+        g_strokes[i] = GetLe32(bytes, 4 * i);
+    if (!IndexStrokes()) {
+        EmptyStrokes();
+        RefuseChars();
+    }
+    return &g_strokes[1];
+}
+
+const std::int32_t* GetStrokeData()
+{
+    return &g_strokes[1];
+}
+
+int GetStrokeCount()
+{
+    return static_cast<int>(g_strokeAt.size());
+}
+
+int GetStrokePointCount(int s)
+{
+    if (s < 0 || s >= GetStrokeCount())
+        return 0;
+    return g_strokes[g_strokeAt[s]];
+}
+
+POINT GetStrokePoint(int s, int p)
+{
+    if (p < 0 || p >= GetStrokePointCount(s))
+        return POINT { 0, 0 };
+    std::size_t at = g_strokeAt[s] + 1 + 3 * static_cast<std::size_t>(p);
+    return POINT { g_strokes[at], g_strokes[at + 1] };
+}
+
+POINT GetStrokeStart(int s)
+{
+    return GetStrokePoint(s, 0);
+}
+
+int GetStrokePointFlag(int s, int p)
+{
+    if (p < 0 || p >= GetStrokePointCount(s))
+        return 0;
+    return g_strokes[g_strokeAt[s] + 3 + 3 * static_cast<std::size_t>(p)];
+}
+
+void CloseCharDatabase()
+{
+    if (g_chars != INVALID_HANDLE_VALUE)
+        CloseHandle(g_chars);
+    g_chars = INVALID_HANDLE_VALUE;
+    g_charsSize = 0;
+    EmptyStrokes();
+}
+
+void LoadRadicals()
+{
+    std::memset(g_radicals, 0, sizeof g_radicals);
+    std::string bytes;
+    if (ReadProgramFile(kRadicalsFile, bytes, sizeof g_radicals) != FileRead::Ok)
+        return;
+    RadicalRecord table[kRadicalCount] {};
+    std::size_t records = bytes.size() / kRadicalRecordSize;
+    for (std::size_t r = 0; r < records; ++r) {
+        std::size_t at = r * kRadicalRecordSize;
+        RadicalRecord& rec = table[r];
+        rec.mainLength = static_cast<std::int8_t>(bytes[at + 1]);
+        rec.variantLength = static_cast<std::int8_t>(bytes[at + 8]);
+        if (rec.mainLength < 0 || rec.mainLength > 3 || rec.variantLength < 0 || rec.variantLength > 11) {
+            Refuse(kRadicalsFile);
+            return;
+        }
+        for (int i = 0; i < 3; ++i)
+            rec.main[i] = GetLe16(bytes, at + 2 + 2 * i);
+        for (int i = 0; i < 11; ++i)
+            rec.variants[i] = GetLe16(bytes, at + 10 + 2 * i);
+        for (int i = 0; i < 50; ++i)
+            rec.meaning[i] = GetLe16(bytes, at + 32 + 2 * i);
+        // The meaning is shown as a terminated text.
+        rec.meaning[49] = 0;
+    }
+    std::memcpy(g_radicals, table, sizeof table);
+}
+
+const RadicalRecord* GetRadicalRecord(int r)
+{
+    if (r < 1 || r > kRadicalCount)
+        return &g_noRadical;
+    return &g_radicals[r - 1];
+}
+
+void LoadCharacterList()
+{
+    std::string bytes;
+    // count, completed and at most count + 1 order entries of the largest count accepted.
+    const std::size_t most = 8 + 4 * static_cast<std::size_t>(kDefaultCharCount + 1);
+    FileRead read = ReadProgramFile(kListFile, bytes, most);
+    if (read == FileRead::Missing) {
+        ResetCharacterList();
+        read = ReadProgramFile(kListFile, bytes, most);
+    }
+    g_count = kDefaultCharCount;
+    g_completed = 0;
+    g_order.assign(kDefaultCharCount + 1, 0);
+    for (int k = 0; k <= kDefaultCharCount; ++k)
+        g_order[k] = k;
+    if (read != FileRead::Ok)
+        return;
+    std::int32_t count = bytes.size() >= 8 ? GetLe32(bytes, 0) : -1;
+    std::int32_t completed = bytes.size() >= 8 ? GetLe32(bytes, 4) : -1;
+    // The score table holds kDefaultCharCount characters; a larger list would index past it.
+    bool good = count >= 1 && count <= kDefaultCharCount && completed >= 0 && completed <= count;
+    std::vector<std::int32_t> order(good ? std::max(count + 1, kDefaultCharCount + 1) : 0, 0);
+    for (std::int32_t k = 0; good && k <= count && 8 + 4 * static_cast<std::size_t>(k) + 4 <= bytes.size(); ++k) {
+        order[k] = GetLe32(bytes, 8 + 4 * static_cast<std::size_t>(k));
+        good = order[k] >= 0 && order[k] <= count;
+    }
+    if (!good) {
+        Refuse(kListFile);
+        return;
+    }
+    // A saved list holds entries 0 to count - 1 only.
+    order[kDefaultCharCount] = kDefaultCharCount;
+    g_count = count;
+    g_completed = completed;
+    g_order = std::move(order);
+}
+
+void SaveCharacterList()
+{
+    std::string bytes;
+    PutLe32(bytes, g_count);
+    PutLe32(bytes, g_completed);
+    for (std::int32_t k = 0; k < g_count; ++k)
+        PutLe32(bytes, k);
+    WriteProgramFile(kListFile, bytes);
+}
+
+void ResetCharacterList()
+{
+    g_count = kDefaultCharCount;
+    g_completed = 0;
+    std::string bytes;
+    PutLe32(bytes, g_count);
+    PutLe32(bytes, g_completed);
+    for (std::int32_t k = 0; k <= g_count; ++k)
+        PutLe32(bytes, k);
+    WriteProgramFile(kListFile, bytes);
+}
+
+int GetAvailableCount()
+{
+    return g_count;
+}
+
+int GetCompletedCount()
+{
+    return g_completed;
+}
+
+void AddCompleted(int delta)
+{
+    g_completed += delta;
+    SaveCharacterList();
+}
+
+const std::int32_t* GetOrderTable()
+{
+    return g_order.data();
+}
+
+int GetOrderAt(int k)
+{
+    if (k < 0 || static_cast<std::size_t>(k) >= g_order.size())
+        return 0;
+    return g_order[k];
+}

@@ -1,0 +1,32 @@
+// Small file helpers of the trainer's own files (program folder, little-endian).
+#pragma once
+
+#include "platform/core/windef.h"
+
+#include <cstdint>
+#include <string>
+
+enum class FileRead { Ok, Missing, Failed };
+
+// The program folder followed by the name.
+std::u16string ProgramFile(const WCHAR* name);
+// Up to max_bytes of a file into bytes.
+FileRead ReadProgramFile(const WCHAR* name, std::string& bytes, std::size_t max_bytes);
+// The file rewritten whole through a temporary file and a rename.
+bool WriteProgramFile(const WCHAR* name, const std::string& bytes);
+
+inline std::int32_t GetLe32(const std::string& bytes, std::size_t at)
+{
+    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    return static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+}
+inline std::uint16_t GetLe16(const std::string& bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+inline void PutLe32(std::string& bytes, std::int32_t value)
+{
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}

@@ -1,0 +1,216 @@
+#include "hanzi/LearningList.h"
+
+#include "hanzi/CharDatabase.h"
+#include "hanzi/DataFiles.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const WCHAR* kListFile = u"llist.dat";
+constexpr const WCHAR* kScoresFile = u"scores.dat";
+// Characters 1 to kDefaultCharCount; the last one's record is kept in memory
+// only, because the file holds records 0 to 1000.
+constexpr int kScoreTableRecords = kDefaultCharCount + 1;
+
+IntList g_list { nullptr, nullptr, 0 };
+std::int32_t g_scores[kScoreTableRecords][kScoreSlots];
+std::int32_t g_noScore[kScoreSlots];
+ProgressionView g_view {};
+
+bool AllExercisesPassed(const std::int32_t* record)
+{
+    for (int i = 0; i < kExerciseCount; ++i)
+        if (record[i] == 0)
+            return false;
+    return true;
+}
+
+}
+
+void SetProgressionView(const ProgressionView& view)
+{
+    g_view = view;
+}
+
+IntList* GetLearningList()
+{
+    return &g_list;
+}
+
+void LoadLearningList()
+{
+    IntListFree(&g_list);
+    std::string bytes;
+    // The list can name every character at most a few times over; more is damage.
+    const std::size_t most = 4 + 4 * static_cast<std::size_t>(16 * kScoreTableRecords);
+    FileRead read = ReadProgramFile(kListFile, bytes, most);
+    if (read == FileRead::Missing) {
+        WriteDefaultLearningList();
+        read = ReadProgramFile(kListFile, bytes, most);
+    }
+    if (read != FileRead::Ok || bytes.size() < 4)
+        return;
+    std::int32_t count = GetLe32(bytes, 0);
+    // Only the entries the file really holds.
+    for (std::int32_t i = 0; i < count && 8 + 4 * static_cast<std::size_t>(i) <= bytes.size(); ++i) {
+        std::int32_t c = GetLe32(bytes, 4 + 4 * static_cast<std::size_t>(i));
+        if (c >= 1 && c <= GetAvailableCount())
+            IntListAppend(&g_list, c);
+    }
+}
+
+void SaveLearningList()
+{
+    std::string bytes;
+    PutLe32(bytes, g_list.count);
+    for (IntListNode* n = g_list.first; n; n = n->next)
+        PutLe32(bytes, n->value);
+    WriteProgramFile(kListFile, bytes);
+}
+
+void WriteDefaultLearningList()
+{
+    std::string bytes;
+    PutLe32(bytes, kDefaultListLength);
+    for (int c = 1; c <= kDefaultListLength; ++c)
+        PutLe32(bytes, c);
+    WriteProgramFile(kListFile, bytes);
+}
+
+int GetLearningListCount()
+{
+    return g_list.count;
+}
+
+int GetLearningListAt(int position)
+{
+    if (position < 0)
+        return position;
+    return IntListGet(&g_list, position);
+}
+
+bool IsLearningListEmpty()
+{
+    return g_list.count == 0;
+}
+
+bool IsInLearningList(int character)
+{
+    return IntListFind(&g_list, character) != nullptr;
+}
+
+int AddToLearningList(int character)
+{
+    IntListAppend(&g_list, character);
+    SaveLearningList();
+    return 1;
+}
+
+void RemoveFromLearningListAt(int position)
+{
+    if (g_list.count == 0)
+        return;
+    IntListRemoveAt(&g_list, position);
+    SaveLearningList();
+}
+
+void ProgressLearningList()
+{
+    int removed = 0;
+    for (int p = g_list.count - 1; p >= 0; --p) {
+        int c = IntListGet(&g_list, p);
+        std::int32_t record[kScoreSlots];
+        std::memcpy(record, GetScoreRecord(c), sizeof record);
+        if (!AllExercisesPassed(record))
+            continue;
+        if (g_view.deleteRow)
+            g_view.deleteRow(p);
+        // A character standing twice is completed once.
+        if (record[kScoreCompleted] != 1) {
+            AddCompleted(+1);
+            SetScore(c, kScoreCompleted, 1);
+        }
+        // The entry at this position, the one whose row went.
+        IntListRemoveAt(&g_list, p);
+        ++removed;
+    }
+    int added = 0;
+    const int count = GetAvailableCount();
+    for (int k = 1; k <= count && added < removed; ++k) {
+        int c = GetOrderAt(k) + 1;
+        if (c > count)
+            break;
+        std::int32_t record[kScoreSlots];
+        std::memcpy(record, GetScoreRecord(c), sizeof record);
+        if (!AllExercisesPassed(record)) {
+            if (record[kScoreCompleted] != 1 && !IsInLearningList(c)) {
+                AddToLearningList(c);
+                if (g_view.addCharacter)
+                    g_view.addCharacter(c);
+                ++added;
+            }
+        } else if (record[kScoreCompleted] != 1) {
+            SetScore(c, kScoreCompleted, 1);
+        }
+    }
+    SaveLearningList();
+    if (g_view.refreshPanels)
+        g_view.refreshPanels();
+}
+
+void LoadScores()
+{
+    std::string bytes;
+    FileRead read = ReadProgramFile(kScoresFile, bytes, kScoreFileSize);
+    if (read == FileRead::Missing) {
+        std::memset(g_scores, 0, sizeof g_scores);
+        SaveScores();
+        return;
+    }
+    // A file that exists but cannot be read is left untouched.
+    if (read != FileRead::Ok)
+        return;
+    std::memset(g_scores, 0, sizeof g_scores);
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
+        g_scores[i / (4 * kScoreSlots)][(i / 4) % kScoreSlots] = GetLe32(bytes, i);
+}
+
+void SaveScores()
+{
+    std::string bytes;
+    bytes.reserve(kScoreFileSize);
+    for (int r = 0; r < kScoreFileRecords; ++r)
+        for (int s = 0; s < kScoreSlots; ++s)
+            PutLe32(bytes, g_scores[r][s]);
+    WriteProgramFile(kScoresFile, bytes);
+}
+
+std::int32_t* GetScoreRecord(int character)
+{
+    if (character < 0 || character >= kScoreTableRecords) {
+        std::memset(g_noScore, 0, sizeof g_noScore);
+        return g_noScore;
+    }
+    return g_scores[character];
+}
+
+void SetScore(int character, int slot, int value)
+{
+    if (slot < 0 || slot >= kScoreSlots)
+        return;
+    GetScoreRecord(character)[slot] = value;
+    SaveScores();
+}
+
+void ClearScoreRecord(int character)
+{
+    std::memset(GetScoreRecord(character), 0, sizeof(std::int32_t) * kScoreSlots);
+    SaveScores();
+}
+
+void ClearAllScores()
+{
+    std::memset(g_scores, 0, sizeof g_scores);
+    SaveScores();
+}

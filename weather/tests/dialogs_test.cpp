@@ -1,0 +1,184 @@
+// The dialogs of the download, About and Help, run modally as the program runs
+// them: headless, answered from inside their loops.
+#include "WeatherTestSupport.h"
+
+#include "platform/commctrl/commctrl.h"
+#include "platform/core/wtext.h"
+#include "platform/net/connmgr.h"
+#include "platform/shell/launch.h"
+#include "platform/testkit/Eventually.h"
+#include "platform/testkit/HostFiles.h"
+#include "platform/testkit/LoopbackServer.h"
+#include "platform/testkit/UiTest.h"
+#include "platform/user/controls/dialogs.h"
+#include "weather/DlgAbout.h"
+#include "weather/DlgDownload.h"
+#include "weather/DlgHelp.h"
+#include "weather/Resources.h"
+#include "weather/ServiceHost.h"
+
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Runs the function once inside the next modal dialog's loop.
+class WhileUp {
+public:
+    explicit WhileUp(std::function<void(HWND)> f)
+    {
+        m_previous = platform::set_dialog_observer([f](HWND dialog) { f(dialog); });
+    }
+    ~WhileUp() { platform::set_dialog_observer(m_previous); }
+
+private:
+    std::function<void(HWND)> m_previous;
+};
+
+CString ItemText(HWND dialog, int id)
+{
+    WCHAR buffer[2048] = {};
+    GetDlgItemTextW(dialog, id, buffer, 2048);
+    return CString(buffer);
+}
+
+class DialogsTest : public WeatherTest {
+protected:
+    void SetUp() override
+    {
+        WeatherTest::SetUp();
+        InitCommonControls();
+        RegisterResources();
+        platform::clear_launch_requests();
+    }
+    void TearDown() override
+    {
+        platform::set_connection_answer(platform::ConnectionAnswer::connect);
+        SetServiceHost(k_defaultServiceHost);
+        WeatherTest::TearDown();
+    }
+};
+
+TEST_F(DialogsTest, HelpShowsItsStringAndOkEndsIt)
+{
+    for (UINT id : { UINT(IDS_HELP_NEW_STATION), 999u }) {
+        CString seen;
+        WhileUp up([&](HWND dialog) {
+            seen = ItemText(dialog, 1009);
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        CDlgHelp help(id);
+        EXPECT_EQ(help.DoModal(), IDOK);
+        CString expected;
+        expected.LoadString(id);
+        EXPECT_EQ(seen.str(), expected.str()) << id;
+    }
+}
+
+TEST_F(DialogsTest, AboutOpensTheHomePageTwiceAndStays)
+{
+    bool stayed = false;
+    CString name, terms;
+    WhileUp up([&](HWND dialog) {
+        name = ItemText(dialog, 1005);
+        terms = ItemText(dialog, 1051);
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); // the "Skyvane" soft key
+        SendMessageW(dialog, WM_COMMAND, MAKELONG(1053, BN_CLICKED), 0);
+        stayed = IsWindow(dialog) && IsWindowVisible(dialog);
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    CDlgAbout about;
+    EXPECT_EQ(about.DoModal(), IDOK);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(name.str(), u"This is Nubaro 1.00");
+    EXPECT_EQ(terms.Left(28).str(), u"Terms and conditions of sale");
+    auto requests = platform::launch_requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.file, u":MSPIE");
+        EXPECT_EQ(r.verb, u"open");
+        EXPECT_EQ(r.parameters, ServiceUrl(u"/").str());
+    }
+}
+
+class Service {
+public:
+    Service()
+        : m_server(std::string(SV_SOURCE_DIR) + "/tools/weather-service/fixture_server.py", { "--state", "{root}" })
+    {
+        SetServiceHost(CString(platform::from_host_utf8("127.0.0.1:" + std::to_string(m_server.port()))));
+    }
+    void set_mode(const std::string& mode) const { testkit::write_host_file((m_server.root() / "mode").string(), mode); }
+    size_t requests() const
+    {
+        std::ifstream in(m_server.root() / "requests.log");
+        size_t n = 0;
+        for (std::string line; std::getline(in, line);)
+            ++n;
+        return n;
+    }
+    std::string response(int n) const { return testkit::read_host_file((m_server.root() / "responses" / std::to_string(n)).string()); }
+
+private:
+    testkit::LoopbackServer m_server;
+};
+
+TEST_F(DialogsTest, DownloadRunsItsWorkerAndTheWorkerEndsTheDialog)
+{
+    Service service;
+    CDlgDownload d;
+    d.m_nKind = kRequestDaily;
+    d.m_strQuery = u"NBRT0001";
+    d.m_strTitle = u"Download";
+    d.m_strMessage = u"Search daily forecasts for Lumenport";
+    CString title, message;
+    WhileUp up([&](HWND dialog) {
+        WCHAR buffer[64] = {};
+        GetWindowTextW(dialog, buffer, 64);
+        title = buffer;
+        message = ItemText(dialog, 1005);
+        // A second start while the worker runs is not taken.
+        SendMessageW(dialog, WM_RESTART_DOWNLOAD, 0, 0);
+    });
+    EXPECT_EQ(d.DoModal(), 1);
+    EXPECT_EQ(title.str(), u"Download");
+    EXPECT_EQ(message.str(), u"Search daily forecasts for Lumenport");
+    EXPECT_EQ(service.requests(), 1u);
+    EXPECT_EQ(d.m_strStatus.Left(6).str(), u"Done (");
+    EXPECT_EQ(g_weatherData.m_daily.m_entries.GetCount(), 10);
+    EXPECT_EQ(GetFile(g_weatherData.DailyFile(u"NBRT0001")), service.response(0));
+}
+
+TEST_F(DialogsTest, CancelAndAConnectionThatStaysSuspended)
+{
+    Service service;
+    service.set_mode("stall");
+    {
+        CDlgDownload d;
+        d.m_nKind = kRequestHourly;
+        d.m_strQuery = u"NBRT0002";
+        std::thread tapper;
+        bool asked = false;
+        // The dialog's loop must go on meanwhile: the tap comes from another thread once the server has the request.
+        WhileUp up([&](HWND dialog) {
+            tapper = std::thread([&, dialog] {
+                asked = testkit::eventually([&] { return service.requests() == 1; });
+                PostMessageW(dialog, WM_COMMAND, MAKELONG(1059, BN_CLICKED), 0);
+            });
+        });
+        EXPECT_EQ(d.DoModal(), 2);
+        tapper.join();
+        EXPECT_TRUE(asked);
+    }
+    service.set_mode("ok");
+    platform::set_connection_answer(platform::ConnectionAnswer::report_status, CONNMGR_STATUS_SUSPENDED);
+    CDlgDownload d;
+    d.m_nKind = kRequestHourly;
+    d.m_strQuery = u"NBRT0002";
+    EXPECT_EQ(d.DoModal(), 2);
+    EXPECT_EQ(d.m_strStatus.str(), u"Connection is up but suspended");
+    EXPECT_FALSE(g_weatherData.HasHourlyFile(u"NBRT0002"));
+}
+
+}
