@@ -26,7 +26,8 @@ void InitProgramFolder();
 const WCHAR* GetProgramFolder();
 void PlayUiSound(int n);
 
-void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active);
+// White with a grey rule on every second row, the first rule phase rows down.
+void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active, int phase = 0);
 void DrawWindowFrame3D(HWND window, HDC dc, int inactive);
 void DrawLabel(HDC dc, int x, int y, const WCHAR* text, int px, int font_class, int enabled);
 void PumpMessages();

@@ -95,17 +95,10 @@ RadioButton* RadioButtonCreate(RadioButton* r, HWND parent, HDC background, cons
     if (background) {
         BitBlt(r->memoryDC, 0, 0, r->width, r->height, background, x, y, SRCCOPY);
     } else {
-        PatBlt(r->memoryDC, 0, 0, r->width, r->height, WHITENESS);
-        if (line_flag) {
-            HPEN pen = CreatePen(PS_SOLID, 1, 0xdcdcdc);
-            HGDIOBJ old = SelectObject(r->memoryDC, pen);
-            for (int ly = 1; ly <= r->height; ly += 2) {
-                MoveToEx(r->memoryDC, 0, ly, nullptr);
-                LineTo(r->memoryDC, r->width, ly);
-            }
-            SelectObject(r->memoryDC, old);
-            DeleteObject(pen);
-        }
+        if (line_flag)
+            DrawRuledBackground(r->memoryDC, 0, 0, r->width, r->height, 1, 1);
+        else
+            PatBlt(r->memoryDC, 0, 0, r->width, r->height, WHITENESS);
     }
     r->window = CreateWindowExW(0, u"RBCW", u"", 0x44000000, x, y, r->width, r->height, parent,
         reinterpret_cast<HMENU>(r), GetAppInstance(), nullptr);
