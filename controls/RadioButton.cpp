@@ -102,13 +102,7 @@ RadioButton* RadioButtonCreate(RadioButton* r, HWND parent, HDC background, cons
     }
     r->window = CreateWindowExW(0, u"RBCW", u"", 0x44000000, x, y, r->width, r->height, parent,
         reinterpret_cast<HMENU>(r), GetAppInstance(), nullptr);
-    if (!r->window)
-        return r;
-    SetWindowLongW(r->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
-    MoveWindow(r->window, x, y, r->width, r->height, FALSE);
-    UpdateWindow(r->window);
-    ShowWindow(r->window, SW_SHOW);
-    return r;
+    return ShowCreatedControl(r, x, y);
 }
 
 void RadioButtonDestroy(RadioButton* r)
@@ -116,15 +110,7 @@ void RadioButtonDestroy(RadioButton* r)
     if (!r)
         return;
     FreeText(r->caption);
-    if (r->window)
-        DestroyWindow(r->window);
-    if (r->memoryDC)
-        DeleteDC(r->memoryDC);
-    if (r->bitmap)
-        DeleteObject(r->bitmap);
-    r->window = nullptr;
-    r->memoryDC = nullptr;
-    r->bitmap = nullptr;
+    DestroySurfaceWindow(r);
 }
 
 void RadioButtonSetChecked(RadioButton* r, int checked)
