@@ -235,8 +235,9 @@ TEST_F(AxisTest, TicksNumbersAndGridLinesAtTheirRows)
     for (int t = 0; t <= 100; t += 10) {
         int row = height - static_cast<int>(t * y.m_dSlope + 17);
         EXPECT_EQ(p.GetPixel(26, row), GraphColour(blue)) << t;  // the tick mark
-        if (t < 100) // a line leaves out its last pixel
+        if (t < 100) { // a line leaves out its last pixel
             EXPECT_EQ(p.GetPixel(30, row), GraphColour(blue)) << t;
+        }
         EXPECT_EQ(p.GetPixel(31, row), GraphColour(0xCCFFFF)) << t;
         EXPECT_EQ(graph.GetPixel(50, row), GraphColour(grid)) << t;
     }
