@@ -10,6 +10,7 @@
 #include "platform/user/edit.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/strings.h"
+#include "weather/Bitmaps.h"
 #include "weather/DlgDownload.h"
 
 #include <mutex>
@@ -141,6 +142,7 @@ void RegisterResources()
             u"'Details'.\n- When set, tap on 'Done'.\n\nThe list must hold at least one station.");
         platform::register_bitmap_resource(nullptr, IDB_ABOUT_LOGO, [] { return DrawPicture(56, 44, u"Skyvane"); });
         platform::register_bitmap_resource(nullptr, IDB_ABOUT_PICTURE, [] { return DrawPicture(70, 32, u"Nubaro"); });
+        RegisterBitmaps();
     });
 }
 
