@@ -23,26 +23,6 @@
 
 namespace {
 
-// Runs the function once inside the next modal dialog's loop.
-class WhileUp {
-public:
-    explicit WhileUp(std::function<void(HWND)> f)
-    {
-        m_previous = platform::set_dialog_observer([f](HWND dialog) { f(dialog); });
-    }
-    ~WhileUp() { platform::set_dialog_observer(m_previous); }
-
-private:
-    std::function<void(HWND)> m_previous;
-};
-
-CString ItemText(HWND dialog, int id)
-{
-    WCHAR buffer[2048] = {};
-    GetDlgItemTextW(dialog, id, buffer, 2048);
-    return CString(buffer);
-}
-
 class DialogsTest : public WeatherTest {
 protected:
     void SetUp() override
