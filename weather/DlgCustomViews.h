@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/mfc/CDialog.h"
+#include "platform/user/MessageBox.h"
 #include "platform/mfc/Controls.h"
 #include "weather/Settings.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/mfc/CDialog.h"
+#include "platform/user/MessageBox.h"
 
 #define IDD_PREFERENCES 133
 

@@ -7,7 +7,10 @@
 #include "platform/user/controls/dialogs.h"
 #include "weather/ProgramFolder.h"
 
+#include "weather/ServiceHost.h"
+
 #include <filesystem>
+#include <fstream>
 
 void WeatherTest::SetUp()
 {
@@ -110,3 +113,27 @@ CString WindowText(HWND window)
 void Click(HWND dialog, int id) { SendDlgItemMessageW(dialog, id, BM_CLICK, 0, 0); }
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)); }
+
+Service::Service()
+    : m_server(std::string(SV_SOURCE_DIR) + "/tools/weather-service/fixture_server.py", { "--state", "{root}" })
+{
+    SetServiceHost(CString(platform::from_host_utf8("127.0.0.1:" + std::to_string(m_server.port()))));
+}
+
+Service::~Service() { SetServiceHost(k_defaultServiceHost); }
+
+void Service::set_mode(const std::string& mode) const { testkit::write_host_file((m_server.root() / "mode").string(), mode); }
+
+std::vector<std::string> Service::request_lines() const
+{
+    std::ifstream in(m_server.root() / "requests.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Service::response(int n) const
+{
+    return testkit::read_host_file((m_server.root() / "responses" / std::to_string(n)).string());
+}

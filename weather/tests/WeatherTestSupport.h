@@ -2,6 +2,7 @@
 // up on it, and files of the tests' data folder put into it.
 #pragma once
 
+#include "platform/testkit/LoopbackServer.h"
 #include "weather/WeatherData.h"
 
 #include <gtest/gtest.h>
@@ -71,3 +72,18 @@ CString WindowText(HWND window);
 void Click(HWND dialog, int id);
 bool Checked(HWND dialog, int id);
 bool Enabled(HWND dialog, int id);
+
+// The fixture service on a free local port, the service host pointed at it
+// while it lives.
+class Service {
+public:
+    Service();
+    ~Service();
+    void set_mode(const std::string& mode) const;
+    size_t requests() const { return request_lines().size(); }
+    std::vector<std::string> request_lines() const;
+    std::string response(int n) const;
+
+private:
+    testkit::LoopbackServer m_server;
+};

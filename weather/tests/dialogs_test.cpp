@@ -82,28 +82,6 @@ TEST_F(DialogsTest, AboutOpensTheHomePageTwiceAndStays)
     }
 }
 
-class Service {
-public:
-    Service()
-        : m_server(std::string(SV_SOURCE_DIR) + "/tools/weather-service/fixture_server.py", { "--state", "{root}" })
-    {
-        SetServiceHost(CString(platform::from_host_utf8("127.0.0.1:" + std::to_string(m_server.port()))));
-    }
-    void set_mode(const std::string& mode) const { testkit::write_host_file((m_server.root() / "mode").string(), mode); }
-    size_t requests() const
-    {
-        std::ifstream in(m_server.root() / "requests.log");
-        size_t n = 0;
-        for (std::string line; std::getline(in, line);)
-            ++n;
-        return n;
-    }
-    std::string response(int n) const { return testkit::read_host_file((m_server.root() / "responses" / std::to_string(n)).string()); }
-
-private:
-    testkit::LoopbackServer m_server;
-};
-
 TEST_F(DialogsTest, DownloadRunsItsWorkerAndTheWorkerEndsTheDialog)
 {
     Service service;
