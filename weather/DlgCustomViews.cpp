@@ -2,6 +2,7 @@
 
 #include "platform/mfc/DataExchange.h"
 #include "platform/user/controls/dialogs.h"
+#include "weather/Bitmaps.h"
 #include "weather/CustomViewRules.h"
 #include "weather/Resources.h"
 #include "weather/WeatherData.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr int k_view = 1019, k_display = 1022, k_left = 1025, k_right = 1028, k_first = 1031;
 // The rows' pictures, temperatures, precipitations, wind.
 constexpr int k_pictures[kSeriesCount] = { 1056, 1057, 1058 };
-constexpr UINT k_pictureBitmaps[kSeriesCount] = { 144, 146, 145 };
+constexpr UINT k_pictureBitmaps[kSeriesCount] = { IDB_SERIES_TEMP, IDB_SERIES_PRECIP, IDB_SERIES_WIND };
 
 CViewRow& CurrentView()
 {

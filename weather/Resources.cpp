@@ -14,6 +14,7 @@
 #include "platform/user/edit.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/strings.h"
+#include "weather/Bitmaps.h"
 #include "weather/DlgDownload.h"
 
 #include <mutex>
@@ -340,6 +341,7 @@ void RegisterResources()
         platform::register_bitmap_resource(nullptr, IDB_ABOUT_LOGO, [] { return DrawPicture(56, 44, u"Skyvane"); });
         platform::register_bitmap_resource(nullptr, IDB_ABOUT_PICTURE, [] { return DrawPicture(70, 32, u"Nubaro"); });
         RegisterOwnResources();
+        RegisterBitmaps();
     });
 }
 
