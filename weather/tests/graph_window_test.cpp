@@ -10,11 +10,14 @@
 #include "platform/host/Screen.h"
 #include "platform/shell/launch.h"
 #include "platform/testkit/Golden.h"
+#include "platform/testkit/TestClock.h"
 #include "platform/testkit/ui.h"
+#include "weather/ForecastAge.h"
 #include "weather/GraphBitmap.h"
 #include "weather/Resources.h"
 #include "weather/WndGraph.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,33 @@ TEST_F(GraphWindow, HourlyStartsTheNextDayWhenItsFirstHourIsEarlierThanTheUpdate
         g_weatherData.m_hourly.m_entries.GetAt(i)->m_nC = (2 + i) % 24;
     CWndGraph& g = Open(false);
     EXPECT_EQ(g.m_scaleX.m_dtStart.Format(u"%Y-%m-%d %H:%M").str(), u"2007-12-29 02:00");
+}
+
+TEST_F(GraphWindow, TheCurrentTimeIsMarked)
+{
+    testkit::TestClock clock;
+    COleDateTime now;
+    FormatForecastAge(COleDateTime(), 0, now); // the station's zone is 0
+    now.m_dt = std::round(now.m_dt * 86400) / 86400;
+    // Updated 40 minutes ago; the hours run from the next whole hour.
+    COleDateTime updated = now - COleDateTimeSpan(0, 0, 40, 0);
+    g_weatherData.m_hourly.m_dtUpdated = updated;
+    int first = (updated.GetHour() + 1) % 24;
+    for (int i = 0; i < g_weatherData.m_hourly.m_entries.GetCount(); ++i)
+        g_weatherData.m_hourly.m_entries.GetAt(i)->m_nC = (first + i) % 24;
+    CWndGraph& g = Open(false);
+    COleDateTime start = COleDateTime(updated.GetYear(), updated.GetMonth(), updated.GetDay(), 0, 0, 0)
+        + COleDateTimeSpan(first < updated.GetHour() ? 1 : 0, first, 0, 0);
+    EXPECT_EQ(g.m_scaleX.m_dtStart, start);
+    long long along = std::llround((now - start).GetTotalDays() * 86400);
+    int x = static_cast<int>(434.0 / (72 * 3600) * static_cast<double>(along) + 35);
+    ASSERT_GT(x, 1);
+    ASSERT_LT(x, 500);
+    const COLORREF mark = GraphColour(0xCCCCFF);
+    EXPECT_EQ(GraphPixel(g, x - 1, 3), mark);
+    EXPECT_EQ(GraphPixel(g, x, 3), mark);
+    EXPECT_NE(GraphPixel(g, x + 2, 3), mark);
+    EXPECT_NE(GraphPixel(g, x - 3, 3), mark);
 }
 
 TEST_F(GraphWindow, Landscape)
