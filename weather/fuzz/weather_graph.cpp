@@ -8,9 +8,41 @@
 #include "weather/WeatherData.h"
 #include "weather/WndGraph.h"
 
+#include <sanitizer/lsan_interface.h>
+
 #include <memory>
 
+namespace {
+
+void Draw(const std::uint8_t* data, std::size_t size);
+
+// A forecast of each kind drawn once before the first input, with leak checks
+// off: the font library's set-up keeps memory that its own offsets reach and
+// the leak checker does not see.
+const char k_warmUp[] = "<weather><loc id=\"FUZZ0001\"><tm>1:35 PM</tm><zone>0</zone><sunr>7:58 AM</sunr><suns>4:02 PM</suns></loc>"
+                        "<dayf><lsup>12/28/07 1:35 PM Local Time</lsup><day d=\"0\" t=\"Friday\" dt=\"Dec 28\"><hi>40</hi><low>30</low>"
+                        "<part p=\"d\"><icon>3</icon><ppcp>20</ppcp><wind><s>5</s><d>10</d></wind></part></day></dayf>"
+                        "<hbhf><lsup>12/28/07 1:35 PM Local Time</lsup><hour c=\"14\" h=\"1\"><tmp>40</tmp><icon>3</icon><ppcp>20</ppcp>"
+                        "<wind><s>5</s><d>10</d></wind></hour></hbhf></weather>";
+
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static bool warm = [] {
+        __lsan_disable();
+        Draw(reinterpret_cast<const std::uint8_t*>(k_warmUp), sizeof k_warmUp - 1);
+        __lsan_enable();
+        return true;
+    }();
+    (void)warm;
+    Draw(data, size);
+    return 0;
+}
+
+namespace {
+
+void Draw(const std::uint8_t* data, std::size_t size)
 {
     static CWnd* parent = [] {
         fuzzkit::set_up(u"Nubaro");
@@ -47,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         graph->Invalidate(FALSE);
         fuzzkit::pump();
     }
-    return 0;
+}
+
 }
