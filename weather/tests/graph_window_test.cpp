@@ -399,3 +399,36 @@ TEST(GraphFonts, TheGraphFaceIsInTheAliasTable)
         listed |= alias.face == std::u16string_view(u"Serif");
     EXPECT_TRUE(listed);
 }
+
+class GraphTexts : public WeatherTest { };
+
+TEST_F(GraphTexts, EveryTextFitsItsPlace)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    auto width = [&](HFONT font, const char16_t* text) {
+        HGDIOBJ old = dc.SelectObject(font);
+        CSize size = dc.GetTextExtent(text);
+        dc.SelectObject(old);
+        return static_cast<int>(size.cx);
+    };
+    HFONT bold = g_weatherData.m_hFontBold, normal = g_weatherData.m_hFontNormal;
+    // The link line within the narrowest viewport (portrait, a curve on each side).
+    EXPECT_LE(width(normal, u"View this forecast at Skyvane"), 240 - 64);
+    // Hour labels two hours (12 pixels) apart, centred on their hours, leave a gap.
+    int hourly_step = static_cast<int>(2 * 434.0 / 72);
+    for (const char16_t* hour : { u"10", u"12", u"14", u"16", u"18", u"20", u"22" })
+        EXPECT_LT(width(bold, hour), hourly_step) << std::u16string(hour).size();
+    // Dates under hours 0 and 12, twelve hours apart.
+    for (const char16_t* date : { u"Wed, Dec 31", u"Mon, May 22", u"Sun, Sep 30", u"Thu, Aug 28" })
+        EXPECT_LT(width(bold, date), 12 * 434 / 72);
+    // Day names and dates of the daily band, a day (87 pixels) apart.
+    int daily_step = static_cast<int>(24 * 830.0 / 228);
+    for (const char16_t* day : { u"Wednesday", u"Thursday", u"Saturday", u"Sep 30", u"Dec 28" })
+        EXPECT_LT(width(bold, day), daily_step);
+    // Axis numbers between the pane's edge and its ticks: left of x 25, right of x 8.
+    for (const char16_t* number : { u"100", u"-40", u"120", u"-10" }) {
+        EXPECT_LE(width(bold, number), 25);
+        EXPECT_LE(width(bold, number), 32 - 8);
+    }
+}
