@@ -10,6 +10,7 @@
 #include "controls/MyEdit.h"
 
 #include "platform/audio/PlaySound.h"
+#include "platform/commctrl/common.h"
 #include "platform/core/wformat.h"
 #include "platform/core/wtext.h"
 #include "platform/desktop/commdlg.h"
@@ -55,6 +56,7 @@ void SetUpWindow(HWND window)
     BfcRegister(window, library);
     CaptionBarInit(window, library);
     MyEditRegister(g_instance);
+    InitCommonControls();
     ProgressWindowRegister();
     LabelRegister();
     LoadRapi();

@@ -146,6 +146,9 @@ int ConvertDictionary(WCHAR* path)
     ConversionResult result = ConvertDictionaryText(input, code_page, out, &bad_line, OnConversionProgress, &context);
     bool written = result == ConversionResult::Done && platform::write_file_atomically(g_dataFile, out);
     ProgressWindowDestroy(&progress);
+    // A failed attempt leaves the chosen path as it was, for the next one.
+    if (result != ConversionResult::Done || !written)
+        path[input_path.size()] = 0;
     if (result == ConversionResult::LineTooLong) {
         WCHAR text[200];
         swprintf(text, 200, u"Line %d of the dictionary file is longer than %d bytes.\nThe file was not processed.",

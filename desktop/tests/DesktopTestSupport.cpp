@@ -11,6 +11,7 @@
 #include "desktop/ProgressWindow.h"
 
 #include "platform/audio/AudioSink.h"
+#include "platform/commctrl/common.h"
 #include "platform/core/files.h"
 #include "platform/desktop/Connection.h"
 #include "platform/host/DeviceProfile.h"
@@ -61,7 +62,8 @@ void DesktopTest::SetUpTestSuite()
     if (done)
         return;
     done = true;
-    host::choose_device(host::DeviceKind::Desktop, 1);
+    // A desktop screen that holds the whole window, which always stands at y 224.
+    host::choose_device(host::DeviceKind::Desktop, 1, 1024, 768);
     host::set_program_name(u"QorbaInstaller");
     platform::set_audio_sink(platform::AudioSinkKind::Virtual);
     fs::path folder = fs::path(platform::host_path(host::program_path())).parent_path();
@@ -77,6 +79,7 @@ void DesktopTest::SetUpTestSuite()
     ButtonRegister(borrowed, ag);
     BfcRegister(borrowed, ag);
     CaptionBarInit(borrowed, ag);
+    InitCommonControls();
     ProgressWindowRegister();
     LabelRegister();
     DestroyWindow(borrowed);

@@ -106,11 +106,11 @@ TEST_F(TransferTest, AMissingInputIsReported)
 
 TEST_F(TransferTest, AnUnwritableDataFileIsReported)
 {
-    put_desktop_file(u"\\dict\\cedict.gb", "a\r\n");
+    put_desktop_file(u"\\unwritable\\cedict.gb", "a\r\n");
     // A folder in the data file's place cannot be replaced by a file.
-    fs::create_directories(desktop_file(u"\\dict") + "/cedict.gb.dat");
+    fs::create_directories(desktop_file(u"\\unwritable") + "/cedict.gb.dat");
     WCHAR buffer[MAX_PATH + 4];
-    platform::wcopy(buffer, MAX_PATH, u"\\dict\\cedict.gb");
+    platform::wcopy(buffer, MAX_PATH, u"\\unwritable\\cedict.gb");
     EXPECT_EQ(ConvertDictionary(buffer), 0);
     EXPECT_EQ(messages(), std::vector<std::u16string> { kWriteFailedText });
 }
