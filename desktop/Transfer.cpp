@@ -195,10 +195,15 @@ int UploadFile(HWND owner, const WCHAR* local_path, const WCHAR* device_path)
         return count == 0 || (g_rapi.writeFile(file, data.data() + offset, count, &written, nullptr) && written == count);
     };
     bool ok = true;
+    int shown = -1;
     for (DWORD i = 0; ok && i < blocks; ++i) {
         ok = write(i * kTransferBlock, kTransferBlock);
-        if (ok && i % 2 == 0)
-            ProgressWindowStep(&progress, static_cast<int>(100ull * i / blocks));
+        // Each step pauses 10 ms, so the bar moves only when its percentage does.
+        int percent = static_cast<int>(100ull * i / blocks);
+        if (ok && i % 2 == 0 && percent != shown) {
+            shown = percent;
+            ProgressWindowStep(&progress, percent);
+        }
     }
     ok = ok && write(blocks * kTransferBlock, size - blocks * kTransferBlock);
     ProgressWindowDestroy(&progress);

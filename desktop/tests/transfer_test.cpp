@@ -212,3 +212,28 @@ TEST_F(TransferTest, AConnectionThatNeverAnswersGivesUpAfterFiveSeconds)
 }
 
 }
+
+namespace {
+
+class SampleDictionaryTest : public TransferTest { };
+
+TEST_F(SampleDictionaryTest, BothEditionsConvertWholeAndReachTheDevice)
+{
+    for (const char16_t* name : { u"cedict.gb", u"cedict.b5" }) {
+        std::string file = std::string(SV_CEDICT_DIR) + "/" + platform::to_host_utf8(name);
+        std::u16string path = std::u16string(u"\\My Documents\\") + name;
+        messages().clear();
+        ASSERT_EQ(convert(path, testkit::read_host_file(file)), 1) << file;
+        int code = -1;
+        std::string lines = decoded(path + u".dat", &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(lines == testkit::read_host_file(file + ".u8")) << file << " decodes to its UTF-8 text";
+        std::u16string device = std::u16string(kDeviceFolder) + name + u".dat";
+        ASSERT_EQ(UploadFile(GetMainWindow(), DataFilePath(), device.c_str()), 1);
+        run("cmp \"" + desktop_file(path + u".dat") + "\" \"" + device_file(std::string(dtest::kDictionaryFolder) + "/" + platform::to_host_utf8(name) + ".dat") + "\"", &code);
+        EXPECT_EQ(code, 0) << file;
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
+}
