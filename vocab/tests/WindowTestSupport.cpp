@@ -2,6 +2,7 @@
 
 #include "vocab/MultipleChoice.h"
 #include "vocab/Options.h"
+#include "vocab/Review.h"
 #include "vocab/ReviewOptions.h"
 #include "vocab/WordFile.h"
 
@@ -99,6 +100,7 @@ void WindowTest::SetUp()
         DropDownBoxRegister(borrowed, ag);
         UnicodeDisplayRegister();
         ExerciseCounterRegister();
+        ReviewOptionsInit(borrowed, ag);
         SpeakerButtonRegister(borrowed, ag);
         DestroyWindow(borrowed);
     }
@@ -118,6 +120,8 @@ void WindowTest::TearDown()
     ListeningMCClose();
     MeaningMCClose();
     WordMCClose();
+    ReviewClose();
+    ReviewOptionsClose();
     MyMessageBoxClose();
     if (m_main)
         DestroyWindow(m_main);
