@@ -1,5 +1,6 @@
 #include "vocab/tests/WindowTestSupport.h"
 
+#include "vocab/GridSearch.h"
 #include "vocab/MultipleChoice.h"
 #include "vocab/Options.h"
 #include "vocab/Review.h"
@@ -120,6 +121,7 @@ void WindowTest::TearDown()
     ListeningMCClose();
     MeaningMCClose();
     WordMCClose();
+    GridSearchClose();
     ReviewClose();
     ReviewOptionsClose();
     MyMessageBoxClose();
