@@ -11,12 +11,12 @@
 #include "controls/FrameWindow.h"
 #include "controls/MyMessageBox.h"
 
+#include "platform/core/crt.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {

@@ -14,11 +14,10 @@
 #include "controls/SpeakerButton.h"
 #include "controls/UnicodeDisplay.h"
 
-#include "platform/audio/PlaySound.h"
+#include "platform/core/crt.h"
 #include "platform/core/wtext.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
