@@ -307,10 +307,9 @@ TEST_F(GraphWindow, DraggingStopsAtBothEnds)
     POINT right = testkit::client_to_screen(g.m_hWnd, 190, 150);
     POINT left = testkit::client_to_screen(g.m_hWnd, 40, 150);
     POINT far_right = testkit::client_to_screen(g.m_hWnd, 200, 150);
-    testkit::drag(right, left);
+    testkit::drag(right, left); // four moves of 37 or 38 pixels
     EXPECT_EQ(g.m_nScrollPos, 150);
-    ASSERT_FALSE(m_parent->m_scrolls.empty());
-    EXPECT_EQ(m_parent->m_scrolls.back(), 150);
+    EXPECT_EQ(m_parent->m_scrolls, (std::vector<int> { 37, 75, 112, 150 }));
     testkit::drag(left, far_right); // 160 back
     EXPECT_EQ(g.m_nScrollPos, 0);
     for (int i = 0; i < 5; ++i)
