@@ -324,6 +324,32 @@ TEST_F(GraphWindow, DraggingStopsAtBothEnds)
     EXPECT_EQ(g.m_nScrollPos, 0);
 }
 
+TEST_F(GraphWindow, PaintShowsTheScrolledPartOfTheGraphAndBand)
+{
+    CWndGraph& g = Open(true);
+    for (int scroll : { 0, 333, g.MaxScroll() }) {
+        g.m_nScrollPos = scroll;
+        g.Invalidate(FALSE);
+        testkit::pump();
+        HDC screen = GetDC(nullptr);
+        CDC band;
+        band.CreateCompatibleDC(nullptr);
+        CBitmap* old = band.SelectObject(&g.m_imgBand);
+        int differ = 0;
+        for (int x = 0; x < g.ViewportWidth(); x += 3) {
+            for (int y = 0; y < 294; y += 7)
+                differ += GetPixel(screen, 32 + x, y) != GraphPixel(g, scroll + x, y);
+            for (int y = 0; y < 26; y += 5)
+                differ += GetPixel(screen, 32 + x, 294 + y) != band.GetPixel(scroll + x, y);
+        }
+        band.SelectObject(old);
+        // The panes stay put: the left one's axis line at column 30.
+        EXPECT_EQ(GetPixel(screen, 30, 150), GraphColour(0x0000FF)) << scroll;
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(differ, 0) << scroll;
+    }
+}
+
 TEST_F(GraphWindow, AViewportWiderThanTheGraphDoesNotScroll)
 {
     CWndGraph& g = Open(false, 640, 240);
