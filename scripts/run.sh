@@ -29,6 +29,7 @@ programs=(
     "controls-gallery-vocab|controls-gallery-vocab|tools/controls-gallery/controls-gallery-vocab|the trainers' control library, the vocabulary trainer's build"
     "controls-gallery-hanzi|controls-gallery-hanzi|tools/controls-gallery/controls-gallery-hanzi|the trainers' control library, the character trainer's build"
     "controls-gallery-desktop|controls-gallery-desktop|tools/controls-gallery/controls-gallery-desktop|the control library's desktop build, on the desktop device|desktop"
+    "nubaro|Nubaro|weather/Nubaro|the weather viewer, against the fixture weather service started with it"
 )
 
 list_programs() {
@@ -142,4 +143,51 @@ if [ -n "$screen" ]; then
 else
     unset HANDHELD_SCREEN
 fi
-exec "$build/$executable"
+if [ "$program_name" != nubaro ]; then
+    exec "$build/$executable"
+fi
+
+# The weather viewer: the fixture service on a free local port for as long as
+# the program runs, and the viewer's ServiceHost setting pointed at it.
+mkdir -p "$used/Program Files/Nubaro" "$used/Windows"
+service_log=$(mktemp)
+python3 "$root/tools/weather-service/fixture_server.py" --port 0 >"$service_log" &
+service_pid=$!
+trap 'kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true; rm -f "$service_log"' EXIT
+port=
+for _ in $(seq 1 100); do
+    port=$(head -n 1 "$service_log" | tr -dc '0-9')
+    [ -n "$port" ] && break
+    kill -0 "$service_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$port" ]; then
+    echo "run.sh: the fixture weather service did not start" >&2
+    exit 1
+fi
+python3 - "$used/Windows/registry.dat" "127.0.0.1:$port" <<'PY'
+import os, sys
+path, host = sys.argv[1], sys.argv[2]
+key = 'key "HKEY_CURRENT_USER\\Software\\Nubaro"'
+lines = open(path, encoding="utf-8").read().splitlines() if os.path.exists(path) else ["registry 1"]
+out, in_key, placed = [], False, False
+for line in lines:
+    if line.startswith("key "):
+        in_key = line.lower() == key.lower()
+        out.append(line)
+        if in_key:
+            out.append('value "ServiceHost" sz "%s"' % host)
+            placed = True
+        continue
+    if in_key and line.lower().startswith('value "servicehost" '):
+        continue
+    out.append(line)
+if not placed:
+    out += [key, 'value "ServiceHost" sz "%s"' % host]
+tmp = path + ".new"
+with open(tmp, "w", encoding="utf-8") as f:
+    f.write("\n".join(out) + "\n")
+os.replace(tmp, path)
+PY
+echo "weather service: 127.0.0.1:$port"
+"$build/$executable"
