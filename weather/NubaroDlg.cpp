@@ -122,6 +122,9 @@ BOOL CNubaroDlg::OnInitDialog()
     }
     m_nCustomView = Settings().m_nCurrentView;
     FillStationList();
+    // The graph's small face: the caption with the longest age fits its 90 pixels.
+    if (CWnd* caption = GetDlgItem(1041))
+        caption->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(g_weatherData.m_hFontNormal), FALSE);
 
     CRect client;
     GetClientRect(&client);
@@ -456,7 +459,8 @@ void CNubaroDlg::OnSize(UINT type, int cx, int cy)
         { 1043, 0, 110, 32, 26 }, { 1044, 3, 140, 26, 26 }, { 1000, 100, 0, cx - 100, 20 }, { 1046, 32, cy - 10, cx - 32, 10 },
     };
     for (const Place& p : portrait ? std::span<const Place>(portrait_places) : std::span<const Place>(landscape_places))
-        if (HWND control = ::GetDlgItem(m_hWnd, p.id); control && control != m_wndGraph.m_hWnd)
+        // The graph and the station list share id 1000: the list is the member.
+        if (HWND control = p.id == 1000 ? m_comboStations.m_hWnd : ::GetDlgItem(m_hWnd, p.id))
             ::MoveWindow(control, p.x, p.y, p.w, p.h, TRUE);
     if (!m_wndGraph.m_hWnd)
         return;
