@@ -24,6 +24,7 @@
 #include "controls/UnicodeDisplay.h"
 
 #include "platform/commctrl/common.h"
+#include "platform/commctrl/listview.h"
 #include "platform/core/wformat.h"
 #include "platform/entry/winmain.h"
 #include "platform/shell/menubar.h"
@@ -229,6 +230,20 @@ void SetupWindow(HWND window)
     FrameWindowCreate(&g_details, window, 73, 82, 160, 103, nullptr, PaintDetails, nullptr);
 }
 
+void DestroyMainControls()
+{
+    for (Button* b : { &g_addWord, &g_removeWord, &g_zeroScore, &g_reviewList, &g_doExercises, &g_strokeOrder })
+        if (b->window)
+            ButtonDestroy(b);
+    if (g_list.frame)
+        ListViewDestroy(&g_list);
+    if (g_stats.window)
+        FrameWindowDestroy(&g_stats);
+    if (g_details.window)
+        FrameWindowDestroy(&g_details);
+    SetProgressionView({});
+}
+
 void ResetDatabase()
 {
     int answer = MyMessageBoxShow(g_main,
@@ -367,6 +382,9 @@ void RefillLearningListView()
         WCHAR text[2] = { r ? r->character : u'?', 0 };
         ListViewAddItem(&g_list, text, 0);
     }
+    // Each row added scrolls to itself; the whole list is read from its top.
+    if (g_list.listView)
+        ListView_EnsureVisible(g_list.listView, 0, FALSE);
     ShowCharacterDetails(-1);
 }
 
@@ -485,6 +503,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             DestroyWindow(g_menuBar);
             g_menuBar = nullptr;
         }
+        DestroyMainControls();
         PostQuitMessage(0);
         return 0;
     case WM_ACTIVATE:
@@ -543,6 +562,9 @@ int InitInstance(HINSTANCE instance, int show)
 {
     g_instance = instance;
     g_endStart = false;
+    g_doAll = -1;
+    g_openExercise = -1;
+    g_shown = -1;
     RegisterKalvistoResources();
     if (HWND first = FindWindowW(kMainWindowClass, kMainWindowTitle)) {
         SetForegroundWindow(first);
@@ -570,8 +592,7 @@ int InitInstance(HINSTANCE instance, int show)
     return 1;
 }
 
-// Ctrl+A asks for the About window; Ctrl+Q is left to the default handling.
-static bool TranslateMainAccelerator(const MSG& msg)
+bool TranslateMainAccelerator(const MSG& msg)
 {
     if (msg.message != WM_KEYDOWN || msg.wParam != 'A' || GetKeyState(VK_CONTROL) >= 0 || !g_main)
         return false;

@@ -43,6 +43,9 @@ void RefreshMainPanels(int active);
 void SetExerciseMenuState(int type);
 void DoAllExercises();
 void EnableAboutMenu(int flag);
+// The accelerators of the message loop: Ctrl+A asks for the About window;
+// Ctrl+Q is left to the default handling. True when the message was used.
+bool TranslateMainAccelerator(const MSG& msg);
 
 // The five exercise cells of a score record in a width x 16 strip at (x, y):
 // a grey cell for each exercise done, its colour for each to do.

@@ -38,6 +38,7 @@ void HanziTest::SetUpTestSuite()
 
 void HanziTest::SetUp()
 {
+    testkit::UiTest::SetUp();
     CloseCharDatabase();
     fs::path folder = platform::host_path(GetProgramFolder());
     std::error_code e;
@@ -50,6 +51,7 @@ void HanziTest::SetUp()
 
 void HanziTest::TearDown()
 {
+    testkit::UiTest::TearDown();
     CloseCharDatabase();
 }
 

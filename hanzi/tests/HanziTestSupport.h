@@ -2,6 +2,8 @@
 // every test, and the data files the build made.
 #pragma once
 
+#include "platform/testkit/UiTest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,7 @@
 
 namespace htest {
 
-class HanziTest : public ::testing::Test {
+class HanziTest : public testkit::UiTest {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
