@@ -504,6 +504,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             g_menuBar = nullptr;
         }
         DestroyMainControls();
+        g_main = nullptr;
         PostQuitMessage(0);
         return 0;
     case WM_ACTIVATE:

@@ -125,17 +125,30 @@ void DrawReviewArrow(HDC dc, int a, int b, int c, int d)
     DeleteObject(pen);
 }
 
+void DrawReviewGlyph(HDC dc, WCHAR character, COLORREF colour)
+{
+    if (!character)
+        return;
+    // The font's em square on the stroke data's: its top-left corner and its
+    // baseline where the data has them, its size the data's em.
+    POINT top_left = MapReviewPoint({ 0, 0 });
+    POINT bottom_right = MapReviewPoint({ kStrokeBox, kStrokeBox });
+    POINT baseline = MapReviewPoint({ 0, kStrokeBaseline });
+    HFONT font = CreateLibraryFont(bottom_right.y - top_left.y, u"MS Song", 0, GB2312_CHARSET);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm {};
+    GetTextMetricsW(dc, &tm);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    TextOutW(dc, top_left.x, baseline.y - tm.tmAscent, &character, 1);
+    SelectObject(dc, old);
+    DeleteObject(font);
+}
+
 void DrawReviewKanji(HDC dc, WCHAR character, const ReviewStrokes* numbers)
 {
     ClearAndDrawBevel(dc, 100, 100, 0);
-    HFONT font = CreateLibraryFont(99, u"MS Song", 0, GB2312_CHARSET);
-    HGDIOBJ old = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, 0x800000);
-    if (character)
-        TextOutW(dc, 4, -1, &character, 1);
-    SelectObject(dc, old);
-    DeleteObject(font);
+    DrawReviewGlyph(dc, character, 0x800000);
     if (!numbers)
         return;
     for (int i = 0; i < numbers->count; ++i) {

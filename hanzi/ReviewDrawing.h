@@ -17,6 +17,10 @@ struct ReviewStrokes {
     int flags[kReviewMaxStrokes][kReviewMaxPoints];
 };
 
+// The stroke data's em square (0 to kStrokeBox on both axes, y down) and its baseline.
+inline constexpr int kStrokeBox = 300;
+inline constexpr int kStrokeBaseline = 264;
+
 // A stored stroke point on the 100 x 100 display.
 POINT MapReviewPoint(POINT stored);
 void LoadReviewStrokes(ReviewStrokes* strokes);
@@ -25,6 +29,8 @@ void LoadReviewStrokes(ReviewStrokes* strokes);
 POINT ReviewLabelPosition(const ReviewStrokes& strokes, int i);
 void DrawReviewStrokeNumber(HDC dc, int x, int y, int number, COLORREF circle);
 void DrawReviewArrow(HDC dc, int a, int b, int c, int d);
+// The character in the Chinese face, its em square on the stroke data's.
+void DrawReviewGlyph(HDC dc, WCHAR character, COLORREF colour);
 // The cleared, bevelled 100 x 100 display with the character, and its stroke numbers when given.
 void DrawReviewKanji(HDC dc, WCHAR character, const ReviewStrokes* numbers);
 // The 115 x 270 meaning panel of the record.

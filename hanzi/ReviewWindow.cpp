@@ -213,6 +213,17 @@ void OnNext()
 }
 void OnStrokeNumbers(int, int checked) { SetStrokeNumbers(checked ? 1 : 0); }
 
+void DestroyReviewControls()
+{
+    for (Button* b : { &g_close, &g_animate, &g_previous, &g_next })
+        if (b->window)
+            ButtonDestroy(b);
+    if (g_strokeNumbers.window)
+        CheckBoxDestroy(&g_strokeNumbers);
+    DestroyDisplay(&g_kanji);
+    DestroyDisplay(&g_meaning);
+}
+
 bool InHotRectangle(LPARAM lparam)
 {
     int x = static_cast<short>(LOWORD(lparam)), y = static_cast<short>(HIWORD(lparam));
@@ -239,8 +250,10 @@ LRESULT ReviewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             ButtonHoldPressed(&g_animate, 0);
         return 0;
     case WM_DESTROY:
-        // However the window goes, its worker goes first.
+        // However the window goes, its worker goes first, then its controls.
         StrokeAnimationStop(&g_animation);
+        DestroyReviewControls();
+        g_review = nullptr;
         return 0;
     default:
         return DefWindowProcW(window, message, wparam, lparam);
@@ -250,6 +263,7 @@ LRESULT ReviewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 }
 
 HWND GetReviewWindow() { return g_review; }
+const StrokeAnimation* GetReviewAnimation() { return &g_animation; }
 
 void OpenReviewWindow()
 {
@@ -285,13 +299,5 @@ void CloseReviewWindow()
     EnableWindow(GetMainWindow(), TRUE);
     SaveWindowOffset(GetMainWindow(), g_review, kOptionReviewLeft);
     ShowWindow(g_review, SW_HIDE);
-    ButtonDestroy(&g_close);
-    ButtonDestroy(&g_animate);
-    ButtonDestroy(&g_previous);
-    ButtonDestroy(&g_next);
-    CheckBoxDestroy(&g_strokeNumbers);
-    DestroyDisplay(&g_kanji);
-    DestroyDisplay(&g_meaning);
     DestroyWindow(g_review);
-    g_review = nullptr;
 }
