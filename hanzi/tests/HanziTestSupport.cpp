@@ -13,11 +13,17 @@
 #include <filesystem>
 
 HINSTANCE GetAppInstance() { return GetModuleHandleW(nullptr); }
-HWND GetMainWindow() { return nullptr; }
+HWND GetMainWindow() { return htest::main_window_for_tests(); }
 
 namespace htest {
 
 namespace fs = std::filesystem;
+
+HWND& main_window_for_tests()
+{
+    static HWND window = nullptr;
+    return window;
+}
 
 std::vector<std::u16string>& messages()
 {
