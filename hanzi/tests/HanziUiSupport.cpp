@@ -13,6 +13,7 @@
 #include "controls/ExerciseCounter.h"
 #include "controls/ListView.h"
 #include "controls/ListView2.h"
+#include "controls/MyMessageBox.h"
 #include "controls/MyEdit.h"
 #include "controls/RadioButton.h"
 #include "controls/UnicodeDisplay.h"
@@ -33,8 +34,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr UINT kCloseBox = WM_USER + 1;
+int g_closedBoxes = 0;
+
 LRESULT MainProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (message == kCloseBox) {
+        if (MyMessageBoxWindow()) {
+            ++g_closedBoxes;
+            MyMessageBoxClose();
+        } else if (wparam < 1000) {
+            // Handled before the box opened (a pump on the way): look again.
+            PostMessageW(window, kCloseBox, wparam + 1, 0);
+        }
+        return 0;
+    }
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
@@ -73,6 +87,13 @@ void Drain()
 }
 
 }
+
+void close_next_message_box()
+{
+    PostMessageW(main_window_for_tests(), kCloseBox, 0, 0);
+}
+
+int closed_message_boxes() { return g_closedBoxes; }
 
 HostCalls& calls()
 {
@@ -115,6 +136,7 @@ void HanziUiTest::SetUp()
     Drain();
     InstallControlFiles();
     calls() = HostCalls {};
+    g_closedBoxes = 0;
     SetExerciseHost(ExerciseHost {
         [](int type) { calls().menuStates.push_back(type); },
         [] { ++calls().refreshed; },

@@ -22,6 +22,10 @@ struct HostCalls {
 };
 HostCalls& calls();
 
+// The next message box that opens is closed from inside its loop; returns how many were.
+void close_next_message_box();
+int closed_message_boxes();
+
 class HanziUiTest : public HanziTest {
 protected:
     static void SetUpTestSuite();
