@@ -6,6 +6,7 @@
 #include "platform/core/crt.h"
 #include "platform/core/wtext.h"
 
+#include <algorithm>
 #include <utility>
 
 std::vector<int> CollectExerciseItems(int slot, int rounds, bool (*accept)(int character))
@@ -102,17 +103,43 @@ void DrawPlainText(HDC dc, int x, int y, const WCHAR* text)
     TextOutW(dc, x, y, text, static_cast<int>(platform::wlen(text)));
 }
 
+int FeedbackTextX(HDC dc, const FeedbackText* texts, int i)
+{
+    // A text stands at its place, or after the one before it on its line where the face is
+    // wider than the place allows for, so the two never overlap.
+    int x = texts[i].x;
+    for (int j = 0; j < i; ++j)
+        if (texts[j].text && texts[j].y == texts[i].y && texts[j].x <= texts[i].x)
+            x = std::max(x, FeedbackTextX(dc, texts, j) + TextWidth(dc, texts[j].text) + 4);
+    return x;
+}
+
 void RenderFeedbackLine(HDC dc, int width, int height, int px, const FeedbackText* texts, int count)
 {
     DrawRuledBackground(dc, 0, 0, width, height, 1);
-    HFONT font = CreateLibraryFont(px, u"Tahoma", 1);
-    HGDIOBJ old = SelectObject(dc, font);
+    // The line's face where its texts fit, a pixel smaller at a time where they would not.
+    HFONT font = nullptr;
+    HGDIOBJ old = nullptr;
+    for (;; --px) {
+        font = CreateLibraryFont(px, u"Tahoma", 1);
+        HGDIOBJ previous = SelectObject(dc, font);
+        if (!old)
+            old = previous;
+        int right = 0;
+        for (int i = 0; i < count; ++i)
+            if (texts[i].text)
+                right = std::max(right, FeedbackTextX(dc, texts, i) + TextWidth(dc, texts[i].text));
+        if (right <= width || px <= 8)
+            break;
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < count; ++i) {
         if (!texts[i].text)
             continue;
         SetTextColor(dc, texts[i].colour);
-        DrawPlainText(dc, texts[i].x, texts[i].y, texts[i].text);
+        DrawPlainText(dc, FeedbackTextX(dc, texts, i), texts[i].y, texts[i].text);
     }
     SelectObject(dc, old);
     DeleteObject(font);

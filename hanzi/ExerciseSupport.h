@@ -35,6 +35,8 @@ struct FeedbackText {
     COLORREF colour;
     int x, y;
 };
+// Where text i of a line stands in the dc's font.
+int FeedbackTextX(HDC dc, const FeedbackText* texts, int i);
 // Ruled background and the texts in a "Tahoma" bold face of the pixel height, transparent.
 void RenderFeedbackLine(HDC dc, int width, int height, int px, const FeedbackText* texts, int count);
 void DrawPlainText(HDC dc, int x, int y, const WCHAR* text);
