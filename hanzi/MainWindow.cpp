@@ -4,6 +4,7 @@
 #include "hanzi/AddWordWindow.h"
 #include "hanzi/CharDatabase.h"
 #include "hanzi/ExerciseEntries.h"
+#include "hanzi/ExerciseHost.h"
 #include "hanzi/LearningList.h"
 #include "hanzi/OptionSlots.h"
 #include "hanzi/Resources.h"
@@ -225,6 +226,7 @@ void SetupWindow(HWND window)
     LoadCharacterList();
     LoadScores();
     SetProgressionView({ ProgressionDeleteRow, ProgressionAddCharacter, ProgressionRefresh });
+    SetExerciseHost({ SetExerciseMenuState, ProgressionRefresh, DoAllExercises });
     CreateLearningListView(window, 8, 8, 55, 177);
     FrameWindowCreate(&g_stats, window, 73, 8, 160, 65, nullptr, PaintStatistics, nullptr);
     FrameWindowCreate(&g_details, window, 73, 82, 160, 103, nullptr, PaintDetails, nullptr);
@@ -242,6 +244,7 @@ void DestroyMainControls()
     if (g_details.window)
         FrameWindowDestroy(&g_details);
     SetProgressionView({});
+    SetExerciseHost({});
 }
 
 void ResetDatabase()
@@ -285,6 +288,7 @@ void StartAlone(void (*open)(int))
 
 HINSTANCE GetAppInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
 HWND GetMainWindow() { return g_main; }
+HWND& MainWindowHandle() { return g_main; }
 
 int GetDoAllState() { return g_doAll; }
 int GetOpenExerciseType() { return g_openExercise; }

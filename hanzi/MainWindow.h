@@ -51,6 +51,8 @@ bool TranslateMainAccelerator(const MSG& msg);
 // a grey cell for each exercise done, its colour for each to do.
 void DrawExerciseCells(HDC dc, int x, int y, int width, const std::int32_t* scores, bool shown);
 
+// The main window's handle itself, for tests that stand in a window of their own.
+HWND& MainWindowHandle();
 // For tests and the windows that report back.
 int GetDoAllState();
 int GetOpenExerciseType();

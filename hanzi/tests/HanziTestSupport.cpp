@@ -2,6 +2,7 @@
 
 #include "hanzi/CharDatabase.h"
 #include "hanzi/DataFiles.h"
+#include "hanzi/MainWindow.h"
 #include "hanzi/OptionSlots.h"
 
 #include "controls/Library.h"
@@ -16,6 +17,8 @@
 namespace htest {
 
 namespace fs = std::filesystem;
+
+HWND& main_window_for_tests() { return MainWindowHandle(); }
 
 std::vector<std::u16string>& messages()
 {
