@@ -324,3 +324,17 @@ TEST_F(PracticeTest, CloseMidStrokeStopsTheAnimationThread)
     DestroyWindow(GetStrokePracticeWindow());
     EXPECT_EQ(LiveStrokeAnimations(), 0);
 }
+
+TEST_F(PracticeTest, Pictures)
+{
+    Open({ 4, 2 });
+    htest::expect_golden("practice_strokes", RECT { 0, 0, 240, 320 });
+    Press(u" Practice");
+    const auto strokes = GetPracticeStrokes().strokes;
+    Trace(strokes[0]);
+    Trace(strokes[1]);
+    // The third stroke started at the first one's start: a fatal verdict.
+    testkit::stylus(Kind::PointerDown, kCanvasX + strokes[0][0].x, kCanvasY + strokes[0][0].y);
+    testkit::stylus(Kind::PointerUp, kCanvasX + strokes[0][0].x, kCanvasY + strokes[0][0].y);
+    htest::expect_golden("practice_feedback", RECT { 0, 0, 240, 320 });
+}
