@@ -28,6 +28,7 @@ programs=(
     "controls-gallery-vocab|controls-gallery-vocab|tools/controls-gallery/controls-gallery-vocab|the trainers' control library, the vocabulary trainer's build"
     "controls-gallery-hanzi|controls-gallery-hanzi|tools/controls-gallery/controls-gallery-hanzi|the trainers' control library, the character trainer's build"
     "controls-gallery-desktop|controls-gallery-desktop|tools/controls-gallery/controls-gallery-desktop|the control library's desktop build, on the desktop device|desktop"
+    "lexiphon|lexiphon_device|vocab/Lexiphon|the audio vocabulary trainer, on the sample word files||Lexiphon"
 )
 
 list_programs() {
@@ -49,12 +50,14 @@ fi
 target=
 executable=
 program_device=
+program_folder=Sarvello
 for entry in "${programs[@]}"; do
-    IFS='|' read -r name t e _ d <<<"$entry"
+    IFS='|' read -r name t e _ d f <<<"$entry"
     if [ "$name" = "$program_name" ]; then
         target=$t
         executable=$e
         program_device=$d
+        program_folder=${f:-Sarvello}
     fi
 done
 if [ -z "$target" ]; then
@@ -104,6 +107,15 @@ program="Program Files/Sarvello"
 if [ ! -d "$used" ]; then
     cp -a "$made" "$used.new"
     mv "$used.new" "$used"
+elif [ "$program_folder" != Sarvello ]; then
+    # Another program's folder: its files are refreshed, what it wrote there
+    # (options, index, scores) stays, and sample files it lacks are added.
+    mkdir -p "$used/Program Files/$program_folder"
+    cp -a "$made/Program Files/$program_folder/." "$used/Program Files/$program_folder/"
+    if [ -d "$made/My Documents" ]; then
+        mkdir -p "$used/My Documents"
+        cp -a -n "$made/My Documents/." "$used/My Documents/"
+    fi
 else
     rm -rf "$used/$program.new"
     cp -a "$made/$program" "$used/$program.new"

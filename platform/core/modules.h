@@ -13,6 +13,7 @@
 
 #define ERROR_BAD_FORMAT 11L
 #define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 
@@ -30,6 +31,10 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 BOOL FreeLibrary(HMODULE module);
 // Null gives the program's own module; a library answers while it is loaded.
 HMODULE GetModuleHandleW(LPCWSTR name);
+using FARPROC = void (*)();
+// The libraries of this layer carry resources, not code: no export is found
+// (null, ERROR_PROC_NOT_FOUND), so a caller takes its path for a library without it.
+FARPROC GetProcAddressW(HMODULE module, LPCWSTR name);
 
 // Resources of a loaded module file, by numeric identifier and type; the data
 // stays valid while the module is loaded.
