@@ -32,8 +32,20 @@ AboutState g_about;
 
 void AboutOnClose() { AboutClose(); }
 
+void ReleaseAbout()
+{
+    BfcDestroy(&g_about.box);
+    ButtonDestroy(&g_about.close);
+    g_about = AboutState {};
+}
+
 LRESULT AboutWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (message == WM_NCDESTROY && window == g_about.window) {
+        // Destroyed with its owner, not by "Close": the records go with it.
+        ReleaseAbout();
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
     if (message != WM_PAINT)
         return DefWindowProcW(window, message, wparam, lparam);
     PAINTSTRUCT ps;
@@ -90,9 +102,8 @@ void AboutClose()
 {
     if (!g_about.window)
         return;
-    BfcDestroy(&g_about.box);
-    ButtonDestroy(&g_about.close);
-    DestroyWindow(g_about.window);
-    g_about = AboutState {};
+    HWND window = g_about.window;
+    ReleaseAbout();
+    DestroyWindow(window);
     RestoreAppMode();
 }

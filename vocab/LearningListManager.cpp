@@ -115,6 +115,16 @@ void OnDropWordReleased()
         kMessageBoxInfo, -1);
 }
 
+void ReleaseManager()
+{
+    ManagerStatsDestroy();
+    ListView2Destroy(&g_manager.list);
+    ButtonDestroy(&g_manager.add);
+    ButtonDestroy(&g_manager.drop);
+    ButtonDestroy(&g_manager.close);
+    g_manager = ManagerState {};
+}
+
 void OnManagerCloseReleased() { LearningListManagerClose(); }
 
 LRESULT LearningListManagerWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -132,6 +142,11 @@ LRESULT LearningListManagerWndProc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_LBUTTONUP:
         DumpScores();
         return 0;
+    case WM_NCDESTROY:
+        // Destroyed with its owner, not by "Close": the records go with it.
+        if (window == g_manager.window)
+            ReleaseManager();
+        return DefWindowProcW(window, message, wparam, lparam);
     default:
         return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -173,13 +188,9 @@ void LearningListManagerClose()
 {
     if (!g_manager.window)
         return;
-    ManagerStatsDestroy();
-    ListView2Destroy(&g_manager.list);
-    ButtonDestroy(&g_manager.add);
-    ButtonDestroy(&g_manager.drop);
-    ButtonDestroy(&g_manager.close);
-    DestroyWindow(g_manager.window);
-    g_manager = ManagerState {};
+    HWND window = g_manager.window;
+    ReleaseManager();
+    DestroyWindow(window);
     RefreshSelectedWordFile();
     ExercisesToDoRefresh();
     RestoreAppMode();

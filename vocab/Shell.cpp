@@ -125,8 +125,29 @@ int FontFound(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM wanted)
     return platform::wcompare(font->lfFaceName, reinterpret_cast<const WCHAR*>(wanted)) == 0 ? 0 : 1;
 }
 
+// Whether a pop-up window of this class is open in this program.
+bool PopupOpen(const WCHAR* class_name)
+{
+    HWND found = FindWindowW(class_name, nullptr);
+    return found && IsWindow(found) && IsWindowVisible(found);
+}
+
+// A window that did not open (nothing to review, one already open) leaves the
+// mode as it was, so the menu is not left grey with no window to close.
+void OpenedSetMode(const WCHAR* class_name, int mode)
+{
+    if (PopupOpen(class_name))
+        SetAppMode(mode);
+}
+
+void StartReview(int mode)
+{
+    ReviewStart(g_mainWindow, mode);
+    OpenedSetMode(u"ReviewWindow", 2);
+}
+
 void OnFindReleased();
-void OnReviewWordsReleased() { ReviewStart(g_mainWindow, kReviewLearningList), SetAppMode(2); }
+void OnReviewWordsReleased() { StartReview(kReviewLearningList); }
 void OnWordMcReleased() { if (WordMCStart() == 1) SetAppMode(2); }
 void OnMeaningMcReleased() { if (MeaningMCStart() == 1) SetAppMode(2); }
 void OnListeningMcReleased() { if (ListeningMCStart() == 1) SetAppMode(2); }
@@ -282,23 +303,49 @@ void ResetScoresCommand(HWND window)
     ExercisesToDoRefresh();
 }
 
+// The menu states of the modes 0 to 4: commands 40011 and 50006 are never grey.
+bool EnabledInMode(int mode, UINT command)
+{
+    if (command == kCommandReviewOptions || command == kCommandExit)
+        return true;
+    if (mode == 1)
+        return true;
+    if (mode == 0)
+        return command == kCommandAddWordFile || command == kCommandAbout;
+    return false;
+}
+
+const UINT kModeCommands[] = { kCommandReviewAll, kCommandReviewCompleted, kCommandReviewLearningList, kCommandManager,
+    kCommandAddWordFile, kCommandDropWordFile, kCommandResetScores, kCommandSwitchCharacters, kCommandAbout,
+    kCommandHelp };
+
+// An accelerator reaches the window even while its command is grey; it must
+// not open a second window over the one that is open.
+bool GreyedNow(UINT command)
+{
+    for (UINT c : kModeCommands)
+        if (c == command)
+            return !EnabledInMode(g_appMode, command);
+    return false;
+}
+
 LRESULT OnCommand(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    switch (LOWORD(wparam)) {
+    UINT command = LOWORD(wparam);
+    if (GreyedNow(command))
+        return 0;
+    switch (command) {
     case kCommandReviewAll:
     case kCommandReviewCompleted:
     case kCommandReviewLearningList:
-        if (BoxHasItems()) {
-            int mode = LOWORD(wparam) == kCommandReviewAll ? kReviewAll
-                : LOWORD(wparam) == kCommandReviewCompleted ? kReviewCompleted : kReviewLearningList;
-            ReviewStart(window, mode);
-            SetAppMode(2);
-        }
+        if (BoxHasItems())
+            StartReview(command == kCommandReviewAll ? kReviewAll
+                    : command == kCommandReviewCompleted ? kReviewCompleted : kReviewLearningList);
         return 0;
     case kCommandManager:
         if (BoxHasItems()) {
             LearningListManagerOpen(window);
-            SetAppMode(3);
+            OpenedSetMode(u"Options Window", 3);
         }
         return 0;
     case kCommandSwitchCharacters:
@@ -306,11 +353,11 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case kCommandReviewOptions:
         ReviewOptionsOpen(window);
-        SetAppMode(3);
+        OpenedSetMode(u"ReviewOptionsWindow", 3);
         return 0;
     case kCommandAbout:
         AboutOpen();
-        SetAppMode(4);
+        OpenedSetMode(u"About Window", 4);
         return 0;
     case kCommandHelp:
         ShowHelp(window);
@@ -476,15 +523,8 @@ void SetAppMode(int mode)
     g_appMode = mode;
     if (!g_menuBar)
         return;
-    bool ready = mode == 1, none = mode == 0;
-    for (UINT c : { kCommandReviewAll, kCommandReviewCompleted, kCommandReviewLearningList, kCommandManager })
-        SetCommandState(c, ready);
-    SetCommandState(kCommandAddWordFile, ready || none);
-    SetCommandState(kCommandDropWordFile, ready);
-    SetCommandState(kCommandResetScores, ready);
-    SetCommandState(kCommandSwitchCharacters, ready);
-    SetCommandState(kCommandAbout, ready || none);
-    SetCommandState(kCommandHelp, ready);
+    for (UINT c : kModeCommands)
+        SetCommandState(c, EnabledInMode(mode, c));
 }
 
 int GetAppMode() { return g_appMode; }
