@@ -16,6 +16,3 @@ int WordMCStart();
 int MeaningMCStart();
 int ListeningMCStart();
 int GridSearchOpen();
-
-int FSOUND_Init(int rate, int channels, unsigned flags);
-void FSOUND_Close();

@@ -28,6 +28,7 @@
 #include "controls/SpeakerButton.h"
 #include "controls/UnicodeDisplay.h"
 
+#include "platform/audio/SoundLibrary.h"
 #include "platform/commctrl/common.h"
 #include "platform/core/files.h"
 #include "platform/core/registry.h"
