@@ -17,7 +17,4 @@ int NotThere()
 
 __attribute__((weak)) void ReviewStart(HWND, int) { NotThere(); }
 __attribute__((weak)) void ReviewOptionsOpen(HWND) { NotThere(); }
-__attribute__((weak)) int WordMCStart() { return NotThere(); }
-__attribute__((weak)) int MeaningMCStart() { return NotThere(); }
-__attribute__((weak)) int ListeningMCStart() { return NotThere(); }
 __attribute__((weak)) int GridSearchOpen() { return NotThere(); }

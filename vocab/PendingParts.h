@@ -12,7 +12,4 @@ inline constexpr int kReviewAll = 2;
 
 void ReviewStart(HWND parent, int mode);
 void ReviewOptionsOpen(HWND parent);
-int WordMCStart();
-int MeaningMCStart();
-int ListeningMCStart();
 int GridSearchOpen();

@@ -9,6 +9,7 @@
 #include "vocab/Scores.h"
 #include "vocab/FileDialogs.h"
 #include "vocab/MainWindow.h"
+#include "vocab/MultipleChoice.h"
 #include "vocab/PendingParts.h"
 #include "vocab/Windows.h"
 #include "vocab/WordFile.h"
