@@ -71,6 +71,56 @@ HDC g_toDoDC;
 HBITMAP g_toDoBitmap;
 HFONT g_toDoFont;
 int g_appMode;
+// What went wrong while the main window was being made, when no message can
+// show yet; InitInstance tells the user once the window is up.
+std::u16string g_startProblems;
+
+bool BoxHasItems();
+
+std::string ReadWholeFile(const std::u16string& path, DWORD cap)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes;
+    DWORD size = GetFileSize(file, nullptr);
+    if (size != INVALID_FILE_SIZE && size <= cap) {
+        bytes.resize(size);
+        DWORD read = 0;
+        ReadFile(file, bytes.data(), size, &read, nullptr);
+        bytes.resize(read);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+// The index as it is before it is read: a damaged one (its size not that of
+// its count) is kept as "wfi.lxp.old", since reading takes only its whole
+// entries; answers the count of entries it names.
+uint32_t CheckIndexBeforeReading()
+{
+    std::u16string path = std::u16string(GetProgramFolder()) + u"wfi.lxp";
+    constexpr uint32_t kEntryBytes = 2 * kIndexEntryUnits;
+    std::string bytes = ReadWholeFile(path, 4 + kEntryBytes * 100000u);
+    if (bytes.size() < 4) {
+        if (!bytes.empty() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            g_startProblems += u"The word-file index was damaged. It was kept as wfi.lxp.old; the word files of "
+                               u"\\My Documents\\LXPN are listed again.\n\n";
+        if (!bytes.empty())
+            platform::write_file_atomically(path + u".old", bytes);
+        return 0;
+    }
+    uint32_t count = 0;
+    for (int i = 0; i < 4; ++i)
+        count |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+    if (bytes.size() != 4 + static_cast<uint64_t>(kEntryBytes) * count) {
+        platform::write_file_atomically(path + u".old", bytes);
+        g_startProblems += u"The word-file index was damaged. It was kept as wfi.lxp.old; the word files of "
+                           u"\\My Documents\\LXPN are listed again.\n\n";
+        return 0;
+    }
+    return count;
+}
 
 bool BoxHasItems() { return DropDownBoxGetCount(&g_wordFileBox) > 0; }
 
@@ -240,16 +290,27 @@ LRESULT OnCreate(HWND window)
     g_activateInfo.cbSize = 12;
 
     g_statsLearning = g_statsTotal = g_statsCompleted = -1;
+    g_startProblems.clear();
     DropDownBoxCreate(&g_wordFileBox, window, 8, 20, 175, 19, OnWordFileSelected, 0, 0);
+    uint32_t listed = CheckIndexBeforeReading();
     LoadWordFileIndex();
+    if (listed > static_cast<uint32_t>(GetWordFileCount()))
+        g_startProblems += platform::format(u"%u word file(s) of the index could not be found and were taken off the list.\n\n",
+            listed - static_cast<uint32_t>(GetWordFileCount()));
     ScanWordFileFolder();
     CreateButton(window, kFind);
     StatsPanelCreate(window, 8, 60, 175, 65);
     ExercisesToDoCreate(window);
     for (int n = kReviewWords; n < kButtonCount; ++n)
         CreateButton(window, n);
-    if (GetWordFileCount() > 0 && OpenWordFile(GetWordFilePath(0)))
-        StatsPanelSetValues(GetLearningListCount(), GetWordCount(), GetCompletedCount());
+    if (GetWordFileCount() > 0) {
+        if (OpenWordFile(GetWordFilePath(0)))
+            StatsPanelSetValues(GetLearningListCount(), GetWordCount(), GetCompletedCount());
+        else
+            g_startProblems += platform::format(u"The Word File %s could not be opened: it is damaged, or its score "
+                                                u"file does not match it (that one is kept as a .sf.old file).\n\n",
+                WordFileDisplayName(GetWordFilePath(0)).c_str());
+    }
     ExercisesToDoRefresh();
     EnableExerciseButtons();
     SetOption(kSlotStarted, 1);
@@ -455,6 +516,11 @@ BOOL InitInstance(HINSTANCE instance, int show)
     RestoreAppMode();
     ShowWindow(window, show);
     UpdateWindow(window);
+    if (!g_startProblems.empty()) {
+        std::u16string text = g_startProblems.substr(0, g_startProblems.size() - 2);
+        g_startProblems.clear();
+        MyMessageBoxShow(window, text.c_str(), kMessageBoxInfo, -1);
+    }
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/modules.h"
 #include "platform/core/registry.h"
 #include "platform/core/wtext.h"
+#include "platform/host/Clock.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/shell/launch.h"
 #include "platform/shell/menubar.h"
@@ -82,6 +83,35 @@ void ProgramTest::Stop()
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) { }
 }
 
+std::string ProgramTest::WordSoundHex()
+{
+    // 8-bit mono PCM at 8000 Hz: a 100 Hz square wave of kWordSoundFrames frames.
+    std::string wav;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff); };
+    wav += "RIFF";
+    u32(36 + kWordSoundFrames);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    wav += "data";
+    u32(kWordSoundFrames);
+    for (int i = 0; i < kWordSoundFrames; ++i)
+        wav += static_cast<char>((i / 40) % 2 ? 0xe0 : 0x20);
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : wav) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
 void ProgramTest::PutWordFile(const std::string& name, int count, const std::vector<int>& with_sound)
 {
     std::string json = "[";
@@ -89,7 +119,7 @@ void ProgramTest::PutWordFile(const std::string& name, int count, const std::vec
         bool sound = std::find(with_sound.begin(), with_sound.end(), i) != with_sound.end();
         std::string n = std::to_string(i);
         json += (i ? ", " : "") + std::string("[\"w") + n + "_W" + n + "\", \"p" + n + "\", \"meaning " + n + "\", \"\", \""
-            + (sound ? "52494646" : "") + "\"]";
+            + (sound ? WordSoundHex() : "") + "\"]";
     }
     json += "]";
     Python("words write '" + HostPath(u"\\My Documents\\LXPN\\" + platform::from_host_utf8(name) + u".xwf") + "'", json);
@@ -237,6 +267,9 @@ LRESULT AnswerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 BoxAnswers::BoxAnswers(std::vector<std::string> answers)
 {
+    // The box waits by sleeping, which only the real clock ends.
+    m_wasManual = host::clock_is_manual();
+    host::set_manual_clock(false);
     g_boxes = BoxScript { std::move(answers) };
     RegisterControlClass(GetModuleHandleW(nullptr), u"LexiphonBoxAnswers", AnswerProc);
     m_window = CreateWindowExW(0, u"LexiphonBoxAnswers", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
@@ -249,6 +282,7 @@ BoxAnswers::~BoxAnswers()
     EXPECT_EQ(g_boxes.next, g_boxes.answers.size()) << "message boxes answered";
     DestroyWindow(m_window);
     g_boxes = BoxScript {};
+    host::set_manual_clock(m_wasManual);
 }
 
 int BoxAnswers::shown() const { return g_boxes.shown; }

@@ -22,6 +22,9 @@ protected:
     // "Exit" from the menu's command, then the windows and state are gone.
     void Stop();
 
+    // The words' sound: 8000 Hz mono, kWordSoundFrames frames (a quarter second).
+    static constexpr int kWordSoundFrames = 2000;
+    static std::string WordSoundHex();
     // A word file "\My Documents\LXPN\<name>.xwf" of count words; word i is
     // "w<i>_W<i>", pronunciation "p<i>", meaning "meaning <i>", with a short
     // sound for the words in with_sound.
@@ -52,6 +55,7 @@ public:
 
 private:
     HWND m_window { nullptr };
+    bool m_wasManual { false };
 };
 
 // Every control-library button of a window by its caption.
