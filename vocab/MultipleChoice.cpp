@@ -560,20 +560,6 @@ const Callbacks kCallbacks[3] = {
     { OnNextButton<2>, OnAnswerButton<2>, OnCloseButton<2>, OnPlaySoundButton<2>, OnSpeakerReleased<2> },
 };
 
-Button* MakeButton(HWND parent, int x, int y, const WCHAR* caption, ButtonCallback release, const WCHAR* explanation)
-{
-    return ButtonCreate(new Button, parent, x, y, caption, 11, nullptr, release, explanation, -1, 0);
-}
-
-void DestroyButton(Button*& b)
-{
-    if (!b)
-        return;
-    ButtonDestroy(b);
-    delete b;
-    b = nullptr;
-}
-
 void DestroyPicture(HDC& dc, HBITMAP& bitmap)
 {
     if (dc)
@@ -594,28 +580,16 @@ void Close(int e)
     PumpMessages();
     AdvanceLearningList();
     ClosePopup(e);
-    DestroyButton(s.answer);
-    DestroyButton(s.next);
-    DestroyButton(s.close);
-    DestroyButton(s.playSound);
-    if (s.speaker) {
-        SpeakerButtonDestroy(s.speaker);
-        delete s.speaker;
-    }
-    if (s.display) {
-        UnicodeDisplayDestroy(s.display);
-        delete s.display;
-    }
-    if (s.counter) {
-        ExerciseCounterDestroy(s.counter);
-        delete s.counter;
-    }
+    DestroyWindowButton(s.answer);
+    DestroyWindowButton(s.next);
+    DestroyWindowButton(s.close);
+    DestroyWindowButton(s.playSound);
+    DestroyRecord(s.speaker, SpeakerButtonDestroy);
+    DestroyRecord(s.display, UnicodeDisplayDestroy);
+    DestroyRecord(s.counter, ExerciseCounterDestroy);
     MemoryPaneDestroy(s.choice);
     MemoryPaneDestroy(s.feedbackLine);
-    if (s.frame) {
-        FrameWindowDestroy(s.frame);
-        delete s.frame;
-    }
+    DestroyRecord(s.frame, FrameWindowDestroy);
     DestroyPicture(s.bulletsDC, s.bullets);
     DestroyPicture(s.markerDC, s.marker);
     HWND window = s.window;
@@ -629,7 +603,7 @@ void CreateControls(int e)
     State& s = g_state[e];
     const Callbacks& c = kCallbacks[e];
     if (IsListening(e)) {
-        s.playSound = MakeButton(s.window, 71, 25, u"Play Sound", c.playSound, u"Click to play sound");
+        s.playSound = MakeWindowButton(s.window, 71, 25, u"Play Sound", c.playSound, u"Click to play sound");
     } else {
         s.display = new UnicodeDisplay;
         UnicodeDisplayCreate(s.display, s.window, 10, 22, 220, 40, u"", e == kExerciseWordMC ? 1 : 0,
@@ -650,9 +624,9 @@ void CreateControls(int e)
     FrameWindowCreate(s.frame, s.window, 10, 84, 220, 97, nullptr, nullptr, nullptr);
     MemoryPaneCreate(s.choice, kParams[e].selectClass, s.frame->window, 8, 3, 208, 90);
     MemoryPaneCreate(s.feedbackLine, kParams[e].feedbackClass, s.window, 13, 66, 205, 14);
-    s.answer = MakeButton(s.window, 10, 239, u"Answer", c.answer, u"Click to show meaning for this kanji");
-    s.next = MakeButton(s.window, 90, 239, u"Next", c.next, u"Click to proceed to next Word");
-    s.close = MakeButton(s.window, 170, 239, u"Close", c.close, u"Click to close this exercise");
+    s.answer = MakeWindowButton(s.window, 10, 239, u"Answer", c.answer, u"Click to show meaning for this kanji");
+    s.next = MakeWindowButton(s.window, 90, 239, u"Next", c.next, u"Click to proceed to next Word");
+    s.close = MakeWindowButton(s.window, 170, 239, u"Close", c.close, u"Click to close this exercise");
 }
 
 // The learning-list words this exercise still asks, in list order.

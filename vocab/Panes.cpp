@@ -1,5 +1,7 @@
 #include "vocab/Panes.h"
 
+#include "controls/Button.h"
+
 #include "platform/core/wtext.h"
 
 void RegisterPaneClass(const WCHAR* name, WNDPROC procedure, LPCWSTR cursor, UINT style)
@@ -109,3 +111,10 @@ ScopedFont::~ScopedFont()
 
 const WCHAR* ChineseFace(int character_set) { return character_set == 1 ? u"MingLiU" : u"MS Song"; }
 BYTE ChineseCharset(int character_set) { return character_set == 1 ? 136 : 134; }
+
+Button* MakeWindowButton(HWND parent, int x, int y, const WCHAR* caption, void (*release)(), const WCHAR* explanation)
+{
+    return ButtonCreate(new Button, parent, x, y, caption, 11, nullptr, release, explanation, -1, 0);
+}
+
+void DestroyWindowButton(Button*& button) { DestroyRecord(button, ButtonDestroy); }

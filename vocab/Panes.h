@@ -43,6 +43,22 @@ private:
     HGDIOBJ m_old;
 };
 
+// The windows' buttons: 11 px, no press callback, tag -1, no extra width.
+struct Button;
+Button* MakeWindowButton(HWND parent, int x, int y, const WCHAR* caption, void (*release)(),
+    const WCHAR* explanation);
+void DestroyWindowButton(Button*& button);
+// A control record made with new: its destroy function, then the record.
+template<class Record>
+void DestroyRecord(Record*& record, void (*destroy)(Record*))
+{
+    if (!record)
+        return;
+    destroy(record);
+    delete record;
+    record = nullptr;
+}
+
 // The face and character set of the Chinese fonts: 0 Simplified, 1 Traditional.
 const WCHAR* ChineseFace(int character_set);
 BYTE ChineseCharset(int character_set);

@@ -1,7 +1,9 @@
 #include "vocab/tests/WindowTestSupport.h"
 
+#include "vocab/GridSearch.h"
 #include "vocab/MultipleChoice.h"
 #include "vocab/Options.h"
+#include "vocab/Review.h"
 #include "vocab/ReviewOptions.h"
 #include "vocab/WordFile.h"
 
@@ -99,6 +101,7 @@ void WindowTest::SetUp()
         DropDownBoxRegister(borrowed, ag);
         UnicodeDisplayRegister();
         ExerciseCounterRegister();
+        ReviewOptionsInit(borrowed, ag);
         SpeakerButtonRegister(borrowed, ag);
         DestroyWindow(borrowed);
     }
@@ -118,6 +121,9 @@ void WindowTest::TearDown()
     ListeningMCClose();
     MeaningMCClose();
     WordMCClose();
+    GridSearchClose();
+    ReviewClose();
+    ReviewOptionsClose();
     MyMessageBoxClose();
     if (m_main)
         DestroyWindow(m_main);
