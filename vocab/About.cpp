@@ -78,17 +78,17 @@ int GetVersionMajor() { return 1; }
 int GetVersionMinor() { return 4; }
 int GetBuildNumber() { return 691; }
 
-void AboutOpen()
+int AboutOpen()
 {
     if (g_about.window && IsWindow(g_about.window))
-        return;
+        return 0;
     RegisterControlClass(GetAppInstance(), u"About Window", AboutWndProc, CS_HREDRAW | CS_VREDRAW);
     RECT r = MainWindowScreenRect();
     int h = r.bottom - r.top;
     g_about.window = CreateWindowExW(0, u"About Window", u"", WS_POPUP, r.left, r.top, r.right - r.left, h,
         GetMainWindow(), nullptr, GetAppInstance(), nullptr);
     if (!g_about.window)
-        return;
+        return 0;
     g_about.text = kDescription;
     g_about.length = static_cast<int>(std::char_traits<char16_t>::length(kDescription));
     BfcCreate(&g_about.box, g_about.window, 10, 6, 220, h - 37, u"About Lexiphon");
@@ -96,6 +96,7 @@ void AboutOpen()
         u"Close this window", -1, 0);
     UpdateWindow(g_about.window);
     ShowWindow(g_about.window, SW_SHOW);
+    return 1;
 }
 
 void AboutClose()

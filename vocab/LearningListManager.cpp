@@ -154,17 +154,17 @@ LRESULT LearningListManagerWndProc(HWND window, UINT message, WPARAM wparam, LPA
 
 }
 
-void LearningListManagerOpen(HWND owner)
+int LearningListManagerOpen(HWND owner)
 {
     if ((g_manager.window && IsWindow(g_manager.window)) || GetAppMode() >= 2)
-        return;
+        return 0;
     RegisterControlClass(GetAppInstance(), u"Options Window", LearningListManagerWndProc, CS_HREDRAW | CS_VREDRAW);
     RECT r = MainWindowScreenRect();
     int w = r.right - r.left, h = r.bottom - r.top;
     g_manager.window = CreateWindowExW(0, u"Options Window", u"", WS_POPUP, r.left, r.top, w, h, owner, nullptr,
         GetAppInstance(), nullptr);
     if (!g_manager.window)
-        return;
+        return 0;
     ManagerStatsCreate(g_manager.window, 10, 22, w - 20, 65);
     ManagerStatsSetValues(GetLearningListCount(), GetWordCount(), GetCompletedCount());
     ListView2Create(&g_manager.list, g_manager.window, 10, 94, w - 20, 111, OnManagerRowSelected);
@@ -182,6 +182,7 @@ void LearningListManagerOpen(HWND owner)
         u"Close this window", -1, 0);
     UpdateWindow(g_manager.window);
     ShowWindow(g_manager.window, SW_SHOW);
+    return 1;
 }
 
 void LearningListManagerClose()

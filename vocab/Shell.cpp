@@ -9,8 +9,9 @@
 #include "vocab/Scores.h"
 #include "vocab/FileDialogs.h"
 #include "vocab/MainWindow.h"
+#include "vocab/GridSearch.h"
 #include "vocab/MultipleChoice.h"
-#include "vocab/PendingParts.h"
+#include "vocab/Review.h"
 #include "vocab/Windows.h"
 #include "vocab/WordFile.h"
 
@@ -177,26 +178,15 @@ int FontFound(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM wanted)
     return platform::wcompare(font->lfFaceName, reinterpret_cast<const WCHAR*>(wanted)) == 0 ? 0 : 1;
 }
 
-// Whether a pop-up window of this class is open in this program.
-bool PopupOpen(const WCHAR* class_name)
-{
-    HWND found = FindWindowW(class_name, nullptr);
-    return found && IsWindow(found) && IsWindowVisible(found);
-}
-
 // A window that did not open (nothing to review, one already open) leaves the
 // mode as it was, so the menu is not left grey with no window to close.
-void OpenedSetMode(const WCHAR* class_name, int mode)
+void OpenedSetMode(int opened, int mode)
 {
-    if (PopupOpen(class_name))
+    if (opened == 1)
         SetAppMode(mode);
 }
 
-void StartReview(int mode)
-{
-    ReviewStart(g_mainWindow, mode);
-    OpenedSetMode(u"ReviewWindow", 2);
-}
+void StartReview(int mode) { OpenedSetMode(ReviewStart(g_mainWindow, mode), 2); }
 
 void OnFindReleased();
 void OnReviewWordsReleased() { StartReview(kReviewLearningList); }
@@ -240,7 +230,7 @@ void RegisterControlFamilies(HWND window)
     DropDownBoxRegister(window, g_bitmapLibrary);
     UnicodeDisplayRegister();
     ExerciseCounterRegister();
-    ReviewOptionsLoad();
+    ReviewOptionsInit(window, g_bitmapLibrary);
     SpeakerButtonRegister(window, g_bitmapLibrary);
 }
 
@@ -402,25 +392,22 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case kCommandReviewCompleted:
     case kCommandReviewLearningList:
         if (BoxHasItems())
-            StartReview(command == kCommandReviewAll ? kReviewAll
-                    : command == kCommandReviewCompleted ? kReviewCompleted : kReviewLearningList);
+            StartReview(command == kCommandReviewAll ? kReviewAllWords
+                    : command == kCommandReviewCompleted ? kReviewCompletedWords : kReviewLearningList);
         return 0;
     case kCommandManager:
         if (BoxHasItems()) {
-            LearningListManagerOpen(window);
-            OpenedSetMode(u"Options Window", 3);
+            OpenedSetMode(LearningListManagerOpen(window), 3);
         }
         return 0;
     case kCommandSwitchCharacters:
         AskSwitchCharacterType(window);
         return 0;
     case kCommandReviewOptions:
-        ReviewOptionsOpen(window);
-        OpenedSetMode(u"ReviewOptionsWindow", 3);
+        OpenedSetMode(ReviewOptionsOpen(window), 3);
         return 0;
     case kCommandAbout:
-        AboutOpen();
-        OpenedSetMode(u"About Window", 4);
+        OpenedSetMode(AboutOpen(), 4);
         return 0;
     case kCommandHelp:
         ShowHelp(window);

@@ -3,11 +3,11 @@
 
 #include "platform/core/windef.h"
 
-// Opens the window unless it is open or another window holds mode 2 or more.
-void LearningListManagerOpen(HWND owner);
+// 1 when the window opened: not while it is open, nor while another window holds mode 2 or more.
+int LearningListManagerOpen(HWND owner);
 void LearningListManagerClose();
-// Opens the About window unless it is open.
-void AboutOpen();
+// 1 when the About window opened: not while it is open.
+int AboutOpen();
 void AboutClose();
 int GetVersionMajor();
 int GetVersionMinor();
