@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace lexiphon {
@@ -112,13 +113,19 @@ std::string ProgramTest::WordSoundHex()
     return hex;
 }
 
-void ProgramTest::PutWordFile(const std::string& name, int count, const std::vector<int>& with_sound)
+void ProgramTest::PutWordFile(const std::string& name, int count, const std::vector<int>& with_sound, bool chinese)
 {
     std::string json = "[";
     for (int i = 0; i < count; ++i) {
         bool sound = std::find(with_sound.begin(), with_sound.end(), i) != with_sound.end();
         std::string n = std::to_string(i);
-        json += (i ? ", " : "") + std::string("[\"w") + n + "_W" + n + "\", \"p" + n + "\", \"meaning " + n + "\", \"\", \""
+        std::string word = "w" + n + "_W" + n;
+        if (chinese) {
+            char units[32];
+            std::snprintf(units, sizeof units, "\\u%04x\\u%04x", 0x4e00 + 2 * i, 0x4e01 + 2 * i);
+            word = std::string(units) + "_" + units;
+        }
+        json += (i ? ", " : "") + std::string("[\"") + word + "\", \"p" + n + "\", \"meaning " + n + "\", \"\", \""
             + (sound ? WordSoundHex() : "") + "\"]";
     }
     json += "]";

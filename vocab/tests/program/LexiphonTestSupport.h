@@ -28,7 +28,9 @@ protected:
     // A word file "\My Documents\LXPN\<name>.xwf" of count words; word i is
     // "w<i>_W<i>", pronunciation "p<i>", meaning "meaning <i>", with a short
     // sound for the words in with_sound.
-    static void PutWordFile(const std::string& name, int count, const std::vector<int>& with_sound = {});
+    // With chinese, word i is two Chinese characters (U+4E00 + 2i and the next)
+    // in both forms.
+    static void PutWordFile(const std::string& name, int count, const std::vector<int>& with_sound = {}, bool chinese = false);
     static void PutFile(const std::u16string& device_path, const std::string& bytes);
     static std::string GetFile(const std::u16string& device_path);
     static std::string HostPath(const std::u16string& device_path);
