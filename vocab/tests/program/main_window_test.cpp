@@ -19,9 +19,13 @@
 #include "platform/testkit/MessageBoxScript.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/accelerators.h"
+#include "platform/user/controls/commdlg.h"
+#include "platform/user/controls/dialogs.h"
 #include "platform/user/input.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace lexiphon {
 namespace {
@@ -56,7 +60,7 @@ TEST_F(MainWindow, TheScanAddsTheSampleFileAndTheWindowShowsIt)
     EXPECT_TRUE(testkit::screen_matches_golden(std::string(SV_TESTS_DIR) + "/golden/main_window.png"));
 }
 
-TEST_F(MainWindow, WithoutWordFilesTheExercisesAreOffUntilFindAddsOne)
+TEST_F(MainWindow, WithoutWordFilesTheExercisesAreOff)
 {
     ASSERT_TRUE(Start());
     EXPECT_EQ(GetAppMode(), 0);
@@ -188,6 +192,83 @@ TEST_F(MainWindow, HelpOpensTheHelpPage)
     auto requests = platform::launch_requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].file, u"\\Program Files\\Lexiphon\\help\\help.htm");
+}
+
+}
+}
+
+namespace lexiphon {
+namespace {
+
+// The chooser's answer: the name typed into it and Open, or Cancel.
+void AnswerChooser(const char16_t* name, std::u16string* folder_seen = nullptr)
+{
+    platform::set_dialog_observer([name, folder_seen](HWND d) {
+        if (folder_seen) {
+            WCHAR text[MAX_PATH] {};
+            GetDlgItemTextW(d, FILEDLG_FOLDER, text, MAX_PATH);
+            *folder_seen = text;
+        }
+        if (!name) {
+            SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        SetDlgItemTextW(d, FILEDLG_NAME, name);
+        SendMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+}
+
+class Find : public ProgramTest {
+protected:
+    void TearDown() override
+    {
+        platform::set_dialog_observer({});
+        ProgramTest::TearDown();
+    }
+};
+
+TEST_F(Find, AddsAChosenFileSelectedAndTurnsTheExercisesOn)
+{
+    PutWordFile("Sample", 12);
+    PutFile(u"\\Storage Card\\Words\\Travel.xwf", GetFile(u"\\My Documents\\LXPN\\Sample.xwf"));
+    std::filesystem::remove(HostPath(u"\\My Documents\\LXPN\\Sample.xwf"));
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(GetAppMode(), 0);
+
+    std::u16string folder;
+    AnswerChooser(nullptr, &folder);
+    TapWindow(FindButton(GetMainWindow(), u"Find"));
+    EXPECT_EQ(folder, u"\\My Documents\\LXPN") << "it opens on the word-file folder";
+    EXPECT_EQ(GetWordFileCount(), 0) << "Cancel adds nothing";
+
+    platform::set_dialog_observer([](HWND d) {
+        // Up two folders and into the card, as a person goes.
+        for (const char16_t* step : { u"..", u"..", u"Storage Card", u"Words", u"Travel" }) {
+            SetDlgItemTextW(d, FILEDLG_NAME, step);
+            SendMessageW(d, WM_COMMAND, IDOK, 0);
+        }
+    });
+    TapWindow(FindButton(GetMainWindow(), u"Find"));
+    ASSERT_EQ(GetWordFileCount(), 1);
+    EXPECT_EQ(std::u16string(GetWordFilePath(0)), u"\\Storage Card\\Words\\Travel.xwf");
+    EXPECT_EQ(GetWordCount(), 12) << "the new file is open";
+    EXPECT_EQ(GetAppMode(), 1);
+    EXPECT_TRUE(ButtonIsEnabled(FindButton(GetMainWindow(), u"Word MC")));
+    EXPECT_TRUE(CommandEnabled(kCommandManager));
+
+    // The same file again: refused with a message.
+    platform::set_dialog_observer([](HWND d) {
+        for (const char16_t* step : { u"..", u"..", u"Storage Card", u"Words", u"Travel" }) {
+            SetDlgItemTextW(d, FILEDLG_NAME, step);
+            SendMessageW(d, WM_COMMAND, IDOK, 0);
+        }
+    });
+    {
+        BoxAnswers boxes({ "ok" });
+        Command(kCommandAddWordFile);
+        EXPECT_EQ(boxes.shown(), 1);
+    }
+    EXPECT_EQ(GetWordFileCount(), 1);
 }
 
 }
