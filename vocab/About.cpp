@@ -1,6 +1,7 @@
 // The About window: the program's description, its title and build number.
 #include "vocab/Windows.h"
 
+#include "vocab/MainWindow.h"
 #include "vocab/Shell.h"
 
 #include "controls/Bfc.h"
@@ -74,6 +75,8 @@ LRESULT AboutWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
+const WCHAR* AboutDescription() { return kDescription; }
+
 int GetVersionMajor() { return 1; }
 int GetVersionMinor() { return 4; }
 int GetBuildNumber() { return 691; }
@@ -94,6 +97,7 @@ int AboutOpen()
     BfcCreate(&g_about.box, g_about.window, 10, 6, 220, h - 37, u"About Lexiphon");
     ButtonCreate(&g_about.close, g_about.window, 170, h - 25, u"Close", 11, nullptr, AboutOnClose,
         u"Close this window", -1, 0);
+    KeepButtonInside(&g_about.close);
     UpdateWindow(g_about.window);
     ShowWindow(g_about.window, SW_SHOW);
     return 1;

@@ -177,9 +177,11 @@ int LearningListManagerOpen(HWND owner)
         ButtonEnable(&g_manager.add, 0);
     ButtonCreate(&g_manager.drop, g_manager.window, w - 120, 211, u"Drop this Word", 11, nullptr, OnDropWordReleased,
         u" ", -1, 0);
+    KeepButtonInside(&g_manager.drop);
     ButtonEnable(&g_manager.drop, 0);
     ButtonCreate(&g_manager.close, g_manager.window, w - 65, h - 25, u"Close", 11, nullptr, OnManagerCloseReleased,
         u"Close this window", -1, 0);
+    KeepButtonInside(&g_manager.close);
     UpdateWindow(g_manager.window);
     ShowWindow(g_manager.window, SW_SHOW);
     return 1;

@@ -22,3 +22,7 @@ void InstallCabFiles();
 void InstallCabFile(const WCHAR* path);
 HWND CreateMainMenuBar(HWND window);
 void DrawMainBackground(HDC dc, int width, int height);
+// A button whose caption, in this system's fonts, makes it run past its
+// window's right edge moves left until it fits.
+struct Button;
+void KeepButtonInside(Button* button);

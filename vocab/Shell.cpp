@@ -244,6 +244,7 @@ void CreateButton(HWND window, int n)
 {
     ButtonCreate(&g_buttons[n], window, kButtonPlaces[n].x, kButtonPlaces[n].y, kButtonCaptions[n], 11, nullptr,
         kButtonCallbacks[n], u"", -1, 0);
+    KeepButtonInside(&g_buttons[n]);
 }
 
 // The window itself going away (the program ends with it only through
@@ -781,6 +782,19 @@ void DrawMainBackground(HDC dc, int width, int height)
     SelectObject(dc, GetStockObject(BLACK_PEN));
     (void)old;
     DeleteObject(pen);
+}
+
+void KeepButtonInside(Button* b)
+{
+    if (!b || !b->window)
+        return;
+    RECT client {};
+    GetClientRect(GetParent(b->window), &client);
+    int over = b->rect.right - client.right;
+    if (over <= 0 || b->rect.left - over < 0)
+        return;
+    OffsetRect(&b->rect, -over, 0);
+    MoveWindow(b->window, b->rect.left, b->rect.top, b->width, b->height, TRUE);
 }
 
 RECT MainWindowScreenRect()

@@ -9,6 +9,8 @@ void LearningListManagerClose();
 // 1 when the About window opened: not while it is open.
 int AboutOpen();
 void AboutClose();
+// The program's description that the About window shows.
+const WCHAR* AboutDescription();
 int GetVersionMajor();
 int GetVersionMinor();
 int GetBuildNumber();
