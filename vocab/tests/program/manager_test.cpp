@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -144,6 +145,20 @@ TEST_F(Manager, DroppingTheThirdRowCompletesTheThirdWord)
     EXPECT_EQ(GetWordScore(2)->complete, 1);
     TapWindow(FindButton(m_window, u"Close"));
     EXPECT_EQ(GetAppMode(), 1);
+}
+
+TEST_F(Manager, ATapOnTheBackgroundWritesTheScoreDump)
+{
+    StartWith({ 10 }, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
+    setenv("SV_DEBUG_OUTPUT", "1", 1);
+    testing::internal::CaptureStderr();
+    // Between the list and the buttons, on the window itself.
+    POINT p = testkit::client_to_screen(m_window, 5, 208);
+    testkit::tap(p.x, p.y);
+    std::string dump = testing::internal::GetCapturedStderr();
+    unsetenv("SV_DEBUG_OUTPUT");
+    EXPECT_NE(dump.find("PrintAllScores"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("nScores_NumOfWords = 12"), std::string::npos);
 }
 
 TEST_F(Manager, NotOverAnotherWindow)
