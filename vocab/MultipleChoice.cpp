@@ -110,7 +110,7 @@ int FitChoice(HDC dc, WCHAR* buffer, const WCHAR* text)
 void RenderChoices(int e)
 {
     State& s = g_state[e];
-    HDC dc = s.choice.dc;
+    HDC dc = s.choice.memoryDC;
     if (!dc)
         return;
     PatBlt(dc, 0, 0, 208, 90, WHITENESS);
@@ -242,7 +242,7 @@ void TimerProc(HWND window, UINT, UINT_PTR id, DWORD);
 void RenderFeedback(int e)
 {
     State& s = g_state[e];
-    HDC dc = s.feedbackLine.dc;
+    HDC dc = s.feedbackLine.memoryDC;
     if (!dc)
         return;
     DrawRuledBackground(dc, 0, 0, 205, 14, 1);
