@@ -262,6 +262,24 @@ TEST_P(MultipleChoiceTest, TheAnswersSoundPlaysOrIsMeasuredAndPlaysAgainOnReques
     EXPECT_EQ(shell_log().lastSound, std::string("RIFF", 4) + std::string(hex, 2));
 }
 
+TEST_P(MultipleChoiceTest, ClosingWhileAutoprogressingLeavesNoTimerBehind)
+{
+    OpenWords(sample_words());
+    const Kind& k = GetParam();
+    ASSERT_EQ(k.start(), 1);
+    TapRow(View().answerRow);
+    ASSERT_EQ(View().feedbackState, 1);
+    k.close();
+    testkit::advance(3000);
+    MultipleChoiceView v {};
+    EXPECT_FALSE(GetMultipleChoiceView(k.exercise, &v));
+    // A new run starts from its first question.
+    ASSERT_EQ(k.start(), 1);
+    EXPECT_EQ(View().position, 0);
+    testkit::advance(3000);
+    EXPECT_EQ(View().position, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, MultipleChoiceTest, testing::ValuesIn(kKinds),
     [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
