@@ -33,6 +33,8 @@ programs=(
     "controls-gallery-desktop|controls-gallery-desktop|tools/controls-gallery/controls-gallery-desktop|the control library's desktop build, on the desktop device|desktop"
     "nubaro|Nubaro|weather/Nubaro|the weather viewer, against the fixture weather service started with it||Nubaro|stations.dat search_stations.dat settings.dat"
     "lexiphon|lexiphon_device|vocab/Lexiphon|the audio vocabulary trainer, on the sample word files||Lexiphon"
+    "qorbainstaller|QorbaInstaller|desktop/QorbaInstaller|the dictionary installer, on a desktop with the device connected|desktop"
+    "setuplauncher|SetupLauncher|desktop/SetupLauncher|the setup launcher: the device programs to the connected device|desktop"
 )
 
 list_programs() {
@@ -130,6 +132,30 @@ else
     rm -rf "$stash"
 fi
 echo "device folder: $used"
+
+# The desktop tools run on a desktop folder of their own,
+# build/release/desktop-in-use (its program files and sample dictionaries
+# refreshed on every run), with the device folder above as the connected
+# device; the launcher's device programs lie beside its install.ini.
+case "$program_name" in
+qorbainstaller | setuplauncher)
+    cmake --build "$build" --parallel "$(nproc)" --target desktop_folder CEAPPMGR
+    desktop_used="$build/desktop-in-use"
+    mkdir -p "$desktop_used"
+    cp -a "$build/desktop-folder/." "$desktop_used/"
+    rm -rf "$desktop_used/Program Files/SetupLauncher/Sarvello"
+    cp -a "$made/Program Files/Sarvello" "$desktop_used/Program Files/SetupLauncher/Sarvello"
+    mkdir -p "$used/Program Files/Morvane's Chinese Dictionary"
+    HANDHELD_DEVICE_DIR="$desktop_used" "$build/platform/desktop/CEAPPMGR" --install
+    export HANDHELD_CONNECTED_DEVICE_DIR="$used"
+    echo "desktop folder: $desktop_used"
+    used="$desktop_used"
+    # The installer's window stands at y 224 and is 551 high.
+    if [ -z "$screen" ]; then
+        screen=1024x768
+    fi
+    ;;
+esac
 
 export HANDHELD_DEVICE_DIR="$used"
 # A desktop program runs on the desktop device whatever was asked.
