@@ -253,8 +253,17 @@ TEST_F(GraphWindow, TheCurrentTimeIsMarked)
     const COLORREF mark = GraphColour(0xCCCCFF);
     EXPECT_EQ(GraphPixel(g, x - 1, 3), mark);
     EXPECT_EQ(GraphPixel(g, x, 3), mark);
-    EXPECT_NE(GraphPixel(g, x + 2, 3), mark);
-    EXPECT_NE(GraphPixel(g, x - 3, 3), mark);
+    // Beside it, only the hour lines of the band's labels have that colour.
+    auto hour_line = [&](int column) {
+        for (int i = 0; i < g.m_labels.GetCount(); ++i)
+            if (g.m_labels.GetAt(i)->m_nPx == column)
+                return true;
+        return false;
+    };
+    for (int column : { x - 3, x - 2, x + 1, x + 2 })
+        if (!hour_line(column)) {
+            EXPECT_NE(GraphPixel(g, column, 3), mark) << column;
+        }
 }
 
 TEST_F(GraphWindow, Landscape)
