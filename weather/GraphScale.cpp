@@ -2,6 +2,7 @@
 
 #include "weather/WeatherData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -106,9 +107,8 @@ int CGraphScaleX::DateToPixel(const COleDateTime& date) const
     if (span == 0)
         return m_nPixelMin;
     double pixel = static_cast<double>(m_nPixelMax - m_nPixelMin) / static_cast<double>(span) * static_cast<double>(along) + m_nPixelMin;
-    if (!(std::fabs(pixel) < 1e9))
-        return m_nPixelMin;
-    return static_cast<int>(pixel);
+    // Far-off dates stay far off the bitmap, within what an int holds.
+    return static_cast<int>(std::clamp(pixel, -1e9, 1e9));
 }
 
 void CGraphScaleX::DrawLabels(CDC* band, CPtrVector<CGraphLabel>& labels, CDC* graph, int grid_end_y, COLORREF grid) const

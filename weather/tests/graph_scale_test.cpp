@@ -185,6 +185,11 @@ TEST(GraphScale, DatesMapOntoThePixelRange)
     EXPECT_LT(x.DateToPixel(COleDateTime(2026, 12, 19, 0, 0, 0)), 35);
     EXPECT_GT(x.DateToPixel(COleDateTime(2026, 12, 30, 0, 0, 0)), 865);
 
+    // Centuries away on a one-minute range: still off the bitmap on its side.
+    x.SetDateRange(start, start + COleDateTimeSpan(0, 0, 1, 0));
+    EXPECT_GT(x.DateToPixel(COleDateTime(9000, 1, 1, 0, 0, 0)), 865);
+    EXPECT_LT(x.DateToPixel(COleDateTime(1800, 1, 1, 0, 0, 0)), 35);
+
     // No span at all: every date on the first pixel, no division by zero.
     x.SetDateRange(start, start);
     EXPECT_EQ(x.DateToPixel(mid), 35);

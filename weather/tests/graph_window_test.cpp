@@ -10,11 +10,14 @@
 #include "platform/host/Screen.h"
 #include "platform/shell/launch.h"
 #include "platform/testkit/Golden.h"
+#include "platform/testkit/TestClock.h"
 #include "platform/testkit/ui.h"
+#include "weather/ForecastAge.h"
 #include "weather/GraphBitmap.h"
 #include "weather/Resources.h"
 #include "weather/WndGraph.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,33 @@ TEST_F(GraphWindow, HourlyStartsTheNextDayWhenItsFirstHourIsEarlierThanTheUpdate
     EXPECT_EQ(g.m_scaleX.m_dtStart.Format(u"%Y-%m-%d %H:%M").str(), u"2007-12-29 02:00");
 }
 
+TEST_F(GraphWindow, TheCurrentTimeIsMarked)
+{
+    testkit::TestClock clock;
+    COleDateTime now;
+    FormatForecastAge(COleDateTime(), 0, now); // the station's zone is 0
+    now.m_dt = std::round(now.m_dt * 86400) / 86400;
+    // Updated 40 minutes ago; the hours run from the next whole hour.
+    COleDateTime updated = now - COleDateTimeSpan(0, 0, 40, 0);
+    g_weatherData.m_hourly.m_dtUpdated = updated;
+    int first = (updated.GetHour() + 1) % 24;
+    for (int i = 0; i < g_weatherData.m_hourly.m_entries.GetCount(); ++i)
+        g_weatherData.m_hourly.m_entries.GetAt(i)->m_nC = (first + i) % 24;
+    CWndGraph& g = Open(false);
+    COleDateTime start = COleDateTime(updated.GetYear(), updated.GetMonth(), updated.GetDay(), 0, 0, 0)
+        + COleDateTimeSpan(first < updated.GetHour() ? 1 : 0, first, 0, 0);
+    EXPECT_EQ(g.m_scaleX.m_dtStart, start);
+    long long along = std::llround((now - start).GetTotalDays() * 86400);
+    int x = static_cast<int>(434.0 / (72 * 3600) * static_cast<double>(along) + 35);
+    ASSERT_GT(x, 1);
+    ASSERT_LT(x, 500);
+    const COLORREF mark = GraphColour(0xCCCCFF);
+    EXPECT_EQ(GraphPixel(g, x - 1, 3), mark);
+    EXPECT_EQ(GraphPixel(g, x, 3), mark);
+    EXPECT_NE(GraphPixel(g, x + 2, 3), mark);
+    EXPECT_NE(GraphPixel(g, x - 3, 3), mark);
+}
+
 TEST_F(GraphWindow, Landscape)
 {
     CWndGraph& daily = Open(true, 320, 240);
@@ -277,10 +307,9 @@ TEST_F(GraphWindow, DraggingStopsAtBothEnds)
     POINT right = testkit::client_to_screen(g.m_hWnd, 190, 150);
     POINT left = testkit::client_to_screen(g.m_hWnd, 40, 150);
     POINT far_right = testkit::client_to_screen(g.m_hWnd, 200, 150);
-    testkit::drag(right, left);
+    testkit::drag(right, left); // four moves of 37 or 38 pixels
     EXPECT_EQ(g.m_nScrollPos, 150);
-    ASSERT_FALSE(m_parent->m_scrolls.empty());
-    EXPECT_EQ(m_parent->m_scrolls.back(), 150);
+    EXPECT_EQ(m_parent->m_scrolls, (std::vector<int> { 37, 75, 112, 150 }));
     testkit::drag(left, far_right); // 160 back
     EXPECT_EQ(g.m_nScrollPos, 0);
     for (int i = 0; i < 5; ++i)
@@ -293,6 +322,32 @@ TEST_F(GraphWindow, DraggingStopsAtBothEnds)
     EXPECT_EQ(g.m_nScrollPos, 900 - 176);
     g.Rebuild(true);
     EXPECT_EQ(g.m_nScrollPos, 0);
+}
+
+TEST_F(GraphWindow, PaintShowsTheScrolledPartOfTheGraphAndBand)
+{
+    CWndGraph& g = Open(true);
+    for (int scroll : { 0, 333, g.MaxScroll() }) {
+        g.m_nScrollPos = scroll;
+        g.Invalidate(FALSE);
+        testkit::pump();
+        HDC screen = GetDC(nullptr);
+        CDC band;
+        band.CreateCompatibleDC(nullptr);
+        CBitmap* old = band.SelectObject(&g.m_imgBand);
+        int differ = 0;
+        for (int x = 0; x < g.ViewportWidth(); x += 3) {
+            for (int y = 0; y < 294; y += 7)
+                differ += GetPixel(screen, 32 + x, y) != GraphPixel(g, scroll + x, y);
+            for (int y = 0; y < 26; y += 5)
+                differ += GetPixel(screen, 32 + x, 294 + y) != band.GetPixel(scroll + x, y);
+        }
+        band.SelectObject(old);
+        // The panes stay put: the left one's axis line at column 30.
+        EXPECT_EQ(GetPixel(screen, 30, 150), GraphColour(0x0000FF)) << scroll;
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(differ, 0) << scroll;
+    }
 }
 
 TEST_F(GraphWindow, AViewportWiderThanTheGraphDoesNotScroll)
@@ -368,4 +423,37 @@ TEST(GraphFonts, TheGraphFaceIsInTheAliasTable)
     for (const auto& alias : gdi::font_aliases)
         listed |= alias.face == std::u16string_view(u"Serif");
     EXPECT_TRUE(listed);
+}
+
+class GraphTexts : public WeatherTest { };
+
+TEST_F(GraphTexts, EveryTextFitsItsPlace)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    auto width = [&](HFONT font, const char16_t* text) {
+        HGDIOBJ old = dc.SelectObject(font);
+        CSize size = dc.GetTextExtent(text);
+        dc.SelectObject(old);
+        return static_cast<int>(size.cx);
+    };
+    HFONT bold = g_weatherData.m_hFontBold, normal = g_weatherData.m_hFontNormal;
+    // The link line within the narrowest viewport (portrait, a curve on each side).
+    EXPECT_LE(width(normal, u"View this forecast at Skyvane"), 240 - 64);
+    // Hour labels two hours (12 pixels) apart, centred on their hours, leave a gap.
+    int hourly_step = static_cast<int>(2 * 434.0 / 72);
+    for (const char16_t* hour : { u"10", u"12", u"14", u"16", u"18", u"20", u"22" })
+        EXPECT_LT(width(bold, hour), hourly_step) << std::u16string(hour).size();
+    // Dates under hours 0 and 12, twelve hours apart.
+    for (const char16_t* date : { u"Wed, Dec 31", u"Mon, May 22", u"Sun, Sep 30", u"Thu, Aug 28" })
+        EXPECT_LT(width(bold, date), 12 * 434 / 72);
+    // Day names and dates of the daily band, a day (87 pixels) apart.
+    int daily_step = static_cast<int>(24 * 830.0 / 228);
+    for (const char16_t* day : { u"Wednesday", u"Thursday", u"Saturday", u"Sep 30", u"Dec 28" })
+        EXPECT_LT(width(bold, day), daily_step);
+    // Axis numbers between the pane's edge and its ticks: left of x 25, right of x 8.
+    for (const char16_t* number : { u"100", u"-40", u"120", u"-10" }) {
+        EXPECT_LE(width(bold, number), 25);
+        EXPECT_LE(width(bold, number), 32 - 8);
+    }
 }
