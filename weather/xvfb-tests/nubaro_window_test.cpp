@@ -1,0 +1,121 @@
+// The weather viewer as people run it: the real program in its SDL2 window on
+// a virtual X display, against the fixture service on a free local port that
+// the ServiceHost setting names. A station is added by its id (the help and
+// the About dialog opened on the way), its forecasts are downloaded, the
+// daily view is shown and scrolled, and the program ends by Quit.
+#include "platform/testkit/HostFiles.h"
+#include "platform/testkit/LoopbackServer.h"
+#include "platform/testkit/WindowedProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Device points of a 240x320 Pocket PC: the dialogs' client areas begin below the 26-pixel top bar.
+constexpr int kTop = 26;
+struct Point {
+    int x, y;
+};
+constexpr Point kLeftSoftKey { 50, 307 };
+constexpr Point kRightSoftKey { 190, 307 };
+// The station list's "Stations" menu opens above its soft key.
+constexpr Point kAddItem { 185, 241 };
+// The new station dialog's "?" at its client's top right.
+constexpr Point kHelpButton { 229, kTop + 10 };
+// The select dialog's "Current" at (5, 26) of its client.
+constexpr Point kCurrentButton { 30, kTop + 36 };
+// The main dialog: the view button at (180, 0), the scroll bar's right arrow at its right end.
+constexpr Point kViewButton { 196, kTop + 13 };
+constexpr Point kScrollRight { 235, kTop + 268 - 30 + 5 };
+// The "Preferences" menu: About and Quit.
+constexpr Point kAboutItem { 80, 254 };
+constexpr Point kQuitItem { 80, 281 };
+
+std::vector<std::string> lines_of(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class NubaroWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(std::getenv("DISPLAY")) << "run under run-under-xvfb.sh";
+        const char* dir = std::getenv("HANDHELD_DEVICE_DIR");
+        ASSERT_TRUE(dir);
+        root = dir;
+        program_folder = root / "Program Files" / "Nubaro";
+        fs::create_directories(program_folder);
+        fs::create_directories(root / "Windows");
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && program && program->running()) {
+            const std::string shot = (fs::temp_directory_path() / ("nubaro-xvfb-" + std::to_string(getpid()) + ".png")).string();
+            program->save_picture(shot);
+            std::printf("the window at the failure: %s\n", shot.c_str());
+        }
+    }
+    bool tap(Point p) { return program->tap(p.x, p.y); }
+
+    fs::path root;
+    fs::path program_folder;
+    std::unique_ptr<testkit::WindowedProgram> program;
+};
+
+TEST_F(NubaroWindow, AddsAStationDownloadsItsForecastsAndScrollsTheDailyGraph)
+{
+    testkit::LoopbackServer service(std::string(SV_SOURCE_DIR) + "/tools/weather-service/fixture_server.py", { "--state", "{root}" });
+    ASSERT_TRUE(service.running());
+    testkit::write_host_file((root / "Windows" / "registry.dat").string(),
+        "registry 1\nkey \"HKEY_CURRENT_USER\\Software\\Nubaro\"\nvalue \"ServiceHost\" sz \"127.0.0.1:" + std::to_string(service.port())
+            + "\"\n");
+    program = std::make_unique<testkit::WindowedProgram>(NUBARO,
+        std::vector<std::string> { "HANDHELD_DEVICE=pocketpc", "HANDHELD_SCALE=1", "HANDHELD_SCREEN=240x320" }, 2);
+    // The first run opens the station list before the main dialog.
+    ASSERT_TRUE(program->show(90s)) << "the station list shows";
+
+    ASSERT_TRUE(tap(kRightSoftKey)) << "the Stations menu opens";
+    ASSERT_TRUE(tap(kAddItem)) << "Add... opens the new station dialog";
+    ASSERT_TRUE(tap(kHelpButton)) << "? opens the help";
+    ASSERT_TRUE(tap(kLeftSoftKey)) << "Ok closes the help";
+    ASSERT_TRUE(program->type("NBRT0001")) << "the id is typed";
+    ASSERT_TRUE(tap(kLeftSoftKey)) << "Done adds the station and says so";
+    ASSERT_TRUE(program->press("Return")) << "the message is taken";
+    ASSERT_TRUE(tap(kLeftSoftKey)) << "Done takes the station: the update dialog follows";
+    ASSERT_TRUE(tap(kCurrentButton)) << "Current checks the station";
+    tap(kLeftSoftKey);
+    // Both downloads, then the main dialog with the hourly graph.
+    ASSERT_TRUE(testkit::wait_until([&] { return lines_of(service.root() / "requests.log").size() == 2 && program->settled(); }, 60s));
+    EXPECT_EQ(lines_of(service.root() / "requests.log"),
+        (std::vector<std::string> { "GET /weather/local/NBRT0001?dayf=10 HTTP/1.1", "GET /weather/local/NBRT0001?hbhf=72 HTTP/1.1" }));
+    EXPECT_TRUE(fs::exists(program_folder / "forecasts" / "NBRT0001_d.dat"));
+    EXPECT_TRUE(fs::exists(program_folder / "forecasts" / "NBRT0001_h.dat"));
+
+    ASSERT_TRUE(tap(kViewButton)) << "the daily view shows";
+    ASSERT_TRUE(tap(kScrollRight)) << "the daily graph scrolls";
+    ASSERT_TRUE(tap(kRightSoftKey)) << "the Preferences menu opens";
+    ASSERT_TRUE(tap(kAboutItem)) << "About opens";
+    ASSERT_TRUE(tap(kLeftSoftKey)) << "Ok closes About";
+    ASSERT_TRUE(tap(kRightSoftKey));
+    program->click(kQuitItem.x, kQuitItem.y);
+    EXPECT_EQ(program->wait(30s), 0) << "Quit ends the program";
+    const std::string settings = testkit::read_host_file((program_folder / "settings.dat").string());
+    EXPECT_NE(settings.find("<station id=\"NBRT0001\">Lumenport</station>"), std::string::npos) << settings;
+}
+
+}
