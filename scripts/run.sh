@@ -23,12 +23,13 @@ usage() {
 # name | build target | executable in the build tree | what it is
 programs=(
     "sarvello|Sarvello|ringtone/Sarvello|the ringtone maker"
+    "kalvisto|Kalvisto|hanzi/Kalvisto|the Chinese character trainer"
     "control-gallery|control-gallery|tools/control-gallery/control-gallery|every control of the ringtone maker's skin engine on one form"
     "platform-gallery|platform-gallery|tools/platform-gallery/platform-gallery|the platform's own controls and dialogs, page by page"
     "controls-gallery-vocab|controls-gallery-vocab|tools/controls-gallery/controls-gallery-vocab|the trainers' control library, the vocabulary trainer's build"
     "controls-gallery-hanzi|controls-gallery-hanzi|tools/controls-gallery/controls-gallery-hanzi|the trainers' control library, the character trainer's build"
     "controls-gallery-desktop|controls-gallery-desktop|tools/controls-gallery/controls-gallery-desktop|the control library's desktop build, on the desktop device|desktop"
-    "lexiphon|lexiphon_device|vocab/Lexiphon|the audio vocabulary trainer, on the sample word files||Lexiphon"
+    "lexiphon|lexiphon_device|vocab/Lexiphon|the audio vocabulary trainer, on the sample word files"
 )
 
 list_programs() {
@@ -50,14 +51,12 @@ fi
 target=
 executable=
 program_device=
-program_folder=Sarvello
 for entry in "${programs[@]}"; do
-    IFS='|' read -r name t e _ d f <<<"$entry"
+    IFS='|' read -r name t e _ d <<<"$entry"
     if [ "$name" = "$program_name" ]; then
         target=$t
         executable=$e
         program_device=$d
-        program_folder=${f:-Sarvello}
     fi
 done
 if [ -z "$target" ]; then
@@ -104,26 +103,39 @@ cmake --build "$build" --parallel "$(nproc)" --target "$target" device_folder
 made="$build/device"
 used="$build/device-in-use"
 program="Program Files/Sarvello"
+kept=(Settings.xml)
+if [ "$program_name" = kalvisto ]; then
+    program="Program Files/Kalvisto"
+    # What the trainer writes: its learning list, scores, settings and character list.
+    kept=(llist.dat scores.dat kvsc.opt clist.dat)
+fi
+if [ "$program_name" = lexiphon ]; then
+    program="Program Files/Lexiphon"
+    # What the trainer writes: its options and word-file index (and its scores in data, below).
+    kept=(mlxp.opt wfi.lxp)
+fi
 if [ ! -d "$used" ]; then
     cp -a "$made" "$used.new"
     mv "$used.new" "$used"
-elif [ "$program_folder" != Sarvello ]; then
-    # Another program's folder: its files are refreshed, what it wrote there
-    # (options, index, scores) stays, and sample files it lacks are added.
-    mkdir -p "$used/Program Files/$program_folder"
-    cp -a "$made/Program Files/$program_folder/." "$used/Program Files/$program_folder/"
-    if [ -d "$made/My Documents" ]; then
-        mkdir -p "$used/My Documents"
-        cp -a -n "$made/My Documents/." "$used/My Documents/"
-    fi
 else
     rm -rf "$used/$program.new"
     cp -a "$made/$program" "$used/$program.new"
-    if [ -f "$used/$program/Settings.xml" ]; then
-        cp -p "$used/$program/Settings.xml" "$used/$program.new/"
+    for file in "${kept[@]}"; do
+        if [ -f "$used/$program/$file" ]; then
+            cp -p "$used/$program/$file" "$used/$program.new/"
+        fi
+    done
+    if [ "$program_name" = lexiphon ] && [ -d "$used/$program/data" ]; then
+        cp -a "$used/$program/data" "$used/$program.new/"
     fi
     rm -rf "$used/$program"
     mv "$used/$program.new" "$used/$program"
+fi
+if [ "$program_name" = lexiphon ]; then
+    # Its own files, built beside the device folder, and the sample word files the copy lacks.
+    cp -a "$build/program-folders/Lexiphon/." "$used/$program/"
+    mkdir -p "$used/My Documents/LXPN"
+    cp -a -n "$made/My Documents/LXPN/." "$used/My Documents/LXPN/"
 fi
 echo "device folder: $used"
 

@@ -11,12 +11,12 @@
 #include "controls/FrameWindow.h"
 #include "controls/MyMessageBox.h"
 
+#include "platform/core/crt.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -218,31 +218,38 @@ void RenderFeedback()
     if (!dc)
         return;
     DrawRuledBackground(dc, 0, 0, 226, 16, 1);
-    ScopedFont font(dc, 11, u"Tahoma", 1);
+    LinePart parts[kMaxLineParts] {};
+    int count = 1;
     switch (s.answerState) {
     case -1:
-        DrawTextAt(dc, 0, 0, u"Type the word using characters above..", kGrey);
+        parts[0] = { 0, u"Type the word using characters above..", kGrey };
         break;
     case 0:
-        DrawTextAt(dc, 0, 0, u"Incorrect.. try again.", 0x0000c0);
-        DrawTextAt(dc, 125, 0, u"All scores reset.", kBlue);
+        parts[0] = { 0, u"Incorrect.. try again.", 0x0000c0 };
+        parts[1] = { 125, u"All scores reset.", kBlue };
+        count = 2;
         break;
     case 1:
-        DrawTextAt(dc, 0, 0, u"Correct!", kBrightBlue);
-        DrawTextAt(dc, 62, 0, u"Autoprogressing...", kBlue);
-        if (HWND pane = s.feedback.window)
-            SetTimer(pane, reinterpret_cast<UINT_PTR>(pane), kAutoprogressMs, GridSearchOnAutoprogress);
+        parts[0] = { 0, u"Correct!", kBrightBlue };
+        parts[1] = { 62, u"Autoprogressing...", kBlue };
+        count = 2;
         break;
     case 2:
-        DrawTextAt(dc, 0, 0, u"Correct!", kBrightBlue);
-        DrawTextAt(dc, 62, 0, u"Exercise Complete.", kBlue);
+        parts[0] = { 0, u"Correct!", kBrightBlue };
+        parts[1] = { 62, u"Exercise Complete.", kBlue };
+        count = 2;
         break;
     case 3:
-        DrawTextAt(dc, 0, 0, u"Click 'Next' to proceed.", kBrightBlue);
+        parts[0] = { 0, u"Click 'Next' to proceed.", kBrightBlue };
         break;
     default:
-        DrawTextAt(dc, 0, 0, u"All words have been completed.", kBlue);
+        parts[0] = { 0, u"All words have been completed.", kBlue };
         break;
+    }
+    DrawFittedLine(dc, 0, u"Tahoma", 11, 1, parts, count, 226);
+    if (s.answerState == 1) {
+        if (HWND pane = s.feedback.window)
+            SetTimer(pane, reinterpret_cast<UINT_PTR>(pane), kAutoprogressMs, GridSearchOnAutoprogress);
     }
     MemoryPaneInvalidate(s.feedback);
 }
@@ -256,9 +263,10 @@ void RenderTyping()
     ClearAndDrawBevel(dc, 222, 30, 1);
     SetBkMode(dc, TRANSPARENT);
     if (s.typedCount == 0 && s.answerState < 3) {
-        ScopedFont font(dc, 11, u"Tahoma", 0);
-        DrawTextAt(dc, 10, 3, u"Tap 'EN' to check your answer.", kGrey);
-        DrawTextAt(dc, 11, 14, u"Tap 'BS' to backspace.", kGrey);
+        const LinePart enter { 10, u"Tap 'EN' to check your answer.", kGrey };
+        const LinePart back { 11, u"Tap 'BS' to backspace.", kGrey };
+        DrawFittedLine(dc, 3, u"Tahoma", 11, 0, &enter, 1, 218);
+        DrawFittedLine(dc, 14, u"Tahoma", 11, 0, &back, 1, 218);
         SetCaretPos(5, 3);
         MemoryPaneInvalidate(s.typing);
         return;

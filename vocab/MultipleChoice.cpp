@@ -14,11 +14,10 @@
 #include "controls/SpeakerButton.h"
 #include "controls/UnicodeDisplay.h"
 
-#include "platform/audio/PlaySound.h"
+#include "platform/core/crt.h"
 #include "platform/core/wtext.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -247,33 +246,37 @@ void RenderFeedback(int e)
     if (!dc)
         return;
     DrawRuledBackground(dc, 0, 0, 205, 14, 1);
-    ScopedFont font(dc, 12, u"Tahoma", 1);
+    LinePart parts[kMaxLineParts] {};
+    int count = 1;
     switch (s.feedback) {
     case -1:
-        DrawTextAt(dc, 0, 0, u"Select the matching meaning...", kGrey);
+        parts[0] = { 0, u"Select the matching meaning...", kGrey };
         break;
     case 0:
-        DrawTextAt(dc, 0, 0, u"Incorrect... try again.", 0x0000c0);
+        parts[0] = { 0, u"Incorrect... try again.", 0x0000c0 };
         break;
-    case 1: {
-        DrawTextAt(dc, 0, 0, u"Correct!", kBrightBlue);
-        DrawTextAt(dc, 58, 0, u"Autoprogressing...", kBlue);
-        HWND line = s.feedbackLine.window;
-        static constexpr TIMERPROC procs[3] = { TimerProc<0>, TimerProc<1>, TimerProc<2> };
-        if (line)
-            SetTimer(line, reinterpret_cast<UINT_PTR>(line), kAutoprogressMs, procs[e]);
+    case 1:
+        parts[0] = { 0, u"Correct!", kBrightBlue };
+        parts[1] = { 58, u"Autoprogressing...", kBlue };
+        count = 2;
         break;
-    }
     case 2:
-        DrawTextAt(dc, 0, 0, u"Correct!", kBrightBlue);
-        DrawTextAt(dc, 62, 0, u"Exercise Complete.", kBlue);
+        parts[0] = { 0, u"Correct!", kBrightBlue };
+        parts[1] = { 62, u"Exercise Complete.", kBlue };
+        count = 2;
         break;
     case 3:
-        DrawTextAt(dc, 0, 0, u"Click 'Next' to proceed.", kBlue);
+        parts[0] = { 0, u"Click 'Next' to proceed.", kBlue };
         break;
     default:
-        DrawTextAt(dc, 0, 0, kParams[e].doneText, kBlue);
+        parts[0] = { 0, kParams[e].doneText, kBlue };
         break;
+    }
+    DrawFittedLine(dc, 0, u"Tahoma", 12, 1, parts, count, 205);
+    if (s.feedback == 1) {
+        static constexpr TIMERPROC procs[3] = { TimerProc<0>, TimerProc<1>, TimerProc<2> };
+        if (HWND line = s.feedbackLine.window)
+            SetTimer(line, reinterpret_cast<UINT_PTR>(line), kAutoprogressMs, procs[e]);
     }
 }
 
@@ -441,10 +444,8 @@ void RenderPopup(int e, HDC dc)
     DeleteObject(brush);
     DeleteObject(pen);
     SetBkMode(dc, TRANSPARENT);
-    {
-        ScopedFont font(dc, 10, u"Tahoma", 0);
-        DrawTextAt(dc, 7, 5, u"Full meaning of selected choice:", 0xa4a4a4);
-    }
+    const LinePart title { 7, u"Full meaning of selected choice:", 0xa4a4a4 };
+    DrawFittedLine(dc, 5, u"Tahoma", 10, 0, &title, 1, 180);
     {
         const int set = GetCharacterSet();
         ScopedFont font(dc, 12, RowsAreWords(e) ? ChineseFace(set) : u"Tahoma", 1,
@@ -454,8 +455,8 @@ void RenderPopup(int e, HDC dc)
         const WCHAR* text = s.popupRow >= 0 && s.popupRow < kChoiceRows ? s.rowTexts[s.popupRow] : u"";
         DrawTextW(dc, text, -1, &r, DT_WORDBREAK);
     }
-    ScopedFont font(dc, 9, u"Tahoma", 0);
-    DrawTextAt(dc, 7, 75, u"Click here to return to multichoice", kGrey);
+    const LinePart back { 7, u"Click here to return to multichoice", kGrey };
+    DrawFittedLine(dc, 75, u"Tahoma", 9, 0, &back, 1, 180);
 }
 
 int KindOfWindow(HWND window)
@@ -531,7 +532,8 @@ LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 LRESULT ExerciseWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_PAINT) {
-        PaintRuledWindow(window);
+        const int e = KindOfWindow(window);
+        PaintRuledWindow(window, e >= 0 && !IsListening(e) ? u"Multiple Choice Word:" : nullptr, 13, 6);
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);

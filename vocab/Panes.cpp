@@ -71,6 +71,8 @@ LRESULT PaneWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
+        // A pop-up child (the full-text note) stays above its pane.
+        ExcludeChildren(window, dc);
         if (auto* pane = RecordFromUserData<MemoryPane>(window); pane && pane->dc)
             BitBlt(dc, 0, 0, pane->width, pane->height, pane->dc, 0, 0, SRCCOPY);
         EndPaint(window, &ps);
@@ -79,13 +81,16 @@ LRESULT PaneWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void PaintRuledWindow(HWND window)
+void PaintRuledWindow(HWND window, const WCHAR* label, int x, int y)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
+    ExcludeChildren(window, dc);
     RECT r = ps.rcPaint;
     r.top &= ~1;
     DrawRuledBackground(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 1);
+    if (label)
+        DrawLabel(dc, x, y, label, 11, 2, 1);
     EndPaint(window, &ps);
 }
 
@@ -94,6 +99,30 @@ void DrawTextAt(HDC dc, int x, int y, const WCHAR* text, COLORREF colour)
     SetTextColor(dc, colour);
     SetBkMode(dc, TRANSPARENT);
     TextOutW(dc, x, y, text, static_cast<int>(platform::wlen(text)));
+}
+
+int FittedLinePx(HDC dc, const WCHAR* face, int px, int bold, const LinePart* parts, int count, int room)
+{
+    for (; px > 8; --px) {
+        ScopedFont font(dc, px, face, bold);
+        bool fits = true;
+        for (int i = 0; i < count && fits; ++i) {
+            const int end = i + 1 < count ? parts[i + 1].x - 2 : room;
+            fits = parts[i].x + TextWidth(dc, parts[i].text) <= end;
+        }
+        if (fits)
+            break;
+    }
+    return px;
+}
+
+int DrawFittedLine(HDC dc, int y, const WCHAR* face, int px, int bold, const LinePart* parts, int count, int room)
+{
+    px = FittedLinePx(dc, face, px, bold, parts, count, room);
+    ScopedFont font(dc, px, face, bold);
+    for (int i = 0; i < count; ++i)
+        DrawTextAt(dc, parts[i].x, y, parts[i].text, parts[i].colour);
+    return px;
 }
 
 ScopedFont::ScopedFont(HDC dc, int px, const WCHAR* face, int bold, BYTE charset)

@@ -24,10 +24,23 @@ void MemoryPaneInvalidate(MemoryPane& pane);
 // A pane's window procedure: WM_PAINT copies the bitmap, the pointer is left alone.
 LRESULT PaneWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // WM_PAINT of a window with the active ruled background; the top is made even
-// so that the lines stay on even rows.
-void PaintRuledWindow(HWND window);
+// so that the lines stay on even rows; with a label (11 px, class 2) at x, y.
+void PaintRuledWindow(HWND window, const WCHAR* label = nullptr, int x = 0, int y = 0);
 
 void DrawTextAt(HDC dc, int x, int y, const WCHAR* text, COLORREF colour);
+
+// One line of texts, each at its own x. The faces stand in for the device's
+// and may be wider: where a part would run into the next one or past the
+// room, the whole line steps down a pixel at a time (to 8 px at the least).
+struct LinePart {
+    int x;
+    const WCHAR* text;
+    COLORREF colour;
+};
+inline constexpr int kMaxLineParts = 2;
+int FittedLinePx(HDC dc, const WCHAR* face, int px, int bold, const LinePart* parts, int count, int room);
+// Draws the line at y in the fitted size; returns that size.
+int DrawFittedLine(HDC dc, int y, const WCHAR* face, int px, int bold, const LinePart* parts, int count, int room);
 
 // A font selected into a dc until the end of the scope.
 class ScopedFont {
