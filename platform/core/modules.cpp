@@ -295,9 +295,3 @@ DWORD SizeofResource(HMODULE module, HRSRC resource)
     auto r = holder(module, resource);
     return r ? reinterpret_cast<const platform::ResourceEntry*>(resource)->size : 0;
 }
-
-FARPROC GetProcAddressW(HMODULE module, LPCWSTR)
-{
-    SetLastError(module ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
-    return nullptr;
-}

@@ -15,11 +15,6 @@
 #define ERROR_BAD_FORMAT 11L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
-<<<<<<< HEAD
-#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
-=======
->>>>>>> main
 
 #define RT_BITMAP MAKEINTRESOURCEW(2)
 
@@ -36,16 +31,9 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 BOOL FreeLibrary(HMODULE module);
 // Null gives the program's own module; a library answers while it is loaded.
 HMODULE GetModuleHandleW(LPCWSTR name);
-<<<<<<< HEAD
-using FARPROC = void (*)();
-// The libraries of this layer carry resources, not code: no export is found
-// (null, ERROR_PROC_NOT_FOUND), so a caller takes its path for a library without it.
-FARPROC GetProcAddressW(HMODULE module, LPCWSTR name);
-=======
 // A function a library of the layer exports, by name; null with
 // ERROR_PROC_NOT_FOUND when it has none of that name.
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
->>>>>>> main
 
 // Resources of a loaded module file, by numeric identifier and type; the data
 // stays valid while the module is loaded.
