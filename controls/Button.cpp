@@ -285,6 +285,154 @@ void ButtonBlinkTimerProc(HWND window, UINT, UINT_PTR, DWORD)
 }
 #endif
 
+#if CONTROLS_DESKTOP
+namespace {
+
+constexpr COLORREF kTooltipFill = 0xE6FFFF;
+
+HFONT TooltipFont() { return CreateLibraryFont(11, u"Arial", 0); }
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+void HideTooltip(Button* b)
+{
+    if (b->tooltipWindow) {
+        DestroyWindow(b->tooltipWindow);
+        b->tooltipWindow = nullptr;
+    }
+}
+
+}
+
+void ButtonOnHoverStart(Button* b)
+{
+    // A button not yet hovered since it was made is in state 1 and starts too.
+    if (!b->enabled || (b->state != 0 && b->state != 1))
+        return;
+    if (b->state != 1) {
+        b->state = 1;
+        ButtonRepaint(b);
+    }
+    SetTimer(b->window, reinterpret_cast<UINT_PTR>(b), 10, ButtonHoverTimerProc);
+}
+
+void ButtonHoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD time)
+{
+    auto* b = reinterpret_cast<Button*>(id);
+    if (!b || b->window != window)
+        return;
+    POINT p {};
+    GetCursorPos(&p);
+    ScreenToClient(window, &p);
+    if (!Inside(b->tooltipRect, p)) {
+        HideTooltip(b);
+        b->tooltipRect = { p.x - 5, p.y - 5, p.x + 5, p.y + 5 };
+        b->tooltipState = static_cast<std::int32_t>(time);
+    } else if (b->explanation && !b->pressedOnce && static_cast<DWORD>(b->tooltipState) + 1000 < time
+        && !b->tooltipWindow) {
+        b->pressedOnce = 1;
+        PopupExplainShow(b);
+    }
+    if (p.x < 0 || p.y < 0 || p.x >= b->width || p.y >= b->height) {
+        b->tooltipState = -1;
+        b->tooltipRect = { };
+        ButtonEndHover(b);
+    }
+}
+
+void ButtonEndHover(Button* b)
+{
+    HideTooltip(b);
+    b->pressedOnce = 0;
+    KillTimer(b->window, reinterpret_cast<UINT_PTR>(b));
+    if (b->enabled) {
+        b->state = 0;
+        ButtonRepaint(b);
+    }
+}
+
+void PopupExplainShow(Button* b)
+{
+    if (!g_buttonTooltipsAllowed || !b->explanation)
+        return;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        WNDCLASSW wc {};
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.cbWndExtra = 4;
+        wc.lpfnWndProc = PopupExplainWndProc;
+        wc.hInstance = GetAppInstance();
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = u"PopupExplain";
+        RegisterClassW(&wc);
+    }
+    HDC screen = GetDC(nullptr);
+    HFONT font = TooltipFont();
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE extent {};
+    GetTextExtentPoint32W(screen, b->explanation, static_cast<int>(platform::wlen(b->explanation)), &extent);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    POINT p {};
+    GetCursorPos(&p);
+    int width = extent.cx + 10, height = extent.cy + 4;
+    int x = p.x - width, y = p.y - extent.cy - 4;
+    if (x < 0)
+        x = p.x;
+    if (y < 0)
+        y = p.y;
+    b->tooltipWindow = CreateWindowExW(WS_EX_TOPMOST, u"PopupExplain", u"", WS_POPUP, x, y, width, height,
+        GetMainWindow(), reinterpret_cast<HMENU>(b), GetAppInstance(), nullptr);
+    if (!b->tooltipWindow)
+        return;
+    SetWindowLongW(b->tooltipWindow, GWL_USERDATA, static_cast<LONG_PTR>(reinterpret_cast<std::intptr_t>(b)));
+    ShowWindow(b->tooltipWindow, SW_SHOWNOACTIVATE);
+}
+
+void PopupExplainRender(HWND window, HDC dc)
+{
+    auto* b = RecordFromUserData<Button>(window);
+    RECT r {};
+    GetClientRect(window, &r);
+    HBRUSH fill = CreateSolidBrush(kTooltipFill);
+    FillRect(dc, &r, fill);
+    DeleteObject(fill);
+    if (b && b->explanation) {
+        HFONT font = TooltipFont();
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, kNavy);
+        TextOutW(dc, 5, 2, b->explanation, static_cast<int>(platform::wlen(b->explanation)));
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    PatBlt(dc, 0, 0, r.right, 1, BLACKNESS);
+    PatBlt(dc, 0, r.bottom - 1, r.right, 1, BLACKNESS);
+    PatBlt(dc, 0, 0, 1, r.bottom, BLACKNESS);
+    PatBlt(dc, r.right - 1, 0, 1, r.bottom, BLACKNESS);
+}
+
+LRESULT PopupExplainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        PopupExplainRender(window, dc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PopupExplainRender(window, reinterpret_cast<HDC>(wparam));
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+#endif
+
 #if CONTROLS_HANZI
 void ButtonHoldPressed(Button* b, int n)
 {
@@ -373,6 +521,9 @@ LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_KEYDOWN:
         if (wparam == VK_RETURN && b->enabled)
             Release(b);
+        return 0;
+    case WM_MOUSEMOVE:
+        ButtonOnHoverStart(b);
         return 0;
 #endif
     case WM_LBUTTONDOWN:

@@ -70,6 +70,15 @@ LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 void ButtonSetBlink(Button* record, int on);
 void ButtonBlinkTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 #endif
+#if CONTROLS_DESKTOP
+// Hover tracking with the explanation tooltip.
+void ButtonOnHoverStart(Button* record);
+void ButtonHoverTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+void ButtonEndHover(Button* record);
+void PopupExplainShow(Button* record);
+LRESULT PopupExplainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+void PopupExplainRender(HWND window, HDC dc);
+#endif
 #if CONTROLS_HANZI
 void ButtonHoldPressed(Button* record, int n);
 void ButtonHoldTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

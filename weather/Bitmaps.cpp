@@ -28,7 +28,7 @@ constexpr double k_pi = 3.14159265358979323846;
 // A 24-bit picture in a memory context, drawn with filled and outlined shapes.
 class Painter {
 public:
-    Painter(int width, int height, COLORREF background) : m_width(width), m_height(height)
+    Painter(int width, int height, COLORREF background)
     {
         BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -122,7 +122,6 @@ private:
             DeleteObject(pen);
     }
 
-    int m_width, m_height;
     HBITMAP m_bitmap { nullptr };
     HDC m_dc { nullptr };
     HGDIOBJ m_old { nullptr };

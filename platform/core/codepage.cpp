@@ -3,7 +3,10 @@
 #include "platform/core/errors.h"
 #include "platform/core/wtext.h"
 
+#include <cerrno>
 #include <string>
+
+#include <iconv.h>
 
 namespace platform {
 
@@ -53,6 +56,60 @@ WCHAR compose(WCHAR base, WCHAR accent)
 
 bool known_code_page(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == 1252 || cp == CP_UTF8; }
 
+bool double_byte_code_page(UINT cp) { return cp == 936 || cp == 950; }
+
+// Simplified (GBK) and traditional (Big5) Chinese through the host's iconv. A
+// byte sequence that has no character becomes U+FFFD, or fails the call with
+// MB_ERR_INVALID_CHARS.
+bool decode_double_byte(UINT cp, DWORD flags, std::string_view input, std::u16string& result)
+{
+    iconv_t cd = ::iconv_open("UTF-16LE", cp == 936 ? "CP936" : "CP950");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::string out(input.size() * 2 + 4, '\0');
+    char* in_p = const_cast<char*>(input.data());
+    size_t in_left = input.size();
+    char* out_p = out.data();
+    size_t out_left = out.size();
+    bool ok = true;
+    while (in_left > 0) {
+        if (::iconv(cd, &in_p, &in_left, &out_p, &out_left) != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            size_t used = out.size() - out_left;
+            out.resize(out.size() * 2);
+            out_p = out.data() + used;
+            out_left = out.size() - used;
+            continue;
+        }
+        // An invalid or cut-off sequence: one byte is skipped for one U+FFFD.
+        if (flags & MB_ERR_INVALID_CHARS) {
+            ok = false;
+            break;
+        }
+        if (out_left < 2) {
+            size_t used = out.size() - out_left;
+            out.resize(out.size() * 2);
+            out_p = out.data() + used;
+            out_left = out.size() - used;
+        }
+        *out_p++ = static_cast<char>(0xFD);
+        *out_p++ = static_cast<char>(0xFF);
+        out_left -= 2;
+        ++in_p;
+        --in_left;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    ::iconv_close(cd);
+    if (!ok)
+        return false;
+    size_t bytes = out.size() - out_left;
+    result.resize(bytes / 2);
+    for (size_t i = 0; i < result.size(); ++i)
+        result[i] = static_cast<WCHAR>(static_cast<unsigned char>(out[2 * i]) | (static_cast<unsigned char>(out[2 * i + 1]) << 8));
+    return true;
+}
+
 // Copies the result into the caller's buffer by the platform's rules.
 template<class Unit, class Text>
 int deliver(const Text& result, Unit* out, int out_size)
@@ -94,13 +151,19 @@ UINT GetACP() { return 1252; }
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR bytes, int count, LPWSTR out, int out_size)
 {
-    if (!platform::known_code_page(code_page) || !bytes || count < -1 || count == 0 || out_size < 0) {
+    bool chinese = platform::double_byte_code_page(code_page);
+    if ((!platform::known_code_page(code_page) && !chinese) || !bytes || count < -1 || count == 0 || out_size < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     size_t n = count == -1 ? std::char_traits<char>::length(bytes) + 1 : static_cast<size_t>(count);
     std::u16string result;
-    if (code_page == CP_UTF8) {
+    if (chinese) {
+        if (!platform::decode_double_byte(code_page, flags, std::string_view(bytes, n), result)) {
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return 0;
+        }
+    } else if (code_page == CP_UTF8) {
         std::string_view input(bytes, n);
         result = platform::from_host_utf8(input);
         if ((flags & MB_ERR_INVALID_CHARS) && platform::to_host_utf8(result) != input) {

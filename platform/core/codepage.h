@@ -1,4 +1,5 @@
 // Code pages. The ANSI (and OEM) code page is Windows-1252 by our own table;
+// 936 (simplified Chinese) and 950 (traditional) decode through iconv;
 // UTF-8 goes through the layer's one UTF-8 codec (wtext.h).
 #pragma once
 

@@ -118,10 +118,9 @@ bool follow_link(const std::string& path, const std::string& root, std::string& 
     return inside_root(real, root);
 }
 
-Resolved resolve(std::u16string_view device_path)
+Resolved resolve(std::u16string_view device_path, const std::string& root)
 {
     Resolved res;
-    const std::string& root = host::device_root();
     if (device_path.empty()) {
         res.error = ERROR_PATH_NOT_FOUND;
         return res;
@@ -180,6 +179,8 @@ Resolved resolve(std::u16string_view device_path)
     }
     return res;
 }
+
+Resolved resolve(std::u16string_view device_path) { return resolve(device_path, host::device_root()); }
 
 // What the caller of a query sees: an outside (or broken) link is not there.
 bool visible(const Resolved& r) { return r.exists && r.link != LinkState::Outside; }
@@ -369,6 +370,14 @@ std::string host_path(std::u16string_view device_path)
         }
         return out;
     }
+    return r.target;
+}
+
+std::string host_path_on(const std::string& root, std::u16string_view device_path)
+{
+    Resolved r = resolve(device_path, root);
+    if (r.link == LinkState::Outside || r.escapes || r.error != ERROR_SUCCESS || r.is_root)
+        return std::string();
     return r.target;
 }
 

@@ -120,6 +120,11 @@ namespace platform {
 // would lead outside the device folder (through a symbolic link).
 std::string host_path(std::u16string_view device_path);
 
+// The same on another device's file system rooted at the host folder root (the
+// device connected to the desktop): empty when a folder above is missing, for
+// the root itself, or when the path would lead outside.
+std::string host_path_on(const std::string& root, std::u16string_view device_path);
+
 // The one safe way to rewrite a file whole: the bytes go to a temporary file in
 // the same folder, reach the storage, and the temporary file is renamed over
 // the old one, so a crash or a full storage never leaves a half-written file.

@@ -21,6 +21,9 @@ struct Module {
     // while loaded.
     std::u16string path;
     std::shared_ptr<const platform::ResourceModule> resources;
+    // Libraries of the layer: what they export by name.
+    std::vector<std::pair<std::string, FARPROC>> exports;
+    bool removed { false };
 };
 
 struct Modules {
@@ -49,7 +52,7 @@ Module* find_locked(Modules& m, std::u16string_view name)
 {
     std::u16string base = base_name(name);
     for (auto& x : m.list)
-        if (platform::equal_nocase(x.name, base))
+        if (!x.removed && platform::equal_nocase(x.name, base))
             return &x;
     return nullptr;
 }
@@ -148,6 +151,24 @@ HMODULE register_module(const std::u16string& file_name)
     return x.handle;
 }
 
+void register_module_export(HMODULE module, const std::string& name, FARPROC function)
+{
+    auto& m = modules();
+    std::lock_guard guard(m.lock);
+    if (Module* x = find_locked(m, module))
+        x->exports.emplace_back(name, function);
+}
+
+void unregister_module(const std::u16string& file_name)
+{
+    auto& m = modules();
+    std::lock_guard guard(m.lock);
+    if (Module* x = find_locked(m, file_name); x && x->path.empty()) {
+        x->removed = true;
+        x->references = 0;
+    }
+}
+
 std::u16string module_name(HMODULE module)
 {
     auto& m = modules();
@@ -202,6 +223,19 @@ HMODULE GetModuleHandleW(LPCWSTR name)
         return nullptr;
     }
     return x->handle;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name)
+{
+    auto& m = modules();
+    std::lock_guard guard(m.lock);
+    Module* x = find_locked(m, module);
+    if (x && name && !IS_INTRESOURCE(name) && x->references > 0)
+        for (const auto& e : x->exports)
+            if (e.first == name)
+                return e.second;
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
 }
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)

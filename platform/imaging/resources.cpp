@@ -1,10 +1,13 @@
 #include "platform/imaging/resources.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/handles.h"
 #include "platform/imaging/BmpLayout.h"
 #include "platform/imaging/bitmaps.h"
 
 #include <map>
+#include <vector>
 #include <mutex>
 
 namespace {
@@ -60,11 +63,35 @@ HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name)
     return imaging::make_bitmap(image, 24);
 }
 
-HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT)
+HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT flags)
 {
     if (type != IMAGE_BITMAP) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return LoadBitmapW(module, name);
+    if (!(flags & LR_LOADFROMFILE))
+        return LoadBitmapW(module, name);
+    if (IS_INTRESOURCE(name)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    std::vector<std::uint8_t> bytes;
+    bool ok = high == 0 && size != INVALID_FILE_SIZE && size <= (64u << 20);
+    if (ok) {
+        bytes.resize(size);
+        DWORD got = 0;
+        ok = size > 0 && ReadFile(file, bytes.data(), size, &got, nullptr) && got == size;
+    }
+    CloseHandle(file);
+    imaging::Image image;
+    if (!ok || !imaging::decode_bmp(bytes, imaging::max_picture_side, imaging::max_picture_side, image)) {
+        SetLastError(ERROR_BAD_FORMAT);
+        return nullptr;
+    }
+    return imaging::make_bitmap(image, 24);
 }

@@ -10,6 +10,8 @@
 #define IMAGE_BITMAP 0
 #define LR_DEFAULTCOLOR 0x0000u
 #define LR_CREATEDIBSECTION 0x2000u
+// The name is a device path of a BMP file.
+#define LR_LOADFROMFILE 0x0010u
 
 // Null, with the last error set, for a missing or unreadable bitmap. The
 // bitmap is a 24-bit DIB section whatever the flags ask.

@@ -23,6 +23,7 @@ struct Launcher {
     std::vector<LaunchRequest> requests;
     bool run { true };
     std::vector<std::string> opener { "xdg-open" };
+    std::vector<std::pair<std::u16string, std::vector<std::string>>> programs;
 
     Launcher()
     {
@@ -84,9 +85,18 @@ std::string document_path(const std::u16string& device_path, DWORD& error)
     return host_path(device_path);
 }
 
-std::vector<std::string> plan(const LaunchRequest& r, const std::vector<std::string>& opener, DWORD& error)
+std::vector<std::string> plan(const LaunchRequest& r, const std::vector<std::string>& opener,
+    const std::vector<std::pair<std::u16string, std::vector<std::string>>>& programs, DWORD& error)
 {
     error = ERROR_SUCCESS;
+    for (const auto& [path, host_command] : programs) {
+        if (equal_nocase(trimmed(r.file), path)) {
+            std::vector<std::string> command = host_command;
+            for (const auto& a : r.arguments)
+                command.push_back(to_host_utf8(a));
+            return command;
+        }
+    }
     if (!r.verb.empty() && !equal_nocase(r.verb, u"open")) {
         error = ERROR_NOT_SUPPORTED;
         return { };
@@ -143,14 +153,16 @@ bool launch(LaunchRequest request)
 {
     auto& l = launcher();
     std::vector<std::string> opener;
+    std::vector<std::pair<std::u16string, std::vector<std::string>>> programs;
     bool run = false;
     {
         std::lock_guard guard(l.lock);
         opener = l.opener;
+        programs = l.programs;
         run = l.run;
     }
     DWORD error = ERROR_SUCCESS;
-    request.command = plan(request, opener, error);
+    request.command = plan(request, opener, programs, error);
     std::vector<std::string> command = request.command;
     {
         std::lock_guard guard(l.lock);
@@ -185,6 +197,18 @@ void set_launching(bool run)
     auto& l = launcher();
     std::lock_guard guard(l.lock);
     l.run = run;
+}
+
+void register_program(const std::u16string& device_path, std::vector<std::string> host_command)
+{
+    auto& l = launcher();
+    std::lock_guard guard(l.lock);
+    for (auto& p : l.programs)
+        if (equal_nocase(p.first, device_path)) {
+            p.second = std::move(host_command);
+            return;
+        }
+    l.programs.emplace_back(device_path, std::move(host_command));
 }
 
 void set_opener(std::vector<std::string> opener)

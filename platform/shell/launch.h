@@ -3,7 +3,9 @@
 // is recorded for tests to read; when launching is on (the default, unless
 // HANDHELD_LAUNCH=record), documents and http(s) addresses are handed to the
 // opener program (HANDHELD_OPENER, else xdg-open) as one argument, by argument
-// vector, never through a command shell. Device paths become host paths.
+// vector, never through a command shell; programs of the layer itself (such
+// as the desktop's application manager) start with their argument vector.
+// Device paths become host paths.
 #pragma once
 
 #include "platform/core/types.h"
@@ -52,6 +54,9 @@ struct LaunchRequest {
     std::u16string parameters;
     std::u16string directory;
     int show { SW_SHOWNORMAL };
+    // For a program of the layer: its arguments, each one whole (no command
+    // line is joined or split).
+    std::vector<std::u16string> arguments;
     // The host command the request leads to; empty when it leads nowhere.
     std::vector<std::string> command;
 };
@@ -63,6 +68,9 @@ bool launch(LaunchRequest request);
 std::vector<LaunchRequest> launch_requests();
 void clear_launch_requests();
 void set_launching(bool run);
+// A program of the layer at a device path (matched case-blind): a request for
+// that file starts the host command with the request's arguments after it.
+void register_program(const std::u16string& device_path, std::vector<std::string> host_command);
 // The program (and leading arguments) that opens documents and addresses.
 void set_opener(std::vector<std::string> opener);
 

@@ -2,19 +2,38 @@
 // speaker is the sound as sox decodes it, its length comes from its own rate in
 // 64 bits, a new word cuts the last one off, a measure does not, and a sound
 // the library cannot play lasts 0 ms.
+#include "controls/Host.h"
+#include "controls/Library.h"
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/SoundLibrary.h"
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/core/wtext.h"
 #include "platform/host/Clock.h"
+#include "platform/host/DeviceProfile.h"
 #include "platform/testkit/Eventually.h"
 #include "platform/testkit/HostFiles.h"
+#include "vocab/Options.h"
+#include "vocab/Shell.h"
+#include "vocab/WordFile.h"
 #include "vocab/WordSound.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
+
+// The host services and the main window's part, which the sample files' road needs only in name.
+HINSTANCE GetAppInstance() { return GetModuleHandleW(nullptr); }
+HWND GetMainWindow() { return nullptr; }
+void AddWordFileItem(const WCHAR*, int) { }
+void RemoveWordFileItem(int) { }
+void RefreshSelectedWordFile() { }
+void RefreshStatsFromScores() { }
+void ExercisesToDoRefresh() { }
 
 namespace {
 
@@ -157,6 +176,62 @@ TEST_F(WordSound, ASoundThatCannotBePlayedLastsNothing)
     }
     host::advance_clock(1000);
     EXPECT_TRUE(Played().empty());
+}
+
+// The sample word files as the build makes them: every word text holds both
+// forms, every word's length is its sound's as Python's WAV reader sees it
+// through the independent reader, and the first word plays whole.
+TEST_F(WordSound, TheSampleWordFilesLastAsTheirSounds)
+{
+    host::set_program_path(u"\\Program Files\\Lexiphon\\Lexiphon.exe");
+    InitProgramFolder();
+    std::filesystem::create_directories(platform::host_path(GetProgramFolder()));
+    for (const char* name : { "Common Chinese", "Japanese" }) {
+        SCOPED_TRACE(name);
+        const std::string built = std::string(SV_VOCAB_DATA_DIR) + "/LXPN/" + name + ".xwf";
+        const std::u16string path = u"\\My Documents\\LXPN\\" + platform::from_host_utf8(name) + u".xwf";
+        std::filesystem::create_directories(std::filesystem::path(platform::host_path(path)).parent_path());
+        std::filesystem::copy_file(built, platform::host_path(path), std::filesystem::copy_options::overwrite_existing);
+        const std::string script = "import importlib.util, io, sys, wave\n"
+                                   "spec = importlib.util.spec_from_file_location('r', sys.argv[1])\n"
+                                   "r = importlib.util.module_from_spec(spec); spec.loader.exec_module(r)\n"
+                                   "for w in r.read_words(open(sys.argv[2], 'rb').read()):\n"
+                                   "    if not w[4]: print(-1, 0); continue\n"
+                                   "    f = wave.open(io.BytesIO(bytes.fromhex(w[4])))\n"
+                                   "    print(f.getnframes() * 1000 // f.getframerate(), f.getnframes())\n";
+        testkit::write_host_file(m_folder.file("durations.py"), script);
+        int code = -1;
+        std::istringstream expected(testkit::run_program("python3 " + m_folder.file("durations.py") + " '" SV_SOURCE_DIR
+                                                             "/vocab/tests/vocab_files.py' '" + built + "'",
+                                                         {}, &code));
+        ASSERT_EQ(code, 0);
+        ASSERT_NE(OpenWordFile(path.c_str()), nullptr);
+        int words = 0;
+        long long ms = 0, frames = 0, first_frames = -1;
+        while (expected >> ms >> frames) {
+            uint32_t duration = 0xDEAD;
+            WordRecord* record = LoadWordRecord(words, 0, &duration);
+            ASSERT_NE(record, nullptr) << words;
+            // Both forms are there, as the windows cut them.
+            std::u16string simplified = record->fields[0], traditional = record->fields[0];
+            KeepSimplifiedForm(simplified.data());
+            KeepTraditionalForm(traditional.data());
+            EXPECT_EQ(std::u16string(simplified.c_str()).size() + 1 + std::u16string(traditional.c_str()).size(),
+                      std::u16string(record->fields[0]).size()) << words;
+            EXPECT_EQ(CurrentWordHasSound(), ms >= 0 ? 1 : 0) << words;
+            EXPECT_EQ(static_cast<long long>(duration), ms >= 0 ? ms : 0xDEAD) << words;
+            if (first_frames < 0)
+                first_frames = frames;
+            ++words;
+        }
+        EXPECT_EQ(words, GetWordCount());
+        const size_t before = Played().size() / 2;
+        PlayWord(0);
+        ASSERT_TRUE(PlayUntil(before + static_cast<size_t>(first_frames)));
+        host::advance_clock(3000);
+        EXPECT_EQ(Played().size() / 2, before + static_cast<size_t>(first_frames));
+    }
+    ClearWordFiles();
 }
 
 }

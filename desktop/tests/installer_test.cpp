@@ -1,0 +1,276 @@
+// The installer's window walked the way a person does, headless: the four
+// steps, their buttons, the hover tooltips and the progress window.
+#include "desktop/tests/DesktopTestSupport.h"
+
+#include "desktop/Installer.h"
+#include "desktop/ProgressWindow.h"
+#include "desktop/Transfer.h"
+
+#include "platform/commctrl/progress.h"
+#include "platform/core/files.h"
+#include "platform/desktop/Connection.h"
+#include "platform/desktop/commdlg.h"
+#include "platform/host/Screen.h"
+#include "platform/testkit/TestClock.h"
+#include "platform/testkit/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using dtest::messages;
+namespace fs = std::filesystem;
+
+int g_exit_code = -1;
+void record_exit(int code) { g_exit_code = code; }
+
+void click(Button* b)
+{
+    SendMessageW(b->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(b->window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    testkit::pump();
+}
+
+bool blinking(int i) { return InstallerButton(i)->blinkPhase != 0; }
+bool enabled(int i) { return InstallerButton(i)->enabled != 0; }
+
+class InstallerTest : public dtest::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        dtest::DesktopTest::SetUp();
+        g_exit_code = -1;
+        SetInstallerExit(record_exit);
+        ASSERT_NE(InstallerCreate(GetAppInstance()), nullptr);
+        testkit::pump();
+    }
+    void TearDown() override
+    {
+        InstallerDestroy();
+        dtest::DesktopTest::TearDown();
+    }
+    std::string gb_dictionary()
+    {
+        int code = -1;
+        std::string bytes = testkit::run_program(
+            "iconv -f UTF-8 -t CP936 '" + std::string(SV_TESTS_DIR) + "/fixtures/cedict-sample.u8'", "", &code);
+        EXPECT_EQ(code, 0);
+        return bytes;
+    }
+};
+
+TEST_F(InstallerTest, TheWindowStartsWithLocateBlinkingAndLaterStepsDisabled)
+{
+    RECT r {};
+    GetWindowRect(InstallerWindow(), &r);
+    EXPECT_EQ(r.left, (host::Screen::instance().width() - 440) / 2);
+    EXPECT_EQ(r.top, 224);
+    EXPECT_EQ(r.right - r.left, 440);
+    EXPECT_EQ(r.bottom - r.top, 551);
+    EXPECT_TRUE(enabled(0) && blinking(0));
+    EXPECT_FALSE(enabled(1) || enabled(2));
+    EXPECT_TRUE(enabled(3));
+    EXPECT_FALSE(blinking(3));
+}
+
+TEST_F(InstallerTest, TheFourStepsConvertAndInstallTheDictionary)
+{
+    put_desktop_file(u"\\My Documents\\Downloads\\cedict.gb", gb_dictionary());
+    platform::desktop::OpenDialogScript dialogs;
+    dialogs.choose(u"\\My Documents\\Downloads\\cedict.gb");
+
+    click(InstallerButton(0));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].filters, (std::vector<std::u16string> { u"Simplified (GB) database (*.gb)", u"*.gb",
+                                              u"Traditional (Big5) database (*.b5)", u"*.b5", u"All Files (*.*)", u"*.*" }));
+    EXPECT_EQ(dialogs.shown()[0].default_extension, u"gb");
+    EXPECT_FALSE(enabled(0));
+    EXPECT_TRUE(enabled(1) && blinking(1));
+
+    click(InstallerButton(1));
+    std::string data = desktop_file(u"\\my documents\\downloads\\cedict.gb.dat");
+    ASSERT_TRUE(fs::exists(data));
+    EXPECT_FALSE(enabled(1));
+    EXPECT_TRUE(enabled(2) && blinking(2));
+    EXPECT_TRUE(IsWindowEnabled(InstallerWindow())) << "the progress window gave the window back";
+
+    click(InstallerButton(2));
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kDoneText });
+    std::string copy = device_file(std::string(dtest::kDictionaryFolder) + "/cedict.gb.dat");
+    EXPECT_EQ(testkit::read_host_file(copy), testkit::read_host_file(data));
+    EXPECT_FALSE(enabled(2));
+    EXPECT_TRUE(blinking(3));
+
+    click(InstallerButton(3));
+    EXPECT_EQ(g_exit_code, 0);
+}
+
+TEST_F(InstallerTest, OnlyTheDictionaryFileByItsOwnNameIsAccepted)
+{
+    platform::desktop::OpenDialogScript dialogs;
+    dialogs.choose(u"\\My Documents\\CEDICT.GB").cancel().choose(u"\\My Documents\\words.txt");
+    for (int i = 0; i < 3; ++i)
+        click(InstallerButton(0));
+    EXPECT_TRUE(enabled(0));
+    EXPECT_FALSE(enabled(1));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(dialogs.unused(), 0u);
+}
+
+TEST_F(InstallerTest, AZipFileAsksToBeUnzippedFirst)
+{
+    platform::desktop::OpenDialogScript dialogs;
+    dialogs.choose(u"\\My Documents\\cedict.ZIP");
+    click(InstallerButton(0));
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kUnzipText });
+    EXPECT_EQ(std::u16string(InstallerChosenPath()), u"\\my documents\\cedict.zip") << "the path is lower-cased";
+    EXPECT_TRUE(enabled(0));
+    EXPECT_FALSE(enabled(1));
+}
+
+TEST_F(InstallerTest, AFailedConversionOrTransferDoesNotMoveOn)
+{
+    put_desktop_file(u"\\dict\\cedict.b5", "a\r\n" + std::string(600, 'x') + "\r\n");
+    platform::desktop::OpenDialogScript dialogs;
+    dialogs.choose(u"\\dict\\cedict.b5");
+    click(InstallerButton(0));
+    click(InstallerButton(1));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(enabled(1)) << "Process stays for another try";
+    EXPECT_FALSE(enabled(2));
+
+    put_desktop_file(u"\\dict\\cedict.b5", "\xA4\xA4\r\n");
+    messages().clear();
+    click(InstallerButton(1));
+    ASSERT_TRUE(messages().empty());
+    ASSERT_TRUE(enabled(2));
+
+    platform::desktop::set_connection({ platform::desktop::Link::NoDevice, -1, -1 });
+    click(InstallerButton(2));
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kNoConnectionText });
+    EXPECT_TRUE(enabled(2)) << "Transfer stays available";
+    EXPECT_FALSE(blinking(3));
+
+    platform::desktop::set_connection({ });
+    messages().clear();
+    click(InstallerButton(2));
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kDoneText });
+    EXPECT_TRUE(fs::exists(device_file(std::string(dtest::kDictionaryFolder) + "/cedict.b5.dat")));
+}
+
+TEST_F(InstallerTest, TheCaptionsCloseButtonEndsTheProgram)
+{
+    RECT r {};
+    GetClientRect(InstallerWindow(), &r);
+    // The close button sits at the caption's right end.
+    SendMessageW(InstallerWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 8, 10));
+    SendMessageW(InstallerWindow(), WM_LBUTTONUP, 0, MAKELPARAM(r.right - 8, 10));
+    EXPECT_EQ(g_exit_code, 0);
+}
+
+class HoverTest : public InstallerTest {
+protected:
+    testkit::TestClock m_clock;
+
+    POINT centre(int i)
+    {
+        Button* b = InstallerButton(i);
+        return testkit::client_to_screen(b->window, b->width / 2, b->height / 2);
+    }
+    void move(POINT p) { testkit::stylus(host::InputEvent::Kind::PointerMove, p.x, p.y); }
+    HWND tooltip() { return testkit::find_window(u"PopupExplain", nullptr); }
+};
+
+TEST_F(HoverTest, RestingOnAButtonShowsItsExplanationAfterASecond)
+{
+    POINT p = centre(3);
+    move(p);
+    EXPECT_EQ(InstallerButton(3)->state, 1);
+    testkit::advance(900);
+    EXPECT_EQ(tooltip(), nullptr);
+    testkit::advance(200);
+    HWND tip = tooltip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    RECT r {};
+    GetWindowRect(tip, &r);
+    EXPECT_EQ(r.right, p.x) << "the tooltip's right edge is at the pointer";
+    EXPECT_EQ(r.bottom, p.y) << "and its bottom edge";
+
+    // Moving more than 5 pixels hides it and starts the wait again; this hover shows it once.
+    move({ p.x + 7, p.y });
+    testkit::advance(20);
+    EXPECT_EQ(tooltip(), nullptr);
+    testkit::advance(1200);
+    EXPECT_EQ(tooltip(), nullptr);
+
+    // Leaving the button ends the hover.
+    RECT b {};
+    GetWindowRect(InstallerButton(3)->window, &b);
+    move({ b.left - 30, b.top - 30 });
+    testkit::advance(20);
+    EXPECT_EQ(InstallerButton(3)->state, 0);
+    EXPECT_EQ(tooltip(), nullptr);
+
+    move(p);
+    testkit::advance(1100);
+    EXPECT_NE(tooltip(), nullptr) << "a new hover shows it again";
+}
+
+TEST_F(HoverTest, ADisabledButtonGetsNoHoverAndNoTooltip)
+{
+    move(centre(1));
+    testkit::advance(1500);
+    EXPECT_EQ(InstallerButton(1)->state, -1);
+    EXPECT_EQ(tooltip(), nullptr);
+}
+
+TEST_F(HoverTest, ATooltipNearTheTopLeftCornerIsPlacedAtThePointer)
+{
+    Button corner;
+    struct Destroy {
+        Button* b;
+        ~Destroy() { ButtonDestroy(b); }
+    } destroy { &corner };
+    ButtonCreate(&corner, GetMainWindow(), 0, 0, u"Corner", 12, nullptr, nullptr, u"A long explanation of the corner", -1);
+    // The installer's window is the owner; this button sits in its top-left corner.
+    MoveWindow(InstallerWindow(), 0, 0, 440, 551, TRUE);
+    testkit::pump();
+    POINT p = testkit::client_to_screen(corner.window, 3, 3);
+    move(p);
+    testkit::advance(1100);
+    HWND tip = tooltip();
+    ASSERT_NE(tip, nullptr);
+    RECT r {};
+    GetWindowRect(tip, &r);
+    EXPECT_EQ(r.left, p.x);
+    EXPECT_EQ(r.top, p.y);
+}
+
+TEST_F(InstallerTest, TheProgressWindowMovesItsBarAndHoldsItsOwner)
+{
+    ProgressWindow progress;
+    ProgressWindowCreate(&progress, InstallerWindow(), u"Converting Dictionary File....", 100);
+    EXPECT_FALSE(IsWindowEnabled(InstallerWindow()));
+    RECT r {};
+    GetWindowRect(progress.window, &r);
+    RECT owner {};
+    GetWindowRect(InstallerWindow(), &owner);
+    EXPECT_EQ(r.right - r.left, 290);
+    EXPECT_EQ(r.bottom - r.top, 125);
+    EXPECT_EQ(r.left - owner.left, (440 - 290) / 2);
+    EXPECT_EQ(r.top - owner.top, (551 - 125) / 2);
+    ProgressWindowStep(&progress, 50);
+    EXPECT_EQ(SendMessageW(progress.bar, PBM_GETPOS, 0, 0), 50);
+    ProgressWindow other;
+    ProgressWindowCreate(&other, InstallerWindow(), u"x", 400);
+    ProgressWindowStep(&other, 100);
+    EXPECT_EQ(SendMessageW(other.bar, PBM_GETPOS, 0, 0), 25);
+    ProgressWindowDestroy(&other);
+    ProgressWindowDestroy(&progress);
+    EXPECT_TRUE(IsWindowEnabled(InstallerWindow()));
+}
+
+}

@@ -1,0 +1,239 @@
+// Converting dictionary files and copying the data file to the connected
+// device, checked with outside programs: iconv makes the inputs, Python
+// reads the data file, cmp compares the copies.
+#include "desktop/tests/DesktopTestSupport.h"
+
+#include "desktop/Transfer.h"
+
+#include "platform/core/files.h"
+#include "platform/core/wtext.h"
+#include "platform/desktop/Connection.h"
+#include "platform/host/Clock.h"
+#include "platform/testkit/TestClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using dtest::messages;
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& name) { return std::string(SV_TESTS_DIR) + "/fixtures/" + name; }
+
+std::string run(const std::string& command, int* code = nullptr) { return testkit::run_program(command, "", code); }
+
+class TransferTest : public dtest::DesktopTest {
+protected:
+    // Converts the bytes put at the desktop path; the result of ConvertDictionary.
+    int convert(const std::u16string& path, const std::string& bytes)
+    {
+        put_desktop_file(path, bytes);
+        WCHAR buffer[MAX_PATH + 4];
+        platform::wcopy(buffer, MAX_PATH, path);
+        return ConvertDictionary(buffer);
+    }
+    std::string decoded(const std::u16string& data_path, int* code)
+    {
+        return run("python3 " + std::string(SV_TESTS_DIR) + "/read_data_file.py '" + desktop_file(data_path) + "'", code);
+    }
+};
+
+TEST_F(TransferTest, GbAndBig5FilesDecodeLineByLineAsTheirUtf8Source)
+{
+    struct Case {
+        const char* encoding;
+        const char16_t* name;
+        const char* source;
+    } cases[] = { { "CP936", u"cedict.gb", "cedict-sample.u8" }, { "CP950", u"cedict.b5", "cedict-sample-big5.u8" } };
+    for (auto [encoding, name, source_name] : cases) {
+        std::string source = testkit::read_host_file(fixture(source_name));
+        int code = -1;
+        std::string encoded = run(std::string("iconv -f UTF-8 -t ") + encoding + " '" + fixture(source_name) + "'", &code);
+        ASSERT_EQ(code, 0) << encoding;
+        // The same text with CR LF ends, as the dictionary files come.
+        std::string crlf;
+        for (char c : encoded)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        std::u16string path = std::u16string(u"\\My Documents\\") + name;
+        messages().clear();
+        ASSERT_EQ(convert(path, crlf), 1) << encoding;
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(platform::to_host_utf8(DataFilePath()), platform::to_host_utf8(path + u".dat"));
+        EXPECT_EQ(decoded(path + u".dat", &code), source) << encoding;
+        EXPECT_EQ(code, 0);
+    }
+}
+
+TEST_F(TransferTest, LineEndsOfEveryKindGiveTheSameDataFile)
+{
+    struct Case {
+        const char* name;
+        std::string input;
+    } cases[] = {
+        { "CR LF", "a\r\nbc\r\n" },
+        { "LF alone", "a\nbc\n" },
+        { "no last newline", "a\r\nbc" },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(convert(u"\\dict\\cedict.gb", c.input), 1) << c.name;
+        int code = -1;
+        EXPECT_EQ(decoded(u"\\dict\\cedict.gb.dat", &code), "a\nbc\n") << c.name;
+        EXPECT_EQ(code, 0) << c.name;
+    }
+    EXPECT_EQ(testkit::read_host_file(desktop_file(u"\\dict\\cedict.gb.dat")).size(), 4u + 2 * 3 + 2 * 4);
+}
+
+TEST_F(TransferTest, ALineOverTheBoundIsReportedAndNoDataFileIsLeft)
+{
+    std::string input = "a\r\n" + std::string(500, 'x') + "\r\nb\r\n";
+    EXPECT_EQ(convert(u"\\dict\\long.gb", input), 0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find(u"Line 2 "), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(desktop_file(u"\\dict\\long.gb.dat")));
+}
+
+TEST_F(TransferTest, AMissingInputIsReported)
+{
+    WCHAR buffer[MAX_PATH + 4];
+    platform::wcopy(buffer, MAX_PATH, u"\\nowhere\\cedict.gb");
+    EXPECT_EQ(ConvertDictionary(buffer), 0);
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kOpenFailedText });
+}
+
+TEST_F(TransferTest, AnUnwritableDataFileIsReported)
+{
+    put_desktop_file(u"\\unwritable\\cedict.gb", "a\r\n");
+    // A folder in the data file's place cannot be replaced by a file.
+    fs::create_directories(desktop_file(u"\\unwritable") + "/cedict.gb.dat");
+    WCHAR buffer[MAX_PATH + 4];
+    platform::wcopy(buffer, MAX_PATH, u"\\unwritable\\cedict.gb");
+    EXPECT_EQ(ConvertDictionary(buffer), 0);
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kWriteFailedText });
+}
+
+std::string pattern(size_t size)
+{
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    return s;
+}
+
+TEST_F(TransferTest, CopiesOfSizesAroundTheBlockAreWhole)
+{
+    for (size_t size : { 0u, 1u, 10239u, 10240u, 10241u, 20480u, 30721u }) {
+        put_desktop_file(u"\\dict\\file.dat", pattern(size));
+        ASSERT_EQ(UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//morvane's chinese dictionary//cedict.gb.dat"), 1) << size;
+        int code = -1;
+        run("cmp \"" + desktop_file(u"\\dict\\file.dat") + "\" \"" + device_file(std::string(dtest::kDictionaryFolder) + "/cedict.gb.dat") + "\"", &code);
+        EXPECT_EQ(code, 0) << size;
+        EXPECT_FALSE(fs::exists(device_file(std::string(dtest::kDictionaryFolder) + "/cedict.gb.dat.part"))) << size;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+struct FailureCase {
+    const char* name;
+    platform::desktop::ConnectionSettings settings;
+    const WCHAR* message;
+    bool partial_left; // a dropped link leaves the part it wrote under its own name
+};
+
+TEST_F(TransferTest, AFailedCopyIsReportedAndLeavesNoFileUnderTheDictionarysName)
+{
+    using platform::desktop::Link;
+    const FailureCase cases[] = {
+        { "no device", { Link::NoDevice, -1, -1 }, kNoConnectionText, false },
+        { "link drops mid-copy", { Link::Connected, 15000, -1 }, kCopyFailedText, true },
+        { "link drops in the remainder", { Link::Connected, 20481, -1 }, kCopyFailedText, true },
+        { "device storage full", { Link::Connected, -1, 10240 }, kCopyFailedText, false },
+    };
+    std::string target = device_file(std::string(dtest::kDictionaryFolder) + "/cedict.gb.dat");
+    put_desktop_file(u"\\dict\\file.dat", pattern(25000));
+    for (const auto& c : cases) {
+        messages().clear();
+        platform::desktop::set_connection(c.settings);
+        EXPECT_EQ(UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//morvane's chinese dictionary//cedict.gb.dat"), 0) << c.name;
+        EXPECT_EQ(messages(), std::vector<std::u16string> { c.message }) << c.name;
+        EXPECT_FALSE(fs::exists(target)) << c.name;
+        EXPECT_EQ(fs::exists(target + ".part"), c.partial_left) << c.name;
+    }
+    // Once the link is back, the next attempt replaces what was left.
+    platform::desktop::set_connection({ });
+    EXPECT_EQ(UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//morvane's chinese dictionary//cedict.gb.dat"), 1);
+    EXPECT_EQ(testkit::read_host_file(target), pattern(25000));
+    EXPECT_FALSE(fs::exists(target + ".part"));
+}
+
+TEST_F(TransferTest, AMissingDeviceFolderIsTheDeviceError)
+{
+    put_desktop_file(u"\\dict\\file.dat", "x");
+    EXPECT_EQ(UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//nowhere//cedict.gb.dat"), 0);
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kDeviceErrorText });
+}
+
+TEST_F(TransferTest, WithoutTheRemoteApiLibraryTheDeviceIsNotConnected)
+{
+    platform::desktop::set_remote_api_installed(false);
+    LoadRapi();
+    EXPECT_FALSE(RapiLoaded());
+    put_desktop_file(u"\\dict\\file.dat", "x");
+    EXPECT_EQ(UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//morvane's chinese dictionary//x.dat"), 0);
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kNoConnectionText });
+    platform::desktop::set_remote_api_installed(true);
+    LoadRapi();
+    EXPECT_TRUE(RapiLoaded());
+}
+
+TEST_F(TransferTest, AConnectionThatNeverAnswersGivesUpAfterFiveSeconds)
+{
+    put_desktop_file(u"\\dict\\file.dat", "x");
+    platform::desktop::set_connection({ platform::desktop::Link::NeverAnswers, -1, -1 });
+    testkit::TestClock clock;
+    std::atomic<bool> done { false };
+    std::uint64_t start = host::clock_ms();
+    std::thread time_passes([&] {
+        while (!done) {
+            host::advance_clock(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    int result = UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//morvane's chinese dictionary//x.dat");
+    std::uint64_t waited = host::clock_ms() - start;
+    done = true;
+    time_passes.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(waited, 5000u);
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kNoConnectionText });
+}
+
+}
+
+namespace {
+
+class SampleDictionaryTest : public TransferTest { };
+
+TEST_F(SampleDictionaryTest, BothEditionsConvertWholeAndReachTheDevice)
+{
+    for (const char16_t* name : { u"cedict.gb", u"cedict.b5" }) {
+        std::string file = std::string(SV_CEDICT_DIR) + "/" + platform::to_host_utf8(name);
+        std::u16string path = std::u16string(u"\\My Documents\\") + name;
+        messages().clear();
+        ASSERT_EQ(convert(path, testkit::read_host_file(file)), 1) << file;
+        int code = -1;
+        std::string lines = decoded(path + u".dat", &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(lines == testkit::read_host_file(file + ".u8")) << file << " decodes to its UTF-8 text";
+        std::u16string device = std::u16string(kDeviceFolder) + name + u".dat";
+        ASSERT_EQ(UploadFile(GetMainWindow(), DataFilePath(), device.c_str()), 1);
+        run("cmp \"" + desktop_file(path + u".dat") + "\" \"" + device_file(std::string(dtest::kDictionaryFolder) + "/" + platform::to_host_utf8(name) + ".dat") + "\"", &code);
+        EXPECT_EQ(code, 0) << file;
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
+}
