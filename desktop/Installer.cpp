@@ -30,6 +30,7 @@ Button g_buttons[4];
 WCHAR g_path[MAX_PATH + 4];
 WCHAR g_title[MAX_PATH];
 void (*g_exit)(int) = [](int code) { std::exit(code); };
+RECT g_stepRects[4];
 
 constexpr int kWidth = 440;
 constexpr int kHeight = 551;
@@ -113,6 +114,7 @@ void RenderStepsPanel(HDC dc)
         RECT r { 20, top, 380, top };
         DrawTextW(dc, kStepTexts[i], -1, &r, DT_WORDBREAK | DT_CALCRECT);
         RECT drawn { 20, top, 380, r.bottom };
+        g_stepRects[i] = r;
         SetTextColor(dc, 0xC00000);
         DrawTextW(dc, kStepTexts[i], -1, &drawn, DT_WORDBREAK);
         WCHAR number[8];
@@ -279,3 +281,4 @@ const WCHAR* InstallerChosenPath() { return g_path; }
 const WCHAR* InstallerChosenTitle() { return g_title; }
 void SetInstallerExit(void (*exit_now)(int)) { g_exit = exit_now; }
 HWND InstallerWindow() { return g_window; }
+const RECT* InstallerStepRects() { return g_stepRects; }

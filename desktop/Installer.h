@@ -23,6 +23,8 @@ void OnExit();
 // The four buttons: 0 Locate, 1 Process, 2 Transfer, 3 Exit.
 Button* InstallerButton(int index);
 HWND InstallerWindow();
+// Where the four step texts were measured in the steps panel.
+const RECT* InstallerStepRects();
 const WCHAR* InstallerChosenPath();
 const WCHAR* InstallerChosenTitle();
 // How the program ends at once (Exit, the caption's close button); tests put

@@ -2,7 +2,7 @@
 # Under a virtual display: the installer opens its window on a desktop of
 # 1024x768, and its four steps, clicked with xdotool, convert the sample
 # dictionary and copy the data file to the connected device (compared with
-# cmp); a screenshot shows the steps panel's blue.
+# cmp); screenshots show the steps panel's blue and a button's tooltip.
 #   installer-under-xvfb.sh PROGRAM DESKTOP_FOLDER
 set -u
 program="$1"
@@ -41,6 +41,16 @@ import -window "$window" "$work/shot.png" || { echo "no screenshot"; exit 1; }
 blue=$(convert "$work/shot.png" -fill black +opaque "rgb(0,0,192)" -fill white -opaque "rgb(0,0,192)" -format "%[fx:mean*w*h]" info:)
 echo "steps panel blue pixels: $blue"
 [ "${blue%.*}" -gt 200 ] || { echo "the window does not show the steps"; exit 1; }
+
+# Resting the mouse on Exit shows its explanation in a pale yellow tooltip.
+xdotool mousemove --window "$window" $((292 + 372 + 18)) $((224 + 518 + 12))
+sleep 0.3
+xdotool mousemove --window "$window" $((292 + 372 + 19)) $((224 + 518 + 12))
+sleep 1.8
+import -window "$window" "$work/tip.png" || { echo "no screenshot"; exit 1; }
+pale=$(convert "$work/tip.png" -fill black +opaque "rgb(255,255,230)" -fill white -opaque "rgb(255,255,230)" -format "%[fx:mean*w*h]" info:)
+echo "tooltip pixels: $pale"
+[ "${pale%.*}" -gt 300 ] || { echo "no tooltip on the Exit button"; exit 1; }
 
 click 75 304
 sleep 0.5

@@ -8,6 +8,7 @@
 
 #include "platform/commctrl/progress.h"
 #include "platform/core/files.h"
+#include "platform/core/wtext.h"
 #include "platform/desktop/Connection.h"
 #include "platform/desktop/commdlg.h"
 #include "platform/host/Screen.h"
@@ -271,6 +272,37 @@ TEST_F(InstallerTest, TheProgressWindowMovesItsBarAndHoldsItsOwner)
     ProgressWindowDestroy(&other);
     ProgressWindowDestroy(&progress);
     EXPECT_TRUE(IsWindowEnabled(InstallerWindow()));
+}
+
+}
+
+namespace {
+
+// Every text of the window fits where it is drawn: the step texts in the
+// panel above their buttons, the progress texts in their window.
+TEST_F(InstallerTest, TextsFitTheirPlaces)
+{
+    const RECT* steps = InstallerStepRects();
+    const int panel_top = 138;
+    const int buttons[3] = { 304, 390, 476 };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_LE(steps[i].right, 380) << "step " << i + 1;
+        EXPECT_LE(steps[i].bottom, 419) << "step " << i + 1;
+        if (i > 0) {
+            EXPECT_LT(panel_top + steps[i].bottom, buttons[i - 1]) << "step " << i + 1 << " ends above its button";
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(InstallerButton(i)->rect.right, 440 - 2) << "button " << i;
+
+    HDC dc = GetDC(InstallerWindow());
+    HFONT font = CreateLibraryFont(12, u"Tahoma", 1);
+    HGDIOBJ old = SelectObject(dc, font);
+    for (const WCHAR* text : { u"Converting Dictionary File....", u"Transfering dictionary file...." })
+        EXPECT_LT(20 + TextWidth(dc, text), 290 - 2) << platform::to_host_utf8(text);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(InstallerWindow(), dc);
 }
 
 }

@@ -63,9 +63,24 @@ bool double_byte_code_page(UINT cp) { return cp == 936 || cp == 950; }
 // MB_ERR_INVALID_CHARS.
 bool decode_double_byte(UINT cp, DWORD flags, std::string_view input, std::u16string& result)
 {
-    iconv_t cd = ::iconv_open("UTF-16LE", cp == 936 ? "CP936" : "CP950");
+    // Opening a converter costs more than most lines; each thread keeps its two.
+    struct Converters {
+        iconv_t gb { reinterpret_cast<iconv_t>(-1) };
+        iconv_t big5 { reinterpret_cast<iconv_t>(-1) };
+        ~Converters()
+        {
+            for (iconv_t c : { gb, big5 })
+                if (c != reinterpret_cast<iconv_t>(-1))
+                    ::iconv_close(c);
+        }
+    };
+    thread_local Converters converters;
+    iconv_t& cd = cp == 936 ? converters.gb : converters.big5;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        cd = ::iconv_open("UTF-16LE", cp == 936 ? "CP936" : "CP950");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out(input.size() * 2 + 4, '\0');
     char* in_p = const_cast<char*>(input.data());
     size_t in_left = input.size();
@@ -100,7 +115,6 @@ bool decode_double_byte(UINT cp, DWORD flags, std::string_view input, std::u16st
         --in_left;
         ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    ::iconv_close(cd);
     if (!ok)
         return false;
     size_t bytes = out.size() - out_left;

@@ -1,6 +1,7 @@
 // The desktop's common open dialog. Tests answer it by script
 // (OpenDialogScript); a run of a program answers it from HANDHELD_OPEN_FILE
-// (a device path) when that is set; otherwise it is cancelled.
+// (a device path) when that is set; otherwise the layer draws it: the
+// folder's folders and the files of the chosen type, a name, Open and Cancel.
 #pragma once
 
 #include "platform/core/types.h"

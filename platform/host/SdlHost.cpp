@@ -1,5 +1,6 @@
 #include "platform/host/SdlHost.h"
 
+#include "platform/host/DeviceProfile.h"
 #include "platform/host/Input.h"
 #include "platform/host/Screen.h"
 
@@ -239,7 +240,8 @@ void SdlHost::run()
                     }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (stylus_down)
+                    // The desktop's mouse hovers; a stylus in the air gives nothing.
+                    if (stylus_down || profile().kind == DeviceKind::Desktop)
                         deliver_pointer(InputEvent::Kind::PointerMove, e.motion.x, e.motion.y, m_zoom);
                     break;
                 case SDL_MOUSEBUTTONUP:

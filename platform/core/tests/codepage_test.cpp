@@ -50,6 +50,58 @@ TEST(CodePage, Windows1252BothWaysAgreesWithIconv)
     }
 }
 
+// Python's own codecs are the reference for the Chinese code pages' common
+// characters: every hanzi of GB2312's area in 936, Big5's frequent ones in 950.
+TEST(CodePage, ChineseCodePagesAgreeWithPython)
+{
+    struct Case {
+        UINT cp;
+        const char* codec;
+        int lead_from, lead_to, trail_from, trail_to;
+    } cases[] = { { 936, "gbk", 0xB0, 0xF7, 0xA1, 0xFE }, { 950, "cp950", 0xA4, 0xC5, 0xA1, 0xFE },
+        { 950, "cp950", 0xA4, 0xC6, 0x40, 0x7E } };
+    for (const auto& c : cases) {
+        std::string bytes = "ascii ";
+        for (int lead = c.lead_from; lead <= c.lead_to; ++lead)
+            for (int trail = c.trail_from; trail <= c.trail_to; ++trail) {
+                bytes += static_cast<char>(lead);
+                bytes += static_cast<char>(trail);
+            }
+        // Pairs the codec has no character for are left out, by Python itself.
+        std::string script = std::string("import sys\nd=sys.stdin.buffer.read()\nout=[]\n")
+            + "out.append(d[:6].decode())\n"
+            + "for i in range(6,len(d),2):\n"
+            + "  try: out.append(d[i:i+2].decode('" + c.codec + "'))\n"
+            + "  except UnicodeDecodeError: pass\n"
+            + "sys.stdout.buffer.write(''.join(out).encode('utf-16-le'))\n";
+        std::string kept_script = std::string("import sys\nd=sys.stdin.buffer.read()\nout=[d[:6]]\n")
+            + "for i in range(6,len(d),2):\n"
+            + "  try: d[i:i+2].decode('" + c.codec + "'); out.append(d[i:i+2])\n"
+            + "  except UnicodeDecodeError: pass\n"
+            + "sys.stdout.buffer.write(b''.join(out))\n";
+        int rc = -1;
+        std::string kept = testkit::run_program("python3 -c \"" + kept_script + "\"", bytes, &rc);
+        ASSERT_EQ(rc, 0);
+        std::u16string reference = testkit::from_utf16le(testkit::run_program("python3 -c \"" + script + "\"", bytes, &rc));
+        ASSERT_EQ(rc, 0);
+        ASSERT_GT(reference.size(), 2000u);
+        EXPECT_EQ(to_wide(c.cp, kept), reference) << c.codec;
+    }
+}
+
+TEST(CodePage, ChineseBytesWithoutACharacter)
+{
+    // A lead byte cut off at the end, and a pair GBK does not assign.
+    EXPECT_EQ(to_wide(936, "a\xD6"), u"a\uFFFD");
+    EXPECT_EQ(to_wide(950, "\xA4\xA4\xFF"), u"\u4E2D\uFFFD");
+    WCHAR out[8];
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, "a\xD6", 2, out, 8), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    EXPECT_EQ(MultiByteToWideChar(950, 0, "\xA4\xA4\xA4\xE5", 4, out, 1), 0) << "a buffer too small";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
 TEST(CodePage, UnitsWithoutAnAnsiFormBecomeTheDefault)
 {
     BOOL used = FALSE;
