@@ -32,7 +32,7 @@ programs=(
     "controls-gallery-hanzi|controls-gallery-hanzi|tools/controls-gallery/controls-gallery-hanzi|the trainers' control library, the character trainer's build"
     "controls-gallery-desktop|controls-gallery-desktop|tools/controls-gallery/controls-gallery-desktop|the control library's desktop build, on the desktop device|desktop"
     "nubaro|Nubaro|weather/Nubaro|the weather viewer, against the fixture weather service started with it||Nubaro|stations.dat search_stations.dat settings.dat"
-    "lexiphon|lexiphon_device|vocab/Lexiphon|the audio vocabulary trainer, on the sample word files||Lexiphon"
+    "lexiphon|lexiphon_device|vocab/Lexiphon|the audio vocabulary trainer, on the sample word files||Lexiphon|mlxp.opt wfi.lxp data"
     "qorbainstaller|QorbaInstaller|desktop/QorbaInstaller|the dictionary installer, on a desktop with the device connected|desktop"
     "setuplauncher|SetupLauncher|desktop/SetupLauncher|the setup launcher: the device programs to the connected device|desktop"
 )
@@ -130,6 +130,10 @@ else
     fi
     cp -a "$stash/." "$used/$program/"
     rm -rf "$stash"
+fi
+# A program's own files built beside the device folder (Lexiphon's pictures, sounds and help page).
+if [ -d "$build/program-folders/$program_folder" ]; then
+    cp -a "$build/program-folders/$program_folder/." "$used/$program/"
 fi
 echo "device folder: $used"
 

@@ -21,7 +21,7 @@ int ShowFileDialog(int mode, OPENFILENAMEW* record)
 {
     if (HMODULE library = LoadLibraryW(u"tgetfile.dll")) {
         int result = 0;
-        if (auto entry = reinterpret_cast<TGetFile>(GetProcAddressW(library, u"tGetFile")))
+        if (auto entry = reinterpret_cast<TGetFile>(GetProcAddress(library, "tGetFile")))
             result = entry(mode, record);
         FreeLibrary(library);
         return result;

@@ -54,6 +54,8 @@ constexpr int kTitleUnits = 100;
 // A cabinet the shell does not finish with in this time no longer holds the start up.
 constexpr DWORD kCabinetWaitMs = 60000;
 constexpr const WCHAR* kCabinetKey = u"Software\\Lexiphon\\Cabinets";
+constexpr const WCHAR* kIndexDamaged = u"The word-file index was damaged. It was kept as wfi.lxp.old; the word files "
+                                       u"of \\My Documents\\LXPN are listed again.\n\n";
 
 enum { kFind, kReviewWords, kWordMC, kMeaningMC, kListeningMC, kGridSearch, kButtonCount };
 
@@ -105,8 +107,7 @@ uint32_t CheckIndexBeforeReading()
     std::string bytes = ReadWholeFile(path, 4 + kEntryBytes * 100000u);
     if (bytes.size() < 4) {
         if (!bytes.empty() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            g_startProblems += u"The word-file index was damaged. It was kept as wfi.lxp.old; the word files of "
-                               u"\\My Documents\\LXPN are listed again.\n\n";
+            g_startProblems += kIndexDamaged;
         if (!bytes.empty())
             platform::write_file_atomically(path + u".old", bytes);
         return 0;
@@ -116,8 +117,7 @@ uint32_t CheckIndexBeforeReading()
         count |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
     if (bytes.size() != 4 + static_cast<uint64_t>(kEntryBytes) * count) {
         platform::write_file_atomically(path + u".old", bytes);
-        g_startProblems += u"The word-file index was damaged. It was kept as wfi.lxp.old; the word files of "
-                           u"\\My Documents\\LXPN are listed again.\n\n";
+        g_startProblems += kIndexDamaged;
         return 0;
     }
     return count;
@@ -774,13 +774,12 @@ void DrawMainBackground(HDC dc, int width, int height)
     RECT r { 0, 0, width, height };
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     HPEN pen = CreatePen(PS_SOLID, 1, kLightGrey);
-    HGDIOBJ old = SelectObject(dc, pen);
+    SelectObject(dc, pen);
     for (int y = 0; y <= height; y += 2) {
         MoveToEx(dc, 0, y, nullptr);
         LineTo(dc, width, y);
     }
     SelectObject(dc, GetStockObject(BLACK_PEN));
-    (void)old;
     DeleteObject(pen);
 }
 
