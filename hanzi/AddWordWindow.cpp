@@ -261,6 +261,9 @@ void OpenAddWordWindow()
     ButtonCreate(&g_add, g_window, 151, 197, u"Add Word", 11, nullptr, OnAdd,
         u"Click to add the selected word to the Learning List", -1, 0);
     ButtonEnable(&g_add, 0);
+    // Our face draws the caption a little wider than the device's: the button stays inside the window.
+    if (RECT client {}; GetClientRect(g_window, &client) && 151 + g_add.width > client.right)
+        MoveWindow(ButtonGetWindow(&g_add), client.right - g_add.width, 197, g_add.width, g_add.height, TRUE);
     ButtonCreate(&g_close, g_window, 151, 239, u"Close", 11, nullptr, OnClose, u"Click to exit the AddWord window", -1, 0);
     ButtonCreate(&g_search, g_window, 156, 23, u"Search", 11, nullptr, OnSearch, u"Click to search for kanji", -1, 0);
     ButtonEnable(&g_search, 0);
