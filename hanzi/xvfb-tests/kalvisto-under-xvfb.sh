@@ -2,7 +2,10 @@
 # Under a virtual display: Kalvisto starts in its window on a copy of the
 # device folder for people, shows the learning list of the generated data
 # (a screenshot holds the navy of the characters and the panels' blue), opens
-# the Review window with a tap on "Review List", and ends.
+# the Review window with a tap on "Review List", closes it, opens the stroke
+# practice with "Stroke Order", and traces the first character stroke by
+# stroke with xdotool drags until the judge calls it complete (its Restart
+# button, greyed while practising, turns navy), and ends.
 #   kalvisto-under-xvfb.sh PROGRAM DEVICE_FOLDER
 set -u
 program="$1"
@@ -39,6 +42,36 @@ after=$(count "$work/review.png" "rgb(0,0,128)")
 echo "review window: navy pixels $after"
 # The character drawn large is far more navy than the list's small ones.
 [ "${after%.*}" -gt "$(( ${navy%.*} + 500 ))" ] || { echo "the Review window did not open"; exit 1; }
+# "Close" at (8, 241) of the Review window, which stands where the main window does.
+xdotool mousemove --window "$window" 30 278 click 1
+sleep 1
+# "Stroke Order" at (126, 241), then " Practice" at (146, 63) of the practice window.
+xdotool mousemove --window "$window" 170 278 click 1
+sleep 2
+xdotool mousemove --window "$window" 180 100 click 1
+sleep 1
+# Restart at (146, 89): the navy of its caption when enabled.
+restart() {
+    import -window "$window" -crop 80x22+146+115 +repage "$work/restart.png" && count "$work/restart.png" "rgb(0,0,128)"
+}
+before=$(restart)
+here=$(dirname "$0")
+python3 "$here/trace_path.py" "$work/device/Program Files/Kalvisto/chars.dat" 1 10 36 "$window" >"$work/strokes.txt" \
+    || { echo "no strokes for the character"; exit 1; }
+while read -r stroke; do
+    # shellcheck disable=SC2086
+    xdotool $stroke
+done <"$work/strokes.txt"
+sleep 2
+after=$(restart)
+echo "restart button: navy pixels $before while practising, $after after the strokes"
+import -window "$window" "$work/practice.png"
+[ "${before%.*}" -lt 5 ] && [ "${after%.*}" -gt 20 ] || {
+    echo "the judge did not call the character complete"
+    if [ -n "${SV_XVFB_SHOTS:-}" ]; then cp "$work"/*.png "$SV_XVFB_SHOTS"/; fi
+    exit 1
+}
+if [ -n "${SV_XVFB_SHOTS:-}" ]; then cp "$work"/*.png "$SV_XVFB_SHOTS"/; fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
-echo "Kalvisto showed its main window and its Review window"
+echo "Kalvisto showed its main window and its Review window, and a character traced in practice was complete"
