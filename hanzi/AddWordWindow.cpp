@@ -39,14 +39,6 @@ CharRecord g_record;
 std::int32_t g_scores[kScoreSlots];
 bool g_chosen;
 
-void DrawFitted(HDC dc, int x, int y, const WCHAR* text, int length, int width)
-{
-    WCHAR buffer[128] {};
-    std::memcpy(buffer, text, sizeof(WCHAR) * static_cast<size_t>(length < 127 ? length : 127));
-    FitTextToWidth(dc, width, buffer);
-    TextOutW(dc, x, y, buffer, static_cast<int>(platform::wlen(buffer)));
-}
-
 void PaintDetails(HDC dc)
 {
     HFONT bold = CreateLibraryFont(11, u"Arial", 1);
@@ -54,8 +46,8 @@ void PaintDetails(HDC dc)
     SetBkMode(dc, TRANSPARENT);
     if (g_chosen) {
         SetTextColor(dc, 0x808080);
-        DrawFitted(dc, 16, 22, g_record.meaning, g_record.meaningLength, 110);
-        DrawFitted(dc, 16, 50, g_record.pinyin, g_record.pinyinLength, 110);
+        DrawFittedText(dc, 16, 22, g_record.meaning, g_record.meaningLength, 110);
+        DrawFittedText(dc, 16, 50, g_record.pinyin, g_record.pinyinLength, 110);
     }
     SetTextColor(dc, g_chosen ? 0x800000 : kLightGrey);
     TextOutW(dc, 10, 8, u"Meaning:", 8);

@@ -440,6 +440,9 @@ std::vector<std::string> sample_sounds()
     std::vector<std::string> sounds;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SV_DEVICE_DIR)) {
         const std::string ext = entry.path().extension().string();
+        // The character trainer's interface sounds are clicks, not sample sounds.
+        if (entry.path().string().find("/Program Files/Kalvisto/") != std::string::npos)
+            continue;
         if (entry.is_regular_file() && (ext == ".wav" || ext == ".mp3" || ext == ".ogg" || ext == ".mpc"))
             sounds.push_back(entry.path().lexically_relative(SV_DEVICE_DIR).string());
     }
