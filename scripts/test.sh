@@ -23,7 +23,7 @@ ctest --output-on-failure --parallel "$(nproc)" --no-tests=error
 # The threaded parts (wave output devices, the player, encoders sharing their
 # tables, the message queues and cross-thread sends, menus and menu bars, the
 # scheduler, the HTTP transfers and requests, the standard controls (beside the window layer's tests), the ringtone maker's player and
-# conversion threads, the class library's dialogs ended from workers, the weather viewer's download worker and its status callbacks) once more under ThreadSanitizer,
+# conversion threads, the class library's dialogs ended from workers, the weather viewer's download worker and its status callbacks, the character trainer's stroke animation) once more under ThreadSanitizer,
 # in a build of their own that makes only their tests.
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_TSAN=ON -DSV_SANITIZE=OFF
@@ -33,8 +33,8 @@ for dir in platform/audio audio platform/user platform/shell platform/net base r
   # The window tests need the whole program built; the first build has run them.
   ctest --test-dir "$tsan/$dir" --output-on-failure --parallel "$(nproc)" --no-tests=error --label-exclude xvfb
 done
-# The character trainer's windows with worker threads (the stroke animation).
-ctest --test-dir "$tsan/hanzi" --output-on-failure --parallel "$(nproc)" --no-tests=error -R 'PracticeTest\.'
+# The character trainer's windows with worker threads (the stroke animations of practice and review).
+ctest --test-dir "$tsan/hanzi" --output-on-failure --parallel "$(nproc)" --no-tests=error -R 'PracticeTest\.|Review\.'
 
 if wait "$fuzz_pid"; then
     sed -n '/^fuzzing /,$p' "$fuzz_log"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/windef.h"
+#include "platform/testkit/UiTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace htest {
 
-class HanziTest : public ::testing::Test {
+class HanziTest : public testkit::UiTest {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;

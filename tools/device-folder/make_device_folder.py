@@ -4,6 +4,7 @@ a few short audio files of every kind the program reads.
 
     make_device_folder.py program --out DEVICE --lang DIR --help-documents DIR [--skin NAME=FILE]...
     make_device_folder.py sounds  --out DEVICE --mp3-encode EXE
+    make_device_folder.py kalvisto --out DEVICE --data DIR --controls DIR --help-documents DIR
 
 "program" (re)writes DEVICE/Program Files/Sarvello from the build's skins
 (default, dialogs, alternative: skins/<folder>/<name>.skin, the dialogs skin
@@ -13,6 +14,8 @@ name one of the help documents. "sounds" (re)writes the sample folders
 oggenc, mpcenc and the suite's own MP3 encoder. Both parts write into a
 temporary folder beside the target and rename it into place, so an interrupted
 run leaves the old folder whole. The outputs are the same on every run.
+"kalvisto" (re)writes DEVICE/Program Files/Kalvisto: the character trainer's
+data files, the control library's files and its help pages.
 """
 
 import argparse
@@ -23,6 +26,7 @@ import sys
 import tempfile
 
 PROGRAM = os.path.join("Program Files", "Sarvello")
+KALVISTO = os.path.join("Program Files", "Kalvisto")
 SOURCES = os.path.join("My Documents", "Ringtone sources")
 CARD = os.path.join("Storage Card", "Music")
 
@@ -95,6 +99,18 @@ def write_program(args):
                 shutil.copyfile(source, os.path.join(folder, document))
 
     replace_folder(os.path.join(args.out, PROGRAM), fill)
+
+
+def write_kalvisto(args):
+    def fill(folder):
+        for name in ("chars.dat", "rref.dat", "clist.dat"):
+            shutil.copyfile(os.path.join(args.data, name), os.path.join(folder, name))
+        for name in ("ag.dll", "picmain.dll"):
+            shutil.copyfile(os.path.join(args.controls, name), os.path.join(folder, name))
+        shutil.copytree(os.path.join(args.controls, "res"), os.path.join(folder, "res"))
+        shutil.copytree(args.help, os.path.join(folder, "help"))
+
+    replace_folder(os.path.join(args.out, KALVISTO), fill)
 
 
 # A short tune, a note list per channel: (note, seconds).
@@ -181,9 +197,17 @@ def main():
     sounds.add_argument("--out", required=True)
     sounds.add_argument("--mp3-encode", dest="mp3_encode", required=True)
     sounds.add_argument("--stamp")
+    kalvisto = parts.add_parser("kalvisto")
+    kalvisto.add_argument("--out", required=True)
+    kalvisto.add_argument("--data", required=True)
+    kalvisto.add_argument("--controls", required=True)
+    kalvisto.add_argument("--help-documents", dest="help", required=True)
+    kalvisto.add_argument("--stamp")
     args = parser.parse_args()
     if args.part == "program":
         write_program(args)
+    elif args.part == "kalvisto":
+        write_kalvisto(args)
     else:
         for tool in ("sox", "espeak-ng", "oggenc", "mpcenc"):
             if not shutil.which(tool):
