@@ -279,9 +279,13 @@ void RenderFeedback()
                               : FeedbackText { u"Click 'Next' to proceed.", 0xc00000, 60, 0 };
         break;
     case 2:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-        t[1] = FeedbackText { g.sequence ? u"Click 'Close' to progress to next exercise." : u"Exercise Complete.", 0xc00000,
-            62, 0 };
+        // In a sequence the hint fills the line alone: after "Correct!" it would not fit.
+        if (g.sequence) {
+            t[0] = FeedbackText { u"Click 'Close' to progress to next exercise.", 0xc00000, 0, 0 };
+        } else {
+            t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
+            t[1] = FeedbackText { u"Exercise Complete.", 0xc00000, 62, 0 };
+        }
         break;
     case 3:
         t[0] = FeedbackText { u"Click 'Close' to proceed.", 0xc00000, 0, 0 };

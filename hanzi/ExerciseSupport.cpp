@@ -114,26 +114,27 @@ int FeedbackTextX(HDC dc, const FeedbackText* texts, int i)
     return x;
 }
 
-void RenderFeedbackLine(HDC dc, int width, int height, int px, const FeedbackText* texts, int count)
+HFONT FitFeedbackLine(HDC dc, int width, int& px, const FeedbackText* texts, int count)
 {
-    DrawRuledBackground(dc, 0, 0, width, height, 1);
-    // The line's face where its texts fit, a pixel smaller at a time where they would not.
-    HFONT font = nullptr;
-    HGDIOBJ old = nullptr;
     for (;; --px) {
-        font = CreateLibraryFont(px, u"Tahoma", 1);
+        HFONT font = CreateLibraryFont(px, u"Tahoma", 1);
         HGDIOBJ previous = SelectObject(dc, font);
-        if (!old)
-            old = previous;
         int right = 0;
         for (int i = 0; i < count; ++i)
             if (texts[i].text)
                 right = std::max(right, FeedbackTextX(dc, texts, i) + TextWidth(dc, texts[i].text));
+        SelectObject(dc, previous);
         if (right <= width || px <= 8)
-            break;
-        SelectObject(dc, old);
+            return font;
         DeleteObject(font);
     }
+}
+
+void RenderFeedbackLine(HDC dc, int width, int height, int px, const FeedbackText* texts, int count)
+{
+    DrawRuledBackground(dc, 0, 0, width, height, 1);
+    HFONT font = FitFeedbackLine(dc, width, px, texts, count);
+    HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < count; ++i) {
         if (!texts[i].text)

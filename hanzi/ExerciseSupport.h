@@ -37,6 +37,9 @@ struct FeedbackText {
 };
 // Where text i of a line stands in the dc's font.
 int FeedbackTextX(HDC dc, const FeedbackText* texts, int i);
+// The line's bold "Tahoma" where its texts fit in the width: px, a pixel smaller at a time
+// where they would not (px tells the size taken).
+HFONT FitFeedbackLine(HDC dc, int width, int& px, const FeedbackText* texts, int count);
 // Ruled background and the texts in a "Tahoma" bold face of the pixel height, transparent.
 void RenderFeedbackLine(HDC dc, int width, int height, int px, const FeedbackText* texts, int count);
 void DrawPlainText(HDC dc, int x, int y, const WCHAR* text);

@@ -473,9 +473,15 @@ void OpenStrokePractice()
     if (!g.window)
         return;
     g.stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    for (int i = 0; i < kButtonCount; ++i) {
+    // The bottom row left to right; a button stands after its neighbour where the face makes
+    // the neighbour's caption wider than its place allows for.
+    int row_right = 0;
+    for (int i : { kStrokes, kAnimate, kPractice, kRestart, kPrevious, kNext, kClose }) {
         const ButtonSpec& b = kButtons[i];
-        g.made[i] = ButtonCreate(B(i), g.window, b.x, b.y, b.caption, 11, nullptr, b.release, b.explanation, -1, 0) != nullptr;
+        const int x = b.y == 239 ? std::max(b.x, row_right + 3) : b.x;
+        g.made[i] = ButtonCreate(B(i), g.window, x, b.y, b.caption, 11, nullptr, b.release, b.explanation, -1, 0) != nullptr;
+        if (g.made[i] && b.y == 239)
+            row_right = static_cast<int>(B(i)->rect.right);
     }
     Hold(kStrokes);
     ButtonEnable(B(kPrevious), 0);
