@@ -25,35 +25,53 @@ for i in $(seq 1 900); do
     sleep 0.1
 done
 if [ -z "$window" ]; then echo "no Kalvisto window"; cat "$work/out.txt"; exit 1; fi
-sleep 2
 count() {
     convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:mean*w*h]" info:
 }
-import -window "$window" "$work/main.png" || { echo "no screenshot"; exit 1; }
-navy=$(count "$work/main.png" "rgb(0,0,128)")
-blue=$(count "$work/main.png" "rgb(0,0,192)")
+# Looks again every half second, up to a minute (a sanitizer build on a busy machine is slow): true once "$@" holds.
+until_true() {
+    for i in $(seq 1 120); do
+        "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+main_shown() {
+    import -window "$window" "$work/main.png" || return 1
+    navy=$(count "$work/main.png" "rgb(0,0,128)")
+    blue=$(count "$work/main.png" "rgb(0,0,192)")
+    [ "${navy%.*}" -gt 200 ] && [ "${blue%.*}" -gt 100 ]
+}
+until_true main_shown || { echo "the main window does not show the learning list and panels"; exit 1; }
 echo "main window: navy pixels $navy, label blue pixels $blue"
-[ "${navy%.*}" -gt 200 ] && [ "${blue%.*}" -gt 100 ] || { echo "the main window does not show the learning list and panels"; exit 1; }
 # "Review List" at (126, 193) of the main window, below the 26-pixel top bar.
 xdotool mousemove --window "$window" 170 230 click 1
-sleep 2
-import -window "$window" "$work/review.png" || { echo "no screenshot"; exit 1; }
-after=$(count "$work/review.png" "rgb(0,0,128)")
-echo "review window: navy pixels $after"
 # The character drawn large is far more navy than the list's small ones.
-[ "${after%.*}" -gt "$(( ${navy%.*} + 500 ))" ] || { echo "the Review window did not open"; exit 1; }
+review_shown() {
+    import -window "$window" "$work/review.png" || return 1
+    after=$(count "$work/review.png" "rgb(0,0,128)")
+    [ "${after%.*}" -gt "$(( ${navy%.*} + 500 ))" ]
+}
+until_true review_shown || { echo "the Review window did not open"; exit 1; }
+echo "review window: navy pixels $after"
 # "Close" at (8, 241) of the Review window, which stands where the main window does.
 xdotool mousemove --window "$window" 30 278 click 1
-sleep 1
+until_true main_shown || { echo "the Review window did not close"; exit 1; }
 # "Stroke Order" at (126, 241), then " Practice" at (146, 63) of the practice window.
 xdotool mousemove --window "$window" 170 278 click 1
-sleep 2
-xdotool mousemove --window "$window" 180 100 click 1
-sleep 1
 # Restart at (146, 89): the navy of its caption when enabled.
 restart() {
     import -window "$window" -crop 80x22+146+115 +repage "$work/restart.png" && count "$work/restart.png" "rgb(0,0,128)"
 }
+# The practice window's Strokes button at (146, 11), held pressed: its caption in blue.
+practice_shown() {
+    import -window "$window" -crop 80x22+146+37 +repage "$work/strokes.png" || return 1
+    n=$(count "$work/strokes.png" "rgb(0,0,192)")
+    [ "${n%.*}" -gt 20 ]
+}
+until_true practice_shown || { echo "the stroke practice did not open"; exit 1; }
+xdotool mousemove --window "$window" 180 100 click 1
+sleep 1
 before=$(restart)
 here=$(dirname "$0")
 python3 "$here/trace_path.py" "$work/device/Program Files/Kalvisto/chars.dat" 1 10 36 "$window" >"$work/strokes.txt" \
@@ -62,8 +80,11 @@ while read -r stroke; do
     # shellcheck disable=SC2086
     xdotool $stroke
 done <"$work/strokes.txt"
-sleep 2
-after=$(restart)
+complete() {
+    after=$(restart)
+    [ "${after%.*}" -gt 20 ]
+}
+until_true complete
 echo "restart button: navy pixels $before while practising, $after after the strokes"
 import -window "$window" "$work/practice.png"
 [ "${before%.*}" -lt 5 ] && [ "${after%.*}" -gt 20 ] || {
