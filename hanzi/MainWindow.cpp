@@ -112,15 +112,6 @@ void PaintStatistics(HDC dc)
     DeleteObject(regular);
 }
 
-// A text of the record cut to the width with "..".
-void DrawFitted(HDC dc, int x, int y, const WCHAR* text, int length, int width)
-{
-    WCHAR buffer[128] {};
-    std::memcpy(buffer, text, sizeof(WCHAR) * static_cast<size_t>(length < 127 ? length : 127));
-    FitTextToWidth(dc, width, buffer);
-    TextOutW(dc, x, y, buffer, static_cast<int>(platform::wlen(buffer)));
-}
-
 void PaintDetails(HDC dc)
 {
     HFONT bold = CreateLibraryFont(11, u"Arial", 1);
@@ -133,8 +124,8 @@ void PaintDetails(HDC dc)
     bool shown = g_shown != -1;
     if (shown && g_shownRecord.meaningLength > 0) {
         SetTextColor(dc, 0x808080);
-        DrawFitted(dc, 14, 19, g_shownRecord.meaning, g_shownRecord.meaningLength, 130);
-        DrawFitted(dc, 14, 47, g_shownRecord.pinyin, g_shownRecord.pinyinLength, 130);
+        DrawFittedText(dc, 14, 19, g_shownRecord.meaning, g_shownRecord.meaningLength, 130);
+        DrawFittedText(dc, 14, 47, g_shownRecord.pinyin, g_shownRecord.pinyinLength, 130);
     }
     DrawExerciseCells(dc, 13, 81, kCellsWidth, g_shownScores, shown);
     SelectObject(dc, old);
@@ -294,6 +285,14 @@ int GetDoAllState() { return g_doAll; }
 int GetOpenExerciseType() { return g_openExercise; }
 HWND GetMainMenuBar() { return g_menuBar; }
 int GetShownPosition() { return g_shown; }
+
+void DrawFittedText(HDC dc, int x, int y, const WCHAR* text, int length, int width)
+{
+    WCHAR buffer[128] {};
+    std::memcpy(buffer, text, sizeof(WCHAR) * static_cast<size_t>(length < 0 ? 0 : length < 127 ? length : 127));
+    FitTextToWidth(dc, width, buffer);
+    TextOutW(dc, x, y, buffer, static_cast<int>(platform::wlen(buffer)));
+}
 
 void DrawExerciseCells(HDC dc, int x, int y, int width, const std::int32_t* scores, bool shown)
 {

@@ -47,6 +47,8 @@ void EnableAboutMenu(int flag);
 // Ctrl+Q is left to the default handling. True when the message was used.
 bool TranslateMainAccelerator(const MSG& msg);
 
+// A record's text of that length cut to the width with "..".
+void DrawFittedText(HDC dc, int x, int y, const WCHAR* text, int length, int width);
 // The five exercise cells of a score record in a width x 16 strip at (x, y):
 // a grey cell for each exercise done, its colour for each to do.
 void DrawExerciseCells(HDC dc, int x, int y, int width, const std::int32_t* scores, bool shown);

@@ -194,3 +194,26 @@ TEST_F(ChoiceTest, Pictures)
     TapRight();
     htest::expect_golden("pinyin_choice", RECT { 0, 0, 240, 320 });
 }
+
+// An order table that offers nothing but the one learning-list character: the distractor draws
+// give up instead of looping for ever, and the rows they could not fill take no answer.
+TEST_F(ChoiceTest, TooFewCandidatesLeaveRowsEmptyInsteadOfLoopingForEver)
+{
+    LoadData({ 1 });
+    std::string clist = htest::le32({ 1001, 0, 0 });
+    for (int k = 1; k <= 1001; ++k)
+        clist += htest::le32({ 1 });
+    Put("clist.dat", clist);
+    LoadCharacterList();
+    OpenMeaningChoice(0);
+    testkit::pump();
+    ASSERT_NE(Window(), nullptr);
+    int empty = 0;
+    for (int row = 0; row < 5; ++row)
+        empty += GetChoiceRowText(row).empty();
+    EXPECT_EQ(empty, 4);
+    TapWrong();
+    EXPECT_EQ(htest::read_scores_with_python(ScoresPath()), "") << "an empty row is no answer";
+    TapRight();
+    EXPECT_EQ(htest::read_scores_with_python(ScoresPath()), "1 0=1\n");
+}

@@ -338,3 +338,29 @@ TEST_F(PracticeTest, Pictures)
     testkit::stylus(Kind::PointerUp, kCanvasX + strokes[0][0].x, kCanvasY + strokes[0][0].y);
     htest::expect_golden("practice_feedback", RECT { 0, 0, 240, 320 });
 }
+
+// Two strokes from one start, the later of only two points: its number moves along what it has
+// (its last point) instead of reading a third point it lacks.
+TEST_F(PracticeTest, ShortStrokeLabelMovesAlongItsOwnPoints)
+{
+    LoadData();
+    GetPracticeStrokes().strokes = {
+        { { 40, 40, 0 }, { 60, 40, 0 }, { 80, 40, 0 }, { 100, 40, 0 } },
+        { { 40, 40, 0 }, { 40, 60, 0 } },
+    };
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 130, 130);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DrawCharacterStrokes(nullptr, dc, 0xc00000, 6, 1, 0, 1, 0, -1);
+    // The second number's circle (radius 5, pen 0x000080) stands 2.15 x 20 = 43 pixels down.
+    int circle = 0;
+    for (int y = 78; y <= 94; ++y)
+        for (int x = 34; x <= 46; ++x)
+            circle += GetPixel(dc, x, y) == 0x000080u;
+    EXPECT_GT(circle, 10);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}

@@ -188,3 +188,34 @@ TEST_F(StrokeOrderTest, Picture)
     TapDisplay(Start(4, 1));
     htest::expect_golden("stroke_order", RECT { 0, 0, 240, 320 });
 }
+
+// Two strokes from one start, the later of only two points: its number moves along what it has
+// (its last point) instead of reading a third point it lacks.
+TEST_F(StrokeOrderTest, ShortStrokeLabelMovesAlongItsOwnPoints)
+{
+    LoadData({ 1 });
+    CloseCharDatabase();
+    std::string record(kCharRecordSize, '\0');
+    record[0] = static_cast<char>(0x4e8c & 0xff);
+    record[1] = static_cast<char>(0x4e8c >> 8);
+    const std::string block = htest::le32({ 4 * 19, 2, 3, 100, 100, 0, 150, 100, 0, 200, 100, 0, 2, 100, 100, 0, 100, 180, 0 });
+    std::string chars = htest::le32({ 8, 8 + kCharRecordSize + 8 }) + std::string(kCharRecordSize, '\0') + htest::le32({ 8, 0 });
+    Put("chars.dat", chars + record + block);
+    Put("clist.dat", htest::le32({ 1, 0, 0, 1 }));
+    LoadCharacterList();
+    Put("llist.dat", htest::le32({ 1, 1 }));
+    LoadLearningList();
+    OpenStrokeOrderExercise(0);
+    testkit::pump();
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_EQ(Strokes(1), 2);
+    TapDisplay(Start(1, 0));
+    TapDisplay(Start(1, 1));
+    ASSERT_EQ(GetScoreRecord(1)[3], 1);
+    // Start (52, 52), its last point (52, 95): the label moves 1.95 times that way, to (52, 135).
+    int circle = 0;
+    for (int y = 128; y <= 142; ++y)
+        for (int x = 45; x <= 59; ++x)
+            circle += htest::screen_pixel(kDisplayX + x, kDisplayY + y) == 0x000080u;
+    EXPECT_GT(circle, 10);
+}

@@ -196,3 +196,34 @@ TEST_F(TonesTest, AutoprogressAfterARightAnswer)
     testkit::pump();
     EXPECT_NE(GetTonesTarget(), first);
 }
+
+// A reading longer than its row: cut to the row, its tone digit kept, and still judged right.
+TEST_F(TonesTest, OverlongReadingIsCutToItsRowKeepingItsTone)
+{
+    LoadData({ 1 });
+    CloseCharDatabase();
+    const std::u16string pinyin = u"abcdefghijklmn3, b2";
+    std::string record(kCharRecordSize, '\0');
+    record[0] = static_cast<char>(0x4e8c & 0xff);
+    record[1] = static_cast<char>(0x4e8c >> 8);
+    record[182] = static_cast<char>(pinyin.size());
+    for (std::size_t i = 0; i < pinyin.size(); ++i)
+        record[184 + 2 * i] = static_cast<char>(pinyin[i]);
+    std::string chars = htest::le32({ 8, 8 + kCharRecordSize + 8 }) + std::string(kCharRecordSize, '\0') + htest::le32({ 8, 0 });
+    Put("chars.dat", chars + record + htest::le32({ 8, 0 }));
+    Put("clist.dat", htest::le32({ 1, 0, 0, 1 }));
+    LoadCharacterList();
+    Put("llist.dat", htest::le32({ 1, 1 }));
+    LoadLearningList();
+    SetOption(kOptionAutoprogress + 2, 0);
+    OpenTonesExercise(0);
+    testkit::pump();
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_EQ(GetTonesReadingCount(), 2);
+    EXPECT_EQ(GetTonesReading(0), u"abcdefgh3");
+    EXPECT_EQ(GetTonesReading(1), u"b2");
+    Choose(0, 3);
+    Choose(1, 2);
+    Press(u"Enter Answer");
+    EXPECT_EQ(GetScoreRecord(1)[2], 1);
+}
