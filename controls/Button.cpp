@@ -9,12 +9,15 @@ HMODULE g_buttonModule;
 HWND g_buttonHost;
 HDC g_buttonFaces[2]; // normal strip, alternate strip
 
+// One cell of the face strip per look: normal, pressed, held, disabled, inactive.
 #if CONTROLS_DESKTOP
 constexpr int kCellWidth = 34;
 constexpr int kMiddle = 14;
+constexpr COLORREF kPressedColour = kBlue;
 #else
 constexpr int kCellWidth = 30;
 constexpr int kMiddle = 10;
+constexpr COLORREF kPressedColour = kNavy;
 #endif
 
 struct Look {
@@ -24,27 +27,15 @@ struct Look {
 
 Look LookOf(const Button* b)
 {
-#if CONTROLS_DESKTOP
     if (!b->active)
-        return { 136, 0xebebeb };
+        return { 4 * kCellWidth, 0xebebeb };
     if (!b->enabled)
-        return { 102, 0xe1e1e1 };
+        return { 3 * kCellWidth, 0xe1e1e1 };
     if (b->state == 2 || b->state == -1)
-        return { 68, kBlue };
+        return { 2 * kCellWidth, kBlue };
     if (b->state == 1)
-        return { 34, kBlue };
+        return { kCellWidth, kPressedColour };
     return { 0, kNavy };
-#else
-    if (!b->active)
-        return { 120, 0xebebeb };
-    if (!b->enabled)
-        return { 90, 0xe1e1e1 };
-    if (b->state == 2 || b->state == -1)
-        return { 60, kBlue };
-    if (b->state == 1)
-        return { 30, kNavy };
-    return { 0, kNavy };
-#endif
 }
 
 void Render(Button* b)

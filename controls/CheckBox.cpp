@@ -141,25 +141,11 @@ CheckBox* CheckBoxCreate(CheckBox* c, HWND parent, HDC background, const WCHAR* 
     if (background) {
         BitBlt(c->memoryDC, 0, 0, c->width, c->height, background, x, y, SRCCOPY);
     } else {
-        PatBlt(c->memoryDC, 0, 0, c->width, c->height, WHITENESS);
-        HPEN pen = CreatePen(PS_SOLID, 1, 0xdcdcdc);
-        HGDIOBJ old = SelectObject(c->memoryDC, pen);
-        for (int ly = line_phase; ly <= c->height; ly += 2) {
-            MoveToEx(c->memoryDC, 0, ly, nullptr);
-            LineTo(c->memoryDC, c->width, ly);
-        }
-        SelectObject(c->memoryDC, old);
-        DeleteObject(pen);
+        DrawRuledBackground(c->memoryDC, 0, 0, c->width, c->height, 1, line_phase);
     }
     c->window = CreateWindowExW(0, u"CBCW", u"", 0x44000000, x, y, c->width, c->height, parent,
         reinterpret_cast<HMENU>(c), GetAppInstance(), nullptr);
-    if (!c->window)
-        return c;
-    SetWindowLongW(c->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(c));
-    MoveWindow(c->window, x, y, c->width, c->height, FALSE);
-    UpdateWindow(c->window);
-    ShowWindow(c->window, SW_SHOW);
-    return c;
+    return ShowCreatedControl(c, x, y);
 }
 
 void CheckBoxDestroy(CheckBox* c)
@@ -167,15 +153,7 @@ void CheckBoxDestroy(CheckBox* c)
     if (!c)
         return;
     FreeText(c->caption);
-    if (c->window)
-        DestroyWindow(c->window);
-    if (c->memoryDC)
-        DeleteDC(c->memoryDC);
-    if (c->bitmap)
-        DeleteObject(c->bitmap);
-    c->window = nullptr;
-    c->memoryDC = nullptr;
-    c->bitmap = nullptr;
+    DestroySurfaceWindow(c);
 }
 
 HWND CheckBoxGetWindow(CheckBox* c) { return c ? c->window : nullptr; }

@@ -114,15 +114,7 @@ void ExerciseCounterDestroy(ExerciseCounter* c)
     if (!c)
         return;
     BfcDestroy(&c->box);
-    if (c->window)
-        DestroyWindow(c->window);
-    if (c->memoryDC)
-        DeleteDC(c->memoryDC);
-    if (c->bitmap)
-        DeleteObject(c->bitmap);
-    c->window = nullptr;
-    c->memoryDC = nullptr;
-    c->bitmap = nullptr;
+    DestroySurfaceWindow(c);
 }
 
 LRESULT ExerciseCounterWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

@@ -43,15 +43,7 @@ void FrameWindowDestroy(FrameWindow* f)
     if (!f)
         return;
     FreeText(f->title);
-    if (f->window)
-        DestroyWindow(f->window);
-    if (f->bitmap)
-        DeleteObject(f->bitmap);
-    if (f->memoryDC)
-        DeleteDC(f->memoryDC);
-    f->window = nullptr;
-    f->bitmap = nullptr;
-    f->memoryDC = nullptr;
+    DestroySurfaceWindow(f);
 }
 
 void FrameWindowSetActive(FrameWindow* f, int flag)

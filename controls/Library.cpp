@@ -143,12 +143,12 @@ void PlayUiSound(int n)
     sndPlaySoundW(path, SND_ASYNC);
 }
 
-void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active)
+void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active, int phase)
 {
     PatBlt(dc, x, y, width, height, WHITENESS);
     HPEN pen = CreatePen(PS_SOLID, 1, active ? 0xdcdcdc : 0xf0f0f0);
     HGDIOBJ old = SelectObject(dc, pen);
-    for (int r = y; r <= y + height; r += 2)
+    for (int r = y + phase; r <= y + height; r += 2)
         Line(dc, x, r, x + width, r);
     SelectObject(dc, GetStockObject(BLACK_PEN));
     (void)old;

@@ -26,7 +26,8 @@ void InitProgramFolder();
 const WCHAR* GetProgramFolder();
 void PlayUiSound(int n);
 
-void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active);
+// White with a grey rule on every second row, the first rule phase rows down.
+void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active, int phase = 0);
 void DrawWindowFrame3D(HWND window, HDC dc, int inactive);
 void DrawLabel(HDC dc, int x, int y, const WCHAR* text, int px, int font_class, int enabled);
 void PumpMessages();
@@ -62,3 +63,29 @@ template<class Record>
 Record* RecordFromUserData(HWND window) { return reinterpret_cast<Record*>(GetWindowLongW(window, GWL_USERDATA)); }
 template<class Record>
 Record* RecordFromId(HWND window) { return reinterpret_cast<Record*>(GetWindowLongW(window, GWL_ID)); }
+// A control just created: its record in the user data, placed, painted and shown.
+template<class Record>
+Record* ShowCreatedControl(Record* r, int x, int y)
+{
+    if (!r->window)
+        return r;
+    SetWindowLongW(r->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
+    MoveWindow(r->window, x, y, r->width, r->height, FALSE);
+    UpdateWindow(r->window);
+    ShowWindow(r->window, SW_SHOW);
+    return r;
+}
+// The window of a record and its drawing surface gone, the handles cleared.
+template<class Record>
+void DestroySurfaceWindow(Record* r)
+{
+    if (r->window)
+        DestroyWindow(r->window);
+    if (r->memoryDC)
+        DeleteDC(r->memoryDC);
+    if (r->bitmap)
+        DeleteObject(r->bitmap);
+    r->window = nullptr;
+    r->memoryDC = nullptr;
+    r->bitmap = nullptr;
+}

@@ -95,27 +95,14 @@ RadioButton* RadioButtonCreate(RadioButton* r, HWND parent, HDC background, cons
     if (background) {
         BitBlt(r->memoryDC, 0, 0, r->width, r->height, background, x, y, SRCCOPY);
     } else {
-        PatBlt(r->memoryDC, 0, 0, r->width, r->height, WHITENESS);
-        if (line_flag) {
-            HPEN pen = CreatePen(PS_SOLID, 1, 0xdcdcdc);
-            HGDIOBJ old = SelectObject(r->memoryDC, pen);
-            for (int ly = 1; ly <= r->height; ly += 2) {
-                MoveToEx(r->memoryDC, 0, ly, nullptr);
-                LineTo(r->memoryDC, r->width, ly);
-            }
-            SelectObject(r->memoryDC, old);
-            DeleteObject(pen);
-        }
+        if (line_flag)
+            DrawRuledBackground(r->memoryDC, 0, 0, r->width, r->height, 1, 1);
+        else
+            PatBlt(r->memoryDC, 0, 0, r->width, r->height, WHITENESS);
     }
     r->window = CreateWindowExW(0, u"RBCW", u"", 0x44000000, x, y, r->width, r->height, parent,
         reinterpret_cast<HMENU>(r), GetAppInstance(), nullptr);
-    if (!r->window)
-        return r;
-    SetWindowLongW(r->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
-    MoveWindow(r->window, x, y, r->width, r->height, FALSE);
-    UpdateWindow(r->window);
-    ShowWindow(r->window, SW_SHOW);
-    return r;
+    return ShowCreatedControl(r, x, y);
 }
 
 void RadioButtonDestroy(RadioButton* r)
@@ -123,15 +110,7 @@ void RadioButtonDestroy(RadioButton* r)
     if (!r)
         return;
     FreeText(r->caption);
-    if (r->window)
-        DestroyWindow(r->window);
-    if (r->memoryDC)
-        DeleteDC(r->memoryDC);
-    if (r->bitmap)
-        DeleteObject(r->bitmap);
-    r->window = nullptr;
-    r->memoryDC = nullptr;
-    r->bitmap = nullptr;
+    DestroySurfaceWindow(r);
 }
 
 void RadioButtonSetChecked(RadioButton* r, int checked)

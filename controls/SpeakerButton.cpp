@@ -66,18 +66,9 @@ void SpeakerButtonDestroy(SpeakerButton* s)
 {
     if (!s)
         return;
-    if (s->window) {
-        if (s->playing)
-            KillTimer(s->window, reinterpret_cast<UINT_PTR>(s) + kSpeakerPlayingTimer);
-        DestroyWindow(s->window);
-    }
-    if (s->memoryDC)
-        DeleteDC(s->memoryDC);
-    if (s->bitmap)
-        DeleteObject(s->bitmap);
-    s->window = nullptr;
-    s->memoryDC = nullptr;
-    s->bitmap = nullptr;
+    if (s->window && s->playing)
+        KillTimer(s->window, reinterpret_cast<UINT_PTR>(s) + kSpeakerPlayingTimer);
+    DestroySurfaceWindow(s);
 }
 
 void SpeakerButtonEnable(SpeakerButton* s, int flag)

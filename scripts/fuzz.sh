@@ -9,9 +9,8 @@
 # the seeds the build made; an input that crashes, hangs, leaks or trips a
 # sanitizer is kept in DIR/findings/<target>/ and the script fails. Replay one
 # with build/fuzz/fuzz/<target>/fuzz_<target> FILE.
-# --ci: the check of CI: a fresh corpus in a temporary folder, and the whole
-# project built with clang too (so that it keeps building there), whose
-# encoder no-float checks are run.
+# --ci: the check of CI: a fresh corpus in a temporary folder, and the
+# encoder's no-float checks on its clang objects.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
@@ -43,7 +42,8 @@ fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSV_SANITIZE=ON -DSV_FUZZ=ON -DSV_TESTS=$([ "$ci" -eq 1 ] && echo ON || echo OFF) >/dev/null
 if [ "$ci" -eq 1 ]; then
-    cmake --build "$build" --parallel "$jobs" --target all fuzz
+    # What the fuzz targets need is most of the project; the tests are left to the other passes.
+    cmake --build "$build" --parallel "$jobs" --target fuzz audio_encoder mp3enc_float_canary_sse mp3enc_float_canary_x87
     ctest --test-dir "$build/audio/encoder" --output-on-failure -R 'float' --no-tests=error
 else
     cmake --build "$build" --parallel "$jobs" --target fuzz

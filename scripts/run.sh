@@ -23,6 +23,7 @@ usage() {
 # name | build target | executable in the build tree | what it is
 programs=(
     "sarvello|Sarvello|ringtone/Sarvello|the ringtone maker"
+    "kalvisto|Kalvisto|hanzi/Kalvisto|the Chinese character trainer"
     "control-gallery|control-gallery|tools/control-gallery/control-gallery|every control of the ringtone maker's skin engine on one form"
     "platform-gallery|platform-gallery|tools/platform-gallery/platform-gallery|the platform's own controls and dialogs, page by page"
     "controls-gallery-vocab|controls-gallery-vocab|tools/controls-gallery/controls-gallery-vocab|the trainers' control library, the vocabulary trainer's build"
@@ -103,15 +104,23 @@ cmake --build "$build" --parallel "$(nproc)" --target "$target" device_folder
 made="$build/device"
 used="$build/device-in-use"
 program="Program Files/Sarvello"
+kept=(Settings.xml)
+if [ "$program_name" = kalvisto ]; then
+    program="Program Files/Kalvisto"
+    # What the trainer writes: its learning list, scores, settings and character list.
+    kept=(llist.dat scores.dat kvsc.opt clist.dat)
+fi
 if [ ! -d "$used" ]; then
     cp -a "$made" "$used.new"
     mv "$used.new" "$used"
 else
     rm -rf "$used/$program.new"
     cp -a "$made/$program" "$used/$program.new"
-    if [ -f "$used/$program/Settings.xml" ]; then
-        cp -p "$used/$program/Settings.xml" "$used/$program.new/"
-    fi
+    for file in "${kept[@]}"; do
+        if [ -f "$used/$program/$file" ]; then
+            cp -p "$used/$program/$file" "$used/$program.new/"
+        fi
+    done
     rm -rf "$used/$program"
     mv "$used/$program.new" "$used/$program"
 fi

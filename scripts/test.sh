@@ -5,9 +5,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="$root/build/asan"
 
-# The fuzz check (scripts/fuzz.sh --ci: the whole project built with clang, and
-# every fuzz target run a short while) goes on beside the passes below, in a
-# process group of its own so that it ends with this script; its report comes last.
+# The fuzz check (scripts/fuzz.sh --ci: the fuzz targets built with clang, the
+# encoder's no-float checks on clang's objects, every target run a short while)
+# goes on beside the passes below, in a process group of its own so that it ends
+# with this script; its report comes last.
 fuzz_log="$root/build/fuzz-ci.log"
 mkdir -p "$root/build"
 setsid "$root/scripts/fuzz.sh" --ci --seconds 20 --jobs "$(( ($(nproc) + 1) / 2 ))" >"$fuzz_log" 2>&1 &

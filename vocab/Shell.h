@@ -10,3 +10,9 @@ void RemoveWordFileItem(int n);
 void RefreshSelectedWordFile();
 void RefreshStatsFromScores();
 void ExercisesToDoRefresh();
+
+// The application mode of the main window: 0 no word file, 1 ready, 2 an
+// exercise or review window open, 3 the manager or the review options, 4 About.
+int GetAppMode();
+// Every pop-up window of the program calls this when it closes.
+void RestoreAppMode();

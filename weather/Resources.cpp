@@ -6,10 +6,15 @@
 #include "platform/imaging/resources.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/shell/menubar.h"
+#include "platform/shell/taskbar.h"
+#include "platform/commctrl/treeview.h"
+#include "platform/user/menus.h"
+#include "platform/user/scroll.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/edit.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/strings.h"
+#include "weather/Bitmaps.h"
 #include "weather/DlgDownload.h"
 
 #include <mutex>
@@ -77,6 +82,200 @@ platform::DialogTemplate AboutDialog()
     return d;
 }
 
+constexpr WORD IDC_STATIC = 0xFFFF;
+constexpr DWORD k_button = k_child | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD k_pushRadio = k_child | WS_TABSTOP | BS_AUTORADIOBUTTON | BS_PUSHLIKE;
+constexpr DWORD k_check = k_child | WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr DWORD k_label = k_child | SS_LEFT;
+// The station dialogs and the settings dialogs cover the screen and lay themselves out.
+constexpr DWORD k_fullScreen = WS_POPUP | WS_VISIBLE;
+
+platform::DialogTemplate PreferencesDialog()
+{
+    auto d = Dialog(113, 130, k_fullScreen, u"Preferences");
+    d.items = {
+        Item(u"static", u"Preferences", 1005, 4, 3, 105, 8, k_label),
+        Item(u"static", u"Wind speed", IDC_STATIC, 4, 16, 105, 8, k_label),
+        Item(u"static", u"Unit : ", IDC_STATIC, 4, 29, 24, 8, k_label),
+        Item(u"button", u"km/h", 1010, 28, 27, 24, 12, k_pushRadio | WS_GROUP),
+        Item(u"button", u"Mph", 1011, 53, 27, 20, 12, k_pushRadio),
+        Item(u"button", u"m/s", 1012, 74, 27, 18, 12, k_pushRadio),
+        Item(u"button", u"knots", 1013, 28, 41, 26, 12, k_pushRadio),
+        Item(u"button", u"bf", 1014, 55, 41, 18, 12, k_pushRadio),
+        Item(u"button", u"show 0 on Y-scale", 1015, 4, 56, 105, 10, k_check | WS_GROUP),
+        Item(u"static", u"Temperatures in", IDC_STATIC, 4, 72, 62, 8, k_label),
+        Item(u"button", u"\u00b0C", 1016, 68, 70, 18, 12, k_pushRadio | WS_GROUP),
+        Item(u"button", u"\u00b0F", 1017, 87, 70, 18, 12, k_pushRadio),
+        Item(u"button", u"Disconnect after update", 1018, 4, 88, 105, 10, k_check | WS_GROUP),
+    };
+    return d;
+}
+
+platform::DialogTemplate CustomViewsDialog()
+{
+    auto d = Dialog(113, 130, k_fullScreen, u"Custom views");
+    d.items = {
+        Item(u"static", u"Custom views", 1005, 4, 3, 105, 8, k_label),
+        Item(u"static", u"Select custom view :", IDC_STATIC, 4, 17, 68, 8, k_label),
+        Item(u"button", u"1", 1019, 73, 15, 12, 12, k_pushRadio | WS_GROUP),
+        Item(u"button", u"2", 1020, 86, 15, 12, 12, k_pushRadio),
+        Item(u"button", u"3", 1021, 99, 15, 12, 12, k_pushRadio),
+        Item(u"static", u"Scale on", IDC_STATIC, 34, 32, 40, 8, k_label),
+    };
+    for (int row = 0; row < 3; ++row) {
+        const short y = static_cast<short>(43 + row * 20);
+        const WORD r = static_cast<WORD>(row);
+        d.items.push_back(Item(u"button", u"", static_cast<WORD>(1022 + r), 4, static_cast<short>(y + 3), 10, 10, k_check | WS_GROUP));
+        d.items.push_back(Item(u"static", u"", static_cast<WORD>(1056 + r), 15, y, 16, 13, k_child | SS_BITMAP));
+        d.items.push_back(Item(u"button", u"left", static_cast<WORD>(1025 + r), 34, y, 19, 13, k_pushRadio | WS_GROUP));
+        d.items.push_back(Item(u"button", u"right", static_cast<WORD>(1028 + r), 54, y, 21, 13, k_pushRadio));
+        d.items.push_back(Item(u"button", u"Displayed first", static_cast<WORD>(1031 + r), 4, static_cast<short>(y + 13), 105, 7,
+            k_check | WS_GROUP));
+    }
+    return d;
+}
+
+platform::DialogTemplate FindStationDialog()
+{
+    auto d = Dialog(113, 163, k_fullScreen, u"Find a station");
+    d.items = {
+        Item(u"static", u"Location to search :", IDC_STATIC, 4, 14, 70, 8, k_label),
+        Item(u"edit", u"", 1001, 4, 24, 70, 12, k_child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL),
+        Item(u"button", u"Clear", 1002, 78, 14, 30, 12, k_button),
+        Item(u"button", u"Search", 1003, 78, 28, 30, 12, k_button),
+        Item(u"listbox", u"", 1000, 4, 52, 105, 108, k_child | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT),
+        Item(u"static", u"New Station", 1005, 4, 3, 105, 8, k_label),
+        Item(u"static", u"", 1008, 4, 41, 105, 8, k_label),
+    };
+    return d;
+}
+
+platform::DialogTemplate NewStationDialog()
+{
+    auto d = Dialog(113, 50, k_fullScreen, u"New Station");
+    d.items = {
+        Item(u"static", u"Station :", IDC_STATIC, 4, 18, 30, 8, k_label),
+        Item(u"edit", u"", 1001, 36, 16, 70, 12, k_child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL),
+        Item(u"static", u"New Station", 1005, 0, 3, 90, 8, k_label),
+        Item(u"button", u"?", 1004, 98, 0, 14, 13, k_button),
+    };
+    return d;
+}
+
+platform::DialogTemplate StationsDialog()
+{
+    auto d = Dialog(114, 118, k_fullScreen, u"Weather Stations");
+    d.items = {
+        Item(u"listbox", u"", 1000, 4, 16, 106, 98, k_child | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT),
+        Item(u"static", u"Weather Stations", 1005, 0, 3, 90, 8, k_label),
+        Item(u"button", u"?", 1004, 98, 1, 14, 13, k_button),
+    };
+    return d;
+}
+
+platform::DialogTemplate SelectStationDialog()
+{
+    auto d = Dialog(152, 116, k_fullScreen, u"Update station(s)...");
+    d.items = {
+        Item(u"button", u"daily", 1006, 6, 88, 60, 10, k_check),
+        Item(u"button", u"hour-by-hour", 1007, 6, 100, 70, 10, k_check),
+        Item(u"static", u"Update station(s)...", 1005, 3, 3, 146, 8, k_label),
+        Item(WC_TREEVIEWW, u"", 1000, 3, 30, 146, 55, k_child | WS_TABSTOP | WS_BORDER | TVS_CHECKBOXES),
+        Item(u"button", u"Current", 1060, 3, 16, 34, 12, k_button),
+        Item(u"button", u"Last", 1063, 39, 16, 34, 12, k_button),
+        Item(u"button", u"All", 1061, 75, 16, 34, 12, k_button),
+        Item(u"button", u"Clear", 1062, 111, 16, 34, 12, k_button),
+    };
+    return d;
+}
+
+platform::DialogTemplate UpdateStationDialog()
+{
+    auto d = Dialog(164, 122, k_fullScreen, u"Update forecast...");
+    d.items = {
+        Item(u"static", u"ID :", IDC_STATIC, 4, 18, 24, 8, k_label),
+        Item(u"static", u"Update forecast...", 1005, 4, 3, 150, 8, k_label),
+        Item(u"static", u"Station :", IDC_STATIC, 4, 30, 30, 8, k_label),
+        Item(u"static", u"", 1034, 36, 18, 120, 8, k_label),
+        Item(u"static", u"", 1035, 36, 30, 120, 8, k_label),
+        Item(u"button", u"daily", 1006, 8, 46, 60, 10, k_check),
+        Item(u"button", u"hour-by-hour", 1007, 8, 58, 70, 10, k_check),
+        Item(u"button", u"Other stations", 1036, 42, 76, 60, 13, k_button),
+    };
+    return d;
+}
+
+platform::DialogTemplate MainDialog()
+{
+    auto d = Dialog(160, 164, k_fullScreen, u"Nubaro");
+    d.items = {
+        Item(u"static", u"Hourly (99m old)", 1041, 2, 4, 64, 8, k_label),
+        Item(u"button", u"1", 1019, 66, 0, 14, 13, k_pushRadio | WS_GROUP),
+        Item(u"button", u"2", 1020, 81, 0, 14, 13, k_pushRadio),
+        Item(u"button", u"3", 1021, 96, 0, 14, 13, k_pushRadio),
+        Item(u"button", u"", 1043, 112, 0, 20, 13, k_child | BS_OWNERDRAW | WS_GROUP),
+        Item(u"button", u"", 1044, 136, 0, 16, 13, k_child | BS_OWNERDRAW),
+        Item(u"combobox", u"", 1000, 0, 152, 160, 82, k_child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST),
+        Item(u"scrollbar", u"", 1046, 18, 144, 126, 8, k_child | SBS_HORZ),
+    };
+    return d;
+}
+
+platform::MenuBarButton SoftKey(UINT command, const char16_t* text, int popup = -1)
+{
+    platform::MenuBarButton b { I_IMAGENONE, command, TBSTATE_ENABLED, TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE, text };
+    b.popup = popup;
+    if (popup >= 0)
+        b.style = TBSTYLE_DROPDOWN | BTNS_WHOLEDROPDOWN | TBSTYLE_AUTOSIZE;
+    return b;
+}
+
+platform::MenuTemplateItem Command(const char16_t* text, UINT id) { return platform::MenuTemplateItem { text, id, 0, {} }; }
+platform::MenuTemplateItem Separator() { return platform::MenuTemplateItem { u"", 0, MF_SEPARATOR, {} }; }
+
+void RegisterOwnResources()
+{
+    platform::register_dialog_resource(nullptr, 102, MainDialog());
+    platform::register_dialog_resource(nullptr, 130, UpdateStationDialog());
+    platform::register_dialog_resource(nullptr, 131, StationsDialog());
+    platform::register_dialog_resource(nullptr, 132, SelectStationDialog());
+    platform::register_dialog_resource(nullptr, 133, PreferencesDialog());
+    platform::register_dialog_resource(nullptr, 134, NewStationDialog());
+    platform::register_dialog_resource(nullptr, 136, FindStationDialog());
+    platform::register_dialog_resource(nullptr, 137, CustomViewsDialog());
+
+    platform::register_menu_resource(nullptr, IDR_MENUBAR_MAIN,
+        { { u"Stations", 0, MF_POPUP, { Command(u"Select...", 32772), Command(u"Update...", 32773), Command(u"New...", 32771) } },
+            { u"Preferences", 0, MF_POPUP,
+                { Command(u"Custom views...", 32774), Command(u"Preferences...", 32775), Separator(),
+                    Command(u"Change Display Orientation", 32782), Separator(), Command(u"About", 32777), Separator(),
+                    Command(u"Quit", 32780) } } });
+    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_MAIN, { SoftKey(40000, u"Stations", 0), SoftKey(40001, u"Preferences", 1) });
+    platform::register_menu_resource(nullptr, IDR_MENUBAR_STATIONS,
+        { { u"Stations", 0, MF_POPUP, { Command(u"Add...", 32779), Command(u"Delete...", 32780), Command(u"Details...", 32781) } } });
+    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_STATIONS, { SoftKey(IDOK, u"Done"), SoftKey(40002, u"Stations", 0) });
+    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_DONE_CANCEL, { SoftKey(IDOK, u"Done"), SoftKey(IDCANCEL, u"Cancel") });
+    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_OK_CANCEL, { SoftKey(IDOK, u"Ok"), SoftKey(IDCANCEL, u"Cancel") });
+    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_UPDATE, { SoftKey(IDOK, u"Update !"), SoftKey(IDCANCEL, u"Cancel") });
+
+    const std::pair<UINT, const char16_t*> strings[] = {
+        { IDS_DELETE_STATION, u"Delete station %s (%s) ?" },
+        { IDS_ADD_ONE_STATION, u"-- please add at least 1 station --" },
+        { IDS_STATION_DETAILS, u"Station name is '%s'.\nStation ID is '%s'." },
+        { IDS_NO_SELECTION, u"You select a station in the list to perform this command.\nTo select a station, please tap on its name in the list." },
+        { IDS_SEARCH_ONLINE, u"Connect on Skyvane to search this location ?" },
+        { IDS_SELECT_STATION, u"Please select a station." },
+        { IDS_NO_STATION_FOUND, u"No station found. You may try again with another location name." },
+        { IDS_STATION_ADDED, u"'%s' (%s) has been added to the stations list." },
+        { IDS_SELECT_KIND, u"Please select at least one kind of forecast." },
+        { IDS_SELECT_LOCATION, u"Please select a location in the list." },
+        { IDS_CHECK_ONE_KIND,
+            u"Please check at least one the checkboxes to indicate which kind of forecast you would like to retrieve." },
+    };
+    for (const auto& [id, text] : strings)
+        platform::register_string_resource(nullptr, id, text);
+}
+
 // A picture of the program's own: a sun behind a cloud on the sky's blue, with a caption.
 HBITMAP DrawPicture(int width, int height, const char16_t* caption)
 {
@@ -141,6 +340,8 @@ void RegisterResources()
             u"'Details'.\n- When set, tap on 'Done'.\n\nThe list must hold at least one station.");
         platform::register_bitmap_resource(nullptr, IDB_ABOUT_LOGO, [] { return DrawPicture(56, 44, u"Skyvane"); });
         platform::register_bitmap_resource(nullptr, IDB_ABOUT_PICTURE, [] { return DrawPicture(70, 32, u"Nubaro"); });
+        RegisterOwnResources();
+        RegisterBitmaps();
     });
 }
 
@@ -154,4 +355,20 @@ HWND CreateMenuBar(CWnd* dialog, UINT id)
     if (!SHCreateMenuBar(&info))
         return nullptr;
     return info.hwndMB;
+}
+
+void SizeDialogFullScreen(CWnd* dialog)
+{
+    SHINITDLGINFO info {};
+    info.dwMask = SHIDIM_FLAGS;
+    info.hDlg = dialog->m_hWnd;
+    info.dwFlags = SHIDIF_SIZEDLG;
+    SHInitDialog(&info);
+}
+
+CString LoadResourceString(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
 }

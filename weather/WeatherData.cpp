@@ -54,6 +54,7 @@ void CWeatherData::Init()
     m_stations.DeleteAll();
     m_daily.Clear();
     m_hourly.Clear();
+    m_settings.Reset();
     m_workStation = CStation();
     m_szFolder = GetProgramFolder();
     m_szSearchFile = m_szFolder + u"\\search_stations.dat";

@@ -1,12 +1,13 @@
 // All the viewer's data, in one object for the whole run (g_weatherData): the
 // program's folder, the user's stations, the last search's stations, the
-// current station's forecasts, the station a dialog is working on, the graph's
+// current station's forecasts, the settings, the station a dialog is working on, the graph's
 // fonts; and the files beside the program: "stations.dat",
 // "search_stations.dat" and "forecasts\<id>_d.dat", "forecasts\<id>_h.dat".
 #pragma once
 
 #include "platform/gdi/gdi.h"
 #include "weather/Forecast.h"
+#include "weather/Settings.h"
 #include "weather/Station.h"
 
 // The three kinds of request to the service.
@@ -50,6 +51,7 @@ public:
     CPtrVector<CStation> m_stations;
     CDailyForecast m_daily;
     CHourlyForecast m_hourly;
+    CSettings m_settings;
     CStation m_workStation;
     HFONT m_hFontBold { nullptr };
     HFONT m_hFontNormal { nullptr };

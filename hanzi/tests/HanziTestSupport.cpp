@@ -12,8 +12,6 @@
 
 #include <filesystem>
 
-HINSTANCE GetAppInstance() { return GetModuleHandleW(nullptr); }
-HWND GetMainWindow() { return nullptr; }
 
 namespace htest {
 

@@ -12,18 +12,18 @@ namespace platform {
 
 namespace {
 
-DWORD u32(const std::vector<std::uint8_t>& b, size_t at)
+DWORD u32(std::span<const std::uint8_t> b, size_t at)
 {
     return static_cast<DWORD>(b[at]) | (static_cast<DWORD>(b[at + 1]) << 8) | (static_cast<DWORD>(b[at + 2]) << 16)
         | (static_cast<DWORD>(b[at + 3]) << 24);
 }
 
-WORD u16(const std::vector<std::uint8_t>& b, size_t at)
+WORD u16(std::span<const std::uint8_t> b, size_t at)
 {
     return static_cast<WORD>(b[at] | (b[at + 1] << 8));
 }
 
-bool tag(const std::vector<std::uint8_t>& b, size_t at, const char* name) { return std::memcmp(&b[at], name, 4) == 0; }
+bool tag(std::span<const std::uint8_t> b, size_t at, const char* name) { return std::memcmp(&b[at], name, 4) == 0; }
 
 // The one sound that plays, with the buffer the device reads.
 class Player {
@@ -98,10 +98,15 @@ std::optional<std::vector<std::uint8_t>> read_device_file(LPCWSTR path)
 
 }
 
-std::optional<WavSound> parse_wav(const std::vector<std::uint8_t>& b)
+std::optional<WavSound> parse_wav(std::span<const std::uint8_t> b, std::string* error)
 {
-    if (b.size() < 12 || !tag(b, 0, "RIFF") || !tag(b, 8, "WAVE"))
+    auto refuse = [&](const char* why) -> std::optional<WavSound> {
+        if (error)
+            *error = why;
         return std::nullopt;
+    };
+    if (b.size() < 12 || !tag(b, 0, "RIFF") || !tag(b, 8, "WAVE"))
+        return refuse("not a RIFF WAVE file");
     const size_t end = std::min<size_t>(b.size(), 8 + static_cast<size_t>(u32(b, 4)));
     WavSound s;
     bool have_format = false, have_data = false;
@@ -110,10 +115,10 @@ std::optional<WavSound> parse_wav(const std::vector<std::uint8_t>& b)
         const size_t size = u32(b, at + 4);
         const size_t body = at + 8;
         if (size > end - body)
-            return std::nullopt;
+            return refuse("a chunk runs past the end of the file");
         if (tag(b, at, "fmt ")) {
             if (size < 16)
-                return std::nullopt;
+                return refuse("the format chunk is too short");
             s.format_tag = u16(b, body);
             s.channels = u16(b, body + 2);
             s.rate = u32(b, body + 4);
@@ -127,8 +132,14 @@ std::optional<WavSound> parse_wav(const std::vector<std::uint8_t>& b)
         }
         at = body + size + (size & 1);
     }
-    if (!have_format || !have_data || s.format_tag != WAVE_FORMAT_PCM || s.block_align == 0)
-        return std::nullopt;
+    if (!have_format)
+        return refuse("no format chunk");
+    if (!have_data)
+        return refuse("no data chunk");
+    if (s.format_tag != WAVE_FORMAT_PCM)
+        return refuse("the samples are not PCM");
+    if (s.block_align == 0)
+        return refuse("the block size is 0");
     s.data.resize(s.data.size() - s.data.size() % s.block_align);
     return s;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #define SND_SYNC 0x0000u
@@ -34,7 +36,8 @@ struct WavSound {
     std::vector<std::uint8_t> data;
 };
 
-// The RIFF WAVE file's format and samples, checked against its own sizes; none for anything else.
-std::optional<WavSound> parse_wav(const std::vector<std::uint8_t>& file);
+// The RIFF WAVE file's format and samples, checked against its own sizes; none
+// for anything else, with the reason in *error when given.
+std::optional<WavSound> parse_wav(std::span<const std::uint8_t> file, std::string* error = nullptr);
 
 }

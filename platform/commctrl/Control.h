@@ -77,10 +77,11 @@ std::shared_ptr<T> control_of(HWND hwnd)
     return std::static_pointer_cast<T>(*slot);
 }
 
+// Registered under T::kClassName, the name control_of checks.
 template <class T>
-void register_control_class(LPCWSTR name, UINT style = 0)
+void register_control_class(UINT style = 0)
 {
-    platform::register_layer_class(name, control_procedure<T>, style | CS_GLOBALCLASS, sizeof(LONG_PTR));
+    platform::register_layer_class(T::kClassName.data(), control_procedure<T>, style | CS_GLOBALCLASS, sizeof(LONG_PTR));
 }
 
 void register_progress_class();

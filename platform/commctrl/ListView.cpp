@@ -1070,6 +1070,6 @@ LRESULT ListView::handle_view(UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-void register_list_view_class() { register_control_class<ListView>(WC_LISTVIEWW, CS_DBLCLKS); }
+void register_list_view_class() { register_control_class<ListView>(CS_DBLCLKS); }
 
 }

@@ -17,6 +17,8 @@ namespace {
 
 class ProgressBar final : public Control {
 public:
+    static constexpr std::u16string_view kClassName = PROGRESS_CLASSW;
+
     ProgressBar(HWND hwnd, const CREATESTRUCTW&)
         : Control(hwnd)
     {
@@ -152,6 +154,6 @@ private:
 
 }
 
-void register_progress_class() { register_control_class<ProgressBar>(PROGRESS_CLASSW); }
+void register_progress_class() { register_control_class<ProgressBar>(); }
 
 }

@@ -462,6 +462,6 @@ LRESULT ToolTip::handle(UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-void register_tool_tip_class() { register_control_class<ToolTip>(TOOLTIPS_CLASSW); }
+void register_tool_tip_class() { register_control_class<ToolTip>(); }
 
 }

@@ -631,6 +631,6 @@ LRESULT TreeView::handle_view(UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-void register_tree_view_class() { register_control_class<TreeView>(WC_TREEVIEWW, CS_DBLCLKS); }
+void register_tree_view_class() { register_control_class<TreeView>(CS_DBLCLKS); }
 
 }

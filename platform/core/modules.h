@@ -4,6 +4,7 @@
 // are asked for in; loading one counts a reference that FreeLibrary gives back.
 #pragma once
 
+#include "platform/core/errors.h"
 #include "platform/core/windef.h"
 
 #include <string>
@@ -14,8 +15,6 @@
 #define ERROR_BAD_FORMAT 11L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
-#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 
 #define RT_BITMAP MAKEINTRESOURCEW(2)
 

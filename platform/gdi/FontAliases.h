@@ -24,6 +24,9 @@ inline constexpr FontAlias font_aliases[] = {
     { u"SimSun", "AR PL UMing CN", 134 },
     { u"MingLiU", "AR PL UMing TW", 136 },
     { u"MS Gothic", "AR PL UMing CN", 128 },
+    // The weather viewer's graph face: narrow, so that its hour numbers two
+    // hours apart stay clear of each other.
+    { u"Serif", "Liberation Sans Narrow", 0 },
 };
 
 // A face name not in the table, and an empty one, get the face of its

@@ -108,6 +108,12 @@ std::string FontEngine::family_for(const LOGFONTW& log)
     }
 }
 
+bool FontEngine::is_installed(const std::string& family)
+{
+    instance();
+    return find_face(family, false, false).ok;
+}
+
 RealisedFont* FontEngine::realise(const LOGFONTW& log)
 {
     bool bold = log.lfWeight >= FW_SEMIBOLD;

@@ -69,6 +69,8 @@ public:
 
     // Family chosen for a logical font (after the alias table).
     static std::string family_for(const LOGFONTW& log);
+    // Whether fontconfig has that family itself (not a substitute for it).
+    static bool is_installed(const std::string& family);
 
 private:
     FontEngine();

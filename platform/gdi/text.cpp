@@ -484,7 +484,8 @@ int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM param)
     std::vector<const FontAlias*> listed;
     std::u16string_view wanted = family ? std::u16string_view(family) : std::u16string_view();
     for (const FontAlias& a : font_aliases)
-        if (!family || platform::equal_nocase(a.face, wanted))
+        // Only the faces whose font is installed, as the device lists its fonts.
+        if ((!family || platform::equal_nocase(a.face, wanted)) && FontEngine::is_installed(a.family))
             listed.push_back(&a);
     int result = 1;
     for (const FontAlias* a : listed) {

@@ -300,10 +300,20 @@ void SdlHost::run()
             continue;
         m_dirty.store(false);
         last_present = SDL_GetTicks();
+        int w = 0, h = 0;
+        {
+            std::lock_guard guard(screen.lock());
+            w = screen.width();
+            h = screen.height();
+        }
+        // A turned screen turns the window; its surface is asked for again at the new size.
+        int window_w = 0, window_h = 0;
+        SDL_GetWindowSize(window, &window_w, &window_h);
+        if (window_w != w * m_zoom || window_h != h * m_zoom)
+            SDL_SetWindowSize(window, w * m_zoom, h * m_zoom);
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (!surface)
             continue;
-        int w = 0, h = 0;
         {
             std::lock_guard guard(screen.lock());
             w = screen.width();

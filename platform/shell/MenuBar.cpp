@@ -599,6 +599,13 @@ LRESULT bar_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     }
     case WM_SETTINGCHANGE:
+        // A turned screen: the bar stays along the bottom, as wide as the screen.
+        if (wparam == SETTINGCHANGE_RESET) {
+            const int H = platform::top_bar_height();
+            MoveWindow(window, 0, GetSystemMetrics(SM_CYSCREEN) - H, GetSystemMetrics(SM_CXSCREEN), H, FALSE);
+            changed(window);
+            return 0;
+        }
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case WM_DESTROY: {

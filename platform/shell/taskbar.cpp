@@ -89,6 +89,10 @@ LRESULT tray_procedure(HWND tray, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_PAINT: paint_tray(tray); return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_SETTINGCHANGE:
+        if (wparam == SETTINGCHANGE_RESET)
+            MoveWindow(tray, 0, 0, GetSystemMetrics(SM_CXSCREEN), platform::top_bar_height(), TRUE);
+        return 0;
     case WM_LBUTTONUP: {
         HWND fg = foreground_root();
         DWORD button = fg ? platform::done_button_of(fg) : 0;

@@ -2,6 +2,7 @@
 // cursor; the windowed host shows it as the host's busy cursor.
 #pragma once
 
+#include "platform/core/errors.h"
 #include "platform/core/windef.h"
 
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
@@ -13,8 +14,6 @@
 #define IDC_NO MAKEINTRESOURCEW(32648)
 #define IDC_HAND MAKEINTRESOURCEW(32649)
 #define IDC_APPSTARTING MAKEINTRESOURCEW(32650)
-
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 
 // A null instance and a stock id give the stock cursor; programs carry no
 // cursor resources of their own, so anything else fails.

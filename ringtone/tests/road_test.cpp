@@ -434,15 +434,17 @@ INSTANTIATE_TEST_SUITE_P(Sources, Road,
                          });
 
 
-// Every sound of the device folder the build makes for people, relative to it.
+// Every sound of the sample folders of the device folder the build makes for
+// people, relative to it (the programs' own sounds are not ringtone sources).
 std::vector<std::string> sample_sounds()
 {
     std::vector<std::string> sounds;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(SV_DEVICE_DIR)) {
-        const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".wav" || ext == ".mp3" || ext == ".ogg" || ext == ".mpc"))
-            sounds.push_back(entry.path().lexically_relative(SV_DEVICE_DIR).string());
-    }
+    for (const char* folder : { "My Documents/Ringtone sources", "Storage Card/Music" })
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(SV_DEVICE_DIR) / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".wav" || ext == ".mp3" || ext == ".ogg" || ext == ".mpc"))
+                sounds.push_back(entry.path().lexically_relative(SV_DEVICE_DIR).string());
+        }
     std::sort(sounds.begin(), sounds.end());
     return sounds;
 }

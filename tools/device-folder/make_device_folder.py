@@ -4,6 +4,8 @@ a few short audio files of every kind the program reads.
 
     make_device_folder.py program --out DEVICE --lang DIR --help-documents DIR [--skin NAME=FILE]...
     make_device_folder.py sounds  --out DEVICE --mp3-encode EXE
+    make_device_folder.py kalvisto --out DEVICE --data DIR --controls DIR --help-documents DIR
+    make_device_folder.py vocab   --out DEVICE --chardat FILE WORDFILE...
 
 "program" (re)writes DEVICE/Program Files/Sarvello from the build's skins
 (default, dialogs, alternative: skins/<folder>/<name>.skin, the dialogs skin
@@ -13,6 +15,11 @@ name one of the help documents. "sounds" (re)writes the sample folders
 oggenc, mpcenc and the suite's own MP3 encoder. Both parts write into a
 temporary folder beside the target and rename it into place, so an interrupted
 run leaves the old folder whole. The outputs are the same on every run.
+"kalvisto" (re)writes DEVICE/Program Files/Kalvisto: the character trainer's
+data files, the control library's files and its help pages. "vocab" (re)writes
+the vocabulary trainer's word-file folder "My Documents/LXPN" with the given
+word files and puts chardat.dat into its program folder "Program Files/Lexiphon"
+(that one file only: the rest of the program folder is not this step's).
 """
 
 import argparse
@@ -23,8 +30,11 @@ import sys
 import tempfile
 
 PROGRAM = os.path.join("Program Files", "Sarvello")
+KALVISTO = os.path.join("Program Files", "Kalvisto")
 SOURCES = os.path.join("My Documents", "Ringtone sources")
 CARD = os.path.join("Storage Card", "Music")
+VOCAB_PROGRAM = os.path.join("Program Files", "Lexiphon")
+VOCAB_WORDS = os.path.join("My Documents", "LXPN")
 
 # The folder under skins\ on the device of each skin the program loads.
 SKIN_FOLDERS = {"default": "default", "dialogs": "settings", "alternative": "alternative"}
@@ -95,6 +105,18 @@ def write_program(args):
                 shutil.copyfile(source, os.path.join(folder, document))
 
     replace_folder(os.path.join(args.out, PROGRAM), fill)
+
+
+def write_kalvisto(args):
+    def fill(folder):
+        for name in ("chars.dat", "rref.dat", "clist.dat"):
+            shutil.copyfile(os.path.join(args.data, name), os.path.join(folder, name))
+        for name in ("ag.dll", "picmain.dll"):
+            shutil.copyfile(os.path.join(args.controls, name), os.path.join(folder, name))
+        shutil.copytree(os.path.join(args.controls, "res"), os.path.join(folder, "res"))
+        shutil.copytree(args.help, os.path.join(folder, "help"))
+
+    replace_folder(os.path.join(args.out, KALVISTO), fill)
 
 
 # A short tune, a note list per channel: (note, seconds).
@@ -168,6 +190,23 @@ def write_sounds(args):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def write_vocab(args):
+    def words(folder):
+        for path in args.word_files:
+            if not path.endswith(".xwf") or not os.path.isfile(path):
+                fail("no word file at " + path)
+            shutil.copyfile(path, os.path.join(folder, os.path.basename(path)))
+
+    replace_folder(os.path.join(args.out, VOCAB_WORDS), words)
+    program = os.path.join(args.out, VOCAB_PROGRAM)
+    os.makedirs(program, exist_ok=True)
+    handle, temporary = tempfile.mkstemp(prefix=".new-", dir=program)
+    os.close(handle)
+    shutil.copyfile(args.chardat, temporary)
+    os.chmod(temporary, 0o644)
+    os.replace(temporary, os.path.join(program, "chardat.dat"))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parts = parser.add_subparsers(dest="part", required=True)
@@ -181,9 +220,24 @@ def main():
     sounds.add_argument("--out", required=True)
     sounds.add_argument("--mp3-encode", dest="mp3_encode", required=True)
     sounds.add_argument("--stamp")
+    kalvisto = parts.add_parser("kalvisto")
+    kalvisto.add_argument("--out", required=True)
+    kalvisto.add_argument("--data", required=True)
+    kalvisto.add_argument("--controls", required=True)
+    kalvisto.add_argument("--help-documents", dest="help", required=True)
+    kalvisto.add_argument("--stamp")
+    vocab = parts.add_parser("vocab")
+    vocab.add_argument("--out", required=True)
+    vocab.add_argument("--chardat", required=True)
+    vocab.add_argument("--stamp")
+    vocab.add_argument("word_files", nargs="+")
     args = parser.parse_args()
     if args.part == "program":
         write_program(args)
+    elif args.part == "kalvisto":
+        write_kalvisto(args)
+    elif args.part == "vocab":
+        write_vocab(args)
     else:
         for tool in ("sox", "espeak-ng", "oggenc", "mpcenc"):
             if not shutil.which(tool):

@@ -334,6 +334,65 @@ def msgbox_icon(kind):
     return p
 
 
+def choice_bullets():
+    # Four 17 x 16 cells: 0 no row chosen, 1 another row is chosen, 2 the chosen
+    # row, 3 the question is over.
+    p = Picture(68, 16)
+    looks = ((grey(200), WHITE), (grey(220), WHITE), (rgb(0xff0000), rgb(0xff0000)), (grey(220), grey(235)))
+    for i, (edge, fill) in enumerate(looks):
+        x0 = i * 17
+        disc = lambda x, y, x0=x0, r=5.5: (x - x0 - 8.5) ** 2 + (y - 8) ** 2 <= r ** 2
+        p.shape(x0, 0, 17, 16, disc, edge)
+        p.shape(x0, 0, 17, 16, lambda x, y, x0=x0: (x - x0 - 8.5) ** 2 + (y - 8) ** 2 <= 4.2 ** 2, WHITE)
+        if i >= 2:
+            p.shape(x0, 0, 17, 16, lambda x, y, x0=x0: (x - x0 - 8.5) ** 2 + (y - 8) ** 2 <= 2.6 ** 2, fill)
+    return p
+
+
+def choice_more_marker():
+    # Four 9 x 8 cells; the rows use 2 (idle) and 3 (pressed): a small right-pointing arrow.
+    p = Picture(36, 8)
+    inks = (grey(192), grey(160), rgb(0xc00000), rgb(0xff0000))
+    for i, ink in enumerate(inks):
+        x0 = i * 9
+        if i == 3:
+            p.rect(x0, 0, 9, 8, (230, 236, 250))
+        p.shape(x0, 0, 9, 8, lambda x, y, x0=x0: 1.5 <= x - x0 <= 7.5 and abs(y - 4) <= (7.5 - (x - x0)) * 0.55, ink)
+    return p
+
+
+def key_function_map():
+    # The review's keys: a direction pad, each arrow with a symbol of what it does
+    # (left: the card before, right: the next card, up: the sound again, down: the next part).
+    p = Picture(193, 154)
+    cx, cy = 96.5, 77
+    pad = in_round_rect(cx - 50, cy - 50, cx + 50, cy + 50, 16)
+    p.shape(0, 0, 193, 154, pad, (236, 240, 250))
+    p.shape(0, 0, 193, 154, ring(pad, in_round_rect(cx - 49, cy - 49, cx + 49, cy + 49, 15)), grey(160))
+    ink = rgb(0x800000)
+    arrows = (
+        lambda x, y: cx - 44 <= x <= cx - 24 and abs(y - cy) <= (x - (cx - 44)) * 0.6,
+        lambda x, y: cx + 24 <= x <= cx + 44 and abs(y - cy) <= ((cx + 44) - x) * 0.6,
+        lambda x, y: cy - 44 <= y <= cy - 24 and abs(x - cx) <= (y - (cy - 44)) * 0.6,
+        lambda x, y: cy + 24 <= y <= cy + 44 and abs(x - cx) <= ((cy + 44) - y) * 0.6,
+    )
+    for a in arrows:
+        p.shape(0, 0, 193, 154, a, ink)
+    p.shape(0, 0, 193, 154, lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= 9 ** 2, grey(200))
+    blue = rgb(0xc00000)
+    # Left and right: cards.
+    for x0 in (8, 163):
+        p.rect(x0, 62, 22, 30, blue)
+        p.rect(x0 + 2, 64, 18, 26, WHITE)
+    # Up: a speaker.
+    p.rect(86, 6, 6, 10, blue)
+    p.shape(0, 0, 193, 154, lambda x, y: 92 <= x <= 102 and abs(y - 11) <= (x - 92) * 0.9 + 3, blue)
+    # Down: stacked lines of a card coming into view.
+    for i in range(3):
+        p.rect(80, 132 + i * 6, 34 - i * 8, 3, blue)
+    return p
+
+
 PICTURES = {
     "button_face": lambda: button_strip("plain"),
     "button_face_alt": lambda: button_strip("alt"),
@@ -354,6 +413,9 @@ PICTURES = {
     "dropdown_arrow": dropdown_arrow,
     "msgbox_icon_question": lambda: msgbox_icon("question"),
     "msgbox_icon_info": lambda: msgbox_icon("info"),
+    "choice_bullets": choice_bullets,
+    "choice_more_marker": choice_more_marker,
+    "key_function_map": key_function_map,
 }
 
 # ---------------------------------------------------------------- files

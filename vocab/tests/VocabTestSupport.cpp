@@ -14,8 +14,10 @@
 #include <filesystem>
 
 HINSTANCE GetAppInstance() { return GetModuleHandleW(nullptr); }
-// No main window: the message boxes return at once, as during start-up.
-HWND GetMainWindow() { return nullptr; }
+// No main window unless a window test makes one: the message boxes then return
+// at once, as during start-up.
+HWND g_testMainWindow = nullptr;
+HWND GetMainWindow() { return g_testMainWindow; }
 
 void VocabTest::SetUp()
 {
@@ -75,6 +77,13 @@ void RemoveWordFileItem(int n) { shell_log().calls.push_back("remove " + std::to
 void RefreshSelectedWordFile() { shell_log().calls.push_back("refresh"); }
 void RefreshStatsFromScores() { shell_log().calls.push_back("stats"); }
 void ExercisesToDoRefresh() { shell_log().calls.push_back("todo"); }
+int g_testAppMode = 1;
+int GetAppMode() { return g_testAppMode; }
+void RestoreAppMode()
+{
+    shell_log().calls.push_back("restore mode");
+    g_testAppMode = 1;
+}
 
 uint32_t MeasureWordSound(const uint8_t* bytes, uint32_t size)
 {

@@ -2,6 +2,8 @@
 // and device file helpers, and the Python reader of the trainer's files.
 #pragma once
 
+#include "platform/core/windef.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,3 +35,6 @@ struct ShellLog {
     void clear() { calls.clear(); lastSound.clear(); }
 };
 ShellLog& shell_log();
+// The main window's stand-ins: its window (null: none) and its application mode.
+extern HWND g_testMainWindow;
+extern int g_testAppMode;

@@ -23,26 +23,6 @@
 
 namespace {
 
-// Runs the function once inside the next modal dialog's loop.
-class WhileUp {
-public:
-    explicit WhileUp(std::function<void(HWND)> f)
-    {
-        m_previous = platform::set_dialog_observer([f](HWND dialog) { f(dialog); });
-    }
-    ~WhileUp() { platform::set_dialog_observer(m_previous); }
-
-private:
-    std::function<void(HWND)> m_previous;
-};
-
-CString ItemText(HWND dialog, int id)
-{
-    WCHAR buffer[2048] = {};
-    GetDlgItemTextW(dialog, id, buffer, 2048);
-    return CString(buffer);
-}
-
 class DialogsTest : public WeatherTest {
 protected:
     void SetUp() override
@@ -101,28 +81,6 @@ TEST_F(DialogsTest, AboutOpensTheHomePageTwiceAndStays)
         EXPECT_EQ(r.parameters, ServiceUrl(u"/").str());
     }
 }
-
-class Service {
-public:
-    Service()
-        : m_server(std::string(SV_SOURCE_DIR) + "/tools/weather-service/fixture_server.py", { "--state", "{root}" })
-    {
-        SetServiceHost(CString(platform::from_host_utf8("127.0.0.1:" + std::to_string(m_server.port()))));
-    }
-    void set_mode(const std::string& mode) const { testkit::write_host_file((m_server.root() / "mode").string(), mode); }
-    size_t requests() const
-    {
-        std::ifstream in(m_server.root() / "requests.log");
-        size_t n = 0;
-        for (std::string line; std::getline(in, line);)
-            ++n;
-        return n;
-    }
-    std::string response(int n) const { return testkit::read_host_file((m_server.root() / "responses" / std::to_string(n)).string()); }
-
-private:
-    testkit::LoopbackServer m_server;
-};
 
 TEST_F(DialogsTest, DownloadRunsItsWorkerAndTheWorkerEndsTheDialog)
 {

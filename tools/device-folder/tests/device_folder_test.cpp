@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -40,7 +41,12 @@ TEST_F(DeviceFolder, EverySoundIsReadByThePlayChainsAsFfmpegDecodesIt)
 {
     std::set<std::u16string> formats;
     int sounds = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(SV_DEVICE_DIR)) {
+    // The sample folders; the programs' own sounds (short clicks and chimes) are not samples.
+    std::vector<fs::directory_entry> entries;
+    for (const char* folder : { "My Documents/Ringtone sources", "Storage Card/Music" })
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(SV_DEVICE_DIR) / folder))
+            entries.push_back(entry);
+    for (const auto& entry : entries) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".wav" && ext != ".mp3" && ext != ".ogg" && ext != ".mpc"))
             continue;

@@ -1,0 +1,5 @@
+#include "hanzi/AddWordWindow.h"
+
+void OpenAddWordWindow() { }
+void CloseAddWordWindow() { }
+HWND GetAddWordWindow() { return nullptr; }

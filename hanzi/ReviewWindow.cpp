@@ -1,0 +1,5 @@
+#include "hanzi/ReviewWindow.h"
+
+void OpenReviewWindow() { }
+void CloseReviewWindow() { }
+HWND GetReviewWindow() { return nullptr; }

@@ -1,0 +1,37 @@
+// The Grid Search exercise: the word's meaning and a grid of 30 Chinese
+// characters in which the word's characters hide among distractors; the user
+// taps them in order, "BS" to take one back and "EN" to check.
+#pragma once
+
+#include "platform/core/windef.h"
+
+inline constexpr int kGridColumns = 10;
+inline constexpr int kGridRows = 3;
+inline constexpr int kGridCells = kGridColumns * kGridRows;
+// Cells (9, 0) and (9, 2) are the keys, so a word can take at most 28 cells.
+inline constexpr int kGridWordMax = kGridCells - 2;
+// Typing stops there: no word in the grid is longer.
+inline constexpr int kGridTypedMax = kGridWordMax;
+
+// 1 when the window opened, 0 when there was nothing to do (or it is open already).
+int GridSearchOpen();
+void GridSearchClose();
+
+// What the open exercise shows, for its callers and tests. Cell index =
+// column x 3 + row.
+struct GridSearchView {
+    HWND window;
+    HWND grid;
+    HWND typing;
+    int count;
+    int current;
+    int word;
+    int answerState;
+    int firstTry;
+    WCHAR cells[kGridCells];
+    WCHAR typed[kGridTypedMax + 1];
+    int typedCount;
+    WCHAR answer[256];
+};
+// False when the exercise is not open.
+bool GetGridSearchView(GridSearchView* view);

@@ -1,0 +1,279 @@
+// Grid Search typed by the stylus: the grid's make-up, right and wrong
+// answers, "BS", the answer shown, autoprogress, the last item, and the
+// bounds on long words, small pools and long typing.
+#include "vocab/GridSearch.h"
+#include "vocab/Options.h"
+#include "vocab/Scores.h"
+#include "vocab/WordFile.h"
+#include "vocab/tests/WindowTestSupport.h"
+
+#include "platform/core/files.h"
+#include "platform/core/wtext.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/user.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+class GridSearchTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // A pool of 1000 distinct pairs, none of them a character of the sample words.
+        std::string pool;
+        for (int i = 0; i < 1000; ++i)
+            for (int unit : { 0x3400 + i, 0x3800 + i }) {
+                pool += static_cast<char>(unit & 0xff);
+                pool += static_cast<char>(unit >> 8);
+            }
+        PutFile(m_folder + u"chardat.dat", pool);
+    }
+    GridSearchView View()
+    {
+        GridSearchView v {};
+        EXPECT_TRUE(GetGridSearchView(&v));
+        return v;
+    }
+    void TapCell(int cell) { testkit::tap_window(View().grid, 21 * (cell / 3) + 10, 21 * (cell % 3) + 10); }
+    void TapEnter() { TapCell(29); }
+    void TapBackspace() { TapCell(27); }
+    int CellOf(WCHAR c)
+    {
+        GridSearchView v = View();
+        for (int i = 0; i < kGridCells; ++i)
+            if (v.cells[i] == c && i != 27 && i != 29)
+                return i;
+        return -1;
+    }
+    void TypeAnswer()
+    {
+        std::u16string w = View().answer;
+        for (WCHAR c : w) {
+            int cell = CellOf(c);
+            ASSERT_GE(cell, 0);
+            TapCell(cell);
+        }
+    }
+    void KeepOnly(std::vector<int> kept)
+    {
+        const int* list = GetLearningList();
+        for (int i = 0; i < GetLearningListCount(); ++i)
+            if (std::find(kept.begin(), kept.end(), list[i]) == kept.end())
+                ScoreRightAnswer(list[i], kExerciseGridSearch);
+    }
+    static void ExpectGridMadeWell(const GridSearchView& v)
+    {
+        const std::u16string w = v.answer;
+        std::map<WCHAR, int> in_word, in_grid;
+        for (WCHAR c : w)
+            ++in_word[c];
+        for (int i = 0; i < kGridCells; ++i) {
+            EXPECT_NE(v.cells[i], 0) << "cell " << i;
+            ++in_grid[v.cells[i]];
+        }
+        for (auto [c, n] : in_word)
+            EXPECT_EQ(in_grid[c], n) << "a character of the word as often as in it";
+        for (auto [c, n] : in_grid) {
+            if (!in_word.count(c)) {
+                EXPECT_EQ(n, 1) << "a distractor twice";
+            }
+        }
+        // The keys cover no character of the word.
+        EXPECT_EQ(in_word.count(v.cells[27]), 0u);
+        EXPECT_EQ(in_word.count(v.cells[29]), 0u);
+    }
+};
+
+TEST_F(GridSearchTest, EveryGridHidesItsWordAmongDistinctDistractors)
+{
+    std::vector<TestWord> words = sample_words();
+    // A word with a repeated character takes two cells.
+    words[5] = { "\xe8\xb0\xa2\xe8\xb0\xa2_\xe8\xac\x9d\xe8\xac\x9d", "xi\xc3\xa8xie", "thank you" };
+    for (int set : { 0, 1 }) {
+        SCOPED_TRACE(set ? "Traditional" : "Simplified");
+        SetCharacterSet(set);
+        OpenWords(words);
+        ASSERT_EQ(GridSearchOpen(), 1);
+        for (int item = 0; item < 10; ++item) {
+            GridSearchView v = View();
+            ASSERT_EQ(v.current, item);
+            WordRecord* r = LoadWordRecord(v.word, 0, nullptr);
+            std::u16string full = r->fields[0];
+            size_t bar = full.find(u'_');
+            EXPECT_EQ(std::u16string(v.answer), set ? full.substr(bar + 1) : full.substr(0, bar));
+            ExpectGridMadeWell(v);
+            if (item < 9) {
+                click_button(find_button(v.window, u"Answer"));
+                click_button(find_button(v.window, u"Next"));
+            }
+        }
+        GridSearchClose();
+    }
+}
+
+TEST_F(GridSearchTest, RightWrongAndShownAnswersScoreAsTheyShould)
+{
+    OpenWords(sample_words());
+    ASSERT_EQ(GridSearchOpen(), 1);
+    GridSearchView v = View();
+    EXPECT_EQ(v.count, 10);
+    EXPECT_EQ(v.answerState, -1);
+
+    // Right at the first attempt.
+    const int first = v.word;
+    TypeAnswer();
+    EXPECT_EQ(std::u16string(View().typed), std::u16string(View().answer));
+    TapEnter();
+    EXPECT_EQ(View().answerState, 1);
+    EXPECT_EQ(GetWordScore(first)->counters[3], 1);
+    testkit::advance(1500);
+    v = View();
+    EXPECT_EQ(v.current, 1);
+    EXPECT_EQ(v.typedCount, 0);
+
+    // Wrong: every counter back to zero; "BS" takes back; right afterwards no longer counts.
+    const int second = v.word;
+    ScoreRightAnswer(second, 0);
+    int stranger = -1;
+    for (int i = 0; i < kGridCells && stranger < 0; ++i)
+        if (i != 27 && i != 29 && std::u16string(v.answer).find(v.cells[i]) == std::u16string::npos)
+            stranger = i;
+    ASSERT_GE(stranger, 0);
+    TapCell(stranger);
+    TapEnter();
+    EXPECT_EQ(View().answerState, 0);
+    EXPECT_EQ(GetWordScore(second)->counters[0], 0);
+    TapBackspace();
+    EXPECT_EQ(View().typedCount, 0);
+    // "BS" with nothing typed changes nothing.
+    TapBackspace();
+    EXPECT_EQ(View().typedCount, 0);
+    TypeAnswer();
+    TapEnter();
+    EXPECT_EQ(View().answerState, 1);
+    EXPECT_EQ(GetWordScore(second)->counters[3], 0);
+    click_button(find_button(v.window, u"Next"));
+
+    // The answer shown: the grid takes no taps, only Next moves on.
+    v = View();
+    EXPECT_EQ(v.current, 2);
+    click_button(find_button(v.window, u"Answer"));
+    EXPECT_EQ(View().answerState, 3);
+    TapCell(0);
+    EXPECT_EQ(View().typedCount, 0);
+    testkit::advance(3000);
+    EXPECT_EQ(View().current, 2);
+    click_button(find_button(v.window, u"Next"));
+    EXPECT_EQ(View().current, 3);
+
+    click_button(find_button(v.window, u"Close"));
+    EXPECT_FALSE(GetGridSearchView(&v));
+    std::vector<std::vector<int>> file = ScoresInFile();
+    ASSERT_EQ(file.size(), 12u);
+    EXPECT_EQ(file[first][4], 1);
+    EXPECT_EQ(file[second], (std::vector<int> { 0, 0, 0, 0, 0 }));
+}
+
+TEST_F(GridSearchTest, OnTheLastItemTheShownAnswerMayStillBeTypedForTheScore)
+{
+    OpenWords(sample_words());
+    KeepOnly({ 2 });
+    ASSERT_EQ(GridSearchOpen(), 1);
+    GridSearchView v = View();
+    ASSERT_EQ(v.count, 1);
+    EXPECT_FALSE(button_enabled(find_button(v.window, u"Next")));
+    click_button(find_button(v.window, u"Answer"));
+    EXPECT_EQ(View().answerState, 4);
+    TypeAnswer();
+    TapEnter();
+    EXPECT_EQ(View().answerState, 2);
+    EXPECT_EQ(GetWordScore(2)->counters[3], 1);
+    testkit::advance(3000);
+    EXPECT_EQ(View().answerState, 2);
+    // Closing runs the progression: a word right in all four exercises leaves the list.
+    for (int e = 0; e < 3; ++e)
+        ScoreRightAnswer(2, e);
+    GridSearchClose();
+    const int* list = GetLearningList();
+    EXPECT_EQ(std::find(list, list + GetLearningListCount(), 2), list + GetLearningListCount());
+    EXPECT_EQ(GetWordScore(2)->complete, 1);
+}
+
+TEST_F(GridSearchTest, LongWordsSmallPoolsAndLongTypingAreBounded)
+{
+    // No pool, five words: the grid cannot be filled and the open must still end.
+    DeleteFileW((m_folder + u"chardat.dat").c_str());
+    std::string thirty;
+    for (int i = 0; i < 30; ++i) {
+        char32_t cp = 0x4e00 + i * 7;
+        thirty += static_cast<char>(0xe0 | (cp >> 12));
+        thirty += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        thirty += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+    std::vector<TestWord> words = {
+        { thirty + "_" + thirty, "x", "a word longer than the grid" },
+        { "\xe6\xb0\xb4_\xe6\xb0\xb4", "shu\xc7\x90", "water" },
+        { "\xe6\xb0\xb4_\xe6\xb0\xb4", "shu\xc7\x90", "water again" },
+        { "\xe6\xb0\xb4_\xe6\xb0\xb4", "shu\xc7\x90", "water once more" },
+        { "\xe6\xb0\xb4_\xe6\xb0\xb4", "shu\xc7\x90", "and water" },
+    };
+    OpenWords(words);
+    KeepOnly({ 0 });
+    ASSERT_EQ(GridSearchOpen(), 1);
+    GridSearchView v = View();
+    const std::u16string w = v.answer;
+    ASSERT_EQ(w.size(), 30u);
+    // The first 28 characters fill the 28 cells beside the keys.
+    for (int k = 0; k < kGridWordMax; ++k)
+        EXPECT_GE(std::count(v.cells, v.cells + kGridCells, w[k]), 1) << k;
+    EXPECT_EQ(std::count(v.cells, v.cells + kGridCells, w[28]), 0);
+    // Typing stops at the bound.
+    for (int i = 0; i < 40; ++i)
+        TapCell(0);
+    EXPECT_EQ(View().typedCount, kGridTypedMax);
+    TapEnter();
+    EXPECT_EQ(View().answerState, 0);
+    GridSearchClose();
+
+    // A file of "water" only: one character in the whole file, the rest stays empty.
+    words[0] = words[1];
+    OpenWords(words, u"water");
+    KeepOnly({ 1 });
+    ASSERT_EQ(GridSearchOpen(), 1);
+    v = View();
+    EXPECT_EQ(std::count_if(v.cells, v.cells + kGridCells, [](WCHAR c) { return c != 0; }), 1);
+    // An empty cell types nothing.
+    TapCell(CellOf(u'\x6c34') == 0 ? 1 : 0);
+    EXPECT_EQ(View().typedCount, 0);
+    TypeAnswer();
+    TapEnter();
+    EXPECT_EQ(View().answerState, 2);
+}
+
+TEST_F(GridSearchTest, NothingToDoAndASecondOpenAreRefused)
+{
+    EXPECT_EQ(GridSearchOpen(), 0);
+    OpenWords(sample_words());
+    ASSERT_EQ(GridSearchOpen(), 1);
+    HWND first = View().window;
+    EXPECT_EQ(GridSearchOpen(), 0);
+    EXPECT_EQ(View().window, first);
+    GridSearchClose();
+
+    KeepOnly({});
+    shell_log().clear();
+    {
+        BoxAnswers boxes({ 1 });
+        EXPECT_EQ(GridSearchOpen(), 0);
+        EXPECT_EQ(boxes.shown(), 1);
+    }
+    GridSearchView v {};
+    EXPECT_FALSE(GetGridSearchView(&v));
+    EXPECT_EQ(testkit::find_window(u"GridSearchWindow", nullptr), nullptr);
+    EXPECT_NE(std::find(shell_log().calls.begin(), shell_log().calls.end(), "restore mode"), shell_log().calls.end());
+}
+
+}

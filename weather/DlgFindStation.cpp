@@ -1,0 +1,132 @@
+#include "weather/DlgFindStation.h"
+
+#include "platform/mfc/DataExchange.h"
+#include "platform/net/connmgr.h"
+#include "weather/DebugLog.h"
+#include "weather/DlgDownload.h"
+#include "weather/Resources.h"
+#include "weather/WeatherData.h"
+
+BEGIN_MESSAGE_MAP(CDlgFindStation, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_BN_CLICKED(1002, &CDlgFindStation::OnClear)
+    ON_BN_CLICKED(1003, &CDlgFindStation::Search)
+    ON_MESSAGE(WM_CONNMGR_STATUS, &CDlgFindStation::OnConnectionStatus)
+END_MESSAGE_MAP()
+
+void CDlgFindStation::DoDataExchange(CDataExchange* exchange)
+{
+    CDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, 1000, m_list);
+    DDX_Text(exchange, 1001, m_strSearch);
+    DDX_Text(exchange, 1008, m_strStatus);
+    DDX_Control(exchange, 1003, m_btnSearch);
+}
+
+BOOL CDlgFindStation::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SizeDialogFullScreen(this);
+    m_hMenuBar = CreateMenuBar(this, IDR_MENUBAR_OK_CANCEL);
+    return TRUE;
+}
+
+void CDlgFindStation::OnPaint()
+{
+    Default();
+    if (!m_bSearched) {
+        m_bSearched = TRUE;
+        Search();
+    }
+}
+
+void CDlgFindStation::OnClear()
+{
+    UpdateData(TRUE);
+    m_strSearch.Empty();
+    UpdateData(FALSE);
+}
+
+void CDlgFindStation::Search()
+{
+    UpdateData(TRUE);
+    m_btnSearch.EnableWindow(FALSE);
+    m_list.ResetContent();
+    g_weatherData.DeleteSearchResults();
+    CDlgDownload download(this);
+    download.m_nKind = kRequestSearch;
+    download.m_strQuery = m_strSearch;
+    download.m_strTitle = u"Download";
+    download.m_strMessage.Format(u"Search stations for '%s'...", m_strSearch);
+    // A failed search must not list the stations of an earlier one.
+    if (download.DoModal() != 1)
+        g_weatherData.m_searchResults.DeleteAll();
+    FillResults();
+}
+
+void CDlgFindStation::FillResults()
+{
+    // Also reached from the connected status during a search: the list starts empty each time.
+    m_list.ResetContent();
+    const auto& results = g_weatherData.m_searchResults;
+    if (results.GetCount() == 0) {
+        MessageBoxW(m_hWnd, LoadResourceString(IDS_NO_STATION_FOUND), u"Find a station", MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        for (int i = 0; i < results.GetCount(); ++i) {
+            CString line;
+            line.Format(u"%s / %s", results.GetAt(i)->m_strId, results.GetAt(i)->m_strName);
+            m_list.AddString(line);
+        }
+        m_list.SetCurSel(0);
+        m_strStatus.Empty();
+    }
+    m_list.SetFocus();
+    m_btnSearch.EnableWindow(TRUE);
+}
+
+void CDlgFindStation::OnOK()
+{
+    int selected = m_list.GetCurSel();
+    const CStation* station = g_weatherData.m_searchResults.GetAt(selected);
+    if (selected < 0 || !station) {
+        MessageBoxW(m_hWnd, LoadResourceString(IDS_SELECT_LOCATION), u"Find a location", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    g_weatherData.m_workStation = *station;
+    EndDialog(IDOK);
+}
+
+LRESULT CDlgFindStation::OnConnectionStatus(WPARAM status, LPARAM)
+{
+    m_strStatus = CDlgDownload::ConnectionStatusText(static_cast<DWORD>(status));
+    UpdateData(FALSE);
+    g_debugLog.Print(u"Status = %s\n", m_strStatus);
+    if (status == CONNMGR_STATUS_CONNECTED)
+        FillResults();
+    return Default();
+}
+
+void CDlgFindStation::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    CWnd* clear = GetDlgItem(1002);
+    CWnd* search = GetDlgItem(1003);
+    CWnd* edit = GetDlgItem(1001);
+    CWnd* status = GetDlgItem(1008);
+    if (CWnd* title = GetDlgItem(1005))
+        title->MoveWindow(5, 5, cx - 10, 16);
+    if (!clear || !search || !edit || !status || !m_list.m_hWnd)
+        return;
+    CRect button, box, line;
+    clear->GetWindowRect(&button);
+    edit->GetWindowRect(&box);
+    status->GetWindowRect(&line);
+    const int w = button.Width(), h = button.Height(), s = line.Height();
+    clear->MoveWindow(cx - w - 5, 26, w, h);
+    search->MoveWindow(cx - w - 5, h + 29, w, h);
+    edit->MoveWindow(5, h + 29, cx - w - 15, box.Height());
+    status->MoveWindow(5, 2 * h + 36, cx - 10, s);
+    const int top = 2 * h + 36 + s + 5;
+    m_list.MoveWindow(5, top, cx - 10, cy - 5 - top);
+}

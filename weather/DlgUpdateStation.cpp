@@ -1,0 +1,91 @@
+#include "weather/DlgUpdateStation.h"
+
+#include "platform/mfc/DataExchange.h"
+#include "weather/DlgDownload.h"
+#include "weather/DlgSelectStation.h"
+#include "weather/Resources.h"
+#include "weather/WeatherData.h"
+
+BEGIN_MESSAGE_MAP(CDlgUpdateStation, CDialog)
+    ON_WM_SIZE()
+    ON_BN_CLICKED(1036, &CDlgUpdateStation::OnOtherStations)
+END_MESSAGE_MAP()
+
+void CDlgUpdateStation::DoDataExchange(CDataExchange* exchange)
+{
+    CDialog::DoDataExchange(exchange);
+    DDX_Text(exchange, 1034, m_strId);
+    DDX_Text(exchange, 1035, m_strName);
+    DDX_Check(exchange, 1006, m_bDaily);
+    DDX_Check(exchange, 1007, m_bHourly);
+}
+
+BOOL CDlgUpdateStation::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SizeDialogFullScreen(this);
+    m_hMenuBar = CreateMenuBar(this, IDR_MENUBAR_OK_CANCEL);
+    if (!m_hMenuBar)
+        return FALSE;
+    const CStation& current = g_weatherData.m_settings.m_currentStation;
+    m_strId = current.m_strId;
+    m_strName = current.m_strName;
+    m_bDaily = 1;
+    m_bHourly = 1;
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDlgUpdateStation::OnOtherStations()
+{
+    CDlgSelectStation select;
+    if (select.DoModal() == IDOK)
+        EndDialog(IDOK);
+}
+
+void CDlgUpdateStation::TakeName(int kind)
+{
+    CStation& current = g_weatherData.m_settings.m_currentStation;
+    CStation* listed = g_weatherData.FindStation(current.m_strId);
+    if (!listed || !TakeLocationName(*listed, kind))
+        return;
+    current.m_strName = listed->m_strName;
+    g_weatherData.SaveStations();
+}
+
+void CDlgUpdateStation::OnOK()
+{
+    UpdateData(TRUE);
+    if (!m_bDaily && !m_bHourly) {
+        MessageBoxW(m_hWnd, LoadResourceString(IDS_CHECK_ONE_KIND), u"Nubaro", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const CStation current = g_weatherData.m_settings.m_currentStation;
+    int result = 1;
+    if (m_bDaily) {
+        result = DownloadForecast(nullptr, kRequestDaily, current);
+        if (result == 1)
+            TakeName(kRequestDaily);
+    }
+    if (m_bHourly && result == 1) {
+        result = DownloadForecast(nullptr, kRequestHourly, g_weatherData.m_settings.m_currentStation);
+        if (result == 1)
+            TakeName(kRequestHourly);
+    }
+    if (g_weatherData.m_settings.m_bDisconnect)
+        HangUpAllConnections();
+    EndDialog(IDOK);
+}
+
+void CDlgUpdateStation::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (CWnd* title = GetDlgItem(1005))
+        title->MoveWindow(5, 5, cx - 10, 16);
+    if (CWnd* other = GetDlgItem(1036)) {
+        CRect r;
+        other->GetWindowRect(&r);
+        ScreenToClient(&r);
+        other->MoveWindow((cx - r.Width()) / 2, r.top, r.Width(), r.Height());
+    }
+}
