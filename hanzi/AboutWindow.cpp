@@ -23,6 +23,15 @@ void OnClose() { CloseAboutWindow(); }
 
 LRESULT AboutProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (message == WM_DESTROY) {
+        if (g_box.window)
+            BfcDestroy(&g_box);
+        if (g_close.window)
+            ButtonDestroy(&g_close);
+        g_about = nullptr;
+        EnableAboutMenu(1);
+        return 0;
+    }
     if (message != WM_PAINT)
         return DefWindowProcW(window, message, wparam, lparam);
     PAINTSTRUCT ps;
@@ -92,13 +101,8 @@ void OpenAboutWindow()
 
 void CloseAboutWindow()
 {
-    if (!g_about)
-        return;
-    BfcDestroy(&g_box);
-    ButtonDestroy(&g_close);
-    DestroyWindow(g_about);
-    g_about = nullptr;
-    EnableAboutMenu(1);
+    if (g_about)
+        DestroyWindow(g_about);
 }
 
 void ShowHelp() { OpenProgramPage(u"help/help.htm"); }

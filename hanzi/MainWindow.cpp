@@ -4,6 +4,7 @@
 #include "hanzi/AddWordWindow.h"
 #include "hanzi/CharDatabase.h"
 #include "hanzi/ExerciseEntries.h"
+#include "hanzi/ExerciseHost.h"
 #include "hanzi/LearningList.h"
 #include "hanzi/OptionSlots.h"
 #include "hanzi/Resources.h"
@@ -24,6 +25,7 @@
 #include "controls/UnicodeDisplay.h"
 
 #include "platform/commctrl/common.h"
+#include "platform/commctrl/listview.h"
 #include "platform/core/wformat.h"
 #include "platform/entry/winmain.h"
 #include "platform/shell/menubar.h"
@@ -224,9 +226,25 @@ void SetupWindow(HWND window)
     LoadCharacterList();
     LoadScores();
     SetProgressionView({ ProgressionDeleteRow, ProgressionAddCharacter, ProgressionRefresh });
+    SetExerciseHost({ SetExerciseMenuState, ProgressionRefresh, DoAllExercises });
     CreateLearningListView(window, 8, 8, 55, 177);
     FrameWindowCreate(&g_stats, window, 73, 8, 160, 65, nullptr, PaintStatistics, nullptr);
     FrameWindowCreate(&g_details, window, 73, 82, 160, 103, nullptr, PaintDetails, nullptr);
+}
+
+void DestroyMainControls()
+{
+    for (Button* b : { &g_addWord, &g_removeWord, &g_zeroScore, &g_reviewList, &g_doExercises, &g_strokeOrder })
+        if (b->window)
+            ButtonDestroy(b);
+    if (g_list.frame)
+        ListViewDestroy(&g_list);
+    if (g_stats.window)
+        FrameWindowDestroy(&g_stats);
+    if (g_details.window)
+        FrameWindowDestroy(&g_details);
+    SetProgressionView({});
+    SetExerciseHost({});
 }
 
 void ResetDatabase()
@@ -270,6 +288,7 @@ void StartAlone(void (*open)(int))
 
 HINSTANCE GetAppInstance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
 HWND GetMainWindow() { return g_main; }
+HWND& MainWindowHandle() { return g_main; }
 
 int GetDoAllState() { return g_doAll; }
 int GetOpenExerciseType() { return g_openExercise; }
@@ -367,6 +386,9 @@ void RefillLearningListView()
         WCHAR text[2] = { r ? r->character : u'?', 0 };
         ListViewAddItem(&g_list, text, 0);
     }
+    // Each row added scrolls to itself; the whole list is read from its top.
+    if (g_list.listView)
+        ListView_EnsureVisible(g_list.listView, 0, FALSE);
     ShowCharacterDetails(-1);
 }
 
@@ -485,6 +507,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             DestroyWindow(g_menuBar);
             g_menuBar = nullptr;
         }
+        DestroyMainControls();
+        g_main = nullptr;
         PostQuitMessage(0);
         return 0;
     case WM_ACTIVATE:
@@ -543,6 +567,9 @@ int InitInstance(HINSTANCE instance, int show)
 {
     g_instance = instance;
     g_endStart = false;
+    g_doAll = -1;
+    g_openExercise = -1;
+    g_shown = -1;
     RegisterKalvistoResources();
     if (HWND first = FindWindowW(kMainWindowClass, kMainWindowTitle)) {
         SetForegroundWindow(first);
@@ -570,8 +597,7 @@ int InitInstance(HINSTANCE instance, int show)
     return 1;
 }
 
-// Ctrl+A asks for the About window; Ctrl+Q is left to the default handling.
-static bool TranslateMainAccelerator(const MSG& msg)
+bool TranslateMainAccelerator(const MSG& msg)
 {
     if (msg.message != WM_KEYDOWN || msg.wParam != 'A' || GetKeyState(VK_CONTROL) >= 0 || !g_main)
         return false;

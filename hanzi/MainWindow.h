@@ -43,11 +43,16 @@ void RefreshMainPanels(int active);
 void SetExerciseMenuState(int type);
 void DoAllExercises();
 void EnableAboutMenu(int flag);
+// The accelerators of the message loop: Ctrl+A asks for the About window;
+// Ctrl+Q is left to the default handling. True when the message was used.
+bool TranslateMainAccelerator(const MSG& msg);
 
 // The five exercise cells of a score record in a width x 16 strip at (x, y):
 // a grey cell for each exercise done, its colour for each to do.
 void DrawExerciseCells(HDC dc, int x, int y, int width, const std::int32_t* scores, bool shown);
 
+// The main window's handle itself, for tests that stand in a window of their own.
+HWND& MainWindowHandle();
 // For tests and the windows that report back.
 int GetDoAllState();
 int GetOpenExerciseType();

@@ -8,3 +8,5 @@
 void OpenReviewWindow();
 void CloseReviewWindow();
 HWND GetReviewWindow();
+// The window's animation, for tests.
+const struct StrokeAnimation* GetReviewAnimation();

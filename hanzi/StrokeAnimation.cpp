@@ -44,6 +44,7 @@ bool StrokeAnimationStart(StrokeAnimation* animation, StrokeAnimationBody body, 
     animation->notify = notify;
     animation->doneMessage = done_message;
     animation->generation = animation->generation + 1;
+    animation->steps = 0;
     animation->running = 1;
     animation->thread = CreateThread(nullptr, 0, AnimationThread, animation, 0, nullptr);
     if (!animation->thread) {
@@ -57,6 +58,7 @@ bool StrokeAnimationWait(StrokeAnimation* animation, DWORD ms)
 {
     if (!animation->running)
         return false;
+    ++animation->steps;
     WaitForSingleObject(animation->wake, ms);
     return animation->running != 0;
 }

@@ -18,6 +18,8 @@ struct StrokeAnimation {
     HANDLE wake;
     std::atomic<int> running;
     std::atomic<WPARAM> generation;
+    // Waits begun by the worker, so that a test can meet it at a step.
+    std::atomic<int> steps;
     StrokeAnimationBody body;
     void* context;
     HWND notify;

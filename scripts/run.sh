@@ -20,15 +20,19 @@ usage() {
     exit 2
 }
 
-# name | build target | executable in the build tree | what it is
+# name | build target | executable in the build tree | what it is | device profile
+# (the asked one when empty) | program folder under "Program Files" (Sarvello when
+# empty) | the files the program writes there, kept from run to run
 programs=(
-    "sarvello|Sarvello|ringtone/Sarvello|the ringtone maker"
-    "kalvisto|Kalvisto|hanzi/Kalvisto|the Chinese character trainer"
+    "sarvello|Sarvello|ringtone/Sarvello|the ringtone maker|||Settings.xml"
+    "kalvisto|Kalvisto|hanzi/Kalvisto|the Chinese character trainer||Kalvisto|llist.dat scores.dat kvsc.opt clist.dat"
     "control-gallery|control-gallery|tools/control-gallery/control-gallery|every control of the ringtone maker's skin engine on one form"
     "platform-gallery|platform-gallery|tools/platform-gallery/platform-gallery|the platform's own controls and dialogs, page by page"
     "controls-gallery-vocab|controls-gallery-vocab|tools/controls-gallery/controls-gallery-vocab|the trainers' control library, the vocabulary trainer's build"
     "controls-gallery-hanzi|controls-gallery-hanzi|tools/controls-gallery/controls-gallery-hanzi|the trainers' control library, the character trainer's build"
     "controls-gallery-desktop|controls-gallery-desktop|tools/controls-gallery/controls-gallery-desktop|the control library's desktop build, on the desktop device|desktop"
+    "nubaro|Nubaro|weather/Nubaro|the weather viewer, against the fixture weather service started with it||Nubaro|stations.dat search_stations.dat settings.dat"
+    "lexiphon|lexiphon_device|vocab/Lexiphon|the audio vocabulary trainer, on the sample word files||Lexiphon"
     "qorbainstaller|QorbaInstaller|desktop/QorbaInstaller|the dictionary installer, on a desktop with the device connected|desktop"
     "setuplauncher|SetupLauncher|desktop/SetupLauncher|the setup launcher: the device programs to the connected device|desktop"
 )
@@ -52,12 +56,16 @@ fi
 target=
 executable=
 program_device=
+program_folder=Sarvello
+program_kept=
 for entry in "${programs[@]}"; do
-    IFS='|' read -r name t e _ d <<<"$entry"
+    IFS='|' read -r name t e _ d f k <<<"$entry"
     if [ "$name" = "$program_name" ]; then
         target=$t
         executable=$e
         program_device=$d
+        program_folder=${f:-Sarvello}
+        program_kept=$k
     fi
 done
 if [ -z "$target" ]; then
@@ -99,30 +107,29 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV_TESTS=OFF
 cmake --build "$build" --parallel "$(nproc)" --target "$target" device_folder
 
-# The copy in use: made whole on the first run; later runs replace the program
-# folder but keep what the program wrote there (Settings.xml) and every other file.
+# The copy in use: made whole on the first run; later runs add what it lacks
+# (a new program's folder, new sample files), refresh the program's folder and
+# keep what the program wrote there (its kept files) and every other file.
 made="$build/device"
 used="$build/device-in-use"
-program="Program Files/Sarvello"
-kept=(Settings.xml)
-if [ "$program_name" = kalvisto ]; then
-    program="Program Files/Kalvisto"
-    # What the trainer writes: its learning list, scores, settings and character list.
-    kept=(llist.dat scores.dat kvsc.opt clist.dat)
-fi
+program="Program Files/$program_folder"
 if [ ! -d "$used" ]; then
     cp -a "$made" "$used.new"
     mv "$used.new" "$used"
 else
-    rm -rf "$used/$program.new"
-    cp -a "$made/$program" "$used/$program.new"
-    for file in "${kept[@]}"; do
-        if [ -f "$used/$program/$file" ]; then
-            cp -p "$used/$program/$file" "$used/$program.new/"
+    cp -a -n "$made/." "$used/"
+    stash=$(mktemp -d)
+    for file in $program_kept; do
+        if [ -e "$used/$program/$file" ]; then
+            cp -a "$used/$program/$file" "$stash/"
         fi
     done
-    rm -rf "$used/$program"
-    mv "$used/$program.new" "$used/$program"
+    mkdir -p "$used/$program"
+    if [ -d "$made/$program" ]; then
+        cp -a "$made/$program/." "$used/$program/"
+    fi
+    cp -a "$stash/." "$used/$program/"
+    rm -rf "$stash"
 fi
 echo "device folder: $used"
 
@@ -137,7 +144,7 @@ qorbainstaller | setuplauncher)
     mkdir -p "$desktop_used"
     cp -a "$build/desktop-folder/." "$desktop_used/"
     rm -rf "$desktop_used/Program Files/SetupLauncher/Sarvello"
-    cp -a "$made/$program" "$desktop_used/Program Files/SetupLauncher/Sarvello"
+    cp -a "$made/Program Files/Sarvello" "$desktop_used/Program Files/SetupLauncher/Sarvello"
     mkdir -p "$used/Program Files/Morvane's Chinese Dictionary"
     HANDHELD_DEVICE_DIR="$desktop_used" "$build/platform/desktop/CEAPPMGR" --install
     export HANDHELD_CONNECTED_DEVICE_DIR="$used"
@@ -168,4 +175,51 @@ if [ -n "$screen" ]; then
 else
     unset HANDHELD_SCREEN
 fi
-exec "$build/$executable"
+if [ "$program_name" != nubaro ]; then
+    exec "$build/$executable"
+fi
+
+# The weather viewer: the fixture service on a free local port for as long as
+# the program runs, and the viewer's ServiceHost setting pointed at it.
+mkdir -p "$used/Program Files/Nubaro" "$used/Windows"
+service_log=$(mktemp)
+python3 "$root/tools/weather-service/fixture_server.py" --port 0 >"$service_log" &
+service_pid=$!
+trap 'kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true; rm -f "$service_log"' EXIT
+port=
+for _ in $(seq 1 100); do
+    port=$(head -n 1 "$service_log" | tr -dc '0-9')
+    [ -n "$port" ] && break
+    kill -0 "$service_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$port" ]; then
+    echo "run.sh: the fixture weather service did not start" >&2
+    exit 1
+fi
+python3 - "$used/Windows/registry.dat" "127.0.0.1:$port" <<'PY'
+import os, sys
+path, host = sys.argv[1], sys.argv[2]
+key = 'key "HKEY_CURRENT_USER\\Software\\Nubaro"'
+lines = open(path, encoding="utf-8").read().splitlines() if os.path.exists(path) else ["registry 1"]
+out, in_key, placed = [], False, False
+for line in lines:
+    if line.startswith("key "):
+        in_key = line.lower() == key.lower()
+        out.append(line)
+        if in_key:
+            out.append('value "ServiceHost" sz "%s"' % host)
+            placed = True
+        continue
+    if in_key and line.lower().startswith('value "servicehost" '):
+        continue
+    out.append(line)
+if not placed:
+    out += [key, 'value "ServiceHost" sz "%s"' % host]
+tmp = path + ".new"
+with open(tmp, "w", encoding="utf-8") as f:
+    f.write("\n".join(out) + "\n")
+os.replace(tmp, path)
+PY
+echo "weather service: 127.0.0.1:$port"
+"$build/$executable"

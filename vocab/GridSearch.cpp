@@ -176,7 +176,7 @@ void LoadPool()
 void RenderGrid()
 {
     State& s = g_grid;
-    HDC dc = s.grid.dc;
+    HDC dc = s.grid.memoryDC;
     if (!dc)
         return;
     PatBlt(dc, 0, 0, 216, 65, WHITENESS);
@@ -214,7 +214,7 @@ void GridSearchOnAutoprogress(HWND window, UINT, UINT_PTR id, DWORD);
 void RenderFeedback()
 {
     State& s = g_grid;
-    HDC dc = s.feedback.dc;
+    HDC dc = s.feedback.memoryDC;
     if (!dc)
         return;
     DrawRuledBackground(dc, 0, 0, 226, 16, 1);
@@ -257,7 +257,7 @@ void RenderFeedback()
 void RenderTyping()
 {
     State& s = g_grid;
-    HDC dc = s.typing.dc;
+    HDC dc = s.typing.memoryDC;
     if (!dc)
         return;
     ClearAndDrawBevel(dc, 222, 30, 1);
@@ -300,7 +300,7 @@ void RenderTyping()
 void RenderDetails()
 {
     State& s = g_grid;
-    HDC dc = s.details.dc;
+    HDC dc = s.details.memoryDC;
     if (!dc)
         return;
     ClearAndDrawBevel(dc, 222, 40, 1);

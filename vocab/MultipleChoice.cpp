@@ -110,7 +110,7 @@ int FitChoice(HDC dc, WCHAR* buffer, const WCHAR* text)
 void RenderChoices(int e)
 {
     State& s = g_state[e];
-    HDC dc = s.choice.dc;
+    HDC dc = s.choice.memoryDC;
     if (!dc)
         return;
     PatBlt(dc, 0, 0, 208, 90, WHITENESS);
@@ -242,7 +242,7 @@ void TimerProc(HWND window, UINT, UINT_PTR id, DWORD);
 void RenderFeedback(int e)
 {
     State& s = g_state[e];
-    HDC dc = s.feedbackLine.dc;
+    HDC dc = s.feedbackLine.memoryDC;
     if (!dc)
         return;
     DrawRuledBackground(dc, 0, 0, 205, 14, 1);
@@ -447,9 +447,7 @@ void RenderPopup(int e, HDC dc)
     const LinePart title { 7, u"Full meaning of selected choice:", 0xa4a4a4 };
     DrawFittedLine(dc, 5, u"Tahoma", 10, 0, &title, 1, 180);
     {
-        const int set = GetCharacterSet();
-        ScopedFont font(dc, 12, RowsAreWords(e) ? ChineseFace(set) : u"Tahoma", 1,
-            RowsAreWords(e) ? ChineseCharset(set) : 0);
+        ScopedFont font(dc, 12, u"Tahoma", 1);
         SetTextColor(dc, kBrightBlue);
         RECT r { 7, 18, 172, 70 };
         const WCHAR* text = s.popupRow >= 0 && s.popupRow < kChoiceRows ? s.rowTexts[s.popupRow] : u"";

@@ -36,12 +36,12 @@ bool MemoryPaneCreate(MemoryPane& pane, const WCHAR* class_name, HWND parent, in
     pane.width = width;
     pane.height = height;
     HDC screen = GetDC(parent);
-    pane.dc = CreateCompatibleDC(screen);
+    pane.memoryDC = CreateCompatibleDC(screen);
     pane.bitmap = CreateCompatibleBitmap(screen, width, height);
     ReleaseDC(parent, screen);
-    SelectObject(pane.dc, pane.bitmap);
-    PatBlt(pane.dc, 0, 0, width, height, WHITENESS);
-    SetBkMode(pane.dc, TRANSPARENT);
+    SelectObject(pane.memoryDC, pane.bitmap);
+    PatBlt(pane.memoryDC, 0, 0, width, height, WHITENESS);
+    SetBkMode(pane.memoryDC, TRANSPARENT);
     pane.window = CreateWindowExW(0, class_name, u"", style, x, y, width, height, parent, nullptr, GetAppInstance(),
         nullptr);
     if (pane.window)
@@ -51,12 +51,7 @@ bool MemoryPaneCreate(MemoryPane& pane, const WCHAR* class_name, HWND parent, in
 
 void MemoryPaneDestroy(MemoryPane& pane)
 {
-    if (pane.window)
-        DestroyWindow(pane.window);
-    if (pane.dc)
-        DeleteDC(pane.dc);
-    if (pane.bitmap)
-        DeleteObject(pane.bitmap);
+    DestroySurfaceWindow(&pane);
     pane = MemoryPane {};
 }
 
@@ -73,8 +68,8 @@ LRESULT PaneWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         HDC dc = BeginPaint(window, &ps);
         // A pop-up child (the full-text note) stays above its pane.
         ExcludeChildren(window, dc);
-        if (auto* pane = RecordFromUserData<MemoryPane>(window); pane && pane->dc)
-            BitBlt(dc, 0, 0, pane->width, pane->height, pane->dc, 0, 0, SRCCOPY);
+        if (auto* pane = RecordFromUserData<MemoryPane>(window); pane && pane->memoryDC)
+            BitBlt(dc, 0, 0, pane->width, pane->height, pane->memoryDC, 0, 0, SRCCOPY);
         EndPaint(window, &ps);
         return 0;
     }

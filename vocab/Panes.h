@@ -7,7 +7,7 @@
 
 struct MemoryPane {
     HWND window { nullptr };
-    HDC dc { nullptr };
+    HDC memoryDC { nullptr };
     HBITMAP bitmap { nullptr };
     int width { 0 }, height { 0 };
 };

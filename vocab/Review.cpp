@@ -108,7 +108,7 @@ void DrawWord(HDC dc)
 void RenderDisplay()
 {
     State& s = g_review;
-    HDC dc = s.display.dc;
+    HDC dc = s.display.memoryDC;
     if (!dc)
         return;
     const int w = s.width - 20;

@@ -40,6 +40,7 @@ const char16_t* CDlgAbout::TermsText()
 BOOL CDlgAbout::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SizeDialogFullScreen(this);
     m_hMenuBar = CreateMenuBar(this, IDR_MENUBAR_ABOUT);
     if (!m_hMenuBar)
         return FALSE;

@@ -10,6 +10,7 @@ END_MESSAGE_MAP()
 BOOL CDlgHelp::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SizeDialogFullScreen(this);
     m_hMenuBar = CreateMenuBar(this, IDR_MENUBAR_OK);
     if (!m_hMenuBar)
         return FALSE;

@@ -120,16 +120,16 @@ platform::DialogTemplate CustomViewsDialog()
         Item(u"button", u"1", 1019, 73, 15, 12, 12, k_pushRadio | WS_GROUP),
         Item(u"button", u"2", 1020, 86, 15, 12, 12, k_pushRadio),
         Item(u"button", u"3", 1021, 99, 15, 12, 12, k_pushRadio),
-        Item(u"static", u"Scale on", IDC_STATIC, 34, 32, 40, 8, k_label),
+        Item(u"static", u"Scale on", IDC_STATIC, 34, 31, 40, 8, k_label),
     };
     for (int row = 0; row < 3; ++row) {
-        const short y = static_cast<short>(43 + row * 20);
+        const short y = static_cast<short>(41 + row * 22);
         const WORD r = static_cast<WORD>(row);
         d.items.push_back(Item(u"button", u"", static_cast<WORD>(1022 + r), 4, static_cast<short>(y + 3), 10, 10, k_check | WS_GROUP));
         d.items.push_back(Item(u"static", u"", static_cast<WORD>(1056 + r), 15, y, 16, 13, k_child | SS_BITMAP));
         d.items.push_back(Item(u"button", u"left", static_cast<WORD>(1025 + r), 34, y, 19, 13, k_pushRadio | WS_GROUP));
         d.items.push_back(Item(u"button", u"right", static_cast<WORD>(1028 + r), 54, y, 21, 13, k_pushRadio));
-        d.items.push_back(Item(u"button", u"Displayed first", static_cast<WORD>(1031 + r), 4, static_cast<short>(y + 13), 105, 7,
+        d.items.push_back(Item(u"button", u"Displayed first", static_cast<WORD>(1031 + r), 4, static_cast<short>(y + 13), 105, 8,
             k_check | WS_GROUP));
     }
     return d;
@@ -181,10 +181,10 @@ platform::DialogTemplate SelectStationDialog()
         Item(u"button", u"hour-by-hour", 1007, 6, 100, 70, 10, k_check),
         Item(u"static", u"Update station(s)...", 1005, 3, 3, 146, 8, k_label),
         Item(WC_TREEVIEWW, u"", 1000, 3, 30, 146, 55, k_child | WS_TABSTOP | WS_BORDER | TVS_CHECKBOXES),
-        Item(u"button", u"Current", 1060, 3, 16, 34, 12, k_button),
-        Item(u"button", u"Last", 1063, 39, 16, 34, 12, k_button),
-        Item(u"button", u"All", 1061, 75, 16, 34, 12, k_button),
-        Item(u"button", u"Clear", 1062, 111, 16, 34, 12, k_button),
+        Item(u"button", u"Current", 1060, 3, 16, 30, 12, k_button),
+        Item(u"button", u"Last", 1063, 39, 16, 30, 12, k_button),
+        Item(u"button", u"All", 1061, 75, 16, 30, 12, k_button),
+        Item(u"button", u"Clear", 1062, 111, 16, 30, 12, k_button),
     };
     return d;
 }
@@ -196,8 +196,8 @@ platform::DialogTemplate UpdateStationDialog()
         Item(u"static", u"ID :", IDC_STATIC, 4, 18, 24, 8, k_label),
         Item(u"static", u"Update forecast...", 1005, 4, 3, 150, 8, k_label),
         Item(u"static", u"Station :", IDC_STATIC, 4, 30, 30, 8, k_label),
-        Item(u"static", u"", 1034, 36, 18, 120, 8, k_label),
-        Item(u"static", u"", 1035, 36, 30, 120, 8, k_label),
+        Item(u"static", u"", 1034, 36, 18, 95, 8, k_label),
+        Item(u"static", u"", 1035, 36, 30, 95, 8, k_label),
         Item(u"button", u"daily", 1006, 8, 46, 60, 10, k_check),
         Item(u"button", u"hour-by-hour", 1007, 8, 58, 70, 10, k_check),
         Item(u"button", u"Other stations", 1036, 42, 76, 60, 13, k_button),

@@ -2,6 +2,7 @@
 
 #include "hanzi/CharDatabase.h"
 #include "hanzi/DataFiles.h"
+#include "hanzi/MainWindow.h"
 #include "hanzi/OptionSlots.h"
 
 #include "controls/Library.h"
@@ -16,6 +17,8 @@
 namespace htest {
 
 namespace fs = std::filesystem;
+
+HWND& main_window_for_tests() { return MainWindowHandle(); }
 
 std::vector<std::u16string>& messages()
 {
@@ -38,6 +41,7 @@ void HanziTest::SetUpTestSuite()
 
 void HanziTest::SetUp()
 {
+    testkit::UiTest::SetUp();
     CloseCharDatabase();
     fs::path folder = platform::host_path(GetProgramFolder());
     std::error_code e;
@@ -50,6 +54,7 @@ void HanziTest::SetUp()
 
 void HanziTest::TearDown()
 {
+    testkit::UiTest::TearDown();
     CloseCharDatabase();
 }
 

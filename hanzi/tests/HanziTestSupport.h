@@ -2,6 +2,9 @@
 // every test, and the data files the build made.
 #pragma once
 
+#include "platform/core/windef.h"
+#include "platform/testkit/UiTest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +12,7 @@
 
 namespace htest {
 
-class HanziTest : public ::testing::Test {
+class HanziTest : public testkit::UiTest {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -25,6 +28,8 @@ protected:
     static std::string GeneratedFile(const std::string& name);
 };
 
+// The window GetMainWindow gives (none unless a window test made one).
+HWND& main_window_for_tests();
 // The data error messages shown since the test began.
 std::vector<std::u16string>& messages();
 std::string le32(std::initializer_list<int> values);

@@ -295,3 +295,12 @@ DWORD SizeofResource(HMODULE module, HRSRC resource)
     auto r = holder(module, resource);
     return r ? reinterpret_cast<const platform::ResourceEntry*>(resource)->size : 0;
 }
+
+FARPROC GetProcAddressW(HMODULE module, LPCWSTR name)
+{
+    if (!name || IS_INTRESOURCE(name)) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return GetProcAddress(module, platform::to_host_utf8(name).c_str());
+}

@@ -34,6 +34,8 @@ HMODULE GetModuleHandleW(LPCWSTR name);
 // A function a library of the layer exports, by name; null with
 // ERROR_PROC_NOT_FOUND when it has none of that name.
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+// The same by a wide name, as the device's programs ask.
+FARPROC GetProcAddressW(HMODULE module, LPCWSTR name);
 
 // Resources of a loaded module file, by numeric identifier and type; the data
 // stays valid while the module is loaded.

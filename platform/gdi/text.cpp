@@ -515,3 +515,5 @@ int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM param)
     (void)hdc;
     return result;
 }
+
+int EnumFontsW(HDC hdc, LPCWSTR face, FONTENUMPROCW proc, LPARAM param) { return EnumFontFamiliesW(hdc, face, proc, param); }

@@ -112,3 +112,5 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int length);
 UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
 int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM param);
+// The same faces as EnumFontFamiliesW: the layer lists one font per face.
+int EnumFontsW(HDC hdc, LPCWSTR face, FONTENUMPROCW proc, LPARAM param);

@@ -4,6 +4,8 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/controls/dialogs.h"
 
+#include <mutex>
+
 namespace {
 
 // The dialog's procedure under the window layer's DefDlgProcW: at WM_INITDIALOG
@@ -36,6 +38,9 @@ INT_PTR CDialog::DoModal()
     if (!parent && AfxGetApp() && AfxGetApp()->m_pMainWnd && AfxGetApp()->m_pMainWnd != this)
         parent = AfxGetApp()->m_pMainWnd->m_hWnd;
     m_nModalResult = -1;
+    // The modal loop gives its messages to the windows' PreTranslateMessage, as the application's loop does.
+    static std::once_flag once;
+    std::call_once(once, [] { platform::set_dialog_message_filter([](MSG* msg) { return AfxPreTranslateMessage(msg) != FALSE; }); });
     INT_PTR result = DialogBoxIndirectParamW(AfxGetInstanceHandle(), dialog, parent, AfxDlgProc, reinterpret_cast<LPARAM>(this));
     m_hWndModal = nullptr;
     return result;

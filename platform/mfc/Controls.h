@@ -41,6 +41,32 @@ public:
     }
 };
 
+// A drop-down list: the weather viewer's station list.
+class CComboBox : public CWnd {
+public:
+    int AddString(LPCWSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+    void ResetContent() { SendMessage(CB_RESETCONTENT); }
+    int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
+    int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
+    int SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+    // From after the start line on, wrapping round; CB_ERR when no line has that text (case aside).
+    int FindStringExact(int start, LPCWSTR text) const
+    {
+        return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+    }
+    void GetLBText(int index, CString& text) const
+    {
+        int length = static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
+        if (length < 0) {
+            text.Empty();
+            return;
+        }
+        LPWSTR buffer = text.GetBufferSetLength(length + 1);
+        SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+        text.ReleaseBuffer();
+    }
+};
+
 class CEdit : public CWnd {
 public:
     void SetSel(int start, int end, BOOL no_scroll = FALSE)

@@ -437,6 +437,9 @@ HWND GetActiveWindow()
 
 BOOL SetForegroundWindow(HWND hwnd)
 {
+    // Programs set the handle's lowest bit to ask for the owned pop-ups too;
+    // it names the same window.
+    hwnd = reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(hwnd) & ~ULONG_PTR(1));
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

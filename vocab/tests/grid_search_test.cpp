@@ -253,6 +253,21 @@ TEST_F(GridSearchTest, LongWordsSmallPoolsAndLongTypingAreBounded)
     EXPECT_EQ(View().answerState, 2);
 }
 
+TEST_F(GridSearchTest, ClosingWhileAutoprogressingLeavesNoTimerBehind)
+{
+    OpenWords(sample_words());
+    ASSERT_EQ(GridSearchOpen(), 1);
+    TypeAnswer();
+    TapEnter();
+    ASSERT_EQ(View().answerState, 1);
+    GridSearchClose();
+    testkit::advance(3000);
+    ASSERT_EQ(GridSearchOpen(), 1);
+    EXPECT_EQ(View().current, 0);
+    testkit::advance(3000);
+    EXPECT_EQ(View().current, 0);
+}
+
 TEST_F(GridSearchTest, NothingToDoAndASecondOpenAreRefused)
 {
     EXPECT_EQ(GridSearchOpen(), 0);

@@ -231,6 +231,55 @@ TEST_P(MultipleChoiceTest, ASecondStartWhileOpenIsRefused)
     EXPECT_EQ(windows, 1);
 }
 
+TEST_P(MultipleChoiceTest, TheAnswersSoundPlaysOrIsMeasuredAndPlaysAgainOnRequest)
+{
+    OpenWords(sample_words());
+    const Kind& k = GetParam();
+    ASSERT_EQ(k.start(), 1);
+    auto count = [](const char* what) {
+        return std::count_if(shell_log().calls.begin(), shell_log().calls.end(),
+            [&](const std::string& c) { return c.rfind(what, 0) == 0; });
+    };
+    MultipleChoiceView v = View();
+    // Listening plays the answer at every question; the others only measure it for the speaker.
+    if (k.exercise == kExerciseListeningMC) {
+        EXPECT_GE(count("play "), 1);
+        shell_log().clear();
+        click_button(find_button(v.window, u"Play Sound"));
+        EXPECT_EQ(count("play "), 1);
+    } else {
+        EXPECT_EQ(count("play "), 0);
+        EXPECT_GE(count("measure "), 1);
+        shell_log().clear();
+        HWND speaker = testkit::find_window(u"SpeakerButtonClassWndClass", nullptr);
+        ASSERT_NE(speaker, nullptr);
+        testkit::tap_window(speaker, 9, 7);
+        EXPECT_EQ(count("play "), 1);
+    }
+    // The sound played is the answer's own.
+    char hex[8];
+    snprintf(hex, sizeof hex, "%c%c", static_cast<char>(v.answerWord >> 8), static_cast<char>(v.answerWord & 0xff));
+    EXPECT_EQ(shell_log().lastSound, std::string("RIFF", 4) + std::string(hex, 2));
+}
+
+TEST_P(MultipleChoiceTest, ClosingWhileAutoprogressingLeavesNoTimerBehind)
+{
+    OpenWords(sample_words());
+    const Kind& k = GetParam();
+    ASSERT_EQ(k.start(), 1);
+    TapRow(View().answerRow);
+    ASSERT_EQ(View().feedbackState, 1);
+    k.close();
+    testkit::advance(3000);
+    MultipleChoiceView v {};
+    EXPECT_FALSE(GetMultipleChoiceView(k.exercise, &v));
+    // A new run starts from its first question.
+    ASSERT_EQ(k.start(), 1);
+    EXPECT_EQ(View().position, 0);
+    testkit::advance(3000);
+    EXPECT_EQ(View().position, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, MultipleChoiceTest, testing::ValuesIn(kKinds),
     [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 

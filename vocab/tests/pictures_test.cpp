@@ -121,6 +121,23 @@ TEST_F(PicturesTest, ReviewCards)
     ReviewClose();
 }
 
+TEST_F(PicturesTest, AReviewCardWithAKanaPronunciationShowsItsRomaji)
+{
+    // "kyaku" and "gakkou": a combined syllable and a doubled consonant.
+    std::vector<TestWord> words = sample_words();
+    words[0] = { "\xe5\xae\xa2_\xe5\xae\xa2", "\xe3\x81\x8d\xe3\x82\x83\xe3\x81\x8f", "guest" };
+    words[1] = { "\xe5\xad\xa6\xe6\xa0\xa1_\xe5\xad\xb8\xe6\xa0\xa1",
+        "\xe3\x81\x8c\xe3\x81\xa3\xe3\x81\x93\xe3\x81\x86", "school" };
+    OpenWords(words, u"kana");
+    ReviewOptionsOnProgressive(0, 0);
+    ASSERT_EQ(ReviewStart(main(), kReviewAllWords), 1);
+    Expect("review_kana");
+    ReviewView v {};
+    ASSERT_TRUE(GetReviewView(&v));
+    SendMessageW(v.window, WM_KEYUP, VK_RIGHT, 0);
+    Expect("review_kana_doubled");
+}
+
 TEST_F(PicturesTest, ReviewOptions)
 {
     ASSERT_EQ(ReviewOptionsOpen(main()), 1);

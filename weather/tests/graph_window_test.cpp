@@ -307,10 +307,9 @@ TEST_F(GraphWindow, DraggingStopsAtBothEnds)
     POINT right = testkit::client_to_screen(g.m_hWnd, 190, 150);
     POINT left = testkit::client_to_screen(g.m_hWnd, 40, 150);
     POINT far_right = testkit::client_to_screen(g.m_hWnd, 200, 150);
-    testkit::drag(right, left);
+    testkit::drag(right, left); // four moves of 37 or 38 pixels
     EXPECT_EQ(g.m_nScrollPos, 150);
-    ASSERT_FALSE(m_parent->m_scrolls.empty());
-    EXPECT_EQ(m_parent->m_scrolls.back(), 150);
+    EXPECT_EQ(m_parent->m_scrolls, (std::vector<int> { 37, 75, 112, 150 }));
     testkit::drag(left, far_right); // 160 back
     EXPECT_EQ(g.m_nScrollPos, 0);
     for (int i = 0; i < 5; ++i)
@@ -323,6 +322,32 @@ TEST_F(GraphWindow, DraggingStopsAtBothEnds)
     EXPECT_EQ(g.m_nScrollPos, 900 - 176);
     g.Rebuild(true);
     EXPECT_EQ(g.m_nScrollPos, 0);
+}
+
+TEST_F(GraphWindow, PaintShowsTheScrolledPartOfTheGraphAndBand)
+{
+    CWndGraph& g = Open(true);
+    for (int scroll : { 0, 333, g.MaxScroll() }) {
+        g.m_nScrollPos = scroll;
+        g.Invalidate(FALSE);
+        testkit::pump();
+        HDC screen = GetDC(nullptr);
+        CDC band;
+        band.CreateCompatibleDC(nullptr);
+        CBitmap* old = band.SelectObject(&g.m_imgBand);
+        int differ = 0;
+        for (int x = 0; x < g.ViewportWidth(); x += 3) {
+            for (int y = 0; y < 294; y += 7)
+                differ += GetPixel(screen, 32 + x, y) != GraphPixel(g, scroll + x, y);
+            for (int y = 0; y < 26; y += 5)
+                differ += GetPixel(screen, 32 + x, 294 + y) != band.GetPixel(scroll + x, y);
+        }
+        band.SelectObject(old);
+        // The panes stay put: the left one's axis line at column 30.
+        EXPECT_EQ(GetPixel(screen, 30, 150), GraphColour(0x0000FF)) << scroll;
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(differ, 0) << scroll;
+    }
 }
 
 TEST_F(GraphWindow, AViewportWiderThanTheGraphDoesNotScroll)

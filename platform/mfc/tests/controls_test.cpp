@@ -88,4 +88,30 @@ TEST_F(Controls, TreeOfCheckBoxes)
     parent.DestroyWindow();
 }
 
+TEST_F(Controls, DropDownListOfStations)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, u"p", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(u"combobox", u"", WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 200, 100), &parent, 1000));
+    EXPECT_EQ(combo.AddString(u"Lumenport"), 0);
+    EXPECT_EQ(combo.AddString(u"NBRT0002"), 1);
+    EXPECT_EQ(combo.AddString(u"lumenport"), 2);
+    EXPECT_EQ(combo.GetCount(), 3);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    EXPECT_EQ(combo.FindStringExact(-1, u"nbrt0002"), 1);
+    EXPECT_EQ(combo.FindStringExact(0, u"Lumenport"), 2) << "the search starts after the start line";
+    EXPECT_EQ(combo.FindStringExact(-1, u"Lumen"), CB_ERR);
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    CString text;
+    combo.GetLBText(1, text);
+    EXPECT_EQ(text.str(), u"NBRT0002");
+    combo.GetLBText(7, text);
+    EXPECT_TRUE(text.IsEmpty());
+    combo.ResetContent();
+    EXPECT_EQ(combo.GetCount(), 0);
+    parent.DestroyWindow();
+}
+
 }

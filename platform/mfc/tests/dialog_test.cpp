@@ -3,6 +3,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/testkit/UiTest.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/input.h"
 #include "platform/user/controls/dialogs.h"
 
 #include <thread>
@@ -114,6 +115,36 @@ TEST_F(Dialog, ExchangesBothWaysDispatchesAndEndsFromAWorker)
     EXPECT_EQ(result, 42);
     EXPECT_EQ(d.m_hWnd, nullptr);
     EXPECT_EQ(CDialog(9999).DoModal(), -1);
+}
+
+// Keys taken before the dialog's controls see them.
+class CKeyDialog : public CFormDialog {
+public:
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message != WM_KEYDOWN)
+            return FALSE;
+        m_keys.push_back(static_cast<UINT>(msg->wParam));
+        return msg->wParam == VK_RETURN;
+    }
+    std::vector<UINT> m_keys;
+};
+
+TEST_F(Dialog, TheModalLoopGivesMessagesToPreTranslateMessage)
+{
+    RegisterTemplate();
+    CKeyDialog dialog;
+    auto previous = platform::set_dialog_observer([&](HWND d) {
+        HWND edit = GetDlgItem(d, 10);
+        SetFocus(edit);
+        // Enter is taken: without the filter the dialog's keyboard handling would end it with IDOK.
+        PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageW(edit, WM_KEYDOWN, 'A', 0);
+        PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    platform::set_dialog_observer(previous);
+    EXPECT_EQ(dialog.m_keys, (std::vector<UINT> { VK_RETURN, 'A' }));
 }
 
 }

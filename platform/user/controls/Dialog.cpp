@@ -59,6 +59,7 @@ struct Resources {
     std::mutex lock;
     std::map<std::pair<HINSTANCE, UINT>, DialogTemplate> table;
     std::function<void(HWND)> observer;
+    std::function<bool(MSG*)> filter;
 };
 
 Resources& resources()
@@ -356,6 +357,14 @@ std::function<void(HWND)> set_dialog_observer(std::function<void(HWND)> observer
     return observer;
 }
 
+std::function<bool(MSG*)> set_dialog_message_filter(std::function<bool(MSG*)> filter)
+{
+    auto& r = resources();
+    std::lock_guard guard(r.lock);
+    std::swap(r.filter, filter);
+    return filter;
+}
+
 SIZE dialog_base_units()
 {
     // The average width of the letters and the font's height, as the platform measures them.
@@ -438,10 +447,12 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW t, HWND pare
     if (!finished())
         ShowWindow(dialog, SW_SHOW);
     std::function<void(HWND)> observer;
+    std::function<bool(MSG*)> filter;
     {
         auto& r = resources();
         std::lock_guard guard(r.lock);
         observer = r.observer;
+        filter = r.filter;
     }
     bool told = false;
     const bool ok = run_modal_loop(finished,
@@ -454,6 +465,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW t, HWND pare
         },
         [&](const MSG& msg) {
             MSG copy = msg;
+            if (filter && filter(&copy))
+                return true;
             return IsWindow(dialog) && IsDialogMessageW(dialog, &copy);
         });
     // The owner comes back before the dialog goes, so that it becomes the active window again.

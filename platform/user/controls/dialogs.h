@@ -67,6 +67,11 @@ const DialogTemplate* find_dialog_resource(HINSTANCE module, UINT id);
 // is up and the queue has nothing more to do. Returns the previous observer.
 std::function<void(HWND dialog)> set_dialog_observer(std::function<void(HWND dialog)> observer);
 
+// Each message of a modal dialog's loop goes here before the dialog's own
+// keyboard handling; true takes it (the class library's PreTranslateMessage).
+// Returns the previous filter.
+std::function<bool(MSG* msg)> set_dialog_message_filter(std::function<bool(MSG* msg)> filter);
+
 // The width and height of the dialog font's base units in pixels.
 SIZE dialog_base_units();
 

@@ -50,6 +50,9 @@ TEST_F(DeviceFolder, EverySoundIsReadByThePlayChainsAsFfmpegDecodesIt)
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".wav" && ext != ".mp3" && ext != ".ogg" && ext != ".mpc"))
             continue;
+        // The character trainer's interface sounds are clicks, not sample sounds.
+        if (entry.path().string().find("/Program Files/Kalvisto/") != std::string::npos)
+            continue;
         ++sounds;
         const std::string host = entry.path().string();
         SCOPED_TRACE(host);

@@ -1,0 +1,223 @@
+#include "hanzi/ReviewDrawing.h"
+
+#include "controls/Library.h"
+
+#include "platform/core/wformat.h"
+#include "platform/core/wtext.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kScale = 107.0 / (0.9 * 100.0);
+const int kOffset = static_cast<int>((1.0 - 0.9) * 50);
+
+void Text(HDC dc, int x, int y, const WCHAR* text)
+{
+    TextOutW(dc, x, y, text, static_cast<int>(platform::wlen(text)));
+}
+
+// Word-wrapped text of a length; measured first when asked.
+int WrappedHeight(HDC dc, const WCHAR* text, int length, RECT r)
+{
+    DrawTextW(dc, text, length, &r, DT_WORDBREAK | DT_CALCRECT);
+    return r.bottom;
+}
+
+}
+
+POINT MapReviewPoint(POINT stored)
+{
+    int x = static_cast<int>(std::trunc(stored.x * kScale + kOffset)) / 4 + 5;
+    int y = static_cast<int>(std::trunc(stored.y * kScale + kOffset)) / 4;
+    return { x, y };
+}
+
+void LoadReviewStrokes(ReviewStrokes* s)
+{
+    int count = GetStrokeCount();
+    s->count = count < 0 ? 0 : count > kReviewMaxStrokes ? kReviewMaxStrokes : count;
+    for (int i = 0; i < s->count; ++i) {
+        int n = GetStrokePointCount(i);
+        n = n < 0 ? 0 : n > kReviewMaxPoints ? kReviewMaxPoints : n;
+        s->pointCount[i] = n;
+        for (int p = 0; p < n; ++p) {
+            s->points[i][p] = MapReviewPoint(GetStrokePoint(i, p));
+            s->flags[i][p] = GetStrokePointFlag(i, p);
+        }
+    }
+}
+
+POINT ReviewLabelPosition(const ReviewStrokes& s, int i)
+{
+    if (s.pointCount[i] == 0)
+        return { 0, 0 };
+    POINT start = s.points[i][0];
+    POINT label = start;
+    for (int j = 0; j < i; ++j) {
+        if (s.pointCount[j] == 0)
+            continue;
+        POINT other = s.points[j][0];
+        if (other.x < start.x - 4 || other.x >= start.x + 4 || other.y < start.y - 4 || other.y >= start.y + 4)
+            continue;
+        const POINT& third = s.points[i][s.pointCount[i] < 3 ? s.pointCount[i] - 1 : 2];
+        label.x -= static_cast<int>(std::trunc((third.x - other.x) * -2.15));
+        label.y -= static_cast<int>(std::trunc((third.y - other.y) * -2.15));
+    }
+    return label;
+}
+
+void DrawReviewStrokeNumber(HDC dc, int x, int y, int number, COLORREF circle)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, circle);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Ellipse(dc, x - 4, y - 4, x + 5, y + 5);
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_brush);
+    DeleteObject(pen);
+    HFONT font = CreateLibraryFont(7, u"Arial", 1);
+    HGDIOBJ old_font = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, 0x000080);
+    WCHAR text[16];
+    swprintf(text, 16, u"%d", number);
+    Text(dc, number < 10 ? x - 4 + 2 : x - 4, y - 4, text);
+    SelectObject(dc, old_font);
+    DeleteObject(font);
+}
+
+void DrawReviewArrow(HDC dc, int a, int b, int c, int d)
+{
+    int e, f, g, h;
+    if (std::abs(d - b) > 4) {
+        double r = static_cast<double>(c - a) / (d - b);
+        double k = 1.0 / (1.0 + r * r);
+        h = static_cast<int>(std::trunc(std::sqrt(256 * k)));
+        f = static_cast<int>(std::trunc(std::sqrt(36 * k)));
+        if (d < b) {
+            h = -h;
+            f = -f;
+        }
+        g = static_cast<int>(std::trunc(h * r));
+        e = static_cast<int>(std::trunc(f * r));
+    } else {
+        e = 6;
+        f = 0;
+        g = 16;
+        h = 0;
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1, 0xFFFFFF);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, a + e, b + f, nullptr);
+    LineTo(dc, a + g, b + h);
+    double t = g != 0 ? std::atan(static_cast<double>(h) / g) : -1.5707965;
+    if (c < a || g == 0)
+        t += 3.141593;
+    int tx = a + g, ty = b + h;
+    MoveToEx(dc, tx, ty, nullptr);
+    LineTo(dc, tx - static_cast<int>(std::trunc(7 * std::sin(1.5707965 - t - 0.6))),
+        ty - static_cast<int>(std::trunc(7 * std::cos(1.5707965 - t - 0.6))));
+    MoveToEx(dc, tx, ty, nullptr);
+    LineTo(dc, tx - static_cast<int>(std::trunc(7 * std::cos(t - 0.6))),
+        ty - static_cast<int>(std::trunc(7 * std::sin(t - 0.6))));
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void DrawReviewGlyph(HDC dc, WCHAR character, COLORREF colour)
+{
+    if (!character)
+        return;
+    // The font's em square on the stroke data's: its top-left corner and its
+    // baseline where the data has them, its size the data's em.
+    POINT top_left = MapReviewPoint({ 0, 0 });
+    POINT bottom_right = MapReviewPoint({ kStrokeBox, kStrokeBox });
+    POINT baseline = MapReviewPoint({ 0, kStrokeBaseline });
+    HFONT font = CreateLibraryFont(bottom_right.y - top_left.y, u"MS Song", 0, GB2312_CHARSET);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm {};
+    GetTextMetricsW(dc, &tm);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    TextOutW(dc, top_left.x, baseline.y - tm.tmAscent, &character, 1);
+    SelectObject(dc, old);
+    DeleteObject(font);
+}
+
+void DrawReviewKanji(HDC dc, WCHAR character, const ReviewStrokes* numbers)
+{
+    ClearAndDrawBevel(dc, 100, 100, 0);
+    DrawReviewGlyph(dc, character, 0x800000);
+    if (!numbers)
+        return;
+    for (int i = 0; i < numbers->count; ++i) {
+        if (numbers->pointCount[i] == 0)
+            continue;
+        POINT p = ReviewLabelPosition(*numbers, i);
+        DrawReviewStrokeNumber(dc, p.x, p.y, i + 1, 0x000080);
+    }
+}
+
+void DrawReviewMeaning(HDC dc, const CharRecord& record)
+{
+    DrawRuledBackground(dc, 0, 0, 115, 270, 1);
+    ClearAndDrawBevelAt(dc, 0, 20, 115, 60, 0);
+    DrawLabel(dc, 3, 84, u"Pronunciation:", 11, 2, 1);
+    ClearAndDrawBevelAt(dc, 0, 100, 115, 50, 0);
+    DrawLabel(dc, 3, 154, u"Strokes/Radical:", 11, 2, 1);
+    ClearAndDrawBevelAt(dc, 0, 170, 115, 100, 0);
+
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, 0xC00000);
+    HFONT big = CreateLibraryFont(12, u"Arial", 1);
+    HGDIOBJ old = SelectObject(dc, big);
+    int meaning = record.meaningLength < kMeaningUnits ? record.meaningLength : kMeaningUnits;
+    RECT m { 8, 25, 99, 70 };
+    DrawTextW(dc, record.meaning, meaning, &m, DT_WORDBREAK);
+    int pinyin = record.pinyinLength < kPinyinUnits ? record.pinyinLength : kPinyinUnits;
+    RECT p { 8, 105, 99, 140 };
+    HFONT small_bold = CreateLibraryFont(11, u"Arial", 1);
+    if (WrappedHeight(dc, record.pinyin, pinyin, p) > 140) {
+        p = { 4, 103, 107, 144 };
+        SelectObject(dc, small_bold);
+    }
+    DrawTextW(dc, record.pinyin, pinyin, &p, DT_WORDBREAK);
+
+    SelectObject(dc, small_bold);
+    WCHAR number[16];
+    swprintf(number, 16, u"%d", record.strokeCount);
+    Text(dc, 91, 176, number);
+    swprintf(number, 16, u"%d", record.radical);
+    Text(dc, 91, 192, number);
+
+    const RadicalRecord* radical = GetRadicalRecord(record.radical);
+    HFONT song = CreateLibraryFont(11, u"MS Song", 1, GB2312_CHARSET);
+    SelectObject(dc, song);
+    int variant = radical->variantLength < 0 ? 0 : radical->variantLength > 11 ? 11 : radical->variantLength;
+    int main_length = radical->mainLength < 0 ? 0 : radical->mainLength > 3 ? 3 : radical->mainLength;
+    if (variant)
+        TextOutW(dc, 52, 208, radical->variants, variant);
+    else if (main_length)
+        TextOutW(dc, 52, 208, radical->main, main_length);
+
+    HFONT regular = CreateLibraryFont(11, u"Arial", 0);
+    SelectObject(dc, regular);
+    WCHAR radical_meaning[51] {};
+    for (int i = 0; i < 50 && radical->meaning[i]; ++i)
+        radical_meaning[i] = radical->meaning[i];
+    RECT rm { 10, 234, 10 + 101, 234 };
+    DrawTextW(dc, radical_meaning, -1, &rm, DT_WORDBREAK | DT_CALCRECT);
+    DrawTextW(dc, radical_meaning, -1, &rm, DT_WORDBREAK);
+
+    SetTextColor(dc, 0x808080);
+    Text(dc, 8, 176, u"Num. of Strokes:");
+    Text(dc, 8, 192, u"Radical Number:");
+    Text(dc, 8, 206, u"Radical:");
+    Text(dc, 8, 220, u"Radical Meaning:");
+    SelectObject(dc, old);
+    DeleteObject(big);
+    DeleteObject(small_bold);
+    DeleteObject(song);
+    DeleteObject(regular);
+}

@@ -1,0 +1,188 @@
+#include "hanzi/tests/ProgramTestSupport.h"
+
+#include "hanzi/LearningList.h"
+#include "hanzi/MainWindow.h"
+
+#include "controls/Button.h"
+#include "controls/MyMessageBox.h"
+
+#include "platform/audio/AudioSink.h"
+#include "platform/host/DeviceProfile.h"
+#include "platform/shell/menubar.h"
+#include "platform/testkit/Golden.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/menus.h"
+
+#include <filesystem>
+
+namespace htest {
+
+namespace fs = std::filesystem;
+
+void ProgramTest::SetUp()
+{
+    HanziTest::SetUp();
+    platform::set_audio_sink(platform::AudioSinkKind::Virtual);
+    InstallData();
+    InstallControlsFiles();
+}
+
+void ProgramTest::TearDown()
+{
+    HanziTest::TearDown();
+}
+
+void ProgramTest::InstallControlsFiles()
+{
+    fs::path folder = HostFile("");
+    fs::create_directories(folder / "res");
+    fs::path files = SV_CONTROLS_FILES_DIR;
+    std::error_code e;
+    fs::copy_file(files / "ag.dll", folder / "ag.dll", fs::copy_options::overwrite_existing, e);
+    fs::copy_file(files / "picmain.dll", folder / "picmain.dll", fs::copy_options::overwrite_existing, e);
+    for (auto& wav : fs::directory_iterator(files / "res"))
+        fs::copy_file(wav.path(), folder / "res" / wav.path().filename(), fs::copy_options::overwrite_existing, e);
+}
+
+bool ProgramTest::Start()
+{
+    int ok = InitInstance(GetModuleHandleW(nullptr), SW_SHOW);
+    testkit::pump();
+    return ok && GetMainWindow();
+}
+
+namespace {
+
+struct Search {
+    std::u16string caption;
+    HWND found;
+};
+
+BOOL FindCaption(HWND child, LPARAM l)
+{
+    auto* s = reinterpret_cast<Search*>(l);
+    WCHAR name[64] {};
+    GetClassNameW(child, name, 64);
+    if (std::u16string(name) == u"ButtonClassWndClass") {
+        auto* b = RecordFromId<Button>(child);
+        if (b && b->caption && s->caption == b->caption && IsWindowVisible(child)) {
+            s->found = child;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+}
+
+HWND ProgramTest::FindButton(HWND parent, const std::u16string& caption)
+{
+    Search s { caption, nullptr };
+    EnumChildWindows(parent, FindCaption, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+bool ProgramTest::ButtonEnabled(HWND parent, const std::u16string& caption)
+{
+    HWND b = FindButton(parent, caption);
+    return b && RecordFromId<Button>(b)->enabled;
+}
+
+void ProgramTest::Press(HWND parent, const std::u16string& caption)
+{
+    HWND b = FindButton(parent, caption);
+    ASSERT_TRUE(b) << "no button " << std::string(caption.begin(), caption.end());
+    RECT r {};
+    GetClientRect(b, &r);
+    testkit::tap_window(b, r.right / 2, r.bottom / 2);
+    testkit::pump();
+}
+
+UINT ProgramTest::MenuState(UINT command)
+{
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(GetMainMenuBar(), SHCMBM_GETMENU, 0, 0));
+    return GetMenuState(menu, command, MF_BYCOMMAND);
+}
+
+void ProgramTest::Command(UINT command)
+{
+    SendMessageW(GetMainWindow(), WM_COMMAND, command, 0);
+    testkit::pump();
+}
+
+void ProgramTest::ExpectPicture(const std::string& name)
+{
+    testkit::pump();
+    std::string path = std::string(SV_TESTS_DIR) + "/golden/" + name + ".png";
+    if (testkit::updating_golden())
+        fs::create_directories(fs::path(path).parent_path());
+    EXPECT_TRUE(testkit::screen_matches_golden(path));
+}
+
+namespace {
+
+constexpr UINT kTryAnswer = WM_USER + 71;
+// Posts to itself while no box is open yet; a box that never comes leaves the
+// loop unsettled, which fails the test.
+constexpr int kMostWaits = 1000000;
+
+void Click(HWND button)
+{
+    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+}
+
+}
+
+BoxAnswers::BoxAnswers()
+{
+    RegisterControlClass(GetAppInstance(), u"BoxAnswers", Proc);
+    m_window = CreateWindowExW(0, u"BoxAnswers", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetAppInstance(), nullptr);
+    SetWindowLongW(m_window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+BoxAnswers::~BoxAnswers()
+{
+    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " message box answers left unused";
+    DestroyWindow(m_window);
+}
+
+BoxAnswers& BoxAnswers::answer(const std::u16string& caption, bool tick)
+{
+    m_answers.push_back({ caption, tick });
+    if (m_answers.size() == 1)
+        PostMessageW(m_window, kTryAnswer, 0, 0);
+    return *this;
+}
+
+LRESULT BoxAnswers::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message != kTryAnswer)
+        return DefWindowProcW(window, message, wparam, lparam);
+    auto* self = RecordFromUserData<BoxAnswers>(window);
+    if (!self || self->m_answers.empty())
+        return 0;
+    HWND box = MyMessageBoxWindow();
+    if (!box) {
+        if (++self->m_waits < kMostWaits)
+            PostMessageW(window, kTryAnswer, 0, 0);
+        return 0;
+    }
+    Answer a = self->m_answers.front();
+    self->m_answers.pop_front();
+    self->m_waits = 0;
+    ++self->m_answered;
+    if (a.tick) {
+        if (HWND check = testkit::find_window(u"CBCW", nullptr))
+            Click(check);
+    }
+    HWND button = ProgramTest::FindButton(box, u" " + a.caption + u" ");
+    EXPECT_TRUE(button) << "the box has no such button";
+    if (button)
+        Click(button);
+    if (!self->m_answers.empty())
+        PostMessageW(window, kTryAnswer, 0, 0);
+    return 0;
+}
+
+}

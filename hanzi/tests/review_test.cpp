@@ -1,0 +1,323 @@
+// The Review window: stepping through the learning list, the stroke numbers,
+// the animation on its worker thread (stopped by every way out), and the
+// display's strokes checked against the same character drawn by the CJK font.
+#include "hanzi/tests/ProgramTestSupport.h"
+
+#include "hanzi/CharDatabase.h"
+#include "hanzi/LearningList.h"
+#include "hanzi/MainWindow.h"
+#include "hanzi/OptionSlots.h"
+#include "hanzi/ReviewDrawing.h"
+#include "hanzi/ReviewWindow.h"
+#include "hanzi/StrokeAnimation.h"
+#include "hanzi/StrokeDrawing.h"
+
+#include "controls/Button.h"
+
+#include "platform/testkit/Eventually.h"
+#include "platform/testkit/TestClock.h"
+#include "platform/testkit/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace htest {
+namespace {
+
+class Review : public ProgramTest {
+protected:
+    void Open()
+    {
+        ASSERT_TRUE(Start());
+        Press(GetMainWindow(), u"Review List");
+        ASSERT_TRUE(GetReviewWindow());
+    }
+    static Button* AnimateButton() { return RecordFromId<Button>(FindButton(GetReviewWindow(), u"Animate")); }
+};
+
+// Moves the test clock on in small steps, giving the worker real time between them.
+void RunClock(int ms)
+{
+    for (int t = 0; t < ms; t += 10) {
+        testkit::advance(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testkit::pump();
+    }
+}
+
+// Moves the test clock on until the worker has begun its nth wait.
+void ReachStep(int n)
+{
+    const StrokeAnimation* animation = GetReviewAnimation();
+    ASSERT_TRUE(testkit::eventually([&] {
+        if (animation->steps >= n)
+            return true;
+        testkit::advance(5);
+        return false;
+    }));
+    testkit::pump();
+}
+
+TEST_F(Review, StepsThroughTheLearningList)
+{
+    Open();
+    HWND review = GetReviewWindow();
+    EXPECT_FALSE(ButtonEnabled(review, u"Previous"));
+    EXPECT_TRUE(ButtonEnabled(review, u"Next"));
+    ExpectPicture("review-window");
+    for (int i = 1; i < GetLearningListCount(); ++i)
+        Press(review, u"Next");
+    EXPECT_FALSE(ButtonEnabled(review, u"Next"));
+    EXPECT_TRUE(ButtonEnabled(review, u"Previous"));
+    Press(review, u"Previous");
+    EXPECT_TRUE(ButtonEnabled(review, u"Next"));
+    Press(review, u"Close");
+    EXPECT_FALSE(GetReviewWindow());
+}
+
+TEST_F(Review, AListOfOneEntryHasNeitherPreviousNorNext)
+{
+    ASSERT_TRUE(Start());
+    while (GetLearningListCount() > 1)
+        RemoveFromLearningListAt(1);
+    Press(GetMainWindow(), u"Review List");
+    ASSERT_TRUE(GetReviewWindow());
+    EXPECT_FALSE(ButtonEnabled(GetReviewWindow(), u"Previous"));
+    EXPECT_FALSE(ButtonEnabled(GetReviewWindow(), u"Next"));
+}
+
+TEST_F(Review, AnEmptyListOpensNothing)
+{
+    ASSERT_TRUE(Start());
+    while (GetLearningListCount() > 0)
+        RemoveFromLearningListAt(0);
+    Press(GetMainWindow(), u"Review List");
+    EXPECT_FALSE(GetReviewWindow());
+}
+
+TEST_F(Review, StrokeNumbersFromTheSettings)
+{
+    SetOption(kOptionStrokeNumbers, 1);
+    SaveOptions();
+    Open();
+    ExpectPicture("review-window-numbers");
+}
+
+TEST_F(Review, ClosingStoresTheWindowOffset)
+{
+    Open();
+    RECT r {};
+    GetWindowRect(GetReviewWindow(), &r);
+    MoveWindow(GetReviewWindow(), r.left + 10, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    Press(GetReviewWindow(), u"Close");
+    EXPECT_EQ(GetOption(kOptionReviewLeft), 10);
+    EXPECT_EQ(GetOption(kOptionReviewLeft + 1), 0);
+}
+
+TEST_F(Review, TheAnimationHoldsAnimateUntilItEnds)
+{
+    testkit::TestClock clock;
+    Open();
+    Press(GetReviewWindow(), u"Animate");
+    EXPECT_EQ(AnimateButton()->held, 1);
+    const StrokeAnimation* animation = GetReviewAnimation();
+    // The ghost, then the first stroke's number.
+    ASSERT_TRUE(testkit::eventually([&] { return animation->steps == 1; }));
+    testkit::advance(150);
+    ASSERT_TRUE(testkit::eventually([&] { return animation->steps == 2; }));
+    ExpectPicture("review-animation-start");
+    // The clock moves on until the worker has drawn every stroke.
+    ASSERT_TRUE(testkit::eventually([&] {
+        testkit::advance(20);
+        return !StrokeAnimationRunning(animation);
+    }));
+    testkit::pump();
+    EXPECT_EQ(AnimateButton()->held, 0);
+    ExpectPicture("review-animation-end");
+}
+
+TEST_F(Review, ClosingTheWindowStopsTheAnimationMidStroke)
+{
+    testkit::TestClock clock;
+    Open();
+    Press(GetReviewWindow(), u"Animate");
+    // Past the ghost, the number and the arrow: drawing the first stroke point by point.
+    ReachStep(5);
+    ASSERT_EQ(AnimateButton()->held, 1);
+    Press(GetReviewWindow(), u"Close");
+    EXPECT_FALSE(GetReviewWindow());
+    // Nothing of the animation is left to run or to post.
+    RunClock(2000);
+    EXPECT_EQ(testkit::pump(), 0);
+}
+
+TEST_F(Review, NextDuringTheAnimationStopsItAndShowsTheNextCharacter)
+{
+    testkit::TestClock clock;
+    Open();
+    Press(GetReviewWindow(), u"Animate");
+    ReachStep(3);
+    Press(GetReviewWindow(), u"Next");
+    EXPECT_EQ(AnimateButton()->held, 0);
+    EXPECT_TRUE(ButtonEnabled(GetReviewWindow(), u"Previous"));
+    // The next animation starts afresh.
+    Press(GetReviewWindow(), u"Animate");
+    EXPECT_EQ(AnimateButton()->held, 1);
+    HWND check = testkit::find_window(u"CBCW", nullptr);
+    ASSERT_TRUE(check);
+    SendMessageW(check, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageW(check, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    testkit::pump();
+    EXPECT_EQ(AnimateButton()->held, 0) << "the check box stops it too";
+}
+
+TEST_F(Review, DestroyingTheMainWindowStopsTheAnimation)
+{
+    testkit::TestClock clock;
+    Open();
+    Press(GetReviewWindow(), u"Animate");
+    ReachStep(2);
+    DestroyWindow(GetMainWindow());
+    RunClock(500);
+    EXPECT_EQ(testkit::pump(), 0);
+}
+
+// A 100 x 100 white picture whose pixels the test reads.
+struct Picture {
+    Picture()
+    {
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 100;
+        info.bmiHeader.biHeight = -100;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        old = SelectObject(dc, bitmap);
+        RECT all { 0, 0, 100, 100 };
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Picture()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    bool Dark(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= 100 || y >= 100)
+            return false;
+        std::uint32_t p = bits[y * 100 + x];
+        return ((p & 0xff) + ((p >> 8) & 0xff) + ((p >> 16) & 0xff)) < 3 * 160;
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    std::uint32_t* bits { nullptr };
+};
+
+TEST_F(Review, TheStrokesLieOnTheGlyphOfTheChineseFont)
+{
+    InstallData();
+    LoadLearningList();
+    auto strokes = std::make_unique<ReviewStrokes>();
+    int placed_sum = 0, moved_sum = 0;
+    for (int i = 0; i < GetLearningListCount(); ++i) {
+        int c = GetLearningListAt(i);
+        const CharRecord* r = ReadCharRecord(c);
+        ASSERT_TRUE(r);
+        WCHAR character = r->character;
+        SCOPED_TRACE(testing::Message() << "character " << c);
+        ReadStrokeBlock(c);
+        LoadReviewStrokes(strokes.get());
+        ASSERT_GT(strokes->count, 0);
+
+        Picture glyph, medians;
+        RECT all { 0, 0, 100, 100 };
+        FillRect(glyph.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DrawReviewGlyph(glyph.dc, character, 0x800000);
+        for (int s = 0; s < strokes->count; ++s)
+            DrawStrokePath(medians.dc, strokes->points[s], strokes->pointCount[s], 0, 1);
+
+        // The data's strokes and the font's differ in shape (brush and song
+        // faces): each median pixel counts when a glyph pixel lies within 3
+        // pixels; most of them do as placed, and over the list more than with
+        // the strokes moved off diagonally.
+        auto overlap = [&](int ox, int oy, int* total) {
+            int on = 0, all_pixels = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    if (!medians.Dark(x, y))
+                        continue;
+                    ++all_pixels;
+                    bool near = false;
+                    for (int dy = -3; dy <= 3 && !near; ++dy)
+                        for (int dx = -3; dx <= 3 && !near; ++dx)
+                            near = glyph.Dark(x + ox + dx, y + oy + dy);
+                    on += near;
+                }
+            if (total)
+                *total = all_pixels;
+            return on;
+        };
+        int total = 0;
+        int placed = overlap(0, 0, &total);
+        ASSERT_GT(total, 30);
+        EXPECT_GT(placed * 100, total * 50) << placed << " of " << total << " median pixels on the glyph";
+        placed_sum += placed;
+        for (POINT moved : { POINT { 15, 15 }, POINT { -15, 15 }, POINT { 15, -15 }, POINT { -15, -15 } })
+            moved_sum += overlap(moved.x, moved.y, nullptr) / 4;
+    }
+    EXPECT_GT(placed_sum * 10, moved_sum * 13) << placed_sum << " placed, " << moved_sum << " moved off";
+}
+
+TEST(ReviewDrawing, ASecondStrokeStartingAtTheSameSpotMovesItsLabelAlongItself)
+{
+    auto s = std::make_unique<ReviewStrokes>();
+    s->count = 2;
+    s->pointCount[0] = 2;
+    s->points[0][0] = { 50, 20 };
+    s->points[0][1] = { 50, 60 };
+    s->pointCount[1] = 3;
+    s->points[1][0] = { 52, 21 };
+    s->points[1][1] = { 56, 21 };
+    s->points[1][2] = { 60, 21 };
+    POINT first = ReviewLabelPosition(*s, 0);
+    EXPECT_EQ(first.x, 50);
+    EXPECT_EQ(first.y, 20);
+    // Away from the first label along the second stroke: 52 - trunc((60 - 50) x -2.15), 21 - trunc((21 - 20) x -2.15).
+    POINT second = ReviewLabelPosition(*s, 1);
+    EXPECT_EQ(second.x, 52 + 21);
+    EXPECT_EQ(second.y, 21 + 2);
+    // A start just outside the square around the label is no collision.
+    s->points[1][0] = { 55, 21 };
+    EXPECT_EQ(ReviewLabelPosition(*s, 1).x, 55);
+}
+
+TEST(ReviewDrawing, DisplayPointsFollowTheScale)
+{
+    EXPECT_EQ(MapReviewPoint({ 0, 0 }).x, 6);
+    EXPECT_EQ(MapReviewPoint({ 0, 0 }).y, 1);
+    // trunc(300 x 1.18889 + 4) / 4 = 360 / 4
+    EXPECT_EQ(MapReviewPoint({ 300, 300 }).x, 95);
+    EXPECT_EQ(MapReviewPoint({ 300, 300 }).y, 90);
+}
+
+TEST(ReviewDrawing, ANearlyLevelStrokeGetsTheFixedShaft)
+{
+    Picture p;
+    RECT all { 0, 0, 100, 100 };
+    FillRect(p.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DrawReviewArrow(p.dc, 20, 50, 80, 53);
+    for (int x = 26; x <= 36; ++x)
+        EXPECT_FALSE(p.Dark(x, 50)) << x;
+    EXPECT_TRUE(p.Dark(24, 50));
+    EXPECT_TRUE(p.Dark(30, 40));
+}
+
+}
+}

@@ -1,0 +1,310 @@
+#include "vocab/tests/program/LexiphonTestSupport.h"
+
+#include "vocab/MainWindow.h"
+#include "vocab/Options.h"
+#include "vocab/Resources.h"
+#include "vocab/Scores.h"
+#include "vocab/Shell.h"
+#include "vocab/WordFile.h"
+
+#include "controls/Button.h"
+#include "controls/Host.h"
+#include "controls/Library.h"
+#include "controls/MyMessageBox.h"
+
+#include "platform/core/files.h"
+#include "platform/core/modules.h"
+#include "platform/core/registry.h"
+#include "platform/core/wtext.h"
+#include "platform/host/Clock.h"
+#include "platform/host/DeviceProfile.h"
+#include "platform/shell/launch.h"
+#include "platform/shell/menubar.h"
+#include "platform/testkit/HostFiles.h"
+#include "platform/testkit/ui.h"
+#include "platform/user/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace lexiphon {
+
+namespace fs = std::filesystem;
+
+void ProgramTest::SetUp()
+{
+    testkit::UiTest::SetUp();
+    host::set_program_path(u"\\Program Files\\Lexiphon\\Lexiphon.exe");
+    std::error_code ec;
+    fs::remove_all(HostPath(u"\\Program Files"), ec);
+    fs::remove_all(HostPath(u"\\My Documents"), ec);
+    RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Lexiphon\\Cabinets");
+    fs::path program = HostPath(u"\\Program Files\\Lexiphon");
+    fs::create_directories(program / "res");
+    fs::create_directories(HostPath(u"\\My Documents\\LXPN"));
+    fs::path files = SV_CONTROLS_FILES_DIR;
+    fs::copy_file(files / "ag.dll", program / "ag.dll");
+    fs::copy_file(files / "picmain.dll", program / "picmain.dll");
+    for (auto& wav : fs::directory_iterator(files / "res"))
+        fs::copy_file(wav.path(), program / "res" / wav.path().filename());
+    ClearWordFiles();
+    ClearScores();
+    ResetOptionSlots();
+    platform::clear_launch_requests();
+}
+
+void ProgramTest::TearDown()
+{
+    Stop();
+    ClearWordFiles();
+    ClearScores();
+    testkit::UiTest::TearDown();
+}
+
+bool ProgramTest::Start()
+{
+    BOOL started = InitInstance(GetModuleHandleW(nullptr), SW_SHOW);
+    testkit::pump();
+    return started && GetMainWindow() && IsWindow(GetMainWindow());
+}
+
+void ProgramTest::Stop()
+{
+    HWND main = GetMainWindow();
+    if (!main || !IsWindow(main))
+        return;
+    Command(kCommandExit);
+    DestroyWindow(main);
+    testkit::pump();
+    // The quit message that "Exit" posts is the loop's; no loop runs here.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) { }
+}
+
+std::string ProgramTest::WordSoundHex()
+{
+    // 8-bit mono PCM at 8000 Hz: a 100 Hz square wave of kWordSoundFrames frames.
+    std::string wav;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff); };
+    wav += "RIFF";
+    u32(36 + kWordSoundFrames);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    wav += "data";
+    u32(kWordSoundFrames);
+    for (int i = 0; i < kWordSoundFrames; ++i)
+        wav += static_cast<char>((i / 40) % 2 ? 0xe0 : 0x20);
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : wav) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+void ProgramTest::PutWordFile(const std::string& name, int count, const std::vector<int>& with_sound, bool chinese)
+{
+    std::string json = "[";
+    for (int i = 0; i < count; ++i) {
+        bool sound = std::find(with_sound.begin(), with_sound.end(), i) != with_sound.end();
+        std::string n = std::to_string(i);
+        std::string word = "w" + n + "_W" + n;
+        if (chinese) {
+            char units[32];
+            std::snprintf(units, sizeof units, "\\u%04x\\u%04x", 0x4e00 + 2 * i, 0x4e01 + 2 * i);
+            word = std::string(units) + "_" + units;
+        }
+        json += (i ? ", " : "") + std::string("[\"") + word + "\", \"p" + n + "\", \"meaning " + n + "\", \"\", \""
+            + (sound ? WordSoundHex() : "") + "\"]";
+    }
+    json += "]";
+    Python("words write '" + HostPath(u"\\My Documents\\LXPN\\" + platform::from_host_utf8(name) + u".xwf") + "'", json);
+}
+
+void ProgramTest::PutFile(const std::u16string& device_path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(HostPath(device_path)).parent_path());
+    ASSERT_TRUE(platform::write_file_atomically(device_path, bytes));
+}
+
+std::string ProgramTest::GetFile(const std::u16string& device_path)
+{
+    std::error_code ec;
+    if (!fs::exists(HostPath(device_path), ec))
+        return {};
+    return testkit::read_host_file(HostPath(device_path));
+}
+
+std::string ProgramTest::HostPath(const std::u16string& device_path) { return platform::host_path(device_path); }
+
+std::string ProgramTest::Python(const std::string& arguments, const std::string& input)
+{
+    int code = 0;
+    std::string out = testkit::run_program("python3 '" + std::string(SV_SOURCE_DIR) + "/vocab/tests/vocab_files.py' "
+            + arguments + " 2>&1",
+        input, &code);
+    EXPECT_EQ(code, 0) << out;
+    return out;
+}
+
+void ProgramTest::TapWindow(HWND window)
+{
+    RECT r {};
+    GetWindowRect(window, &r);
+    testkit::tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void ProgramTest::Command(unsigned id)
+{
+    SendMessageW(GetMainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    testkit::pump();
+}
+
+namespace {
+
+HMENU PopupHolding(unsigned id)
+{
+    HWND bar = platform::menu_bar_of(GetMainWindow());
+    for (UINT button : { kCommandTasks, kCommandOptions, kCommandAboutMenu }) {
+        auto popup = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, button));
+        if (popup && GetMenuState(popup, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return popup;
+    }
+    return nullptr;
+}
+
+}
+
+bool ProgramTest::CommandEnabled(unsigned id)
+{
+    HMENU popup = PopupHolding(id);
+    EXPECT_NE(popup, nullptr) << id;
+    return popup && !(GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+std::u16string ProgramTest::CommandText(unsigned id)
+{
+    WCHAR text[64] {};
+    if (HMENU popup = PopupHolding(id))
+        GetMenuStringW(popup, id, text, 64, MF_BYCOMMAND);
+    return text;
+}
+
+namespace {
+
+struct Search {
+    std::u16string caption;
+    HWND found { nullptr };
+};
+
+BOOL MatchButton(HWND window, LPARAM lparam)
+{
+    auto* s = reinterpret_cast<Search*>(lparam);
+    WCHAR cls[64] {};
+    GetClassNameW(window, cls, 64);
+    if (platform::wcompare(cls, u"ButtonClassWndClass") != 0)
+        return TRUE;
+    auto* b = RecordFromId<Button>(window);
+    if (b && b->caption && s->caption == b->caption && IsWindowVisible(window)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}
+
+namespace {
+
+struct BoxScript {
+    std::vector<std::string> answers;
+    size_t next { 0 };
+    int shown { 0 };
+};
+BoxScript g_boxes;
+
+BOOL CollectButton(HWND window, LPARAM lparam)
+{
+    WCHAR cls[64] {};
+    GetClassNameW(window, cls, 64);
+    if (platform::wcompare(cls, u"ButtonClassWndClass") == 0)
+        reinterpret_cast<std::vector<HWND>*>(lparam)->push_back(window);
+    return TRUE;
+}
+
+void AnswerTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = MyMessageBoxWindow();
+    if (!box || g_boxes.next >= g_boxes.answers.size())
+        return;
+    std::vector<HWND> buttons;
+    EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&buttons));
+    std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) {
+        RECT ra {}, rb {};
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.left < rb.left;
+    });
+    const std::string& answer = g_boxes.answers[g_boxes.next++];
+    ++g_boxes.shown;
+    size_t n = answer == "no" ? 1 : 0;
+    if (n >= buttons.size())
+        return;
+    SendMessageW(buttons[n], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageW(buttons[n], WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+}
+
+LRESULT AnswerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}
+
+BoxAnswers::BoxAnswers(std::vector<std::string> answers)
+{
+    // The box waits by sleeping, which only the real clock ends.
+    m_wasManual = host::clock_is_manual();
+    host::set_manual_clock(false);
+    g_boxes = BoxScript { std::move(answers) };
+    RegisterControlClass(GetModuleHandleW(nullptr), u"LexiphonBoxAnswers", AnswerProc);
+    m_window = CreateWindowExW(0, u"LexiphonBoxAnswers", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+        GetModuleHandleW(nullptr), nullptr);
+    SetTimer(m_window, 1, 20, AnswerTick);
+}
+
+BoxAnswers::~BoxAnswers()
+{
+    EXPECT_EQ(g_boxes.next, g_boxes.answers.size()) << "message boxes answered";
+    DestroyWindow(m_window);
+    g_boxes = BoxScript {};
+    host::set_manual_clock(m_wasManual);
+}
+
+int BoxAnswers::shown() const { return g_boxes.shown; }
+
+HWND FindButton(HWND parent, const std::u16string& caption)
+{
+    Search s { caption };
+    EnumChildWindows(parent, MatchButton, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+bool ButtonIsEnabled(HWND button)
+{
+    auto* b = RecordFromId<Button>(button);
+    return b && b->enabled;
+}
+
+}

@@ -1,0 +1,78 @@
+// Start-up with damaged or missing files: the user is told once the window
+// is up, and nothing else is lost.
+#include "vocab/tests/program/LexiphonTestSupport.h"
+
+#include "vocab/Scores.h"
+#include "vocab/Shell.h"
+#include "vocab/WordFile.h"
+
+#include "controls/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace lexiphon {
+namespace {
+
+using StartupFaults = ProgramTest;
+
+const std::u16string kIndex = u"\\Program Files\\Lexiphon\\wfi.lxp";
+
+TEST_F(StartupFaults, ADamagedIndexIsKeptAndTheFolderListedAgain)
+{
+    PutWordFile("Sample", 12);
+    // A count of 3 entries and half of one.
+    std::string damaged = std::string("\x03\0\0\0", 4) + std::string(260, 'x');
+    PutFile(kIndex, damaged);
+    {
+        BoxAnswers boxes({ "ok" });
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(boxes.shown(), 1);
+    }
+    EXPECT_EQ(GetFile(kIndex + u".old"), damaged);
+    EXPECT_EQ(GetWordFileCount(), 1);
+    EXPECT_EQ(Python("index read '" + HostPath(kIndex) + "'"), "[\"\\\\My Documents\\\\LXPN\\\\Sample.xwf\"]\n");
+    EXPECT_EQ(GetAppMode(), 1);
+}
+
+TEST_F(StartupFaults, ADamagedScoreFileIsKeptAndItsWordFileNotOpened)
+{
+    PutWordFile("Sample", 12);
+    std::filesystem::create_directories(HostPath(u"\\Program Files\\Lexiphon\\data"));
+    // Scores of 5 words for a file of 12.
+    Python("scores write '" + HostPath(u"\\Program Files\\Lexiphon\\data\\Sample.sf") + "'",
+        "{\"scores\": [[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0]], \"completed\": 0, \"list\": [0, 1]}");
+    std::string before = GetFile(u"\\Program Files\\Lexiphon\\data\\Sample.sf");
+    {
+        BoxAnswers boxes({ "ok" });
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(boxes.shown(), 1);
+    }
+    EXPECT_EQ(GetFile(u"\\Program Files\\Lexiphon\\data\\Sample.sf.old"), before);
+    EXPECT_EQ(GetWordCount(), 0) << "not opened";
+    EXPECT_EQ(GetScoreWordCount(), -1);
+    EXPECT_EQ(GetWordFileCount(), 1) << "the word file stays in the index";
+    EXPECT_FALSE(GetFile(u"\\My Documents\\LXPN\\Sample.xwf").empty());
+}
+
+TEST_F(StartupFaults, AMissingWordFileIsTakenOffTheList)
+{
+    PutWordFile("Sample", 12);
+    PutWordFile("Other", 12);
+    PutFile(u"\\Elsewhere\\Kept.xwf", GetFile(u"\\My Documents\\LXPN\\Other.xwf"));
+    Python("index write '" + HostPath(kIndex) + "'",
+        "[\"\\\\My Documents\\\\LXPN\\\\Sample.xwf\", \"\\\\Elsewhere\\\\Gone.xwf\", \"\\\\Elsewhere\\\\Kept.xwf\"]");
+    std::filesystem::remove(HostPath(u"\\My Documents\\LXPN\\Other.xwf"));
+    {
+        BoxAnswers boxes({ "ok" });
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(boxes.shown(), 1);
+    }
+    EXPECT_EQ(Python("index read '" + HostPath(kIndex) + "'"),
+        "[\"\\\\My Documents\\\\LXPN\\\\Sample.xwf\", \"\\\\Elsewhere\\\\Kept.xwf\"]\n");
+    EXPECT_EQ(GetWordCount(), 12) << "the first file opens";
+}
+
+}
+}

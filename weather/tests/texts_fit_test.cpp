@@ -1,0 +1,204 @@
+// Every text of the viewer's dialogs fits its control, upright and turned
+// (240x320 and 320x240): each dialog is run as the program runs it, with the
+// longest texts it is given on the way (the fixture's longest station name, a
+// forecast's age), and each text is measured in its control's font against
+// the room the control paints it in.
+#include "WeatherTestSupport.h"
+
+#include "platform/commctrl/commctrl.h"
+#include "platform/core/wtext.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/host/DeviceProfile.h"
+#include "platform/user/controls/dialogs.h"
+#include "platform/user/controls/look.h"
+#include "platform/user/system.h"
+#include "weather/DlgAbout.h"
+#include "weather/DlgCustomViews.h"
+#include "weather/DlgDownload.h"
+#include "weather/DlgFindStation.h"
+#include "weather/DlgHelp.h"
+#include "weather/DlgNewStation.h"
+#include "weather/DlgPreferences.h"
+#include "weather/DlgSelectStation.h"
+#include "weather/DlgStations.h"
+#include "weather/DlgUpdateStation.h"
+#include "weather/NubaroDlg.h"
+#include "weather/Resources.h"
+
+#include <sstream>
+
+namespace {
+
+std::string U8(const std::u16string& s) { return platform::to_host_utf8(s); }
+
+std::u16string ClassOf(HWND w)
+{
+    WCHAR name[64] = {};
+    GetClassNameW(w, name, 64);
+    CString c(name);
+    c.MakeLower();
+    return c.str();
+}
+
+SIZE Extent(HDC dc, const std::u16string& text)
+{
+    SIZE s {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &s);
+    return s;
+}
+
+// What does not fit in one dialog, a line each.
+void Measure(HWND dialog, const std::string& where, std::ostringstream& out)
+{
+    const int k = platform::screen_scale();
+    HDC dc = GetDC(dialog);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c))
+            continue;
+        const std::u16string klass = ClassOf(c);
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE));
+        WCHAR buffer[1024] = {};
+        GetWindowTextW(c, buffer, 1024);
+        const std::u16string text = buffer;
+        if (text.empty())
+            continue;
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
+        HGDIOBJ old = SelectObject(dc, font ? font : platform::look::dialog_font());
+        RECT r {};
+        GetClientRect(c, &r);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        std::string misfit;
+        if (klass == u"static" && (style & SS_TYPEMASK) != SS_BITMAP) {
+            // A wrapping static breaks at words: each word and all the lines must fit.
+            RECT need { 0, 0, w, 0 };
+            DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
+            int widest = 0;
+            std::u16string word;
+            for (char16_t ch : text + u" ") {
+                if (ch == u' ' || ch == u'\n') {
+                    widest = std::max<int>(widest, Extent(dc, word).cx);
+                    word.clear();
+                } else if (ch != u'\r') {
+                    word += ch;
+                }
+            }
+            if (widest > w || need.bottom - need.top > h)
+                misfit = std::to_string(std::max<int>(widest, need.right)) + "x" + std::to_string(need.bottom - need.top);
+        } else if (klass == u"button" && (style & BS_TYPEMASK) != BS_OWNERDRAW) {
+            const UINT type = style & BS_TYPEMASK;
+            const bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE);
+            const SIZE t = Extent(dc, text);
+            const int room = push ? w - 4 * k : w - 16 * k;
+            if (t.cx > room || t.cy > h)
+                misfit = std::to_string(t.cx) + "x" + std::to_string(t.cy);
+        }
+        // A control the dialog cuts off shows its text only in part.
+        RECT in_dialog {}, client {};
+        GetWindowRect(c, &in_dialog);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&in_dialog), 2);
+        GetClientRect(dialog, &client);
+        if (misfit.empty() && (in_dialog.left < 0 || in_dialog.top < 0 || in_dialog.right > client.right || in_dialog.bottom > client.bottom))
+            misfit = "the dialog's " + std::to_string(client.right) + "x" + std::to_string(client.bottom) + " (it lies at "
+                + std::to_string(in_dialog.left) + "," + std::to_string(in_dialog.top) + ")";
+        if (!misfit.empty())
+            out << "  " << where << " control " << GetDlgCtrlID(c) << ": \"" << U8(text) << "\" needs " << misfit << " in " << w
+                << "x" << h << "\n";
+        SelectObject(dc, old);
+    }
+    ReleaseDC(dialog, dc);
+}
+
+class TextsFit : public WeatherTest {
+protected:
+    void SetUp() override
+    {
+        WeatherTest::SetUp();
+        InitCommonControls();
+        RegisterResources();
+    }
+    void TearDown() override
+    {
+        host::choose_device(host::DeviceKind::PocketPC, 1, 240, 320);
+        WeatherTest::TearDown();
+    }
+    static void AddStation(const char16_t* id, const char16_t* name)
+    {
+        auto s = std::make_unique<CStation>();
+        s->m_strId = id;
+        s->m_strName = name;
+        g_weatherData.m_stations.Add(std::move(s));
+    }
+    // Runs the dialog; its texts are measured once it is up, then it is ended by that command.
+    template<class D>
+    void Check(D& dialog, const std::string& name, UINT end = IDCANCEL, std::function<void(HWND)> before = {}, int downloads_first = 0)
+    {
+        DialogScript script;
+        for (int i = 0; i < downloads_first; ++i)
+            script.skip(u"Download");
+        script.then({}, [&](HWND d) {
+            if (before)
+                before(d);
+            Measure(d, name, m_out);
+            SendMessageW(d, WM_COMMAND, end, 0);
+        });
+        dialog.DoModal();
+    }
+    std::ostringstream m_out;
+};
+
+TEST_F(TextsFit, EveryDialogUprightAndTurned)
+{
+    const CString longest = u"Saint-\u00c9loi-des-Pr\u00e9s";
+    for (SIZE screen : { SIZE { 240, 320 }, SIZE { 320, 240 } }) {
+        host::choose_device(host::DeviceKind::PocketPC, 1, screen.cx, screen.cy);
+        const std::string at = " at " + std::to_string(screen.cx) + "x" + std::to_string(screen.cy);
+        g_weatherData.Init();
+        AddStation(u"NBRT0003", longest);
+        AddStation(u"NBRT0001", u"Lumenport");
+        g_weatherData.m_settings.m_currentStation = *g_weatherData.m_stations.GetAt(0);
+        PutFile(g_weatherData.DailyFile(u"NBRT0003"), DataFile("graph_daily.xml"));
+        PutFile(g_weatherData.HourlyFile(u"NBRT0003"), DataFile("graph_hourly.xml"));
+
+        { CDlgPreferences d; Check(d, "preferences" + at); }
+        { CDlgCustomViews d; Check(d, "custom views" + at); }
+        { CDlgNewStation d; Check(d, "new station" + at); }
+        { CDlgStations d; Check(d, "stations" + at); }
+        { CDlgSelectStation d; Check(d, "select" + at); }
+        { CDlgUpdateStation d; Check(d, "update" + at); }
+        { CDlgHelp d(IDS_HELP_NEW_STATION); Check(d, "help new station" + at, IDOK); }
+        { CDlgHelp d(IDS_HELP_STATIONS); Check(d, "help stations" + at, IDOK); }
+        { CDlgAbout d; Check(d, "about" + at, IDOK); }
+        {
+            // The search's results are in memory already: the find dialog's first search is answered at once.
+            Service service;
+            CDlgFindStation d;
+            d.SetSearchText(longest);
+            Check(d, "find" + at, IDCANCEL, {}, 1);
+        }
+        {
+            // The main dialog with each age its caption can show.
+            CNubaroDlg d;
+            Check(d, "main" + at, 32780, [&](HWND dialog) {
+                for (const char16_t* caption : { u"Hourly (59 m old)", u"Daily (23 h old)", u"Hourly (29 d old)", u"Daily (11 M old)" }) {
+                    SetDlgItemTextW(dialog, 1041, caption);
+                    Measure(dialog, "main caption" + at, m_out);
+                }
+                SendMessageW(dialog, WM_COMMAND, 1043, 0);
+            });
+        }
+        {
+            Service service;
+            service.set_mode("stall");
+            CDlgDownload d;
+            d.m_nKind = kRequestHourly;
+            d.m_strQuery = u"NBRT0003";
+            d.m_strTitle = u"Download";
+            d.m_strMessage = CString(u"Search hour-by-hour forecasts for ") + longest;
+            Check(d, "download" + at, MAKELONG(1059, BN_CLICKED));
+        }
+    }
+    EXPECT_EQ(m_out.str(), "");
+}
+
+}
