@@ -28,4 +28,26 @@ TEST(Modules, LibrariesOfTheLayerLoadByFileNameAndCountTheirReferences)
     EXPECT_EQ(platform::module_name(GetModuleHandleW(nullptr)), u"");
 }
 
+
+int answer() { return 42; }
+
+TEST(Modules, ExportsAreFoundByNameWhileTheLibraryIsLoadedAndGoWithIt)
+{
+    HMODULE m = platform::register_module(u"exports-test.dll");
+    platform::register_module_export(m, "Answer", reinterpret_cast<FARPROC>(answer));
+    HMODULE loaded = LoadLibraryW(u"\\Windows\\System32\\exports-test.dll");
+    ASSERT_EQ(loaded, m) << "a folder in the name does not matter";
+    FARPROC f = GetProcAddress(loaded, "Answer");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(reinterpret_cast<int (*)()>(f)(), 42);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(loaded, "Question"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    platform::unregister_module(u"exports-test.dll");
+    EXPECT_EQ(GetProcAddress(loaded, "Answer"), nullptr) << "an uninstalled library exports nothing";
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(u"exports-test.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
 }
