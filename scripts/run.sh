@@ -76,7 +76,7 @@ fi
 
 device=pocketpc
 screen=
-zoom=2
+zoom=
 while [ $# -gt 0 ]; do
     case "$1" in
     --smartphone) device=smartphone ;;
@@ -168,6 +168,11 @@ if [ -n "$program_device" ]; then
 fi
 export HANDHELD_DEVICE="$device"
 export HANDHELD_HOST=window
+# A handheld screen is shown at twice its size, a desktop one as it is.
+if [ -z "$zoom" ]; then
+    zoom=2
+    [ "$device" = desktop ] && zoom=1
+fi
 export HANDHELD_ZOOM="$zoom"
 # The program's skins are drawn for 240x320, 320x240 and 240x240 screens, so a
 # Smartphone gets the 240x320 one rather than the profile's own 176x220.
