@@ -30,13 +30,9 @@ tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_TSAN=ON -DSV_SANITIZE=OFF
 cmake --build "$tsan" --parallel "$(nproc)" --target platform_audio_tests audio_tests audio_encoder_tests platform_user_tests platform_user_controls_tests platform_shell_tests platform_net_tests base_tests ringtone_tests platform_mfc_tests weather_tests desktop_tests SetupLauncher CEAPPMGR hanzi_tests lexiphon_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-# One scripted search flow loses the sight of a nested download dialog now and
-# then under this instrumentation (the first pass runs it every time).
-tsan_exclude='^StationsTest\.NoSearchListsAnotherSearchesStations$'
 for dir in platform/audio audio platform/user platform/shell platform/net base ringtone platform/mfc weather desktop; do
   # The window tests need the whole program built; the first build has run them.
-  ctest --test-dir "$tsan/$dir" --output-on-failure --parallel "$(nproc)" --no-tests=error --label-exclude xvfb \
-    --exclude-regex "$tsan_exclude"
+  ctest --test-dir "$tsan/$dir" --output-on-failure --parallel "$(nproc)" --no-tests=error --label-exclude xvfb
 done
 # The character trainer's windows with worker threads (the stroke animations of practice and review).
 ctest --test-dir "$tsan/hanzi" --output-on-failure --parallel "$(nproc)" --no-tests=error -R 'PracticeTest\.|Review\.'

@@ -469,6 +469,9 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW t, HWND pare
                 return true;
             return IsWindow(dialog) && IsDialogMessageW(dialog, &copy);
         });
+    // A dialog ended before its loop first went idle (a worker done at once) came up all the same.
+    if (!told && observer && IsWindow(dialog))
+        observer(dialog);
     // The owner comes back before the dialog goes, so that it becomes the active window again.
     if (reenable)
         EnableWindow(top, TRUE);

@@ -64,7 +64,8 @@ void register_dialog_resource(HINSTANCE module, UINT id, DialogTemplate dialog);
 const DialogTemplate* find_dialog_resource(HINSTANCE module, UINT id);
 
 // Called once for every modal dialog, from inside its loop, when the dialog
-// is up and the queue has nothing more to do. Returns the previous observer.
+// is up and the queue has nothing more to do (for one ended before that, as
+// its loop ends, the dialog still there). Returns the previous observer.
 std::function<void(HWND dialog)> set_dialog_observer(std::function<void(HWND dialog)> observer);
 
 // Each message of a modal dialog's loop goes here before the dialog's own
