@@ -44,22 +44,6 @@ void Resolve(HMODULE library, const char* name, F& f)
     f = library ? reinterpret_cast<F>(GetProcAddress(library, name)) : nullptr;
 }
 
-bool ReadWholeFile(const WCHAR* path, std::string& bytes)
-{
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD high = 0;
-    DWORD size = GetFileSize(file, &high);
-    bool ok = high == 0 && size != INVALID_FILE_SIZE;
-    if (ok) {
-        bytes.resize(size);
-        DWORD got = 0;
-        ok = size == 0 || (ReadFile(file, bytes.data(), size, &got, nullptr) && got == size);
-    }
-    CloseHandle(file);
-    return ok;
-}
 
 struct ProgressContext {
     ProgressWindow* window;
@@ -127,7 +111,7 @@ int ConvertDictionary(WCHAR* path)
     std::u16string input_path(path, platform::wlen(path));
     UINT code_page = DictionaryCodePage(input_path);
     std::string input;
-    if (!ReadWholeFile(path, input)) {
+    if (!platform::read_file_whole(path, input, 0xFFFFFFFFu)) {
         ShowInstallerMessage(GetMainWindow(), kOpenFailedText);
         return 0;
     }
@@ -166,7 +150,7 @@ int ConvertDictionary(WCHAR* path)
 int UploadFile(HWND owner, const WCHAR* local_path, const WCHAR* device_path)
 {
     std::string data;
-    if (!ReadWholeFile(local_path, data)) {
+    if (!platform::read_file_whole(local_path, data, 0xFFFFFFFFu)) {
         ShowInstallerMessage(owner, kLocalReadFailedText);
         return 0;
     }

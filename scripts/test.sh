@@ -19,7 +19,10 @@ cmake --build "$build" --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --no-tests=error
+ctest --output-on-failure --parallel "$(nproc)" --no-tests=error --label-exclude xvfb
+# The programs in their windows on virtual displays, a few at a time: each
+# starts a whole program under the sanitizers and waits for its window.
+ctest --output-on-failure --parallel 3 --no-tests=error --label-regex xvfb
 
 # The threaded parts (wave output devices, the player, encoders sharing their
 # tables, the message queues and cross-thread sends, menus and menu bars, the

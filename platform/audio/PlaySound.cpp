@@ -77,21 +77,9 @@ Player& player()
 
 std::optional<std::vector<std::uint8_t>> read_device_file(LPCWSTR path)
 {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    DWORD high = 0;
-    DWORD size = GetFileSize(file, &high);
     // Sounds of the programs are small; anything past 64 MB is not one.
-    if (size == INVALID_FILE_SIZE || high || size > (64u << 20)) {
-        CloseHandle(file);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(size);
-    DWORD got = 0;
-    BOOL ok = size == 0 || ReadFile(file, bytes.data(), size, &got, nullptr);
-    CloseHandle(file);
-    if (!ok || got != size)
+    std::vector<std::uint8_t> bytes;
+    if (!platform::read_file_whole(path, bytes, 64u << 20))
         return std::nullopt;
     return bytes;
 }

@@ -633,6 +633,47 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size)
     return TRUE;
 }
 
+namespace {
+
+template <class Bytes>
+bool read_whole(std::u16string_view device_path, Bytes& bytes, std::uint64_t max_bytes)
+{
+    HANDLE file = CreateFileW(std::u16string(device_path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size {};
+    bool ok = GetFileSizeEx(file, &size);
+    if (ok && (size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > max_bytes
+            || static_cast<std::uint64_t>(size.QuadPart) > 0xFFFFFFFFu)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        ok = false;
+    }
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+}
+
+namespace platform {
+
+bool read_file_whole(std::u16string_view device_path, std::string& bytes, std::uint64_t max_bytes)
+{
+    return read_whole(device_path, bytes, max_bytes);
+}
+
+bool read_file_whole(std::u16string_view device_path, std::vector<std::uint8_t>& bytes, std::uint64_t max_bytes)
+{
+    return read_whole(device_path, bytes, max_bytes);
+}
+
+}
+
 DWORD GetFileSize(HANDLE file, LPDWORD size_high)
 {
     LARGE_INTEGER size { };

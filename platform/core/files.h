@@ -7,8 +7,10 @@
 
 #include "platform/core/types.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
@@ -124,6 +126,11 @@ std::string host_path(std::u16string_view device_path);
 // device connected to the desktop): empty when a folder above is missing, for
 // the root itself, or when the path would lead outside.
 std::string host_path_on(const std::string& root, std::u16string_view device_path);
+
+// The one way to read a file whole: false (last error set) when it cannot be
+// opened or read to its end, or holds more than max_bytes.
+bool read_file_whole(std::u16string_view device_path, std::string& bytes, std::uint64_t max_bytes);
+bool read_file_whole(std::u16string_view device_path, std::vector<std::uint8_t>& bytes, std::uint64_t max_bytes);
 
 // The one safe way to rewrite a file whole: the bytes go to a temporary file in
 // the same folder, reach the storage, and the temporary file is renamed over

@@ -86,19 +86,7 @@ std::u16string module_path(std::u16string_view name)
 
 bool read_device_file(const std::u16string& path, std::vector<std::uint8_t>& out)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD high = 0;
-    DWORD size = GetFileSize(file, &high);
-    bool ok = high == 0 && size != INVALID_FILE_SIZE;
-    if (ok) {
-        out.resize(size);
-        DWORD got = 0;
-        ok = size == 0 || (ReadFile(file, out.data(), size, &got, nullptr) && got == size);
-    }
-    CloseHandle(file);
-    return ok;
+    return platform::read_file_whole(path, out, 0xFFFFFFFFu);
 }
 
 HMODULE load_module_file(Modules& m, std::u16string_view name)

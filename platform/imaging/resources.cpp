@@ -75,19 +75,10 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT flag
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return nullptr;
-    DWORD high = 0;
-    DWORD size = GetFileSize(file, &high);
     std::vector<std::uint8_t> bytes;
-    bool ok = high == 0 && size != INVALID_FILE_SIZE && size <= (64u << 20);
-    if (ok) {
-        bytes.resize(size);
-        DWORD got = 0;
-        ok = size > 0 && ReadFile(file, bytes.data(), size, &got, nullptr) && got == size;
-    }
-    CloseHandle(file);
+    if (!platform::read_file_whole(name, bytes, 64u << 20) && GetLastError() != ERROR_FILE_TOO_LARGE)
+        return nullptr;
+    const bool ok = !bytes.empty();
     imaging::Image image;
     if (!ok || !imaging::decode_bmp(bytes, imaging::max_picture_side, imaging::max_picture_side, image)) {
         SetLastError(ERROR_BAD_FORMAT);

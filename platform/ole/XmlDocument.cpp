@@ -597,18 +597,7 @@ bool parse_tinyxml(std::string bytes, TiXmlDocument& document)
 
 bool read_device_file(const std::u16string& path, std::string& bytes)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size {};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= k_max_xml_file_bytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
-    }
-    CloseHandle(file);
-    return ok;
+    return platform::read_file_whole(path, bytes, k_max_xml_file_bytes);
 }
 
 bool load_tinyxml(const std::u16string& device_path, TiXmlDocument& document)
