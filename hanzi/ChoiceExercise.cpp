@@ -31,7 +31,6 @@ constexpr int kMaxReadings = 10;
 constexpr int kReadingUnits = 50;
 // Draws for one distractor before it is given up: a small list or data with few texts still ends.
 constexpr int kDrawsPerDistractor = 1000;
-constexpr UINT_PTR kAutoprogressTimer = 1;
 constexpr int kNoMarker = 255;
 constexpr int kPopupClosing = -255;
 
@@ -566,14 +565,7 @@ LRESULT PaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintFromBitmap(window, g.feedbackDC.dc);
-    if (message == WM_TIMER && wparam == kAutoprogressTimer) {
-        KillTimer(window, kAutoprogressTimer);
-        OnNext();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return FeedbackLineProc(window, message, wparam, lparam, g.feedbackDC.dc, OnNext, false);
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

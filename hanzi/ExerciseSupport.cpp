@@ -146,6 +146,21 @@ void RenderFeedbackLine(HDC dc, int width, int height, int px, const FeedbackTex
     DeleteObject(font);
 }
 
+LRESULT FeedbackLineProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HDC source, void (*next)(),
+    bool swallow_releases)
+{
+    if (message == WM_PAINT)
+        return PaintFromBitmap(window, source);
+    if (swallow_releases && message == WM_LBUTTONUP)
+        return 0;
+    if (message == WM_TIMER && wparam == kAutoprogressTimer) {
+        KillTimer(window, kAutoprogressTimer);
+        next();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
 void FinishExercise(int sequence, int autoprogress_slot, int autoprogress)
 {
     if (!sequence)

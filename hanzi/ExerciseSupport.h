@@ -44,6 +44,13 @@ HFONT FitFeedbackLine(HDC dc, int width, int& px, const FeedbackText* texts, int
 void RenderFeedbackLine(HDC dc, int width, int height, int px, const FeedbackText* texts, int count);
 void DrawPlainText(HDC dc, int x, int y, const WCHAR* text);
 
+// The timer of a feedback line that moves an exercise on after an answer (autoprogress).
+constexpr UINT_PTR kAutoprogressTimer = 1;
+// What a feedback line's pane does: it shows its bitmap, calls next when the autoprogress
+// timer fires and, when swallow_releases, takes stylus releases without passing them on.
+LRESULT FeedbackLineProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HDC source, void (*next)(),
+    bool swallow_releases);
+
 // The end of an exercise: alone the progression, the autoprogress flag kept in its settings
 // slot, then the next Do-All step in a sequence, otherwise the main window refreshed and its
 // exercise menu reset.

@@ -28,7 +28,6 @@ constexpr int kDetailsWidth = 222, kDetailsHeight = 40;
 constexpr int kPoolSize = 1000;
 // Random draws for one cell before the pool is searched in order: the draw always ends.
 constexpr int kRandomDrawsPerCell = 20000;
-constexpr UINT_PTR kAutoprogressTimer = 1;
 
 enum { kAnswer, kNext, kClose, kButtonCount };
 
@@ -378,14 +377,7 @@ LRESULT GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintFromBitmap(window, g.feedbackDC.dc);
-    if (message == WM_TIMER && wparam == kAutoprogressTimer) {
-        KillTimer(window, kAutoprogressTimer);
-        OnNext();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return FeedbackLineProc(window, message, wparam, lparam, g.feedbackDC.dc, OnNext, false);
 }
 
 LRESULT DetailsProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

@@ -22,7 +22,6 @@ constexpr int kExercise = 3;
 constexpr int kDisplaySize = 150;
 constexpr int kFeedbackWidth = 216;
 constexpr int kFeedbackHeight = 28;
-constexpr UINT_PTR kAutoprogressTimer = 1;
 
 enum { kAnswer, kNext, kClose, kButtonCount };
 
@@ -265,16 +264,7 @@ LRESULT DisplayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintFromBitmap(window, g.feedbackDC.dc);
-    if (message == WM_LBUTTONUP)
-        return 0;
-    if (message == WM_TIMER && wparam == kAutoprogressTimer) {
-        KillTimer(window, kAutoprogressTimer);
-        OnNext();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return FeedbackLineProc(window, message, wparam, lparam, g.feedbackDC.dc, OnNext, true);
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

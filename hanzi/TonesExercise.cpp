@@ -23,7 +23,6 @@ namespace {
 constexpr int kExercise = 2;
 constexpr int kPaneWidth = 200, kPaneHeight = 61;
 constexpr int kFeedbackWidth = 205, kFeedbackHeight = 14;
-constexpr UINT_PTR kAutoprogressTimer = 1;
 
 enum { kEnter, kAnswer, kNext, kClose, kButtonCount };
 
@@ -283,16 +282,7 @@ LRESULT PaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintFromBitmap(window, g.feedbackDC.dc);
-    if (message == WM_LBUTTONUP)
-        return 0;
-    if (message == WM_TIMER && wparam == kAutoprogressTimer) {
-        KillTimer(window, kAutoprogressTimer);
-        OnNext();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return FeedbackLineProc(window, message, wparam, lparam, g.feedbackDC.dc, OnNext, true);
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
