@@ -18,13 +18,26 @@ struct Packet {
     int header { 0 }; // bytes of key and size
 };
 
+// A size of up to nine bytes of seven bits, the first one the highest. Anything past what a
+// 32-bit file can hold is refused as it is read, so nothing that adds it can overflow.
+constexpr std::int64_t kMaxSize = std::int64_t { 1 } << 40;
+
+bool add_size_byte(std::int64_t& size, std::uint32_t byte)
+{
+    if (size > (kMaxSize >> 7))
+        return false;
+    size = size << 7 | (byte & 0x7F);
+    return true;
+}
+
 bool read_packet(os::File& file, std::int64_t at, std::int64_t end, Packet& packet)
 {
     std::uint8_t bytes[11] {};
-    if (at + 3 > end || !file.seek(static_cast<int>(at)))
+    if (at < 0 || at > end || end - at < 3 || !file.seek(static_cast<int>(at)))
         return false;
-    const int got = file.read(bytes, static_cast<int>(std::min<std::int64_t>(sizeof bytes, end - at)));
-    if (got < 3)
+    const int want = static_cast<int>(std::min<std::int64_t>(sizeof bytes, end - at));
+    const int got = file.read(bytes, want);
+    if (got < 3 || got > want)
         return false;
     for (int i = 0; i < 2; ++i) {
         if (bytes[i] < 'A' || bytes[i] > 'Z')
@@ -33,10 +46,11 @@ bool read_packet(os::File& file, std::int64_t at, std::int64_t end, Packet& pack
     }
     packet.size = 0;
     for (int i = 2; i < got; ++i) {
-        packet.size = packet.size << 7 | (bytes[i] & 0x7F);
+        if (!add_size_byte(packet.size, bytes[i]))
+            return false;
         if ((bytes[i] & 0x80) == 0) {
             packet.header = i + 1;
-            return packet.size >= packet.header && at + packet.size <= end;
+            return packet.size >= packet.header && packet.size <= end - at;
         }
     }
     return false;
@@ -74,9 +88,10 @@ public:
         std::int64_t value = 0;
         for (int i = 0; i < 9 && m_ok; ++i) {
             const std::uint32_t byte = read(8);
-            value = value << 7 | (byte & 0x7F);
+            if (!add_size_byte(value, byte))
+                break;
             if ((byte & 0x80) == 0)
-                return value;
+                return m_ok ? value : 0;
         }
         m_ok = false;
         return 0;

@@ -224,6 +224,30 @@ TEST(MPCSeekTable, OnlyATableThatMatchesThePacketsIsSound)
         << "too few audio packets for the samples";
 }
 
+// A packet size near 2^63 once wrapped the "packet inside the file" check round and sent
+// the next packet's read past its buffer on the stack.
+TEST(MPCSeekTable, APacketSizeNearTheLimitOfItsFieldIsRefused)
+{
+    const std::string hex = "4d50434b53480d2c4f158d08911d000d1b52470c01000000000000000045490771011e014150ffffffffffffffff5d";
+    std::string head;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        head += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        { "filled", head + std::string(100, 'A') + "SE\x03" },
+        { "short", head + "SE\x03" },
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        EXPECT_FALSE(table_is_sound(f.bytes));
+        std::unique_ptr<audio::PlayChain> chain = audio::PlayChain::create(audio_test::put_device_file("huge.mpc", f.bytes));
+        if (chain)
+            audio_test::pull_all(*chain->get_pcm_provider(), 4096, 1000);
+    }
+}
+
 // A seek makes the caller wait for no frame's decoding, through a sound table or not; the
 // samples from the place are the outside decoder's, from an intact table or a damaged one.
 TEST(MPC, ASeekDecodesNothingOnTheCallersThreadAndLandsOnThePlace)
