@@ -7,8 +7,10 @@
 #include "controls/MyMessageBox.h"
 
 #include "platform/audio/AudioSink.h"
+#include "platform/commctrl/listview.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/shell/menubar.h"
+#include "platform/testkit/ChildProcess.h"
 #include "platform/testkit/Golden.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/menus.h"
@@ -23,6 +25,8 @@ void ProgramTest::SetUp()
 {
     HanziTest::SetUp();
     platform::set_audio_sink(platform::AudioSinkKind::Virtual);
+    if (!testkit::ChildProcess::role().empty())
+        return;
     InstallData();
     InstallControlsFiles();
 }
@@ -95,6 +99,25 @@ void ProgramTest::Press(HWND parent, const std::u16string& caption)
     RECT r {};
     GetClientRect(b, &r);
     testkit::tap_window(b, r.right / 2, r.bottom / 2);
+    testkit::pump();
+}
+
+HWND ProgramTest::LearningListView()
+{
+    return testkit::find_window(u"SysListView32", nullptr);
+}
+
+int ProgramTest::ListRows()
+{
+    return static_cast<int>(SendMessageW(LearningListView(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+void ProgramTest::SelectRow(int row)
+{
+    HWND lv = LearningListView();
+    RECT r { LVIR_BOUNDS, 0, 0, 0 };
+    SendMessageW(lv, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+    testkit::tap_window(lv, r.left + 10, (r.top + r.bottom) / 2);
     testkit::pump();
 }
 
