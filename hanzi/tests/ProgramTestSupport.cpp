@@ -133,6 +133,17 @@ void ProgramTest::Command(UINT command)
     testkit::pump();
 }
 
+POINT ProgramTest::MenuButton(const std::u16string& text)
+{
+    auto state = platform::menu_bar_state(platform::menu_bar_of(GetMainWindow()));
+    if (state)
+        for (const auto& b : state->buttons)
+            if (b.text == text)
+                return { (b.rect.left + b.rect.right) / 2, (b.rect.top + b.rect.bottom) / 2 };
+    ADD_FAILURE() << "no menu-bar button " << std::string(text.begin(), text.end());
+    return { -1, -1 };
+}
+
 void ProgramTest::ExpectPicture(const std::string& name)
 {
     testkit::pump();

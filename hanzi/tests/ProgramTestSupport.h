@@ -38,6 +38,8 @@ public:
     // The menu bar's state of a command: MF_GRAYED, MF_CHECKED bits.
     static UINT MenuState(UINT command);
     static void Command(UINT command);
+    // The middle of the main window's menu-bar button of that text, on the screen.
+    static POINT MenuButton(const std::u16string& text);
 
     // The screen against hanzi/tests/golden/<name>.png (SV_UPDATE_GOLDEN writes it).
     static void ExpectPicture(const std::string& name);

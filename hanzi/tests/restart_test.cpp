@@ -7,9 +7,17 @@
 #include "hanzi/LearningList.h"
 #include "hanzi/MainWindow.h"
 #include "hanzi/OptionSlots.h"
+#include "hanzi/ReviewWindow.h"
+#include "hanzi/StrokeAnimation.h"
 #include "hanzi/StrokeOrderExercise.h"
+#include "hanzi/StrokePractice.h"
 
+#include "controls/Button.h"
+
+#include "platform/host/Clock.h"
 #include "platform/testkit/ChildProcess.h"
+#include "platform/testkit/Eventually.h"
+#include "platform/testkit/TestClock.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +103,69 @@ TEST_F(Restart, TheLastCharactersPassedExerciseAndCompletionSurviveRestarts)
     EXPECT_EQ(RunAgain("third"), 0);
     EXPECT_EQ(Get("clist.dat").substr(4, 4), le32({ 1 }));
     EXPECT_EQ(Get("scores.dat").size(), 80080u);
+}
+
+// A tap on Exit that is still queued while the program pumps messages inside a
+// handler (here the progression adding a row after an exercise's Close) ends
+// the program all the same: the quit it posts reaches the program's own loop.
+TEST_F(Restart, ExitTappedWhileTheProgressionRunsEndsTheProgram)
+{
+    if (ChildProcess::role() == "next") {
+        // The run that is ending is no running copy: this start is the program.
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(GetLearningListCount(), 1);
+        EXPECT_EQ(GetLearningListAt(0), 2);
+        Exit();
+        return;
+    }
+    const int c = 1;
+    Put("llist.dat", le32({ 1, c }));
+    ASSERT_TRUE(Start());
+    for (int slot : { 0, 1, 2, 4 })
+        SetScore(c, slot, 1);
+    SetOption(kOptionAutoprogress + 3, 0);
+    Command(50004);
+    PassStrokeOrder(c);
+    HWND close = FindButton(GetStrokeOrderWindow(), u"Close");
+    ASSERT_TRUE(close);
+    RECT r {};
+    GetClientRect(close, &r);
+    POINT at = testkit::client_to_screen(close, r.right / 2, r.bottom / 2);
+    testkit::inject_tap(at.x, at.y);
+    POINT exit = MenuButton(u"Exit");
+    testkit::inject_tap(exit.x, exit.y);
+    testkit::pump();
+    EXPECT_EQ(GetCompletedCount(), 1) << "the exercise closed and the progression ran";
+    EXPECT_FALSE(GetMainWindow());
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is left for the program's loop";
+    // While this run has not ended yet, the next one starts as the program.
+    EXPECT_EQ(RunAgain("next"), 0);
+}
+
+// Exit stops the animations of the Review and the stroke practice windows and
+// joins their workers without waiting for any of their steps.
+TEST_F(Restart, ExitWhileAnimationsRunWaitsForNoStepOfThem)
+{
+    testkit::TestClock clock;
+    ASSERT_TRUE(Start());
+    Press(GetMainWindow(), u"Review List");
+    ASSERT_TRUE(GetReviewWindow());
+    Press(GetReviewWindow(), u"Animate");
+    const StrokeAnimation* review = GetReviewAnimation();
+    ASSERT_TRUE(testkit::eventually([&] { return review->steps >= 1; }));
+    Command(kCommandStrokePractice);
+    ASSERT_TRUE(GetStrokePracticeWindow());
+    Press(GetStrokePracticeWindow(), u"Animate");
+    ASSERT_EQ(LiveStrokeAnimations(), 1);
+    const std::uint64_t before = host::clock_ms();
+    Exit();
+    EXPECT_EQ(host::clock_ms(), before);
+    EXPECT_FALSE(GetMainWindow());
+    EXPECT_FALSE(GetReviewWindow());
+    EXPECT_FALSE(GetStrokePracticeWindow());
+    EXPECT_EQ(LiveStrokeAnimations(), 0);
+    EXPECT_FALSE(review->thread);
 }
 
 }
