@@ -11,11 +11,16 @@ Review window's meaning box and the grid search's clue line. A radical's
 meaning is its English name (the Kangxi radical names of UnicodeData.txt) and
 Unihan's senses of its main form, fitting the Review window's radical box.
 """
-import json
+import os
 import re
+import sys
 import unicodedata
 
 import font_metrics
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'pylib'))
+import cedict  # noqa: E402
+from cedict import split_senses  # noqa: E402
 
 MEANING_UNITS = 89
 RADICAL_UNITS = 49
@@ -54,34 +59,17 @@ NOT_FIRST = re.compile(r'\b(slang|dialect|Tw|Taiwan|Cantonese|Jyutping|vulgar|ob
 
 
 def load_cedict(path):
-    text = open(path, encoding='utf-8').read()
+    """CC-CEDICT's entries of single characters by character: [(pinyin, senses)]."""
     by_character = {}
-    for entry in json.loads(text[text.index('{'):text.rindex('}') + 1])['all']:
-        traditional, simplified, pinyin, senses = entry[:4]
+    for _, simplified, pinyin, senses in cedict.load_entries(path):
         if len(simplified) == 1:
-            by_character.setdefault(simplified, []).append(
-                (pinyin, senses if isinstance(senses, list) else [senses]))
+            by_character.setdefault(simplified, []).append((pinyin, senses))
     return by_character
 
 
 def numbered(reading):
     """CC-CEDICT's "nu:3" and Unihan's numbered readings alike: "nü3"."""
     return unicodedata.normalize('NFC', reading.lower().replace('u:', 'ü'))
-
-
-def split_senses(sense):
-    """The senses a CC-CEDICT sense holds, split at ";" outside brackets."""
-    parts, depth, start = [], 0, 0
-    for i, c in enumerate(sense):
-        if c in '([':
-            depth += 1
-        elif c in ')]':
-            depth -= 1
-        elif c == ';' and depth <= 0:
-            parts.append(sense[start:i])
-            start = i + 1
-    parts.append(sense[start:])
-    return [p.strip() for p in parts if p.strip()]
 
 
 def keep_note(note):
