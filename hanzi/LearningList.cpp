@@ -172,8 +172,8 @@ void LoadScores()
     if (read != FileRead::Ok)
         return;
     std::memset(g_scores, 0, sizeof g_scores);
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
-        g_scores[i / (4 * kScoreSlots)][(i / 4) % kScoreSlots] = GetLe32(bytes, i);
+    static_assert(sizeof g_scores >= kScoreFileSize);
+    GetLe32Run(bytes.data(), &g_scores[0][0], bytes.size() / 4);
 }
 
 void SaveScores()
