@@ -246,8 +246,9 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
     while (g_box.result == -1) {
         Sleep(10);
         PumpMessages();
-        // A box whose window went away (its owner destroyed) has no answer to wait for.
-        if (!IsWindow(g_box.window) && g_box.result == -1)
+        // A box whose window went away (its owner destroyed) has no answer to
+        // wait for, nor has one of a program that is ending.
+        if (g_box.result == -1 && (!IsWindow(g_box.window) || QuitRequested()))
             g_box.result = 0;
     }
     int result = g_box.result;
