@@ -41,7 +41,11 @@ void PlayUiSound(int n);
 void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active, int phase = 0);
 void DrawWindowFrame3D(HWND window, HDC dc, int inactive);
 void DrawLabel(HDC dc, int x, int y, const WCHAR* text, int px, int font_class, int enabled);
+// Runs what is queued. The program's quit request is left for the loop that
+// ends the program (a nested pump that took it would keep the program alive
+// with no window); QuitRequested tells a waiting loop to give up.
 void PumpMessages();
+bool QuitRequested();
 
 #if !CONTROLS_DESKTOP
 void LoadBevelCornerBitmaps(HWND window, HMODULE library);

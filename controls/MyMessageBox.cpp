@@ -249,8 +249,9 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
     while (g_box.result == kWaiting) {
         Sleep(10);
         PumpMessages();
-        // A box whose window went away (its owner destroyed) has no answer to wait for.
-        if (!IsWindow(g_box.window) && g_box.result == kWaiting)
+        // A box whose window went away (its owner destroyed) has no answer to
+        // wait for, nor has one of a program that is ending.
+        if (g_box.result == kWaiting && (!IsWindow(g_box.window) || QuitRequested()))
             g_box.result = kAnswerClosed;
     }
     int result = g_box.result;

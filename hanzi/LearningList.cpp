@@ -9,9 +9,17 @@ namespace {
 
 constexpr const WCHAR* kListFile = u"llist.dat";
 constexpr const WCHAR* kScoresFile = u"scores.dat";
-// Characters 1 to kDefaultCharCount; the last one's record is kept in memory
-// only, because the file holds records 0 to 1000.
+// Characters 1 to kDefaultCharCount. The file holds records 0 to 1000 and no
+// character 0, so the last character's record is stored in the file's record 0.
 constexpr int kScoreTableRecords = kDefaultCharCount + 1;
+static_assert(kScoreTableRecords == kScoreFileRecords + 1);
+constexpr int kLastCharacter = kDefaultCharCount;
+
+// The file record that holds character c's slots (1 to kDefaultCharCount).
+int FileRecordOf(int c)
+{
+    return c == kLastCharacter ? 0 : c;
+}
 
 IntList g_list { nullptr, nullptr, 0 };
 std::int32_t g_scores[kScoreTableRecords][kScoreSlots];
@@ -172,8 +180,11 @@ void LoadScores()
     if (read != FileRead::Ok)
         return;
     std::memset(g_scores, 0, sizeof g_scores);
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
-        g_scores[i / (4 * kScoreSlots)][(i / 4) % kScoreSlots] = GetLe32(bytes, i);
+    for (int c = 1; c <= kLastCharacter; ++c) {
+        const std::size_t at = 4 * kScoreSlots * static_cast<std::size_t>(FileRecordOf(c));
+        for (int s = 0; s < kScoreSlots && at + 4 * s + 4 <= bytes.size(); ++s)
+            g_scores[c][s] = GetLe32(bytes, at + 4 * static_cast<std::size_t>(s));
+    }
 }
 
 void SaveScores()
@@ -182,13 +193,14 @@ void SaveScores()
     bytes.reserve(kScoreFileSize);
     for (int r = 0; r < kScoreFileRecords; ++r)
         for (int s = 0; s < kScoreSlots; ++s)
-            PutLe32(bytes, g_scores[r][s]);
+            PutLe32(bytes, g_scores[r == 0 ? kLastCharacter : r][s]);
     WriteProgramFile(kScoresFile, bytes);
 }
 
 std::int32_t* GetScoreRecord(int character)
 {
-    if (character < 0 || character >= kScoreTableRecords) {
+    // No character 0: its place in the table is not a record anybody keeps.
+    if (character < 1 || character >= kScoreTableRecords) {
         std::memset(g_noScore, 0, sizeof g_noScore);
         return g_noScore;
     }

@@ -590,5 +590,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
         DispatchMessageW(&msg);
     }
     g_main = nullptr;
+    // Nothing of this run is held open for the next start.
+    CloseCharDatabase();
     return static_cast<int>(msg.wParam);
 }
