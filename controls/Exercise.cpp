@@ -43,7 +43,10 @@ void ExerciseShowItem(Exercise& e, bool reset_next)
 bool ExerciseRightAnswer(Exercise& e)
 {
     const bool left = ExerciseItemsLeft(e);
-    PlayUiSound(left ? kSoundRightAnswer : kSoundComplete);
+    if (left)
+        PlayUiSound(kSoundRightAnswer);
+    else
+        PlayUiSound(kSoundComplete);
     e.state = left ? 1 : 2;
     const bool first = e.firstTry != 0;
     e.firstTry = 0;
