@@ -4,7 +4,9 @@
 
 #include "controls/ProgramFiles.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 inline std::int32_t GetLe32(const std::string& bytes, std::size_t at)
@@ -15,6 +17,33 @@ inline std::int32_t GetLe32(const std::string& bytes, std::size_t at)
 inline std::uint16_t GetLe16(const std::string& bytes, std::size_t at)
 {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+inline std::int32_t GetLe32(const char* bytes)
+{
+    auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    return static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+}
+inline std::uint16_t GetLe16(const char* bytes)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8);
+}
+// count little-endian words or units from bytes into out: one copy on a
+// little-endian machine. The caller has checked that they lie inside its data.
+inline void GetLe32Run(const char* bytes, std::int32_t* out, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(out, bytes, 4 * count);
+    else
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = GetLe32(bytes + 4 * i);
+}
+inline void GetLe16Run(const char* bytes, char16_t* out, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(out, bytes, 2 * count);
+    else
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = GetLe16(bytes + 2 * i);
 }
 inline void PutLe32(std::string& bytes, std::int32_t value)
 {
