@@ -37,11 +37,12 @@ void Line(HDC dc, int x0, int y0, int x1, int y1)
 
 }
 
-HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset)
+HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset, int underline)
 {
     LOGFONTW f {};
     f.lfHeight = -px;
     f.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    f.lfUnderline = static_cast<BYTE>(underline);
     f.lfCharSet = charset;
     f.lfQuality = ANTIALIASED_QUALITY;
     if (face)

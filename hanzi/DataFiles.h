@@ -1,21 +1,13 @@
-// Small file helpers of the trainer's own files (program folder, little-endian).
+// Small helpers of the trainer's own files: the program folder's files come
+// from the control library (controls/ProgramFiles.h), the fields are little-endian.
 #pragma once
 
-#include "platform/core/windef.h"
+#include "controls/ProgramFiles.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-enum class FileRead { Ok, Missing, Failed };
-
-// The program folder followed by the name.
-std::u16string ProgramFile(const WCHAR* name);
-// Up to max_bytes of a file into bytes.
-FileRead ReadProgramFile(const WCHAR* name, std::string& bytes, std::size_t max_bytes);
-// The file rewritten whole through a temporary file and a rename.
-bool WriteProgramFile(const WCHAR* name, const std::string& bytes);
 
 inline std::int32_t GetLe32(const std::string& bytes, std::size_t at)
 {
