@@ -13,6 +13,8 @@
 #include <mutex>
 #include <shared_mutex>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -288,10 +290,37 @@ std::array<std::shared_ptr<Node>, 4> empty_roots()
     return roots;
 }
 
+// While the file is read, the keys and values met so far by their folded names,
+// so that each line costs the same however many came before it.
+class ParseIndex {
+public:
+    std::shared_ptr<Node> child(Node& parent, const std::u16string& name)
+    {
+        auto& known = m_children[&parent];
+        auto [at, fresh] = known.try_emplace(platform::to_lower(name));
+        if (fresh) {
+            at->second = std::make_shared<Node>(name);
+            parent.children.push_back(at->second);
+        }
+        return at->second;
+    }
+
+    // False when the key has the value already.
+    bool add_value(const Node& key, const std::u16string& name)
+    {
+        return m_values[&key].insert(platform::to_lower(name)).second;
+    }
+
+private:
+    std::unordered_map<const Node*, std::unordered_map<std::u16string, std::shared_ptr<Node>>> m_children;
+    std::unordered_map<const Node*, std::unordered_set<std::u16string>> m_values;
+};
+
 // Parses the whole file; on failure `why` tells the line and the reason.
 bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roots, std::string& why)
 {
     roots = empty_roots();
+    ParseIndex index;
     std::istringstream in(content);
     std::string line;
     int number = 0;
@@ -337,12 +366,7 @@ bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roo
                 // The calls take names that end at their first NUL: such a key could not be reached.
                 if (parts[i].find(u'\0') != std::u16string::npos)
                     return refuse("a NUL in a key name");
-                auto child = find_child(*current, parts[i]);
-                if (!child) {
-                    child = std::make_shared<Node>(parts[i]);
-                    current->children.push_back(child);
-                }
-                current = child;
+                current = index.child(*current, parts[i]);
             }
         } else if (kind == "value") {
             if (!current)
@@ -353,7 +377,7 @@ bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roo
                 return refuse("a value needs a quoted name and a form");
             if (v.name.find(u'\0') != std::u16string::npos)
                 return refuse("a NUL in a value name");
-            if (find_value(*current, v.name))
+            if (!index.add_value(*current, v.name))
                 return refuse("the same value twice in one key");
             std::string field;
             if (form == "dword") {
