@@ -95,8 +95,16 @@ std::string quoted(std::u16string_view text)
             char escape[8];
             std::snprintf(escape, sizeof escape, "%%%04X", static_cast<unsigned>(c));
             out += escape;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out += platform::to_host_utf8(std::u16string_view(&c, 1));
+            // Surrogates are escaped above: every other unit is a character of its own.
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
     return out + "\"";
@@ -188,7 +196,12 @@ public:
             size_t len = platform::decode_utf8(m_line, m_pos, cp);
             if (len == 0)
                 return false;
-            out += platform::from_host_utf8(m_line.substr(m_pos, len));
+            if (cp >= 0x10000) {
+                out += static_cast<WCHAR>(0xD800 + ((cp - 0x10000) >> 10));
+                out += static_cast<WCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                out += static_cast<WCHAR>(cp);
+            }
             m_pos += len;
         }
         return false;
