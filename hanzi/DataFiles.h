@@ -3,7 +3,9 @@
 
 #include "platform/core/windef.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 enum class FileRead { Ok, Missing, Failed };
@@ -24,9 +26,33 @@ inline std::uint16_t GetLe16(const std::string& bytes, std::size_t at)
 {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
-inline void PutLe32(std::string& bytes, std::int32_t value)
+// The four bytes of a value at a place the text already holds.
+inline void SetLe32(std::string& bytes, std::size_t at, std::int32_t value)
 {
     auto v = static_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+// A table of values to and from its little-endian bytes, whole: the score
+// table is written on every change of a score.
+inline void SetLe32Table(std::string& bytes, std::size_t at, const std::int32_t* values, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(bytes.data() + at, values, 4 * count);
+    else
+        for (std::size_t i = 0; i < count; ++i)
+            SetLe32(bytes, at + 4 * i, values[i]);
+}
+inline void GetLe32Table(const std::string& bytes, std::size_t at, std::int32_t* values, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(values, bytes.data() + at, 4 * count);
+    else
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = GetLe32(bytes, at + 4 * i);
+}
+inline void PutLe32(std::string& bytes, std::int32_t value)
+{
+    bytes.resize(bytes.size() + 4);
+    SetLe32(bytes, bytes.size() - 4, value);
 }

@@ -172,17 +172,14 @@ void LoadScores()
     if (read != FileRead::Ok)
         return;
     std::memset(g_scores, 0, sizeof g_scores);
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
-        g_scores[i / (4 * kScoreSlots)][(i / 4) % kScoreSlots] = GetLe32(bytes, i);
+    GetLe32Table(bytes, 0, &g_scores[0][0], bytes.size() / 4);
 }
 
 void SaveScores()
 {
-    std::string bytes;
-    bytes.reserve(kScoreFileSize);
-    for (int r = 0; r < kScoreFileRecords; ++r)
-        for (int s = 0; s < kScoreSlots; ++s)
-            PutLe32(bytes, g_scores[r][s]);
+    // Written on every change of a score: made whole, not grown value by value.
+    std::string bytes(kScoreFileSize, '\0');
+    SetLe32Table(bytes, 0, &g_scores[0][0], static_cast<std::size_t>(kScoreFileRecords) * kScoreSlots);
     WriteProgramFile(kScoresFile, bytes);
 }
 
