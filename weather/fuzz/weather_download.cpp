@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     fuzzkit::LoopbackServer::instance().set_answer(data, size);
     const int kind = static_cast<int>(size % 3);
-    const CString query = kind == kRequestSearch ? CString(u"Lumen") : CString(u"FUZZ0001");
+    const CString query = kind == k_nRequestSearch ? CString(u"Lumen") : CString(u"FUZZ0001");
     CString address, target;
     if (!g_weatherData.BuildRequest(kind, query, address, target))
         fail("no request for a plain query");

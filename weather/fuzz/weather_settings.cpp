@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!settings.Load())
         return 0;
     CGrowVector<int> series;
-    for (int view = -1; view <= kViewCount; ++view) {
+    for (int view = -1; view <= k_nViewCount; ++view) {
         for (bool right : { false, true }) {
             settings.GetScaleSeries(view, series, right);
             for (int i = 0; i < series.GetCount(); ++i)
-                if (series.GetAt(i) < 0 || series.GetAt(i) >= kSeriesCount)
+                if (series.GetAt(i) < 0 || series.GetAt(i) >= k_nSeriesCount)
                     fail("a scale names a series that is none");
         }
     }
