@@ -186,7 +186,7 @@ TEST_F(InstallerTest, TheCaptionsCloseButtonEndsTheProgram)
 TEST_F(InstallerTest, WhileItsMessageBoxWaitsTheWindowTakesNoTapOrKey)
 {
     SetMessageSeam(nullptr);
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\cedict.ZIP");
     testkit::StepScript steps;
     bool inside = false;
