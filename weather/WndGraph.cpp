@@ -32,8 +32,9 @@ constexpr COLORREF k_crLink = 0x646464;
 constexpr int k_nDailyWidth = 900;
 constexpr int k_nHourlyWidth = 504;
 constexpr const char16_t* k_szLink = u"View this forecast at Skyvane";
-// Values of a broken file stay far inside what the scales can add and scale.
-constexpr long long k_nTenthsLimit = 10000000;
+// Values of a broken file are kept to what the axis panes have room to label:
+// a sign and three digits of the unit shown.
+constexpr long long k_nTenthsLimit = 9990;
 
 int ClampTenths(long long tenths) { return static_cast<int>(std::clamp(tenths, -k_nTenthsLimit, k_nTenthsLimit)); }
 

@@ -416,6 +416,47 @@ TEST_F(GraphWindow, DegenerateForecastsBuildWithoutFault)
     EXPECT_EQ(GraphPixel(g, 5, 5), GraphColour(0xFFFFFF));
 }
 
+TEST_F(GraphWindow, TheAxisNumbersOfExtremeValuesStayInsideTheirPanes)
+{
+    // The hottest and coldest hours a file can hold, and the strongest wind.
+    std::string text = DataFile("graph_hourly.xml");
+    auto replace_first = [&](const std::string& from, const std::string& to) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace_first("<tmp>37</tmp>", "<tmp>2147483647</tmp>");
+    replace_first("<tmp>36</tmp>", "<tmp>-2147483648</tmp>");
+    replace_first("<s>10</s>", "<s>2147483647</s>");
+    PutFile(g_weatherData.HourlyFile(k_id), text);
+    g_weatherData.LoadHourly(k_id);
+    // Every curve on each side in turn, in both temperature units.
+    for (int left : { 1, 0 })
+        for (int unit : { 0, 1 }) {
+            for (auto& series : g_weatherData.m_settings.m_views[0])
+                series = CViewSeries { 1, 0, static_cast<BYTE>(left) };
+            g_weatherData.m_settings.m_nTempUnit = unit;
+            CWndGraph& g = m_graph ? *m_graph : Open(false);
+            g.Rebuild(true);
+            testkit::pump();
+            const int side = left ? 0 : 1;
+            ASSERT_EQ(g.m_sideSeries[side].GetCount(), 3);
+            for (int j = 0; j < 3; ++j) {
+                CDC dc;
+                dc.CreateCompatibleDC(nullptr);
+                CBitmap* old = dc.SelectObject(&g.m_panes[side][j]);
+                const CSize size = g.m_panes[side][j].GetSize();
+                // A number too wide reaches the pane's outer edge, where only the pane's colour may be.
+                const int edge = left ? 0 : size.cx - 1;
+                int ink = 0;
+                for (int y = 0; y < size.cy; ++y)
+                    ink += dc.GetPixel(edge, y) != GraphColour(0xCCFFFF);
+                dc.SelectObject(old);
+                EXPECT_EQ(ink, 0) << (left ? "left" : "right") << " pane of series " << g.m_sideSeries[side].GetAt(j) << ", unit " << unit;
+            }
+        }
+}
+
 TEST_F(GraphWindow, WithoutAStationTheWindowIsWhite)
 {
     g_weatherData.m_settings.m_currentStation.m_strId.Empty();
