@@ -108,6 +108,37 @@ TEST_F(DialogsTest, DownloadRunsItsWorkerAndTheWorkerEndsTheDialog)
     EXPECT_EQ(GetFile(g_weatherData.DailyFile(u"NBRT0001")), service.response(0));
 }
 
+TEST_F(DialogsTest, OneDownloadAtATime)
+{
+    Service service;
+    service.set_mode("stall");
+    CDlgDownload outer;
+    outer.m_nKind = k_nRequestDaily;
+    outer.m_strQuery = u"NBRT0001";
+    INT_PTR inner_result = 0;
+    bool running_inside = false;
+    std::thread tapper;
+    WhileUp up([&](HWND dialog) {
+        running_inside = CDlgDownload::IsRunning();
+        // A second download started from under this one is refused at once, and asks nothing.
+        CDlgDownload inner;
+        inner.m_nKind = k_nRequestHourly;
+        inner.m_strQuery = u"NBRT0001";
+        inner_result = inner.DoModal();
+        tapper = std::thread([&, dialog] {
+            testkit::eventually([&] { return service.requests() == 1; });
+            PostMessageW(dialog, WM_COMMAND, MAKELONG(IDC_DOWNLOAD_CANCEL, BN_CLICKED), 0);
+        });
+    });
+    EXPECT_EQ(outer.DoModal(), 2);
+    ASSERT_TRUE(tapper.joinable());
+    tapper.join();
+    EXPECT_TRUE(running_inside);
+    EXPECT_EQ(inner_result, 2);
+    EXPECT_FALSE(CDlgDownload::IsRunning());
+    EXPECT_EQ(service.requests(), 1u);
+}
+
 TEST_F(DialogsTest, CancelAndAConnectionThatStaysSuspended)
 {
     Service service;
