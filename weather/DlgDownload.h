@@ -74,9 +74,10 @@ public:
     static constexpr DWORD k_nConnectTimeout = 15000;
     static constexpr DWORD k_nStepTimeout = 60000;
     // The largest answer taken: far beyond the ten days, 72 hours or search
-    // results the service sends, well inside what the reader takes and what
-    // is read again in a moment at the next start.
-    static constexpr long long k_nMaxAnswerBytes = 16ll << 20;
+    // results the service sends (an answer of 20,000 days is 7.5 MB), and
+    // small enough that its check and parse, which a Cancel cannot cut short,
+    // take well under a second, as does reading it again at the next start.
+    static constexpr long long k_nMaxAnswerBytes = 8ll << 20;
 
     // The worker's steps, for m_onStep.
     enum class Step { reading, checking, storing };

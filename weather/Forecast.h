@@ -7,9 +7,12 @@
 
 class TiXmlDocument;
 
-// The most entries a forecast keeps, in document order: the viewer asks for
-// ten days and 72 hours and shows what it gets, so an answer of any size costs
-// the graph no more than this.
+// The days and hours the viewer asks for and its graphs show.
+inline constexpr int k_nShownDays = 10;
+inline constexpr int k_nShownHours = 72;
+// The most entries a forecast keeps, in document order: what is shown with
+// room for entries out of order, so that an answer of any size costs the
+// graphs no more than this.
 inline constexpr int k_nMaxDays = 16;
 inline constexpr int k_nMaxHours = 96;
 

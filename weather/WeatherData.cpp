@@ -189,7 +189,7 @@ bool CWeatherData::BuildRequest(int kind, const CString& query, CString& address
         if (!IsSafeStationId(query))
             return false;
         address.Format(kind == k_nRequestDaily ? u"/weather/local/%s?dayf=%d" : u"/weather/local/%s?hbhf=%d", query,
-            kind == k_nRequestDaily ? 10 : 72);
+            kind == k_nRequestDaily ? k_nShownDays : k_nShownHours);
         target = kind == k_nRequestDaily ? DailyFile(query) : HourlyFile(query);
         return true;
     default: return false;

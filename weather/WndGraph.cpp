@@ -260,7 +260,7 @@ void CWndGraph::BuildDailyGraph()
              static_cast<CGraphScale*>(&m_scalePrecip), static_cast<CGraphScale*>(&m_scaleWind) })
         scale->Clear();
 
-    int days = forecast.EntryCount();
+    int days = std::min(forecast.EntryCount(), k_nShownDays);
     // Day k is day 0 plus k days: a date text has no year, so each parsed on
     // its own would break across New Year. The reference is the first day whose
     // date parses, in the year that puts it nearest the service's update;
@@ -368,7 +368,7 @@ void CWndGraph::BuildHourlyGraph()
     COleDateTime range_start;
     bool started = false;
     bool temp = Shown(k_nSeriesTemperatures), precip = Shown(k_nSeriesPrecipitations), wind = Shown(k_nSeriesWind);
-    int hours = forecast.EntryCount();
+    int hours = std::min(forecast.EntryCount(), k_nShownHours);
     for (int h = 1; h <= hours; ++h) {
         const CForecastHour* hour = forecast.FindHour(h);
         if (!hour)

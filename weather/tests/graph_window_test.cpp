@@ -416,6 +416,36 @@ TEST_F(GraphWindow, DegenerateForecastsBuildWithoutFault)
     EXPECT_EQ(GraphPixel(g, 5, 5), GraphColour(0xFFFFFF));
 }
 
+TEST_F(GraphWindow, MoreDaysAndHoursThanAskedForDrawWhatIsShown)
+{
+    // What the graphs draw of the ten days and 72 hours asked for.
+    CWndGraph& g = Open(true);
+    const int labels = g.m_labels.GetCount(), precipitations = g.m_seriesPrecip.m_points.GetCount();
+    g_weatherData.m_settings.m_bDailyView = 0;
+    g.Rebuild(true);
+    const int hourly_labels = g.m_labels.GetCount(), temperatures = g.m_seriesTemp.m_points.GetCount();
+    EXPECT_EQ(temperatures, 72);
+    // An answer with more: the store keeps some, the graphs still show those days and hours.
+    for (int i = 10; i < k_nMaxDays; ++i) {
+        auto day = std::make_unique<CForecastDay>(*g_weatherData.m_daily.m_entries.GetAt(i % 10));
+        day->m_nDay = i;
+        g_weatherData.m_daily.m_entries.Add(std::move(day));
+    }
+    for (int h = 73; h <= k_nMaxHours; ++h) {
+        auto hour = std::make_unique<CForecastHour>(*g_weatherData.m_hourly.m_entries.GetAt(h % 72));
+        hour->m_nHour = h;
+        g_weatherData.m_hourly.m_entries.Add(std::move(hour));
+    }
+    g.Rebuild(true);
+    EXPECT_EQ(g.m_labels.GetCount(), hourly_labels);
+    EXPECT_EQ(g.m_seriesTemp.m_points.GetCount(), temperatures);
+    EXPECT_EQ(g.m_seriesTemp.m_nMaxX, 72);
+    g_weatherData.m_settings.m_bDailyView = 1;
+    g.Rebuild(true);
+    EXPECT_EQ(g.m_labels.GetCount(), labels);
+    EXPECT_EQ(g.m_seriesPrecip.m_points.GetCount(), precipitations);
+}
+
 TEST_F(GraphWindow, TheAxisNumbersOfExtremeValuesStayInsideTheirPanes)
 {
     // The hottest and coldest hours a file can hold, and the strongest wind.
