@@ -7,10 +7,15 @@
 #include "platform/core/threads.h"
 #include "platform/core/wtext.h"
 #include "platform/imaging/resources.h"
+#include "platform/user/MessageBox.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
+
+// The result while the box waits for its answer.
+constexpr int kWaiting = -1;
 
 struct MessageBoxState {
     bool open;
@@ -29,6 +34,8 @@ struct MessageBoxState {
     CheckBox* checkBox;
 #endif
     int ticked;
+    // The program's other windows, disabled while the box is open.
+    std::vector<HWND> disabled;
 };
 
 MessageBoxState g_box;
@@ -49,7 +56,7 @@ void PaintBox(HWND window, HDC dc)
     DrawWindowFrame3D(window, dc, 0);
 #if !CONTROLS_DESKTOP
     if (HMODULE pictures = GetModuleHandleW(u"picmain.dll")) {
-        HBITMAP icon = LoadBitmapW(pictures, MAKEINTRESOURCEW(g_box.kind == 2 ? 13465 : 13466));
+        HBITMAP icon = LoadBitmapW(pictures, MAKEINTRESOURCEW(g_box.kind == kMessageBoxQuestion ? 13465 : 13466));
         if (icon) {
             HDC memory = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(memory, icon);
@@ -147,8 +154,8 @@ void Neighbours(Button* b, HWND next, HWND previous)
 
 HWND MyMessageBoxWindow() { return g_box.open ? g_box.window : nullptr; }
 
-void MyMessageBoxOnYes() { g_box.result = 2; }
-void MyMessageBoxOnNo() { g_box.result = 1; }
+void MyMessageBoxOnYes() { g_box.result = kAnswerYes; }
+void MyMessageBoxOnNo() { g_box.result = kAnswerNo; }
 
 #if !CONTROLS_DESKTOP
 void MyMessageBoxOnCheck(int, int checked) { g_box.ticked = checked; }
@@ -163,22 +170,22 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
 {
 #if CONTROLS_HANZI
     if (GetOption(option_slot) == 1)
-        return 2;
+        return kAnswerYes;
 #endif
 #endif
     // The box's state is one set of globals: a box asked for from a timer or
     // another window while one is open is refused instead of overwriting it.
     if (!owner || g_box.open)
-        return -1;
+        return kAnswerRefused;
     PlayUiSound(kSoundMessageBox);
     EnableWindow(owner, FALSE);
     g_box = MessageBoxState {};
     g_box.open = true;
-    g_box.result = -1;
+    g_box.result = kWaiting;
     g_box.owner = owner;
-    g_box.kind = type % 10;
+    g_box.kind = type % kMessageBoxWithCheck;
 #if !CONTROLS_DESKTOP
-    g_box.checkFlag = type / 10;
+    g_box.checkFlag = type / kMessageBoxWithCheck;
 #endif
     g_box.text = CopyText(text ? text : u"");
 
@@ -187,7 +194,7 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
         nullptr);
     if (!g_box.window) {
         MyMessageBoxClose();
-        return -1;
+        return kAnswerRefused;
     }
     Measure(g_box.window);
     g_box.captionBar = CaptionBarCreate(new CaptionBar, g_box.window, g_box.width, 20, kProductName, 0);
@@ -205,7 +212,7 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
     g_box.height += extra;
     int button_y = RoundUpEven(g_box.height) - 31;
 #endif
-    if (g_box.kind == 2) {
+    if (g_box.kind == kMessageBoxQuestion) {
         g_box.first = MakeButton(u" Yes ", g_box.width / 2 - 60, button_y, MyMessageBoxOnYes);
         g_box.second = MakeButton(u" No ", g_box.width / 2 + 10, button_y, MyMessageBoxOnNo);
     } else {
@@ -223,15 +230,17 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
     int x = o.left + (o.right - o.left - g_box.width) / 2;
     int y = o.top + (o.bottom - o.top - g_box.height) / 2;
     MoveWindow(g_box.window, x, y, g_box.width, g_box.height, FALSE);
+    // Every window of the program waits for the answer, not the owner alone.
+    g_box.disabled = platform::disable_thread_windows(g_box.window);
     ShowWindow(g_box.window, SW_SHOW);
 
 #if !CONTROLS_DESKTOP
     HWND yes = ButtonGetWindow(g_box.first), no = ButtonGetWindow(g_box.second);
     HWND check = g_box.checkBox ? CheckBoxGetWindow(g_box.checkBox) : nullptr;
-    if (g_box.kind == 2 && !check) {
+    if (g_box.kind == kMessageBoxQuestion && !check) {
         Neighbours(g_box.first, no, no);
         Neighbours(g_box.second, yes, yes);
-    } else if (g_box.kind == 2) {
+    } else if (g_box.kind == kMessageBoxQuestion) {
         Neighbours(g_box.first, no, check);
         Neighbours(g_box.second, check, yes);
         CheckBoxSetNeighbours(g_box.checkBox, yes, no);
@@ -243,13 +252,13 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
 
     UpdateWindow(g_box.window);
     ShowWindow(g_box.window, SW_SHOW);
-    while (g_box.result == -1) {
+    while (g_box.result == kWaiting) {
         Sleep(10);
         PumpMessages();
         // A box whose window went away (its owner destroyed) has no answer to
         // wait for, nor has one of a program that is ending.
-        if (g_box.result == -1 && (!IsWindow(g_box.window) || QuitRequested()))
-            g_box.result = 0;
+        if (g_box.result == kWaiting && (!IsWindow(g_box.window) || QuitRequested()))
+            g_box.result = kAnswerClosed;
     }
     int result = g_box.result;
     int ticked = g_box.ticked;
@@ -258,7 +267,7 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
         // Without a slot there is nothing to remember the tick in.
         if (option_slot != -1)
             SetOption(option_slot, 1);
-        result += 10;
+        result += kAnswerTicked;
     }
     return result;
 }
@@ -267,6 +276,7 @@ void MyMessageBoxClose()
 {
     if (!g_box.open)
         return;
+    platform::enable_windows(g_box.disabled);
     if (g_box.owner)
         EnableWindow(g_box.owner, TRUE);
     if (g_box.window && IsWindow(g_box.window))
@@ -314,7 +324,7 @@ LRESULT MyMessageBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     case WM_LBUTTONUP:
         if (g_box.captionBar && CaptionBarOnMouseUp(g_box.captionBar, lparam))
-            g_box.result = 0;
+            g_box.result = kAnswerClosed;
         return 0;
     case WM_KEYDOWN:
         return 0;

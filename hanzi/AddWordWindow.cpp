@@ -13,6 +13,7 @@
 #include "controls/ListView2.h"
 #include "controls/MyEdit.h"
 #include "controls/MyMessageBox.h"
+#include "controls/Panes.h"
 #include "controls/RadioButton.h"
 
 #include "platform/core/wtext.h"
@@ -45,11 +46,11 @@ void PaintDetails(HDC dc)
     HGDIOBJ old = SelectObject(dc, bold);
     SetBkMode(dc, TRANSPARENT);
     if (g_chosen) {
-        SetTextColor(dc, 0x808080);
+        SetTextColor(dc, kDarkGrey);
         DrawFittedText(dc, 16, 22, g_record.meaning, g_record.meaningLength, 110);
         DrawFittedText(dc, 16, 50, g_record.pinyin, g_record.pinyinLength, 110);
     }
-    SetTextColor(dc, g_chosen ? 0x800000 : kLightGrey);
+    SetTextColor(dc, g_chosen ? kNavy : kLightGrey);
     TextOutW(dc, 10, 8, u"Meaning:", 8);
     TextOutW(dc, 10, 36, u"Pronunciation:", 14);
     DrawExerciseCells(dc, 10, 68, kCellsWidth, g_scores, g_chosen);
@@ -163,7 +164,7 @@ void AddSelectedCharacters()
             int answer = MyMessageBoxShow(g_window,
                 u"The selected hanzi is already on the Learning List. Would you like to add a copy of the hanzi?",
                 kMessageBoxQuestion + kMessageBoxWithCheck, kOptionAskCopy);
-            if (answer % 10 == 2)
+            if (AnswerOf(answer) == kAnswerYes)
                 AddCharacter(c);
             continue;
         }
@@ -171,7 +172,7 @@ void AddSelectedCharacters()
             int answer = MyMessageBoxShow(g_window,
                 u"The selected hanzi has been successfully completed.\nWould you reset scores and add it to the Learning List?",
                 kMessageBoxQuestion + kMessageBoxWithCheck, kOptionAskCompleted);
-            if (answer % 10 == 2) {
+            if (AnswerOf(answer) == kAnswerYes) {
                 ClearScoreRecord(c);
                 AddCompleted(-1);
                 AddCharacter(c);
@@ -210,10 +211,7 @@ LRESULT AddWordProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        RECT r {};
-        GetClientRect(window, &r);
-        DrawRuledBackground(dc, 0, 0, r.right, r.bottom, 1);
+        HDC dc = BeginRuledPaint(window, ps, false);
         DrawLabel(dc, 20, 45, u"Search by:", 11, 2, 1);
         EndPaint(window, &ps);
         return 0;
@@ -239,7 +237,7 @@ void OpenAddWordWindow()
     PumpMessages();
     BuildSearchIndex(g_index);
     g_selectedMode = 0;
-    g_window = CreateOwnedPopup(u"AddWord Window", AddWordProc);
+    g_window = CreatePopupOverMainWindow(u"AddWord Window", AddWordProc);
 
     ListView2Create(&g_list, g_window, 10, 94, 220, 63, OnSelect);
     for (COLORREF c : { 0xA5A5A5u, 0x800000u, 0xDC0000u })

@@ -3,6 +3,7 @@
 #include "hanzi/CharDatabase.h"
 #include "hanzi/DataFiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -180,11 +181,14 @@ void LoadScores()
     if (read != FileRead::Ok)
         return;
     std::memset(g_scores, 0, sizeof g_scores);
-    for (int c = 1; c <= kLastCharacter; ++c) {
-        const std::size_t at = 4 * kScoreSlots * static_cast<std::size_t>(FileRecordOf(c));
-        for (int s = 0; s < kScoreSlots && at + 4 * s + 4 <= bytes.size(); ++s)
-            g_scores[c][s] = GetLe32(bytes, at + 4 * static_cast<std::size_t>(s));
-    }
+    // Records 1 to kLastCharacter - 1 lie in the file as in the table, one run;
+    // record 0 holds the last character. A short file ends where it ends.
+    const std::size_t words = bytes.size() / 4;
+    const std::size_t slots = kScoreSlots;
+    if (words > slots)
+        GetLe32Run(bytes.data() + 4 * slots, &g_scores[1][0], std::min(words - slots, (kLastCharacter - 1) * slots));
+    GetLe32Run(bytes.data() + 4 * static_cast<std::size_t>(FileRecordOf(kLastCharacter)) * slots, &g_scores[kLastCharacter][0],
+               std::min(words, slots));
 }
 
 void SaveScores()

@@ -1,11 +1,11 @@
 #include "vocab/ReviewOptions.h"
 
-#include "vocab/Panes.h"
 #include "vocab/Shell.h"
 
 #include "controls/Button.h"
 #include "controls/CheckBox.h"
 #include "controls/DropDownBox.h"
+#include "controls/Panes.h"
 
 namespace {
 
@@ -37,10 +37,8 @@ LRESULT ReviewOptionsWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     if (message != WM_PAINT)
         return DefWindowProcW(window, message, wparam, lparam);
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r = ps.rcPaint;
-    r.top &= ~1;
-    DrawRuledBackground(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 1);
+    // The check box keeps a copy of the background under it: nothing is left out.
+    HDC dc = BeginRuledPaint(window, ps, false);
     DrawLabel(dc, 10, 5, u"'Review Words' Options:", 11, 2, 1);
     DrawLabel(dc, 10, 44, u"Sound Play Order:", 11, 2, 1);
     DrawLabel(dc, 65, 93, u"Key Function Map:", 11, 2, 1);
@@ -63,9 +61,9 @@ int ReviewOptionsOpen(HWND parent)
 {
     if (g_window.window || GetAppMode() >= 2)
         return 0;
-    RegisterPaneClass(u"ReviewOptionsWindow", ReviewOptionsWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
     int width = 0, height = 0;
-    g_window.window = CreatePopupOverMainWindow(u"ReviewOptionsWindow", parent, WS_POPUP, &width, &height);
+    g_window.window = CreatePopupOverMainWindow(u"ReviewOptionsWindow", ReviewOptionsWndProc, WS_POPUP, parent, &width,
+        &height);
     if (!g_window.window)
         return 0;
     RECT r {};
