@@ -193,6 +193,26 @@ TEST_F(StationsTest, ANameIsSearchedAndAFoundLocationChosen)
     EXPECT_EQ(platform::to_host_utf8(boxes.shown()[1].text), "'NBRT0002' (Harrow Vale) has been added to the stations list.");
 }
 
+TEST_F(StationsTest, ASearchOfTwentyThousandPlacesListsThemAll)
+{
+    Service service;
+    service.set_mode("many 20000");
+    int count = 0;
+    DialogScript script;
+    script.skip(u"Download");
+    script.then(u"Find a station", [&](HWND d) {
+        count = static_cast<int>(SendDlgItemMessageW(d, IDC_LIST, LB_GETCOUNT, 0, 0));
+        SendDlgItemMessageW(d, IDC_LIST, LB_SETCURSEL, 19999, 0);
+        Command(d, IDOK);
+    });
+    CDlgFindStation find;
+    find.SetSearchText(u"Harrow");
+    EXPECT_EQ(find.DoModal(), IDOK);
+    EXPECT_EQ(count, 20000);
+    EXPECT_EQ(U8(g_weatherData.m_workStation.m_strId), "NBMX19999");
+    EXPECT_EQ(U8(g_weatherData.m_workStation.m_strName), "harrow 19999");
+}
+
 TEST_F(StationsTest, NoSearchListsAnotherSearchesStations)
 {
     Service service;
