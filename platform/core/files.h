@@ -138,6 +138,11 @@ bool read_file_whole(std::u16string_view device_path, std::vector<std::uint8_t>&
 // False (last error set, old file untouched) when any step fails.
 bool write_file_atomically(std::u16string_view device_path, std::string_view bytes);
 
+// Fuzz builds only (a no-op in every other build): FlushFileBuffers stops
+// waiting for the storage, so that a fuzz target that saves files runs at the
+// speed of its code. What is written and renamed stays the same.
+void skip_syncs_in_fuzz_build();
+
 // Whether the file system can hold a file of this path: fewer than MAX_PATH
 // units in all, as the device counts them, and no name longer than the host's
 // file system takes (NAME_MAX bytes of UTF-8).

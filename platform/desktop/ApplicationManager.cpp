@@ -27,10 +27,12 @@ std::string trim(const std::string& s)
     return s.substr(a, b - a + 1);
 }
 
-// A program folder's name: one plain name, nothing that leads elsewhere.
+// A program folder's name: one plain name, nothing that leads elsewhere. A NUL
+// would end the name the file system sees, so that "\0x" named the folder of
+// the description itself and its copy went on for ever.
 bool plain_name(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
 // The layer starts the manager by its argument vector, from the build's program
