@@ -12,8 +12,10 @@
 #include "platform/ole/TinyXmlFile.h"
 #include "weather/DlgDownload.h"
 #include "platform/core/modules.h"
+#include "platform/gdi/install.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/host/Screen.h"
+#include "platform/user/controls/install.h"
 #include "platform/user/paint.h"
 #include "ringtone/FormMain.h"
 #include "skin/AutoControls.h"
@@ -201,4 +203,13 @@ BENCHMARK(BM_LargestAnswerCheckedAndParsed)->Unit(benchmark::kMillisecond);
 
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The windows paint through the drawing layer, as a program's entry puts it in place.
+    gdi::install();
+    platform::controls::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
