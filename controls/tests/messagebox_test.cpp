@@ -31,36 +31,6 @@ LRESULT AnswerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-std::vector<HWND> children_of_class(HWND parent, const WCHAR* name)
-{
-    struct Search {
-        const WCHAR* name;
-        std::vector<HWND> found;
-    } s { name, {} };
-    EnumChildWindows(parent, [](HWND h, LPARAM l) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(l);
-        WCHAR cls[64];
-        GetClassNameW(h, cls, 64);
-        if (std::u16string(cls) == s->name)
-            s->found.push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&s));
-    // Left to right, as the user sees them.
-    std::sort(s.found.begin(), s.found.end(), [](HWND a, HWND b) {
-        RECT ra {}, rb {};
-        GetWindowRect(a, &ra);
-        GetWindowRect(b, &rb);
-        return ra.left < rb.left;
-    });
-    return s.found;
-}
-
-void click(HWND h)
-{
-    testkit::send_down(h, 4, 4);
-    testkit::send_up(h, 4, 4);
-}
-
 class MessageBoxTest : public ctest::ControlsTest {
 protected:
     void SetUp() override
@@ -92,7 +62,7 @@ TEST_F(MessageBoxTest, SizeAndButtonPlacesFollowTheText)
     bool owner_enabled = true;
     int result = show(u"The word file is saved.", 1, -1, [&](HWND w) {
         GetWindowRect(w, &box);
-        for (HWND b : children_of_class(w, u"ButtonClassWndClass")) {
+        for (HWND b : testkit::find_children(w, u"ButtonClassWndClass")) {
             RECT r {};
             GetWindowRect(b, &r);
             buttons.push_back(r);
@@ -100,7 +70,7 @@ TEST_F(MessageBoxTest, SizeAndButtonPlacesFollowTheText)
         owner_enabled = IsWindowEnabled(window());
         testkit::pump();
         ctest::expect_picture("messagebox-ok", box);
-        click(children_of_class(w, u"ButtonClassWndClass")[0]);
+        testkit::send_click(testkit::find_children(w, u"ButtonClassWndClass")[0], 4, 4);
     });
     EXPECT_EQ(result, 2);
     EXPECT_FALSE(owner_enabled) << "the owner takes no input while the box is open";
@@ -153,17 +123,16 @@ TEST_F(MessageBoxTest, YesNoAndTheCloseButton)
     } cases[] = { { "Yes", 0, 2 }, { "No", 1, 1 }, { "close", -1, 0 } };
     for (const auto& c : cases) {
         int result = show(u"Drop this word from the list?", 2, -1, [&](HWND w) {
-            auto buttons = children_of_class(w, u"ButtonClassWndClass");
+            auto buttons = testkit::find_children(w, u"ButtonClassWndClass");
             ASSERT_EQ(buttons.size(), 2u);
             if (c.button == 0)
                 ctest::expect_picture("messagebox-yesno", [&] { RECT r; GetWindowRect(w, &r); return r; }());
             if (c.button >= 0) {
-                click(buttons[c.button]);
+                testkit::send_click(buttons[c.button], 4, 4);
             } else {
                 RECT r {};
                 GetClientRect(w, &r);
-                SendMessageW(w, WM_LBUTTONDOWN, 0, point_lparam(r.right - 20, 10));
-                SendMessageW(w, WM_LBUTTONUP, 0, point_lparam(r.right - 20, 10));
+                testkit::send_click(w, r.right - 20, 10);
             }
         });
         EXPECT_EQ(result, c.result) << c.name;
@@ -180,7 +149,7 @@ TEST_F(MessageBoxTest, ASecondBoxAskedForWhileOneIsOpenIsRefused)
         inner = MyMessageBoxShow(window(), u"Second", 1, -1);
 #endif
         EXPECT_EQ(MyMessageBoxWindow(), w) << "the open box keeps its state";
-        click(children_of_class(w, u"ButtonClassWndClass")[0]);
+        testkit::send_click(testkit::find_children(w, u"ButtonClassWndClass")[0], 4, 4);
     });
     EXPECT_EQ(inner, -1);
     EXPECT_EQ(result, 2);
@@ -192,7 +161,7 @@ TEST_F(MessageBoxTest, DesktopNarrowTextsGetTheSmallestWidth)
     RECT box {};
     show(u"Done.", 1, -1, [&](HWND w) {
         GetWindowRect(w, &box);
-        click(children_of_class(w, u"ButtonClassWndClass")[0]);
+        testkit::send_click(testkit::find_children(w, u"ButtonClassWndClass")[0], 4, 4);
     });
     EXPECT_EQ(box.right - box.left, 260);
 }
@@ -205,7 +174,7 @@ void answer_by_timer(HWND window, UINT, UINT_PTR id, DWORD)
     ++g_ticks;
     KillTimer(window, id);
     if (HWND box = MyMessageBoxWindow())
-        click(children_of_class(box, u"ButtonClassWndClass")[0]);
+        testkit::send_click(testkit::find_children(box, u"ButtonClassWndClass")[0], 4, 4);
 }
 
 TEST_F(MessageBoxTest, OtherWindowsTimersRunWhileTheBoxWaits)
@@ -253,7 +222,7 @@ bool in_box(HWND box, POINT p)
 // A tap on the box's first button through the input path.
 void tap_first_button(HWND box)
 {
-    HWND b = children_of_class(box, u"ButtonClassWndClass")[0];
+    HWND b = testkit::find_children(box, u"ButtonClassWndClass")[0];
     RECT r {};
     GetClientRect(b, &r);
     testkit::tap_window(b, r.right / 2, r.bottom / 2);
@@ -266,7 +235,7 @@ void tap_first_button(HWND box)
 // so that the test ends.
 void answer_by_input(HWND box)
 {
-    HWND first = children_of_class(box, u"ButtonClassWndClass")[0];
+    HWND first = testkit::find_children(box, u"ButtonClassWndClass")[0];
     testkit::MessageLog log;
     log.watch("first", first);
 #if CONTROLS_DESKTOP
@@ -281,7 +250,7 @@ void answer_by_input(HWND box)
         if (m.message == expected)
             return;
     ADD_FAILURE() << "the box's button did not get the input";
-    click(first);
+    testkit::send_click(first, 4, 4);
 }
 
 TEST_F(MessageBoxTest, TheBoxIsInFrontOfAndBlocksTapsAndKeysToEveryWindowOfTheProgram)
@@ -422,19 +391,19 @@ TEST_F(MessageBoxTest, TheSuppressionTickIsRememberedInItsSlot)
         int height_without = 0;
         int result = show(u"The sound file is missing.", 11, c.slot, [&](HWND w) {
             GetWindowRect(w, &box);
-            auto checks = children_of_class(w, u"CBCW");
+            auto checks = testkit::find_children(w, u"CBCW");
             ASSERT_EQ(checks.size(), 1u);
             if (c.tick)
-                click(checks[0]);
+                testkit::send_click(checks[0], 4, 4);
             if (std::string(c.name) == "ticked")
                 ctest::expect_picture("messagebox-check", box);
-            click(children_of_class(w, u"ButtonClassWndClass")[0]);
+            testkit::send_click(testkit::find_children(w, u"ButtonClassWndClass")[0], 4, 4);
         });
         show(u"The sound file is missing.", 1, -1, [&](HWND w) {
             RECT r {};
             GetWindowRect(w, &r);
             height_without = r.bottom - r.top;
-            click(children_of_class(w, u"ButtonClassWndClass")[0]);
+            testkit::send_click(testkit::find_children(w, u"ButtonClassWndClass")[0], 4, 4);
         });
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(ctest::host().set_calls, c.set_calls) << c.name;

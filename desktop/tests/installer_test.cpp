@@ -36,8 +36,7 @@ void record_exit(int code) { g_exit_code = code; }
 
 void click(Button* b)
 {
-    SendMessageW(b->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    SendMessageW(b->window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    testkit::send_click(b->window, 5, 5);
     testkit::pump();
 }
 
@@ -175,8 +174,7 @@ TEST_F(InstallerTest, TheCaptionsCloseButtonEndsTheProgram)
     RECT r {};
     GetClientRect(InstallerWindow(), &r);
     // The close button sits at the caption's right end.
-    SendMessageW(InstallerWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 8, 10));
-    SendMessageW(InstallerWindow(), WM_LBUTTONUP, 0, MAKELPARAM(r.right - 8, 10));
+    testkit::send_click(InstallerWindow(), r.right - 8, 10);
     EXPECT_EQ(g_exit_code, 0);
 }
 

@@ -34,21 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT kCloseBox = WM_USER + 1;
-int g_closedBoxes = 0;
-
 LRESULT MainProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == kCloseBox) {
-        if (MyMessageBoxWindow()) {
-            ++g_closedBoxes;
-            MyMessageBoxClose();
-        } else if (wparam < 1000) {
-            // Handled before the box opened (a pump on the way): look again.
-            PostMessageW(window, kCloseBox, wparam + 1, 0);
-        }
-        return 0;
-    }
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
@@ -62,14 +49,7 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 // ag.dll, picmain.dll and res\<n>.wav beside the program, as installed.
 void InstallControlFiles()
 {
-    fs::path folder = fs::path(platform::host_path(host::program_path())).parent_path();
-    fs::create_directories(folder / "res");
-    fs::path files = SV_CONTROLS_FILES_DIR;
-    std::error_code e;
-    fs::copy_file(files / "ag.dll", folder / "ag.dll", fs::copy_options::overwrite_existing, e);
-    fs::copy_file(files / "picmain.dll", folder / "picmain.dll", fs::copy_options::overwrite_existing, e);
-    for (auto& wav : fs::directory_iterator(files / "res"))
-        fs::copy_file(wav.path(), folder / "res" / wav.path().filename(), fs::copy_options::overwrite_existing, e);
+    testkit::install_library_files(fs::path(platform::host_path(host::program_path())).parent_path().string());
 }
 
 BOOL Collect(HWND hwnd, LPARAM l)
@@ -87,13 +67,6 @@ void Drain()
 }
 
 }
-
-void close_next_message_box()
-{
-    PostMessageW(main_window_for_tests(), kCloseBox, 0, 0);
-}
-
-int closed_message_boxes() { return g_closedBoxes; }
 
 HostCalls& calls()
 {
@@ -125,7 +98,6 @@ void HanziUiTest::SetUp()
     Drain();
     InstallControlFiles();
     calls() = HostCalls {};
-    g_closedBoxes = 0;
     SetExerciseHost(ExerciseHost {
         [](int type) { calls().menuStates.push_back(type); },
         [] { ++calls().refreshed; },
@@ -172,18 +144,6 @@ COLORREF screen_pixel(int x, int y)
     const auto& screen = host::Screen::instance();
     std::uint32_t p = screen.pixels()[y * screen.width() + x];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-Button* find_button(HWND window, const std::u16string& caption)
-{
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        auto* b = RecordFromId<Button>(child);
-        WCHAR name[64];
-        if (GetClassNameW(child, name, 64) && std::u16string(name) == u"ButtonClassWndClass" && b && b->caption
-            && caption == b->caption)
-            return b;
-    }
-    return nullptr;
 }
 
 void tap_button(HWND window, int x, int y)

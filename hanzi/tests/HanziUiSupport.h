@@ -5,12 +5,12 @@
 
 #include "hanzi/tests/HanziTestSupport.h"
 
+#include "controls/testkit/Controls.h"
+
 #include "platform/core/windef.h"
 
 #include <string>
 #include <vector>
-
-struct Button;
 
 namespace htest {
 
@@ -21,10 +21,6 @@ struct HostCalls {
     int doAll = 0;
 };
 HostCalls& calls();
-
-// The next message box that opens is closed from inside its loop; returns how many were.
-void close_next_message_box();
-int closed_message_boxes();
 
 class HanziUiTest : public HanziTest {
 protected:
@@ -40,8 +36,6 @@ protected:
 
 // Screen pixel as a COLORREF.
 COLORREF screen_pixel(int x, int y);
-// The library button of the window with this caption (null when none).
-Button* find_button(HWND window, const std::u16string& caption);
 // Taps the middle of a library button whose top left stands at (x, y) in the window.
 void tap_button(HWND window, int x, int y);
 // A screen rectangle against hanzi/tests/golden/<name>.png (SV_UPDATE_GOLDEN writes it).

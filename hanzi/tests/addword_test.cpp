@@ -77,7 +77,7 @@ protected:
     void Open()
     {
         ASSERT_TRUE(Start());
-        Press(GetMainWindow(), u"Add Word");
+        testkit::press_button(GetMainWindow(), u"Add Word");
         ASSERT_TRUE(GetAddWordWindow());
     }
     static HWND List() { return testkit::find_window(u"SysListView32", nullptr); }
@@ -110,15 +110,15 @@ TEST_F(AddWord, ListsEveryCharacterAndAddsTheChosenOne)
 {
     Open();
     EXPECT_EQ(Rows(), GetAvailableCount());
-    EXPECT_FALSE(ButtonEnabled(GetAddWordWindow(), u"Add Word"));
+    EXPECT_FALSE(testkit::button_enabled(GetAddWordWindow(), u"Add Word"));
     ExpectPicture("addword-window");
     // Row 20 is character 21, not on the default list.
     SelectRow(20);
-    EXPECT_TRUE(ButtonEnabled(GetAddWordWindow(), u"Add Word"));
-    Press(GetAddWordWindow(), u"Add Word");
+    EXPECT_TRUE(testkit::button_enabled(GetAddWordWindow(), u"Add Word"));
+    testkit::press_button(GetAddWordWindow(), u"Add Word");
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength + 1);
     EXPECT_EQ(GetLearningListAt(kDefaultListLength), 21);
-    Press(GetAddWordWindow(), u"Close");
+    testkit::press_button(GetAddWordWindow(), u"Close");
     EXPECT_FALSE(GetAddWordWindow());
 }
 
@@ -127,14 +127,14 @@ TEST_F(AddWord, ACopyTickedNotToAskAgainIsAddedWithoutAskingLater)
     Open();
     SelectRow(0);
     {
-        BoxAnswers boxes;
-        boxes.answer(u"Yes", true);
-        Press(GetAddWordWindow(), u"Add Word");
+        testkit::BoxAnswers boxes;
+        boxes.answer_ticked(u"Yes");
+        testkit::press_button(GetAddWordWindow(), u"Add Word");
         EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(GetOption(kOptionAskCopy), 1);
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength + 1);
-    Press(GetAddWordWindow(), u"Add Word");
+    testkit::press_button(GetAddWordWindow(), u"Add Word");
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength + 2) << "added again without a question";
 }
 
@@ -144,9 +144,9 @@ TEST_F(AddWord, ACompletedCharacterAnsweredNoChangesNothing)
     SetScore(30, kScoreCompleted, 1);
     AddCompleted(1);
     SelectRow(29);
-    BoxAnswers boxes;
+    testkit::BoxAnswers boxes;
     boxes.answer(u"No");
-    Press(GetAddWordWindow(), u"Add Word");
+    testkit::press_button(GetAddWordWindow(), u"Add Word");
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength);
     EXPECT_EQ(GetScoreRecord(30)[kScoreCompleted], 1);
     EXPECT_EQ(GetCompletedCount(), 1);
@@ -158,9 +158,9 @@ TEST_F(AddWord, ACompletedCharacterAnsweredYesStartsAgain)
     SetScore(30, kScoreCompleted, 1);
     AddCompleted(1);
     SelectRow(29);
-    BoxAnswers boxes;
+    testkit::BoxAnswers boxes;
     boxes.answer(u"Yes");
-    Press(GetAddWordWindow(), u"Add Word");
+    testkit::press_button(GetAddWordWindow(), u"Add Word");
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength + 1);
     EXPECT_EQ(GetScoreRecord(30)[kScoreCompleted], 0);
     EXPECT_EQ(GetCompletedCount(), 0);
@@ -174,7 +174,7 @@ TEST_F(AddWord, ARadicalNobodyHasEmptiesTheListAndShowAllBringsItBack)
     SetFocus(edit);
     testkit::type_text(u"999");
     testkit::pump();
-    ASSERT_TRUE(ButtonEnabled(GetAddWordWindow(), u"Search"));
+    ASSERT_TRUE(testkit::button_enabled(GetAddWordWindow(), u"Search"));
     HWND radical = nullptr;
     EnumChildWindows(GetAddWordWindow(), [](HWND h, LPARAM l) -> BOOL {
         RECT r {};
@@ -188,9 +188,9 @@ TEST_F(AddWord, ARadicalNobodyHasEmptiesTheListAndShowAllBringsItBack)
     ASSERT_TRUE(radical);
     testkit::tap_window(radical, 5, 5);
     testkit::pump();
-    Press(GetAddWordWindow(), u"Search");
+    testkit::press_button(GetAddWordWindow(), u"Search");
     EXPECT_EQ(Rows(), 0);
-    Press(GetAddWordWindow(), u"Show All");
+    testkit::press_button(GetAddWordWindow(), u"Show All");
     EXPECT_EQ(Rows(), GetAvailableCount());
 }
 

@@ -27,12 +27,7 @@ constexpr int kPaneX = 18, kPaneY = 87;
 class ChoiceTest : public HanziUiTest {
 protected:
     HWND Window() const { return GetChoiceWindow(); }
-    void Press(const char16_t* caption)
-    {
-        Button* b = htest::find_button(Window(), caption);
-        ASSERT_NE(b, nullptr) << "no button";
-        testkit::tap_window(Window(), b->rect.left + b->width / 2, b->rect.top + b->height / 2);
-    }
+    void Press(const char16_t* caption) { testkit::press_button(Window(), caption); }
     static void TapRow(int row) { testkit::tap(kPaneX + 60, kPaneY + 18 * row + 9); }
     static void TapRight() { TapRow(GetChoiceAnswerRow()); }
     static void TapWrong() { TapRow((GetChoiceAnswerRow() + 1) % 5); }
@@ -164,7 +159,7 @@ TEST_F(ChoiceTest, AutoprogressShowsTheNextItemAfterOneAndAHalfSeconds)
     Open(false, { 3, 4 }, 1);
     const int first = GetChoiceTarget();
     TapRight();
-    EXPECT_EQ(htest::find_button(Window(), u"Next")->state, -1);
+    EXPECT_EQ(testkit::find_button_record(Window(), u"Next")->state, -1);
     testkit::advance(1499);
     EXPECT_EQ(GetChoiceTarget(), first);
     testkit::advance(1);
@@ -177,9 +172,12 @@ TEST_F(ChoiceTest, EveryCharacterDoneShowsTheMessageAndContinuesTheSequence)
     LoadData({ 4, 5 });
     SetScore(4, 1, 1);
     SetScore(5, 1, 1);
-    htest::close_next_message_box();
-    OpenPinyinChoice(1);
-    EXPECT_EQ(htest::closed_message_boxes(), 1);
+    {
+        testkit::BoxAnswers boxes;
+        boxes.close();
+        OpenPinyinChoice(1);
+        EXPECT_EQ(boxes.answered(), 1);
+    }
     EXPECT_EQ(Window(), nullptr);
     EXPECT_EQ(htest::calls().doAll, 1);
 }

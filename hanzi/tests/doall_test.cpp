@@ -73,37 +73,37 @@ TEST_F(DoAll, FiveExercisesThenTheProgressionOnce)
         for (int slot = 1; slot < 5; ++slot)
             SetScore(c, slot, 1);
 
-    Press(GetMainWindow(), u"Do Exercises");
+    testkit::press_button(GetMainWindow(), u"Do Exercises");
     ASSERT_TRUE(GetChoiceWindow());
     EXPECT_EQ(GetDoAllState(), 0);
     EXPECT_TRUE(ExercisesGreyed());
     // Right for the first character asked, wrong for the second.
     int right = GetChoiceTarget();
     TapChoiceRow(GetChoiceAnswerRow());
-    Press(GetChoiceWindow(), u"Next");
+    testkit::press_button(GetChoiceWindow(), u"Next");
     int wrong = GetChoiceTarget();
     ASSERT_NE(wrong, right);
     TapChoiceRow((GetChoiceAnswerRow() + 1) % 5);
-    Press(GetChoiceWindow(), u"Close");
+    testkit::press_button(GetChoiceWindow(), u"Close");
 
     // Pinyin: only the character answered wrong is left to ask; right this time.
     ASSERT_TRUE(GetChoiceWindow());
     EXPECT_EQ(GetDoAllState(), 1);
     EXPECT_EQ(GetChoiceTarget(), wrong);
     TapChoiceRow(GetChoiceAnswerRow());
-    Press(GetChoiceWindow(), u"Close");
+    testkit::press_button(GetChoiceWindow(), u"Close");
 
     // Tones, stroke order and grid search closed unanswered.
     EXPECT_EQ(GetDoAllState(), 2);
     ASSERT_TRUE(GetTonesWindow());
-    Press(GetTonesWindow(), u"Close");
+    testkit::press_button(GetTonesWindow(), u"Close");
     EXPECT_EQ(GetDoAllState(), 3);
     ASSERT_TRUE(GetStrokeOrderWindow());
-    Press(GetStrokeOrderWindow(), u"Close");
+    testkit::press_button(GetStrokeOrderWindow(), u"Close");
     EXPECT_EQ(GetDoAllState(), 4);
     ASSERT_TRUE(GetCharacterGridWindow());
     EXPECT_TRUE(ExercisesGreyed());
-    Press(GetCharacterGridWindow(), u"Close");
+    testkit::press_button(GetCharacterGridWindow(), u"Close");
 
     // The sequence is over, the progression ran once: the completed character went, a new one came.
     EXPECT_EQ(GetDoAllState(), -1);
@@ -126,7 +126,7 @@ TEST_F(DoAll, FiveExercisesThenTheProgressionOnce)
             EXPECT_EQ(scores[c], (std::map<int, int> { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 } })) << c;
 
     // The next Do-All starts again with the meaning exercise.
-    Press(GetMainWindow(), u"Do Exercises");
+    testkit::press_button(GetMainWindow(), u"Do Exercises");
     EXPECT_EQ(GetDoAllState(), 0);
     EXPECT_TRUE(GetChoiceWindow());
 }

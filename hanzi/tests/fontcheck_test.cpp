@@ -41,7 +41,7 @@ protected:
 
 TEST_F(WithoutChineseFont, YesStartsAnyway)
 {
-    BoxAnswers boxes;
+    testkit::BoxAnswers boxes;
     boxes.answer(u"Yes");
     EXPECT_TRUE(Start());
     EXPECT_EQ(boxes.answered(), 1);
@@ -50,7 +50,7 @@ TEST_F(WithoutChineseFont, YesStartsAnyway)
 
 TEST_F(WithoutChineseFont, NoOpensThePageOnWhatToInstallAndEnds)
 {
-    BoxAnswers boxes;
+    testkit::BoxAnswers boxes;
     boxes.answer(u"No");
     EXPECT_FALSE(Start());
     auto requests = platform::launch_requests();

@@ -32,12 +32,7 @@ std::u16string Clue(int c, int mode)
 class GridSearchTest : public HanziUiTest {
 protected:
     HWND Window() const { return GetCharacterGridWindow(); }
-    void Press(const char16_t* caption)
-    {
-        Button* b = htest::find_button(Window(), caption);
-        ASSERT_NE(b, nullptr) << "no button";
-        testkit::tap_window(Window(), b->rect.left + b->width / 2, b->rect.top + b->height / 2);
-    }
+    void Press(const char16_t* caption) { testkit::press_button(Window(), caption); }
     static void TapCell(int column, int row) { testkit::tap(kGridX + 21 * column + 10, kGridY + 21 * row + 10); }
     static void TapTarget()
     {
@@ -145,9 +140,12 @@ TEST_F(GridSearchTest, EveryCharacterDoneShowsTheMessageWithoutAWindow)
     LoadData({ 4, 5 });
     SetScore(4, 4, 1);
     SetScore(5, 4, 1);
-    htest::close_next_message_box();
-    OpenCharacterGridSearch(1);
-    EXPECT_EQ(htest::closed_message_boxes(), 1);
+    {
+        testkit::BoxAnswers boxes;
+        boxes.close();
+        OpenCharacterGridSearch(1);
+        EXPECT_EQ(boxes.answered(), 1);
+    }
     EXPECT_EQ(Window(), nullptr);
     EXPECT_EQ(htest::calls().doAll, 1);
 }

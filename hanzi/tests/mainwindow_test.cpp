@@ -29,9 +29,9 @@ TEST_F(MainWindow, StartsWithTheDefaultLearningListAndItsPanels)
     ASSERT_TRUE(Start());
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength);
     EXPECT_EQ(ListRows(), kDefaultListLength);
-    EXPECT_TRUE(ButtonEnabled(GetMainWindow(), u"Add Word"));
-    EXPECT_FALSE(ButtonEnabled(GetMainWindow(), u"Remove Word"));
-    EXPECT_FALSE(ButtonEnabled(GetMainWindow(), u"Zero Score"));
+    EXPECT_TRUE(testkit::button_enabled(GetMainWindow(), u"Add Word"));
+    EXPECT_FALSE(testkit::button_enabled(GetMainWindow(), u"Remove Word"));
+    EXPECT_FALSE(testkit::button_enabled(GetMainWindow(), u"Zero Score"));
     EXPECT_EQ(MenuState(kCommandAutoprogress) & MF_GRAYED, MF_GRAYED);
     EXPECT_EQ(MenuState(kCommandDoAll) & MF_GRAYED, 0u);
     WCHAR title[64] {};
@@ -53,8 +53,8 @@ TEST_F(MainWindow, SelectingARowShowsItsDetailsAndEnablesTheRowButtons)
     ASSERT_TRUE(Start());
     SelectRow(2);
     EXPECT_EQ(GetShownPosition(), 2);
-    EXPECT_TRUE(ButtonEnabled(GetMainWindow(), u"Remove Word"));
-    EXPECT_TRUE(ButtonEnabled(GetMainWindow(), u"Zero Score"));
+    EXPECT_TRUE(testkit::button_enabled(GetMainWindow(), u"Remove Word"));
+    EXPECT_TRUE(testkit::button_enabled(GetMainWindow(), u"Zero Score"));
     ExpectPicture("main-window-details");
 }
 
@@ -63,15 +63,15 @@ TEST_F(MainWindow, RemoveWordAnsweredNoLeavesScoresAndCompletedCount)
     ASSERT_TRUE(Start());
     int second = GetLearningListAt(1);
     SelectRow(1);
-    BoxAnswers boxes;
+    testkit::BoxAnswers boxes;
     boxes.answer(u"No");
-    Press(GetMainWindow(), u"Remove Word");
+    testkit::press_button(GetMainWindow(), u"Remove Word");
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength - 1);
     EXPECT_EQ(ListRows(), kDefaultListLength - 1);
     EXPECT_FALSE(IsInLearningList(second));
     EXPECT_EQ(GetScoreRecord(second)[kScoreCompleted], 0);
     EXPECT_EQ(GetCompletedCount(), 0);
-    EXPECT_FALSE(ButtonEnabled(GetMainWindow(), u"Remove Word"));
+    EXPECT_FALSE(testkit::button_enabled(GetMainWindow(), u"Remove Word"));
 }
 
 TEST_F(MainWindow, RemoveWordAnsweredYesMarksTheRowsCompleted)
@@ -79,9 +79,9 @@ TEST_F(MainWindow, RemoveWordAnsweredYesMarksTheRowsCompleted)
     ASSERT_TRUE(Start());
     int second = GetLearningListAt(1);
     SelectRow(1);
-    BoxAnswers boxes;
+    testkit::BoxAnswers boxes;
     boxes.answer(u"Yes");
-    Press(GetMainWindow(), u"Remove Word");
+    testkit::press_button(GetMainWindow(), u"Remove Word");
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength - 1);
     for (int slot : { 0, 1, 2, 3, 4, 5, kScoreCompleted })
         EXPECT_EQ(GetScoreRecord(second)[slot], 1) << slot;
@@ -95,10 +95,10 @@ TEST_F(MainWindow, ZeroScoreClearsTheSelectedCharacter)
     SetScore(first, 0, 1);
     SetScore(first, 3, 1);
     SelectRow(0);
-    Press(GetMainWindow(), u"Zero Score");
+    testkit::press_button(GetMainWindow(), u"Zero Score");
     EXPECT_EQ(GetScoreRecord(first)[0], 0);
     EXPECT_EQ(GetScoreRecord(first)[3], 0);
-    EXPECT_FALSE(ButtonEnabled(GetMainWindow(), u"Zero Score"));
+    EXPECT_FALSE(testkit::button_enabled(GetMainWindow(), u"Zero Score"));
 }
 
 TEST_F(MainWindow, ResetDatabaseAnsweredYesStartsAfresh)
@@ -106,12 +106,12 @@ TEST_F(MainWindow, ResetDatabaseAnsweredYesStartsAfresh)
     ASSERT_TRUE(Start());
     SelectRow(0);
     {
-        BoxAnswers boxes;
+        testkit::BoxAnswers boxes;
         boxes.answer(u"Yes");
-        Press(GetMainWindow(), u"Remove Word");
+        testkit::press_button(GetMainWindow(), u"Remove Word");
     }
     ASSERT_EQ(GetCompletedCount(), 1);
-    BoxAnswers boxes;
+    testkit::BoxAnswers boxes;
     boxes.answer(u"Yes");
     Command(kCommandResetDatabase);
     EXPECT_EQ(GetLearningListCount(), kDefaultListLength);
@@ -187,7 +187,7 @@ TEST_F(MainWindow, AboutOpensOnceAndGreysItsMenuItemMeanwhile)
     EXPECT_EQ(testkit::find_window(u"About Window", nullptr), about);
     EXPECT_EQ(MenuState(kCommandAbout) & MF_GRAYED, MF_GRAYED);
     ExpectPicture("about-window");
-    Press(about, u"Close");
+    testkit::press_button(about, u"Close");
     EXPECT_FALSE(GetAboutWindow());
     EXPECT_EQ(MenuState(kCommandAbout) & MF_GRAYED, 0u);
 }

@@ -32,7 +32,7 @@ protected:
     // The middle of a library button of the window, on the screen.
     static POINT Middle(HWND parent, const std::u16string& caption)
     {
-        HWND b = FindButton(parent, caption);
+        HWND b = testkit::find_button(parent, caption);
         EXPECT_TRUE(b);
         RECT r {};
         GetClientRect(b, &r);
@@ -51,11 +51,11 @@ TEST_F(Modality, ADamagedFileMessageOverReviewIsInFrontAndTakesTheInput)
     // The program's own report of a damaged file.
     SetDataErrorHandler([](const WCHAR* text) { MyMessageBoxShow(GetMainWindow(), text, kMessageBoxInfo, -1); });
     ASSERT_TRUE(Start());
-    Press(GetMainWindow(), u"Review List");
+    testkit::press_button(GetMainWindow(), u"Review List");
     HWND review = GetReviewWindow();
     ASSERT_TRUE(review);
     bool seen = false;
-    BoxAnswers boxes;
+    testkit::BoxAnswers boxes;
     boxes.answer(u"", [&](HWND box) {
         seen = true;
         RECT r {};
@@ -72,7 +72,7 @@ TEST_F(Modality, ADamagedFileMessageOverReviewIsInFrontAndTakesTheInput)
         EXPECT_TRUE(GetMainWindow());
         EXPECT_EQ(MyMessageBoxWindow(), box);
         // Keys go to the box: Enter is its OK, not a button behind it.
-        HWND ok = FindButton(box, u" OK ");
+        HWND ok = testkit::find_button(box, u" OK ");
         ASSERT_TRUE(ok);
         EXPECT_EQ(GetFocus(), ok);
         testkit::MessageLog log;
@@ -83,18 +83,17 @@ TEST_F(Modality, ADamagedFileMessageOverReviewIsInFrontAndTakesTheInput)
             taken = taken || m.message == WM_KEYDOWN;
         if (!taken) {
             ADD_FAILURE() << "the box did not take Enter";
-            SendMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-            SendMessageW(ok, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+            testkit::send_click(ok, 4, 4);
         }
     });
-    Press(review, u"Next");
+    testkit::press_button(review, u"Next");
     EXPECT_TRUE(seen);
     EXPECT_EQ(MyMessageBoxWindow(), nullptr);
     EXPECT_EQ(GetReviewWindow(), review);
-    EXPECT_TRUE(ButtonEnabled(review, u"Previous")) << "Next was taken once";
+    EXPECT_TRUE(testkit::button_enabled(review, u"Previous")) << "Next was taken once";
     // With the box gone, the Review window takes taps again.
-    Press(review, u"Previous");
-    EXPECT_FALSE(ButtonEnabled(review, u"Previous"));
+    testkit::press_button(review, u"Previous");
+    EXPECT_FALSE(testkit::button_enabled(review, u"Previous"));
 }
 
 }

@@ -44,15 +44,10 @@ protected:
         ASSERT_NE(GetStrokePracticeWindow(), nullptr);
     }
     HWND Window() const { return GetStrokePracticeWindow(); }
-    void Press(const char16_t* caption)
-    {
-        Button* b = htest::find_button(Window(), caption);
-        ASSERT_NE(b, nullptr);
-        testkit::tap_window(Window(), b->rect.left + b->width / 2, b->rect.top + b->height / 2);
-    }
+    void Press(const char16_t* caption) { testkit::press_button(Window(), caption); }
     int State(const char16_t* caption)
     {
-        Button* b = htest::find_button(Window(), caption);
+        Button* b = testkit::find_button_record(Window(), caption);
         return b ? b->state : -100;
     }
     // The stylus along the stroke in steps of 2 pixels, on the screen, one event at a time.
@@ -127,7 +122,7 @@ TEST_F(PracticeTest, FatalStartBlinksRestartAndRefusesInput)
     testkit::stylus(Kind::PointerUp, kCanvasX + x, kCanvasY + first.y);
     EXPECT_EQ(Newest(), u"FATAL: Too far from stroke start");
     EXPECT_EQ(GetJudgeState().messageCount, 1);
-    Button* restart = htest::find_button(Window(), u"Restart");
+    Button* restart = testkit::find_button_record(Window(), u"Restart");
     EXPECT_NE(restart->state, -1);
     EXPECT_NE(restart->blinkPhase, 0);
     Trace(GetPracticeStrokes().strokes[0]);

@@ -66,14 +66,14 @@ TEST_F(Restart, TheLastCharactersPassedExerciseAndCompletionSurviveRestarts)
         ASSERT_TRUE(Start());
         EXPECT_EQ(GetScoreRecord(kDefaultCharCount)[3], 1);
         // Passed before: the exercise has nothing left to ask.
-        BoxAnswers boxes;
+        testkit::BoxAnswers boxes;
         boxes.answer(u"OK");
         Command(50004);
         EXPECT_EQ(boxes.answered(), 1);
         EXPECT_FALSE(GetStrokeOrderWindow());
         SelectRow(0);
         boxes.answer(u"Yes");
-        Press(GetMainWindow(), u"Remove Word");
+        testkit::press_button(GetMainWindow(), u"Remove Word");
         EXPECT_EQ(GetCompletedCount(), 1);
         // Added again, as Add Word may add a character already completed.
         AddToLearningList(kDefaultCharCount);
@@ -94,7 +94,7 @@ TEST_F(Restart, TheLastCharactersPassedExerciseAndCompletionSurviveRestarts)
     SetOption(kOptionAutoprogress + 3, 0);
     Command(50004);
     PassStrokeOrder(kDefaultCharCount);
-    Press(GetStrokeOrderWindow(), u"Close");
+    testkit::press_button(GetStrokeOrderWindow(), u"Close");
     EXPECT_EQ(read_scores_with_python(HostFile("scores.dat")), "1001 3=1\n");
     Exit();
 
@@ -126,7 +126,7 @@ TEST_F(Restart, ExitTappedWhileTheProgressionRunsEndsTheProgram)
     SetOption(kOptionAutoprogress + 3, 0);
     Command(50004);
     PassStrokeOrder(c);
-    HWND close = FindButton(GetStrokeOrderWindow(), u"Close");
+    HWND close = testkit::find_button(GetStrokeOrderWindow(), u"Close");
     ASSERT_TRUE(close);
     RECT r {};
     GetClientRect(close, &r);
@@ -149,14 +149,14 @@ TEST_F(Restart, ExitWhileAnimationsRunWaitsForNoStepOfThem)
 {
     testkit::TestClock clock;
     ASSERT_TRUE(Start());
-    Press(GetMainWindow(), u"Review List");
+    testkit::press_button(GetMainWindow(), u"Review List");
     ASSERT_TRUE(GetReviewWindow());
-    Press(GetReviewWindow(), u"Animate");
+    testkit::press_button(GetReviewWindow(), u"Animate");
     const StrokeAnimation* review = GetReviewAnimation();
     ASSERT_TRUE(testkit::eventually([&] { return review->steps >= 1; }));
     Command(kCommandStrokePractice);
     ASSERT_TRUE(GetStrokePracticeWindow());
-    Press(GetStrokePracticeWindow(), u"Animate");
+    testkit::press_button(GetStrokePracticeWindow(), u"Animate");
     ASSERT_EQ(LiveStrokeAnimations(), 1);
     const std::uint64_t before = host::clock_ms();
     Exit();

@@ -34,10 +34,10 @@ protected:
     void Open()
     {
         ASSERT_TRUE(Start());
-        Press(GetMainWindow(), u"Review List");
+        testkit::press_button(GetMainWindow(), u"Review List");
         ASSERT_TRUE(GetReviewWindow());
     }
-    static Button* AnimateButton() { return RecordFromId<Button>(FindButton(GetReviewWindow(), u"Animate")); }
+    static Button* AnimateButton() { return RecordFromId<Button>(testkit::find_button(GetReviewWindow(), u"Animate")); }
 };
 
 // Moves the test clock on in small steps, giving the worker real time between them.
@@ -67,16 +67,16 @@ TEST_F(Review, StepsThroughTheLearningList)
 {
     Open();
     HWND review = GetReviewWindow();
-    EXPECT_FALSE(ButtonEnabled(review, u"Previous"));
-    EXPECT_TRUE(ButtonEnabled(review, u"Next"));
+    EXPECT_FALSE(testkit::button_enabled(review, u"Previous"));
+    EXPECT_TRUE(testkit::button_enabled(review, u"Next"));
     ExpectPicture("review-window");
     for (int i = 1; i < GetLearningListCount(); ++i)
-        Press(review, u"Next");
-    EXPECT_FALSE(ButtonEnabled(review, u"Next"));
-    EXPECT_TRUE(ButtonEnabled(review, u"Previous"));
-    Press(review, u"Previous");
-    EXPECT_TRUE(ButtonEnabled(review, u"Next"));
-    Press(review, u"Close");
+        testkit::press_button(review, u"Next");
+    EXPECT_FALSE(testkit::button_enabled(review, u"Next"));
+    EXPECT_TRUE(testkit::button_enabled(review, u"Previous"));
+    testkit::press_button(review, u"Previous");
+    EXPECT_TRUE(testkit::button_enabled(review, u"Next"));
+    testkit::press_button(review, u"Close");
     EXPECT_FALSE(GetReviewWindow());
 }
 
@@ -85,10 +85,10 @@ TEST_F(Review, AListOfOneEntryHasNeitherPreviousNorNext)
     ASSERT_TRUE(Start());
     while (GetLearningListCount() > 1)
         RemoveFromLearningListAt(1);
-    Press(GetMainWindow(), u"Review List");
+    testkit::press_button(GetMainWindow(), u"Review List");
     ASSERT_TRUE(GetReviewWindow());
-    EXPECT_FALSE(ButtonEnabled(GetReviewWindow(), u"Previous"));
-    EXPECT_FALSE(ButtonEnabled(GetReviewWindow(), u"Next"));
+    EXPECT_FALSE(testkit::button_enabled(GetReviewWindow(), u"Previous"));
+    EXPECT_FALSE(testkit::button_enabled(GetReviewWindow(), u"Next"));
 }
 
 TEST_F(Review, AnEmptyListOpensNothing)
@@ -96,7 +96,7 @@ TEST_F(Review, AnEmptyListOpensNothing)
     ASSERT_TRUE(Start());
     while (GetLearningListCount() > 0)
         RemoveFromLearningListAt(0);
-    Press(GetMainWindow(), u"Review List");
+    testkit::press_button(GetMainWindow(), u"Review List");
     EXPECT_FALSE(GetReviewWindow());
 }
 
@@ -114,7 +114,7 @@ TEST_F(Review, ClosingStoresTheWindowOffset)
     RECT r {};
     GetWindowRect(GetReviewWindow(), &r);
     MoveWindow(GetReviewWindow(), r.left + 10, r.top, r.right - r.left, r.bottom - r.top, FALSE);
-    Press(GetReviewWindow(), u"Close");
+    testkit::press_button(GetReviewWindow(), u"Close");
     EXPECT_EQ(GetOption(kOptionReviewLeft), 10);
     EXPECT_EQ(GetOption(kOptionReviewLeft + 1), 0);
 }
@@ -123,7 +123,7 @@ TEST_F(Review, TheAnimationHoldsAnimateUntilItEnds)
 {
     testkit::TestClock clock;
     Open();
-    Press(GetReviewWindow(), u"Animate");
+    testkit::press_button(GetReviewWindow(), u"Animate");
     EXPECT_EQ(AnimateButton()->held, 1);
     const StrokeAnimation* animation = GetReviewAnimation();
     // The ghost, then the first stroke's number.
@@ -165,7 +165,7 @@ TEST_F(Review, EveryStrokeOfACharacterOfMoreThanTwentyIsDrawnAndAnimated)
     testkit::TestClock clock;
     Put("llist.dat", le32({ 1, character }));
     Open();
-    Press(GetReviewWindow(), u"Animate");
+    testkit::press_button(GetReviewWindow(), u"Animate");
     const StrokeAnimation* animation = GetReviewAnimation();
     ASSERT_TRUE(testkit::eventually([&] {
         testkit::advance(20);
@@ -189,11 +189,11 @@ TEST_F(Review, ClosingTheWindowStopsTheAnimationMidStroke)
 {
     testkit::TestClock clock;
     Open();
-    Press(GetReviewWindow(), u"Animate");
+    testkit::press_button(GetReviewWindow(), u"Animate");
     // Past the ghost, the number and the arrow: drawing the first stroke point by point.
     ReachStep(5);
     ASSERT_EQ(AnimateButton()->held, 1);
-    Press(GetReviewWindow(), u"Close");
+    testkit::press_button(GetReviewWindow(), u"Close");
     EXPECT_FALSE(GetReviewWindow());
     // Nothing of the animation is left to run or to post.
     RunClock(2000);
@@ -204,18 +204,17 @@ TEST_F(Review, NextDuringTheAnimationStopsItAndShowsTheNextCharacter)
 {
     testkit::TestClock clock;
     Open();
-    Press(GetReviewWindow(), u"Animate");
+    testkit::press_button(GetReviewWindow(), u"Animate");
     ReachStep(3);
-    Press(GetReviewWindow(), u"Next");
+    testkit::press_button(GetReviewWindow(), u"Next");
     EXPECT_EQ(AnimateButton()->held, 0);
-    EXPECT_TRUE(ButtonEnabled(GetReviewWindow(), u"Previous"));
+    EXPECT_TRUE(testkit::button_enabled(GetReviewWindow(), u"Previous"));
     // The next animation starts afresh.
-    Press(GetReviewWindow(), u"Animate");
+    testkit::press_button(GetReviewWindow(), u"Animate");
     EXPECT_EQ(AnimateButton()->held, 1);
     HWND check = testkit::find_window(u"CBCW", nullptr);
     ASSERT_TRUE(check);
-    SendMessageW(check, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    SendMessageW(check, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    testkit::send_click(check, 4, 4);
     testkit::pump();
     EXPECT_EQ(AnimateButton()->held, 0) << "the check box stops it too";
 }
@@ -224,7 +223,7 @@ TEST_F(Review, DestroyingTheMainWindowStopsTheAnimation)
 {
     testkit::TestClock clock;
     Open();
-    Press(GetReviewWindow(), u"Animate");
+    testkit::press_button(GetReviewWindow(), u"Animate");
     ReachStep(2);
     DestroyWindow(GetMainWindow());
     RunClock(500);

@@ -42,9 +42,9 @@ TEST_F(Saves, AScoreFileThatCannotBeWrittenIsToldOnceAndWrittenWholeByTheNextSav
     std::u16string told;
     SelectRow(0);
     {
-        BoxAnswers boxes;
+        testkit::BoxAnswers boxes;
         boxes.answer(u"OK", [&](HWND) { told = MyMessageBoxText(); });
-        Press(GetMainWindow(), u"Zero Score");
+        testkit::press_button(GetMainWindow(), u"Zero Score");
         EXPECT_EQ(boxes.answered(), 1);
         // Still failing: not told again.
         SetScore(second, 2, 1);
@@ -66,15 +66,15 @@ TEST_F(Saves, AResetThatCannotBeSavedStaysInForceForTheNextSave)
     ASSERT_TRUE(Start());
     SelectRow(0);
     {
-        BoxAnswers boxes;
+        testkit::BoxAnswers boxes;
         boxes.answer(u"Yes");
-        Press(GetMainWindow(), u"Remove Word");
+        testkit::press_button(GetMainWindow(), u"Remove Word");
     }
     ASSERT_EQ(GetCompletedCount(), 1);
     for (const char* name : { "scores.dat", "llist.dat", "clist.dat" })
         Block(name);
     {
-        BoxAnswers boxes;
+        testkit::BoxAnswers boxes;
         boxes.answer(u"Yes");
         boxes.answer(u"OK");
         Command(kCommandResetDatabase);
@@ -103,7 +103,7 @@ TEST_F(Saves, EveryFileOfAFullStorageIsOneMessage)
     const int first = GetLearningListAt(0);
     std::u16string told;
     {
-        BoxAnswers boxes;
+        testkit::BoxAnswers boxes;
         boxes.answer(u"OK", [&](HWND) { told = MyMessageBoxText(); });
         // The scores, the learning list and the settings cannot grow past a few bytes.
         testkit::with_file_size_limit(16, [&] {

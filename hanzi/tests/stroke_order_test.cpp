@@ -24,15 +24,10 @@ constexpr int kDisplayX = 10, kDisplayY = 22;
 class StrokeOrderTest : public HanziUiTest {
 protected:
     HWND Window() const { return GetStrokeOrderWindow(); }
-    void Press(const char16_t* caption)
-    {
-        Button* b = htest::find_button(Window(), caption);
-        ASSERT_NE(b, nullptr) << "no button";
-        testkit::tap_window(Window(), b->rect.left + b->width / 2, b->rect.top + b->height / 2);
-    }
+    void Press(const char16_t* caption) { testkit::press_button(Window(), caption); }
     int ButtonState(const char16_t* caption)
     {
-        Button* b = htest::find_button(Window(), caption);
+        Button* b = testkit::find_button_record(Window(), caption);
         return b ? b->state : -100;
     }
     // The start of stroke s of the character on the display.
@@ -171,9 +166,12 @@ TEST_F(StrokeOrderTest, EveryCharacterDoneShowsTheMessageAndEnds)
     LoadData({ 4, 5 });
     SetScore(4, 3, 1);
     SetScore(5, 3, 1);
-    htest::close_next_message_box();
-    OpenStrokeOrderExercise(0);
-    EXPECT_EQ(htest::closed_message_boxes(), 1);
+    {
+        testkit::BoxAnswers boxes;
+        boxes.close();
+        OpenStrokeOrderExercise(0);
+        EXPECT_EQ(boxes.answered(), 1);
+    }
     EXPECT_EQ(Window(), nullptr);
     EXPECT_EQ(htest::calls().menuStates, (std::vector<int> { 3, -1 }));
 }

@@ -139,12 +139,12 @@ TEST_F(TextsFitWindows, ButtonsAndTheMenuBar)
         for (const auto& b : bar->buttons)
             EXPECT_LE(b.rect.right, bar->input_panel_rect.left) << "under the input panel's button";
 
-    Press(GetMainWindow(), u"Review List");
+    testkit::press_button(GetMainWindow(), u"Review List");
     ExpectButtonsFit(GetReviewWindow(), "review");
-    Press(GetReviewWindow(), u"Close");
-    Press(GetMainWindow(), u"Add Word");
+    testkit::press_button(GetReviewWindow(), u"Close");
+    testkit::press_button(GetMainWindow(), u"Add Word");
     ExpectButtonsFit(GetAddWordWindow(), "add word");
-    Press(GetAddWordWindow(), u"Close");
+    testkit::press_button(GetAddWordWindow(), u"Close");
     Command(kCommandAbout);
     ExpectButtonsFit(GetAboutWindow(), "about");
 }

@@ -25,12 +25,7 @@ using Kind = host::InputEvent::Kind;
 class TonesTest : public HanziUiTest {
 protected:
     HWND Window() const { return GetTonesWindow(); }
-    void Press(const char16_t* caption)
-    {
-        Button* b = htest::find_button(Window(), caption);
-        ASSERT_NE(b, nullptr) << "no button";
-        testkit::tap_window(Window(), b->rect.left + b->width / 2, b->rect.top + b->height / 2);
-    }
+    void Press(const char16_t* caption) { testkit::press_button(Window(), caption); }
     // The tone chosen as the user does: press on the box, drag to the row of the list, release.
     static void Choose(int reading, int tone)
     {
@@ -88,7 +83,7 @@ TEST_F(TonesTest, SingleReadingChosenRightScores)
     Choose(0, 5);
     Press(u"Enter Answer");
     EXPECT_EQ(htest::read_scores_with_python(ScoresPath()), std::to_string(le) + " 2=1\n");
-    EXPECT_EQ(htest::find_button(Window(), u"Answer")->state, -1);
+    EXPECT_EQ(testkit::find_button_record(Window(), u"Answer")->state, -1);
     Press(u"Close");
     EXPECT_EQ(htest::calls().menuStates, (std::vector<int> { 2, -1 }));
 }
@@ -178,9 +173,12 @@ TEST_F(TonesTest, EveryCharacterDoneShowsTheMessage)
     LoadData({ 4, 5 });
     SetScore(4, 2, 1);
     SetScore(5, 2, 1);
-    htest::close_next_message_box();
-    OpenTonesExercise(0);
-    EXPECT_EQ(htest::closed_message_boxes(), 1);
+    {
+        testkit::BoxAnswers boxes;
+        boxes.close();
+        OpenTonesExercise(0);
+        EXPECT_EQ(boxes.answered(), 1);
+    }
     EXPECT_EQ(Window(), nullptr);
 }
 

@@ -226,11 +226,12 @@ void send_click(HWND hwnd, int x, int y)
     send_up(hwnd, x, y);
 }
 
-void send_click_middle(HWND hwnd)
+void click_middle(HWND hwnd)
 {
     RECT r {};
     GetClientRect(hwnd, &r);
     send_click(hwnd, r.right / 2, r.bottom / 2);
+    pump();
 }
 
 void send_key_down(HWND hwnd, unsigned virtual_key) { SendMessageW(hwnd, WM_KEYDOWN, virtual_key, 0); }

@@ -50,8 +50,8 @@ void send_down(HWND hwnd, int x, int y);
 void send_move(HWND hwnd, int x, int y);
 void send_up(HWND hwnd, int x, int y);
 void send_click(HWND hwnd, int x, int y);
-// A click in the middle of the window's client area.
-void send_click_middle(HWND hwnd);
+// A click sent to the middle of the window's client area, then the loop runs.
+void click_middle(HWND hwnd);
 void send_key_down(HWND hwnd, unsigned virtual_key);
 void send_key_up(HWND hwnd, unsigned virtual_key);
 

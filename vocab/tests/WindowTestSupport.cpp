@@ -71,14 +71,7 @@ void WindowTest::SetUp()
 {
     VocabTest::SetUp();
     // The library's files beside the program, as an installation has them.
-    fs::path folder = HostPath(m_folder);
-    fs::create_directories(folder / "res");
-    fs::path files = SV_CONTROLS_FILES_DIR;
-    std::error_code e;
-    fs::copy_file(files / "ag.dll", folder / "ag.dll", fs::copy_options::overwrite_existing, e);
-    fs::copy_file(files / "picmain.dll", folder / "picmain.dll", fs::copy_options::overwrite_existing, e);
-    for (auto& wav : fs::directory_iterator(files / "res"))
-        fs::copy_file(wav.path(), folder / "res" / wav.path().filename(), fs::copy_options::overwrite_existing, e);
+    testkit::install_library_files(HostPath(m_folder));
 
     static bool registered = false;
     if (!registered) {
@@ -176,97 +169,4 @@ std::vector<std::vector<int>> WindowTest::ScoresInFile(const std::u16string& nam
         at = end + 1;
     }
     return rows;
-}
-
-namespace {
-
-struct BoxScript {
-    std::deque<int> answers;
-    int shown { 0 };
-};
-BoxScript g_boxes;
-
-HWND NthButton(HWND box, int n)
-{
-    std::vector<HWND> found;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        WCHAR cls[64];
-        GetClassNameW(c, cls, 64);
-        if (std::u16string(cls) == u"ButtonClassWndClass")
-            found.push_back(c);
-    }
-    std::sort(found.begin(), found.end(), [](HWND a, HWND b) {
-        RECT ra {}, rb {};
-        GetWindowRect(a, &ra);
-        GetWindowRect(b, &rb);
-        return ra.left < rb.left;
-    });
-    return n < static_cast<int>(found.size()) ? found[n] : nullptr;
-}
-
-void AnswerTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND box = MyMessageBoxWindow();
-    if (!box || g_boxes.answers.empty())
-        return;
-    int answer = g_boxes.answers.front();
-    g_boxes.answers.pop_front();
-    ++g_boxes.shown;
-    if (HWND b = NthButton(box, answer - 1))
-        click_button(b);
-}
-
-}
-
-BoxAnswers::BoxAnswers(std::vector<int> answers)
-{
-    // The box waits by sleeping, which only the real clock ends.
-    m_wasManual = host::clock_is_manual();
-    host::set_manual_clock(false);
-    g_boxes = BoxScript {};
-    g_boxes.answers.assign(answers.begin(), answers.end());
-    m_window = CreateWindowExW(0, u"VocabTestMain", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetAppInstance(),
-        nullptr);
-    SetTimer(m_window, 1, 20, AnswerTimer);
-}
-
-BoxAnswers::~BoxAnswers()
-{
-    EXPECT_TRUE(g_boxes.answers.empty()) << g_boxes.answers.size() << " message box answers left";
-    KillTimer(m_window, 1);
-    DestroyWindow(m_window);
-    host::set_manual_clock(m_wasManual);
-}
-
-int BoxAnswers::shown() const { return g_boxes.shown; }
-
-HWND find_button(HWND parent, const std::u16string& caption)
-{
-    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        WCHAR cls[64];
-        GetClassNameW(c, cls, 64);
-        if (std::u16string(cls) == u"ButtonClassWndClass") {
-            auto* b = RecordFromId<Button>(c);
-            if (b && b->caption && caption == b->caption)
-                return c;
-        }
-        if (HWND inner = find_button(c, caption))
-            return inner;
-    }
-    return nullptr;
-}
-
-void click_button(HWND button)
-{
-    RECT r {};
-    GetClientRect(button, &r);
-    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, point_lparam(r.right / 2, r.bottom / 2));
-    SendMessageW(button, WM_LBUTTONUP, 0, point_lparam(r.right / 2, r.bottom / 2));
-    testkit::pump();
-}
-
-bool button_enabled(HWND button)
-{
-    auto* b = RecordFromId<Button>(button);
-    return b && b->enabled;
 }

@@ -1,10 +1,12 @@
 // What the tests of the trainer's windows share: the control library's files
 // and registrations, a stand-in main window at the trainer's place on the
-// screen, a sample word file, message boxes answered by script, and taps on
-// buttons found by caption.
+// screen, a sample word file. Buttons and message boxes are the test kit's
+// (controls/testkit).
 #pragma once
 
 #include "vocab/tests/VocabTestSupport.h"
+
+#include "controls/testkit/Controls.h"
 
 #include "platform/core/windef.h"
 #include "platform/testkit/TestClock.h"
@@ -41,23 +43,3 @@ private:
     testkit::TestClock m_clock;
     HWND m_main { nullptr };
 };
-
-// Message boxes answered while they wait: each box that comes up gets the
-// next answer (1 the first button, OK or Yes; 2 the second, No). Checks at the
-// end that every answer was used.
-class BoxAnswers {
-public:
-    explicit BoxAnswers(std::vector<int> answers);
-    ~BoxAnswers();
-    int shown() const;
-
-private:
-    HWND m_window;
-    bool m_wasManual;
-};
-
-// A child button of parent (at any depth) by its caption; null when none.
-HWND find_button(HWND parent, const std::u16string& caption);
-// A press and release at the middle of a button window.
-void click_button(HWND button);
-bool button_enabled(HWND button);

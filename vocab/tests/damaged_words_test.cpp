@@ -28,8 +28,8 @@ TEST_F(DamagedWordsTest, ExercisesAndTheReviewGoOnWithEmptyTexts)
     Damage();
     MultipleChoiceView v {};
     ASSERT_TRUE(GetMultipleChoiceView(kExerciseWordMC, &v));
-    click_button(find_button(v.window, u"Answer"));
-    click_button(find_button(v.window, u"Next"));
+    testkit::click_middle(testkit::find_button(v.window, u"Answer"));
+    testkit::click_middle(testkit::find_button(v.window, u"Next"));
     ASSERT_TRUE(GetMultipleChoiceView(kExerciseWordMC, &v));
     EXPECT_EQ(v.position, 1);
     WordMCClose();
@@ -39,8 +39,8 @@ TEST_F(DamagedWordsTest, ExercisesAndTheReviewGoOnWithEmptyTexts)
     ASSERT_TRUE(GetGridSearchView(&g));
     EXPECT_EQ(g.answer[0], 0);
     testkit::tap_window(g.grid, 5, 5);
-    click_button(find_button(g.window, u"Answer"));
-    click_button(find_button(g.window, u"Next"));
+    testkit::click_middle(testkit::find_button(g.window, u"Answer"));
+    testkit::click_middle(testkit::find_button(g.window, u"Next"));
     ASSERT_TRUE(GetGridSearchView(&g));
     EXPECT_EQ(g.current, 1);
     GridSearchClose();

@@ -106,8 +106,8 @@ TEST_F(GridSearchTest, EveryGridHidesItsWordAmongDistinctDistractors)
             EXPECT_EQ(std::u16string(v.answer), set ? full.substr(bar + 1) : full.substr(0, bar));
             ExpectGridMadeWell(v);
             if (item < 9) {
-                click_button(find_button(v.window, u"Answer"));
-                click_button(find_button(v.window, u"Next"));
+                testkit::click_middle(testkit::find_button(v.window, u"Answer"));
+                testkit::click_middle(testkit::find_button(v.window, u"Next"));
             }
         }
         GridSearchClose();
@@ -155,21 +155,21 @@ TEST_F(GridSearchTest, RightWrongAndShownAnswersScoreAsTheyShould)
     TapEnter();
     EXPECT_EQ(View().answerState, 1);
     EXPECT_EQ(GetWordScore(second)->counters[3], 0);
-    click_button(find_button(v.window, u"Next"));
+    testkit::click_middle(testkit::find_button(v.window, u"Next"));
 
     // The answer shown: the grid takes no taps, only Next moves on.
     v = View();
     EXPECT_EQ(v.current, 2);
-    click_button(find_button(v.window, u"Answer"));
+    testkit::click_middle(testkit::find_button(v.window, u"Answer"));
     EXPECT_EQ(View().answerState, 3);
     TapCell(0);
     EXPECT_EQ(View().typedCount, 0);
     testkit::advance(3000);
     EXPECT_EQ(View().current, 2);
-    click_button(find_button(v.window, u"Next"));
+    testkit::click_middle(testkit::find_button(v.window, u"Next"));
     EXPECT_EQ(View().current, 3);
 
-    click_button(find_button(v.window, u"Close"));
+    testkit::click_middle(testkit::find_button(v.window, u"Close"));
     EXPECT_FALSE(GetGridSearchView(&v));
     std::vector<std::vector<int>> file = ScoresInFile();
     ASSERT_EQ(file.size(), 12u);
@@ -184,8 +184,8 @@ TEST_F(GridSearchTest, OnTheLastItemTheShownAnswerMayStillBeTypedForTheScore)
     ASSERT_EQ(GridSearchOpen(), 1);
     GridSearchView v = View();
     ASSERT_EQ(v.count, 1);
-    EXPECT_FALSE(button_enabled(find_button(v.window, u"Next")));
-    click_button(find_button(v.window, u"Answer"));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(v.window, u"Next")));
+    testkit::click_middle(testkit::find_button(v.window, u"Answer"));
     EXPECT_EQ(View().answerState, 4);
     TypeAnswer();
     TapEnter();
@@ -281,9 +281,9 @@ TEST_F(GridSearchTest, NothingToDoAndASecondOpenAreRefused)
     KeepOnly({});
     shell_log().clear();
     {
-        BoxAnswers boxes({ 1 });
+        testkit::BoxAnswers boxes({ u"OK" });
         EXPECT_EQ(GridSearchOpen(), 0);
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
     }
     GridSearchView v {};
     EXPECT_FALSE(GetGridSearchView(&v));

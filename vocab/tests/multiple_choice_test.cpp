@@ -83,7 +83,7 @@ TEST_P(MultipleChoiceTest, RightWrongAndShownAnswersScoreAsTheyShould)
     TapRow(v.answerRow);
     EXPECT_EQ(View().feedbackState, 1);
     EXPECT_EQ(Counter(first), 1);
-    EXPECT_FALSE(button_enabled(find_button(v.window, u"Next")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(v.window, u"Next")));
     testkit::advance(1499);
     EXPECT_EQ(View().position, 0);
     testkit::advance(1);
@@ -107,16 +107,16 @@ TEST_P(MultipleChoiceTest, RightWrongAndShownAnswersScoreAsTheyShould)
     v = View();
     EXPECT_EQ(v.position, 2);
     const int third = v.answerWord;
-    click_button(find_button(v.window, u"Answer"));
+    testkit::click_middle(testkit::find_button(v.window, u"Answer"));
     EXPECT_EQ(View().feedbackState, 3);
     TapRow(View().answerRow);
     EXPECT_EQ(View().feedbackState, 3);
     EXPECT_EQ(Counter(third), 0);
-    click_button(find_button(v.window, u"Next"));
+    testkit::click_middle(testkit::find_button(v.window, u"Next"));
     EXPECT_EQ(View().position, 3);
 
     shell_log().clear();
-    click_button(find_button(v.window, u"Close"));
+    testkit::click_middle(testkit::find_button(v.window, u"Close"));
     MultipleChoiceView gone {};
     EXPECT_FALSE(GetMultipleChoiceView(k.exercise, &gone));
     EXPECT_EQ(testkit::find_window(k.windowClass, nullptr), nullptr);
@@ -138,7 +138,7 @@ TEST_P(MultipleChoiceTest, ARightPickOnTheLastWordEndsTheRunWithoutATimer)
     ASSERT_EQ(k.start(), 1);
     MultipleChoiceView v = View();
     ASSERT_EQ(v.count, 1);
-    EXPECT_FALSE(button_enabled(find_button(v.window, u"Next")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(v.window, u"Next")));
     TapRow(v.answerRow);
     EXPECT_EQ(View().feedbackState, 2);
     testkit::advance(5000);
@@ -190,9 +190,9 @@ TEST_P(MultipleChoiceTest, NothingToAskOpensNoWindow)
     {
         std::vector<TestWord> four(sample_words().begin(), sample_words().begin() + 4);
         OpenWords(four, u"four");
-        BoxAnswers boxes({ 1 });
+        testkit::BoxAnswers boxes({ u"OK" });
         EXPECT_EQ(k.start(), 0);
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(testkit::find_window(k.windowClass, nullptr), nullptr);
 
@@ -200,9 +200,9 @@ TEST_P(MultipleChoiceTest, NothingToAskOpensNoWindow)
     OpenWords(sample_words());
     KeepOnly({});
     {
-        BoxAnswers boxes({ 1 });
+        testkit::BoxAnswers boxes({ u"OK" });
         EXPECT_EQ(k.start(), 0);
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(testkit::find_window(k.windowClass, nullptr), nullptr);
     MultipleChoiceView v {};
@@ -245,7 +245,7 @@ TEST_P(MultipleChoiceTest, TheAnswersSoundPlaysOrIsMeasuredAndPlaysAgainOnReques
     if (k.exercise == kExerciseListeningMC) {
         EXPECT_GE(count("play "), 1);
         shell_log().clear();
-        click_button(find_button(v.window, u"Play Sound"));
+        testkit::click_middle(testkit::find_button(v.window, u"Play Sound"));
         EXPECT_EQ(count("play "), 1);
     } else {
         EXPECT_EQ(count("play "), 0);
@@ -290,9 +290,9 @@ TEST_F(WindowTest, ListeningWithoutAnySoundRaisesEveryListeningCounter)
         w.sound = false;
     OpenWords(silent);
     {
-        BoxAnswers boxes({ 1 });
+        testkit::BoxAnswers boxes({ u"OK" });
         EXPECT_EQ(ListeningMCStart(), 0);
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
     }
     const int* list = GetLearningList();
     for (int i = 0; i < GetLearningListCount(); ++i)

@@ -104,7 +104,7 @@ TEST_F(PicturesTest, GridSearch)
             break;
         }
     Expect("grid_search_typing");
-    click_button(find_button(v.window, u"Answer"));
+    testkit::click_middle(testkit::find_button(v.window, u"Answer"));
     Expect("grid_search_answer");
 }
 

@@ -55,9 +55,9 @@ TEST_F(ReviewTest, EachModeReviewsItsOwnList)
     ReviewView v = View();
     EXPECT_EQ(v.count, 10);
     EXPECT_EQ(v.word, GetLearningList()[0]);
-    EXPECT_NE(find_button(v.window, u"Drop Word"), nullptr);
-    EXPECT_FALSE(button_enabled(find_button(v.window, u"Previous")));
-    EXPECT_TRUE(button_enabled(find_button(v.window, u"Next")));
+    EXPECT_NE(testkit::find_button(v.window, u"Drop Word"), nullptr);
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(v.window, u"Previous")));
+    EXPECT_TRUE(testkit::button_enabled(testkit::find_button(v.window, u"Next")));
     // One review at a time.
     EXPECT_EQ(ReviewStart(main(), kReviewAllWords), 0);
     EXPECT_EQ(View().window, v.window);
@@ -72,7 +72,7 @@ TEST_F(ReviewTest, EachModeReviewsItsOwnList)
     v = View();
     EXPECT_EQ(v.count, 1);
     EXPECT_EQ(v.word, 4);
-    EXPECT_NE(find_button(v.window, u"Add to List"), nullptr);
+    EXPECT_NE(testkit::find_button(v.window, u"Add to List"), nullptr);
     ReviewClose();
 
     ASSERT_EQ(ReviewStart(main(), kReviewAllWords), 1);
@@ -145,7 +145,7 @@ TEST_F(ReviewTest, WithoutProgressiveDisplayEveryAdvanceIsTheNextCard)
     Key(VK_RIGHT);
     EXPECT_EQ(View().index, 2);
     EXPECT_EQ(Plays(), 1);
-    click_button(find_button(View().window, u"Next"));
+    testkit::click_middle(testkit::find_button(View().window, u"Next"));
     EXPECT_EQ(View().index, 3);
     EXPECT_EQ(Plays(), 1);
     Key(VK_LEFT);
@@ -157,7 +157,7 @@ TEST_F(ReviewTest, WithoutProgressiveDisplayEveryAdvanceIsTheNextCard)
     Key(VK_LEFT);
     Key(VK_LEFT);
     EXPECT_EQ(View().index, 0);
-    EXPECT_FALSE(button_enabled(find_button(View().window, u"Previous")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(View().window, u"Previous")));
     Key(VK_LEFT);
     EXPECT_EQ(View().index, 0);
 
@@ -165,7 +165,7 @@ TEST_F(ReviewTest, WithoutProgressiveDisplayEveryAdvanceIsTheNextCard)
     for (int i = 0; i < 11; ++i)
         Key(VK_RIGHT);
     EXPECT_EQ(View().index, 11);
-    EXPECT_FALSE(button_enabled(find_button(View().window, u"Next")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(View().window, u"Next")));
     Key(VK_DOWN);
     Key(VK_RIGHT);
     EXPECT_EQ(View().index, 11);
@@ -180,8 +180,8 @@ TEST_F(ReviewTest, DroppingWordsMovesBackAndEmptiesTheDeck)
     Key(VK_RIGHT);
     ASSERT_EQ(View().index, 2);
     {
-        BoxAnswers boxes({ 1 });
-        click_button(find_button(View().window, u"Drop Word"));
+        testkit::BoxAnswers boxes({ u"OK" });
+        testkit::click_middle(testkit::find_button(View().window, u"Drop Word"));
     }
     EXPECT_FALSE(Listed(list[2]));
     EXPECT_EQ(GetWordScore(list[2])->complete, 1);
@@ -189,12 +189,12 @@ TEST_F(ReviewTest, DroppingWordsMovesBackAndEmptiesTheDeck)
     EXPECT_EQ(View().word, list[1]);
     EXPECT_EQ(View().count, 9);
     {
-        BoxAnswers boxes({ 1 });
-        click_button(find_button(View().window, u"Drop Word"));
+        testkit::BoxAnswers boxes({ u"OK" });
+        testkit::click_middle(testkit::find_button(View().window, u"Drop Word"));
     }
     EXPECT_EQ(View().index, 0);
     EXPECT_EQ(View().word, list[0]);
-    EXPECT_FALSE(button_enabled(find_button(View().window, u"Previous")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(View().window, u"Previous")));
     ReviewClose();
 
     // The only word dropped: an empty card, nothing left to press.
@@ -204,14 +204,14 @@ TEST_F(ReviewTest, DroppingWordsMovesBackAndEmptiesTheDeck)
     ASSERT_EQ(GetLearningListCount(), 1);
     ASSERT_EQ(ReviewStart(main(), kReviewLearningList), 1);
     {
-        BoxAnswers boxes({ 1 });
-        click_button(find_button(View().window, u"Drop Word"));
+        testkit::BoxAnswers boxes({ u"OK" });
+        testkit::click_middle(testkit::find_button(View().window, u"Drop Word"));
     }
     ReviewView v = View();
     EXPECT_EQ(v.count, 0);
     EXPECT_EQ(v.word, -1);
     for (const char16_t* caption : { u"Drop Word", u"Next", u"Previous" })
-        EXPECT_FALSE(button_enabled(find_button(v.window, caption)));
+        EXPECT_FALSE(testkit::button_enabled(testkit::find_button(v.window, caption)));
     Key(VK_DOWN);
     Key(VK_UP);
     EXPECT_EQ(View().count, 0);
@@ -225,15 +225,15 @@ TEST_F(ReviewTest, AddingToTheListAsksBeforeResettingAListedWord)
     ASSERT_EQ(ReviewStart(main(), kReviewAllWords), 1);
     // Listed already: No changes nothing.
     {
-        BoxAnswers boxes({ 2 });
-        click_button(find_button(View().window, u"Add to List"));
-        EXPECT_EQ(boxes.shown(), 1);
+        testkit::BoxAnswers boxes({ u"No" });
+        testkit::click_middle(testkit::find_button(View().window, u"Add to List"));
+        EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(GetWordScore(0)->counters[1], 1);
     // Yes resets its scores.
     {
-        BoxAnswers boxes({ 1 });
-        click_button(find_button(View().window, u"Add to List"));
+        testkit::BoxAnswers boxes({ u"Yes" });
+        testkit::click_middle(testkit::find_button(View().window, u"Add to List"));
     }
     EXPECT_EQ(GetWordScore(0)->counters[1], 0);
     // Not listed: added and reset without a question.
@@ -241,7 +241,7 @@ TEST_F(ReviewTest, AddingToTheListAsksBeforeResettingAListedWord)
         Key(VK_RIGHT);
     ASSERT_EQ(View().word, 11);
     shell_log().clear();
-    click_button(find_button(View().window, u"Add to List"));
+    testkit::click_middle(testkit::find_button(View().window, u"Add to List"));
     EXPECT_TRUE(Listed(11));
     EXPECT_EQ(GetWordScore(11)->counters[2], 0);
     EXPECT_NE(std::find(shell_log().calls.begin(), shell_log().calls.end(), "todo"), shell_log().calls.end());
@@ -290,7 +290,7 @@ TEST_F(ReviewTest, TheOptionsWindowSetsTheCacheAtOnceAndSavesOnClose)
     testkit::tap_window(c->window, 5, 5);
 
     shell_log().clear();
-    click_button(find_button(w, u"Close"));
+    testkit::click_middle(testkit::find_button(w, u"Close"));
     EXPECT_EQ(ReviewOptionsWindow(), nullptr);
     std::istringstream slots(Python("options read '" + HostPath(m_folder + u"mlxp.opt") + "'"));
     std::vector<int> values { std::istream_iterator<int>(slots), std::istream_iterator<int>() };

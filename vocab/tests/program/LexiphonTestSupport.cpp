@@ -43,14 +43,8 @@ void ProgramTest::SetUp()
     fs::remove_all(HostPath(u"\\Program Files"), ec);
     fs::remove_all(HostPath(u"\\My Documents"), ec);
     RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Lexiphon\\Cabinets");
-    fs::path program = HostPath(u"\\Program Files\\Lexiphon");
-    fs::create_directories(program / "res");
+    testkit::install_library_files(HostPath(u"\\Program Files\\Lexiphon"));
     fs::create_directories(HostPath(u"\\My Documents\\LXPN"));
-    fs::path files = SV_CONTROLS_FILES_DIR;
-    fs::copy_file(files / "ag.dll", program / "ag.dll");
-    fs::copy_file(files / "picmain.dll", program / "picmain.dll");
-    for (auto& wav : fs::directory_iterator(files / "res"))
-        fs::copy_file(wav.path(), program / "res" / wav.path().filename());
     ClearFailedSaves();
     ClearWordFiles();
     ClearScores();
@@ -160,13 +154,6 @@ std::string ProgramTest::Python(const std::string& arguments, const std::string&
     return out;
 }
 
-void ProgramTest::TapWindow(HWND window)
-{
-    RECT r {};
-    GetWindowRect(window, &r);
-    testkit::tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
 void ProgramTest::Command(unsigned id)
 {
     SendMessageW(GetMainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -201,115 +188,6 @@ std::u16string ProgramTest::CommandText(unsigned id)
     if (HMENU popup = PopupHolding(id))
         GetMenuStringW(popup, id, text, 64, MF_BYCOMMAND);
     return text;
-}
-
-namespace {
-
-struct Search {
-    std::u16string caption;
-    HWND found { nullptr };
-};
-
-BOOL MatchButton(HWND window, LPARAM lparam)
-{
-    auto* s = reinterpret_cast<Search*>(lparam);
-    WCHAR cls[64] {};
-    GetClassNameW(window, cls, 64);
-    if (platform::wcompare(cls, u"ButtonClassWndClass") != 0)
-        return TRUE;
-    auto* b = RecordFromId<Button>(window);
-    if (b && b->caption && s->caption == b->caption && IsWindowVisible(window)) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-}
-
-namespace {
-
-struct BoxScript {
-    std::vector<std::string> answers;
-    size_t next { 0 };
-    int shown { 0 };
-    std::vector<std::u16string> texts;
-};
-BoxScript g_boxes;
-
-BOOL CollectButton(HWND window, LPARAM lparam)
-{
-    WCHAR cls[64] {};
-    GetClassNameW(window, cls, 64);
-    if (platform::wcompare(cls, u"ButtonClassWndClass") == 0)
-        reinterpret_cast<std::vector<HWND>*>(lparam)->push_back(window);
-    return TRUE;
-}
-
-void AnswerTick(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND box = MyMessageBoxWindow();
-    if (!box || g_boxes.next >= g_boxes.answers.size())
-        return;
-    std::vector<HWND> buttons;
-    EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&buttons));
-    std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) {
-        RECT ra {}, rb {};
-        GetWindowRect(a, &ra);
-        GetWindowRect(b, &rb);
-        return ra.left < rb.left;
-    });
-    const std::string& answer = g_boxes.answers[g_boxes.next++];
-    ++g_boxes.shown;
-    g_boxes.texts.emplace_back(MyMessageBoxText() ? MyMessageBoxText() : u"");
-    size_t n = answer == "no" ? 1 : 0;
-    if (n >= buttons.size())
-        return;
-    SendMessageW(buttons[n], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    SendMessageW(buttons[n], WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-}
-
-LRESULT AnswerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-}
-
-BoxAnswers::BoxAnswers(std::vector<std::string> answers)
-{
-    // The box waits by sleeping, which only the real clock ends.
-    m_wasManual = host::clock_is_manual();
-    host::set_manual_clock(false);
-    g_boxes = BoxScript { std::move(answers) };
-    RegisterControlClass(GetModuleHandleW(nullptr), u"LexiphonBoxAnswers", AnswerProc);
-    m_window = CreateWindowExW(0, u"LexiphonBoxAnswers", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-        GetModuleHandleW(nullptr), nullptr);
-    SetTimer(m_window, 1, 20, AnswerTick);
-}
-
-BoxAnswers::~BoxAnswers()
-{
-    EXPECT_EQ(g_boxes.next, g_boxes.answers.size()) << "message boxes answered";
-    DestroyWindow(m_window);
-    g_boxes = BoxScript {};
-    host::set_manual_clock(m_wasManual);
-}
-
-int BoxAnswers::shown() const { return g_boxes.shown; }
-std::vector<std::u16string> BoxAnswers::texts() const { return g_boxes.texts; }
-
-HWND FindButton(HWND parent, const std::u16string& caption)
-{
-    Search s { caption };
-    EnumChildWindows(parent, MatchButton, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-bool ButtonIsEnabled(HWND button)
-{
-    auto* b = RecordFromId<Button>(button);
-    return b && b->enabled;
 }
 
 }

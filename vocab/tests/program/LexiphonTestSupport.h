@@ -1,8 +1,10 @@
 // What the program's tests share: a fresh device with the program folder
 // installed from the build, word files written by the Python reader, the
-// program started by InitInstance and closed again, and helpers to tap its
-// buttons and read its state.
+// program started by InitInstance and closed again, and helpers to read its
+// state. Its buttons and message boxes are the test kit's (controls/testkit).
 #pragma once
+
+#include "controls/testkit/Controls.h"
 
 #include "platform/core/windef.h"
 #include "platform/testkit/UiTest.h"
@@ -37,33 +39,11 @@ protected:
     // vocab/tests/vocab_files.py with the arguments; its output.
     static std::string Python(const std::string& arguments, const std::string& input = {});
 
-    // A tap at the middle of a window (a button of the control library).
-    static void TapWindow(HWND window);
     // The menu command as the menu bar sends it.
     static void Command(unsigned id);
     // A menu command's state in the menu bar's popups: true when enabled.
     static bool CommandEnabled(unsigned id);
     static std::u16string CommandText(unsigned id);
 };
-
-// Answers the program's own message boxes in order, from a timer that runs
-// while a box waits: "yes" and "ok" take the left button, "no" the right one.
-// Fails the test when answers are left over.
-class BoxAnswers {
-public:
-    explicit BoxAnswers(std::vector<std::string> answers);
-    ~BoxAnswers();
-    int shown() const;
-    // The texts of the boxes answered, in order.
-    std::vector<std::u16string> texts() const;
-
-private:
-    HWND m_window { nullptr };
-    bool m_wasManual { false };
-};
-
-// Every control-library button of a window by its caption.
-HWND FindButton(HWND parent, const std::u16string& caption);
-bool ButtonIsEnabled(HWND button);
 
 }

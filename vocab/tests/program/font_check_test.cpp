@@ -43,9 +43,9 @@ protected:
 
 TEST_F(WithoutChineseFont, YesStartsAnyway)
 {
-    BoxAnswers boxes({ "yes" });
+    testkit::BoxAnswers boxes({ u"Yes" });
     EXPECT_TRUE(Start());
-    EXPECT_EQ(boxes.shown(), 1);
+    EXPECT_EQ(boxes.answered(), 1);
     EXPECT_TRUE(platform::launch_requests().empty());
 }
 
@@ -56,9 +56,9 @@ TEST_F(WithoutChineseFont, NoOpensThePageOfTheCharacterSetAndEnds)
         platform::clear_launch_requests();
         SetCharacterSet(set);
         SaveOptionSlots();
-        BoxAnswers boxes({ "no" });
+        testkit::BoxAnswers boxes({ u"No" });
         EXPECT_FALSE(Start());
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
         auto requests = platform::launch_requests();
         ASSERT_EQ(requests.size(), 1u);
         const char16_t* page = set == 1 ? u"help\\mingliu_ppc.htm" : u"help\\mssong_ppc.htm";

@@ -48,9 +48,9 @@ TEST_F(MainWindow, TheScanAddsTheSampleFileAndTheWindowShowsIt)
     for (unsigned id : kGreyedWhileOpen)
         EXPECT_TRUE(CommandEnabled(id)) << id;
     for (const char16_t* caption : { u"Review Words", u"Word MC", u"Meaning MC", u"Listening MC", u"Grid Search", u"Find" }) {
-        HWND b = FindButton(GetMainWindow(), caption);
+        HWND b = testkit::find_button(GetMainWindow(), caption);
         ASSERT_NE(b, nullptr);
-        EXPECT_TRUE(ButtonIsEnabled(b));
+        EXPECT_TRUE(testkit::button_enabled(b));
     }
     EXPECT_EQ(CommandText(kCommandSwitchCharacters), u"Switch to Traditional");
     EXPECT_EQ(Python("index read '" + HostPath(u"\\Program Files\\Lexiphon\\wfi.lxp") + "'"),
@@ -68,8 +68,8 @@ TEST_F(MainWindow, WithoutWordFilesTheExercisesAreOff)
         EXPECT_FALSE(CommandEnabled(id)) << id;
     EXPECT_TRUE(CommandEnabled(kCommandAddWordFile));
     EXPECT_TRUE(CommandEnabled(kCommandAbout));
-    EXPECT_FALSE(ButtonIsEnabled(FindButton(GetMainWindow(), u"Word MC")));
-    EXPECT_TRUE(ButtonIsEnabled(FindButton(GetMainWindow(), u"Find")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(GetMainWindow(), u"Word MC")));
+    EXPECT_TRUE(testkit::button_enabled(testkit::find_button(GetMainWindow(), u"Find")));
     EXPECT_TRUE(testkit::screen_matches_golden(std::string(SV_TESTS_DIR) + "/golden/main_window_empty.png"));
 }
 
@@ -77,11 +77,11 @@ TEST_F(MainWindow, DroppingTheOnlyFileTurnsTheExercisesOff)
 {
     PutWordFile("Sample", 12);
     ASSERT_TRUE(Start());
-    BoxAnswers boxes({ "no" });
+    testkit::BoxAnswers boxes({ u"No" });
     Command(kCommandDropWordFile);
     EXPECT_EQ(GetWordFileCount(), 0);
     EXPECT_EQ(GetAppMode(), 0);
-    EXPECT_FALSE(ButtonIsEnabled(FindButton(GetMainWindow(), u"Review Words")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(GetMainWindow(), u"Review Words")));
     EXPECT_FALSE(CommandEnabled(kCommandReviewAll));
     EXPECT_FALSE(GetFile(u"\\My Documents\\LXPN\\Sample.xwf").empty()) << "No keeps the file";
 }
@@ -146,7 +146,7 @@ TEST_F(MainWindow, SwitchingToTraditionalRenamesTheCommandAndChecksItsFont)
 {
     PutWordFile("Sample", 12);
     ASSERT_TRUE(Start());
-    BoxAnswers boxes({ "yes" });
+    testkit::BoxAnswers boxes({ u"Yes" });
     Command(kCommandSwitchCharacters);
     EXPECT_EQ(GetCharacterSet(), 1);
     EXPECT_EQ(CommandText(kCommandSwitchCharacters), u"Switch to Simplified");
@@ -237,7 +237,7 @@ TEST_F(Find, AddsAChosenFileSelectedAndTurnsTheExercisesOn)
 
     std::u16string folder;
     AnswerChooser(nullptr, &folder);
-    TapWindow(FindButton(GetMainWindow(), u"Find"));
+    testkit::tap_middle(testkit::find_button(GetMainWindow(), u"Find"));
     EXPECT_EQ(folder, u"\\My Documents\\LXPN") << "it opens on the word-file folder";
     EXPECT_EQ(GetWordFileCount(), 0) << "Cancel adds nothing";
 
@@ -248,12 +248,12 @@ TEST_F(Find, AddsAChosenFileSelectedAndTurnsTheExercisesOn)
             SendMessageW(d, WM_COMMAND, IDOK, 0);
         }
     });
-    TapWindow(FindButton(GetMainWindow(), u"Find"));
+    testkit::tap_middle(testkit::find_button(GetMainWindow(), u"Find"));
     ASSERT_EQ(GetWordFileCount(), 1);
     EXPECT_EQ(std::u16string(GetWordFilePath(0)), u"\\Storage Card\\Words\\Travel.xwf");
     EXPECT_EQ(GetWordCount(), 12) << "the new file is open";
     EXPECT_EQ(GetAppMode(), 1);
-    EXPECT_TRUE(ButtonIsEnabled(FindButton(GetMainWindow(), u"Word MC")));
+    EXPECT_TRUE(testkit::button_enabled(testkit::find_button(GetMainWindow(), u"Word MC")));
     EXPECT_TRUE(CommandEnabled(kCommandManager));
 
     // The same file again: refused with a message.
@@ -264,9 +264,9 @@ TEST_F(Find, AddsAChosenFileSelectedAndTurnsTheExercisesOn)
         }
     });
     {
-        BoxAnswers boxes({ "ok" });
+        testkit::BoxAnswers boxes({ u"OK" });
         Command(kCommandAddWordFile);
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(GetWordFileCount(), 1);
 }

@@ -78,8 +78,8 @@ TEST_F(Manager, OpensOverTheMainWindowInModeThreeOnceAtATime)
     EXPECT_EQ(manager.left, main.left);
     EXPECT_EQ(manager.bottom, main.bottom);
     EXPECT_EQ(Rows(), 10);
-    EXPECT_TRUE(ButtonIsEnabled(FindButton(m_window, u"Add a Word")));
-    EXPECT_FALSE(ButtonIsEnabled(FindButton(m_window, u"Drop this Word")));
+    EXPECT_TRUE(testkit::button_enabled(testkit::find_button(m_window, u"Add a Word")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(m_window, u"Drop this Word")));
     EXPECT_TRUE(testkit::screen_matches_golden(std::string(SV_TESTS_DIR) + "/golden/manager.png"));
 
     // Again, by the command and by the call: refused, not doubled.
@@ -98,7 +98,7 @@ TEST_F(Manager, OpensOverTheMainWindowInModeThreeOnceAtATime)
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(GetAppMode(), 3);
 
-    TapWindow(FindButton(m_window, u"Close"));
+    testkit::tap_middle(testkit::find_button(m_window, u"Close"));
     EXPECT_EQ(testkit::find_window(u"Options Window", nullptr), nullptr);
     EXPECT_EQ(GetAppMode(), 1);
 }
@@ -106,21 +106,21 @@ TEST_F(Manager, OpensOverTheMainWindowInModeThreeOnceAtATime)
 TEST_F(Manager, AddTakesTheNextFreeWordThenBringsBackACompletedOne)
 {
     StartWith({ 10 }, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
-    TapWindow(FindButton(m_window, u"Add a Word"));
+    testkit::tap_middle(testkit::find_button(m_window, u"Add a Word"));
     EXPECT_EQ(Rows(), 11);
     EXPECT_NE(Scores().find("\"list\": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11]"), std::string::npos) << Scores();
-    EXPECT_TRUE(ButtonIsEnabled(FindButton(m_window, u"Add a Word")));
+    EXPECT_TRUE(testkit::button_enabled(testkit::find_button(m_window, u"Add a Word")));
     {
-        BoxAnswers boxes({ "yes" });
-        TapWindow(FindButton(m_window, u"Add a Word"));
-        EXPECT_EQ(boxes.shown(), 1);
+        testkit::BoxAnswers boxes({ u"Yes" });
+        testkit::tap_middle(testkit::find_button(m_window, u"Add a Word"));
+        EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(Rows(), 12);
     std::string scores = Scores();
     EXPECT_NE(scores.find("\"completed\": 0"), std::string::npos) << scores;
     EXPECT_NE(scores.find("[0, 0, 0, 0, 0], [0, 0, 0, 0, 0]]"), std::string::npos) << "word 10's counters are zero: " << scores;
     EXPECT_NE(scores.find("11, 10]"), std::string::npos) << scores;
-    EXPECT_FALSE(ButtonIsEnabled(FindButton(m_window, u"Add a Word"))) << "12 of 12 listed";
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(m_window, u"Add a Word"))) << "12 of 12 listed";
 }
 
 TEST_F(Manager, AFullListLeavesAddOff)
@@ -130,26 +130,26 @@ TEST_F(Manager, AFullListLeavesAddOff)
     Command(kCommandManager);
     m_window = testkit::find_window(u"Options Window", nullptr);
     ASSERT_NE(m_window, nullptr);
-    EXPECT_FALSE(ButtonIsEnabled(FindButton(m_window, u"Add a Word")));
+    EXPECT_FALSE(testkit::button_enabled(testkit::find_button(m_window, u"Add a Word")));
 }
 
 TEST_F(Manager, DroppingTheThirdRowCompletesTheThirdWord)
 {
     StartWith({}, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
     TapRow(2);
-    HWND drop = FindButton(m_window, u"Drop this Word");
-    ASSERT_TRUE(ButtonIsEnabled(drop));
+    HWND drop = testkit::find_button(m_window, u"Drop this Word");
+    ASSERT_TRUE(testkit::button_enabled(drop));
     {
-        BoxAnswers boxes({ "ok" });
-        TapWindow(drop);
+        testkit::BoxAnswers boxes({ u"OK" });
+        testkit::tap_middle(drop);
     }
     EXPECT_EQ(Rows(), 9);
-    EXPECT_FALSE(ButtonIsEnabled(drop)) << "until another row is chosen";
+    EXPECT_FALSE(testkit::button_enabled(drop)) << "until another row is chosen";
     std::string scores = Scores();
     EXPECT_NE(scores.find("\"completed\": 1"), std::string::npos) << scores;
     EXPECT_EQ(scores.find("\"list\": [0, 1, 2,"), std::string::npos) << scores;
     EXPECT_EQ(GetWordScore(2)->complete, 1);
-    TapWindow(FindButton(m_window, u"Close"));
+    testkit::tap_middle(testkit::find_button(m_window, u"Close"));
     EXPECT_EQ(GetAppMode(), 1);
 }
 
@@ -157,8 +157,8 @@ TEST_F(Manager, WhileItsMessageBoxWaitsOnlyTheBoxTakesTapsAndKeys)
 {
     StartWith({}, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
     TapRow(2);
-    HWND drop = FindButton(m_window, u"Drop this Word");
-    HWND close = FindButton(m_window, u"Close");
+    HWND drop = testkit::find_button(m_window, u"Drop this Word");
+    HWND close = testkit::find_button(m_window, u"Close");
     testkit::StepScript steps;
     bool inside = false;
     std::function<void()> step = [&] {
@@ -182,7 +182,7 @@ TEST_F(Manager, WhileItsMessageBoxWaitsOnlyTheBoxTakesTapsAndKeys)
         EXPECT_TRUE(menus.shown().empty()) << "a menu opened under the box";
         EXPECT_EQ(MyMessageBoxWindow(), box);
         // Enter answers the box itself, on its focused OK button.
-        HWND ok = FindButton(box, u" OK ");
+        HWND ok = testkit::find_button(box, u" OK ");
         ASSERT_TRUE(ok);
         EXPECT_EQ(GetFocus(), ok);
         testkit::MessageLog log;
@@ -198,13 +198,13 @@ TEST_F(Manager, WhileItsMessageBoxWaitsOnlyTheBoxTakesTapsAndKeys)
         }
     };
     steps.post(step);
-    TapWindow(drop);
+    testkit::tap_middle(drop);
     EXPECT_TRUE(inside);
     EXPECT_EQ(testkit::find_window(u"Options Window", nullptr), m_window) << "Close was not taken";
     EXPECT_EQ(Rows(), 9);
     EXPECT_EQ(GetWordScore(2)->complete, 1);
     EXPECT_EQ(GetWordScore(5)->complete, 0);
-    EXPECT_FALSE(ButtonIsEnabled(drop)) << "no row was chosen under the box";
+    EXPECT_FALSE(testkit::button_enabled(drop)) << "no row was chosen under the box";
 }
 
 TEST_F(Manager, ATapOnTheBackgroundWritesTheScoreDump)
@@ -250,7 +250,7 @@ TEST_F(About, ShowsTheBuildAndClosesBackToTheMode)
     AboutOpen();
     testkit::pump();
     EXPECT_EQ(testkit::find_window(u"About Window", nullptr), about) << "one at a time";
-    TapWindow(FindButton(about, u"Close"));
+    testkit::tap_middle(testkit::find_button(about, u"Close"));
     EXPECT_EQ(testkit::find_window(u"About Window", nullptr), nullptr);
     EXPECT_EQ(GetAppMode(), 1);
 }

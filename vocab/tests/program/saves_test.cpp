@@ -39,7 +39,7 @@ protected:
     std::vector<int> AnswerWordMc(const std::function<void(const std::function<void()>&)>& answer_first)
     {
         std::vector<int> right;
-        TapWindow(FindButton(GetMainWindow(), u"Word MC"));
+        testkit::tap_middle(testkit::find_button(GetMainWindow(), u"Word MC"));
         MultipleChoiceView v {};
         EXPECT_TRUE(GetMultipleChoiceView(kExerciseWordMC, &v));
         for (int q = 0; q < v.count; ++q) {
@@ -54,7 +54,7 @@ protected:
             EXPECT_GE(v.feedbackState, 1) << "right, and shown as right";
             testkit::advance(1500);
         }
-        TapWindow(FindButton(v.window, u"Close"));
+        testkit::tap_middle(testkit::find_button(v.window, u"Close"));
         return right;
     }
     std::string Scores() { return Python("scores read '" + HostPath(kScores) + "'"); }
@@ -68,9 +68,9 @@ TEST_F(Saves, AReadOnlyScoreFileIsToldOnceAndTheAnswersSavedWhenItCanBe)
     Block();
     std::u16string told;
     const std::vector<int> right = AnswerWordMc([&](const std::function<void()>& tap) {
-        BoxAnswers boxes({ "ok" });
+        testkit::BoxAnswers boxes({ u"OK" });
         tap();
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
         if (!boxes.texts().empty())
             told = boxes.texts()[0];
     });
@@ -97,9 +97,9 @@ TEST_F(Saves, AFullStorageIsNamed)
     ASSERT_TRUE(Start());
     std::u16string told;
     const std::vector<int> right = AnswerWordMc([&](const std::function<void()>& tap) {
-        BoxAnswers boxes({ "ok" });
+        testkit::BoxAnswers boxes({ u"OK" });
         testkit::with_file_size_limit(64, tap);
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
         if (!boxes.texts().empty())
             told = boxes.texts()[0];
     });

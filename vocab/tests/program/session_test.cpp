@@ -77,7 +77,7 @@ protected:
     {
         int asked = 0;
         const size_t base = Heard();
-        TapWindow(FindButton(GetMainWindow(), caption));
+        testkit::tap_middle(testkit::find_button(GetMainWindow(), caption));
         MultipleChoiceView v {};
         EXPECT_TRUE(GetMultipleChoiceView(exercise, &v));
         EXPECT_EQ(GetAppMode(), 2);
@@ -100,7 +100,7 @@ protected:
         }
         EXPECT_TRUE(GetMultipleChoiceView(exercise, &v));
         EXPECT_EQ(v.feedbackState, 2) << "right on the last word";
-        TapWindow(FindButton(v.window, u"Close"));
+        testkit::tap_middle(testkit::find_button(v.window, u"Close"));
         EXPECT_FALSE(GetMultipleChoiceView(exercise, &v));
         EXPECT_EQ(GetAppMode(), 1);
         return asked;
@@ -126,10 +126,10 @@ TEST_F(Session, TheSampleFileFromStartToScores)
     HWND manager = testkit::find_window(u"Options Window", nullptr);
     ASSERT_NE(manager, nullptr);
     size_t before = Heard();
-    TapWindow(FindButton(manager, u"Add a Word"));
+    testkit::tap_middle(testkit::find_button(manager, u"Add a Word"));
     // 2000 frames at 8000 Hz are 5512 at the mixer's 22050 Hz.
     EXPECT_TRUE(HeardAtLeast(before + 5500)) << Heard() - before;
-    TapWindow(FindButton(manager, u"Close"));
+    testkit::tap_middle(testkit::find_button(manager, u"Close"));
     EXPECT_EQ(GetLearningListCount(), 11);
     EXPECT_EQ(GetAppMode(), 1);
 
@@ -140,7 +140,7 @@ TEST_F(Session, TheSampleFileFromStartToScores)
     AnswerMultipleChoice(u"Listening MC", kExerciseListeningMC, right[kExerciseListeningMC], wrong[kExerciseListeningMC]);
 
     // Grid search: the first word wrong ("EN" on nothing typed), then each typed right.
-    TapWindow(FindButton(GetMainWindow(), u"Grid Search"));
+    testkit::tap_middle(testkit::find_button(GetMainWindow(), u"Grid Search"));
     GridSearchView g {};
     ASSERT_TRUE(GetGridSearchView(&g));
     EXPECT_EQ(GetAppMode(), 2);
@@ -165,7 +165,7 @@ TEST_F(Session, TheSampleFileFromStartToScores)
         testkit::advance(1500);
     }
     ASSERT_TRUE(GetGridSearchView(&g));
-    TapWindow(FindButton(g.window, u"Close"));
+    testkit::tap_middle(testkit::find_button(g.window, u"Close"));
     EXPECT_FALSE(GetGridSearchView(&g));
     EXPECT_EQ(GetAppMode(), 1);
 
@@ -185,7 +185,7 @@ TEST_F(Session, TheSampleFileFromStartToScores)
         EXPECT_EQ(GetAppMode(), 2);
         if (mode == kReviewAllWords)
             EXPECT_EQ(r.count, 12);
-        TapWindow(FindButton(r.window, u"Close"));
+        testkit::tap_middle(testkit::find_button(r.window, u"Close"));
         EXPECT_FALSE(GetReviewView(&r));
         EXPECT_EQ(GetAppMode(), 1);
     }

@@ -26,9 +26,9 @@ TEST_F(StartupFaults, ADamagedIndexIsKeptAndTheFolderListedAgain)
     std::string damaged = std::string("\x03\0\0\0", 4) + std::string(260, 'x');
     PutFile(kIndex, damaged);
     {
-        BoxAnswers boxes({ "ok" });
+        testkit::BoxAnswers boxes({ u"OK" });
         ASSERT_TRUE(Start());
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(GetFile(kIndex + u".old"), damaged);
     EXPECT_EQ(GetWordFileCount(), 1);
@@ -45,9 +45,9 @@ TEST_F(StartupFaults, ADamagedScoreFileIsKeptAndItsWordFileNotOpened)
         "{\"scores\": [[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0]], \"completed\": 0, \"list\": [0, 1]}");
     std::string before = GetFile(u"\\Program Files\\Lexiphon\\data\\Sample.sf");
     {
-        BoxAnswers boxes({ "ok" });
+        testkit::BoxAnswers boxes({ u"OK" });
         ASSERT_TRUE(Start());
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(GetFile(u"\\Program Files\\Lexiphon\\data\\Sample.sf.old"), before);
     EXPECT_EQ(GetWordCount(), 0) << "not opened";
@@ -64,9 +64,9 @@ TEST_F(StartupFaults, AnOptionsFileThatCannotBeReadIsKeptAsOldAndTheDefaultsTake
     std::filesystem::remove(HostPath(options));
     std::filesystem::create_directories(HostPath(options) + "/x");
     {
-        BoxAnswers boxes({ "ok" });
+        testkit::BoxAnswers boxes({ u"OK" });
         ASSERT_TRUE(Start());
-        ASSERT_EQ(boxes.shown(), 1);
+        ASSERT_EQ(boxes.answered(), 1);
         EXPECT_NE(boxes.texts()[0].find(u"mlxp.opt could not be read. It was kept as mlxp.opt.old"), std::u16string::npos);
     }
     EXPECT_TRUE(std::filesystem::is_directory(HostPath(options + u".old") + "/x")) << "kept as it was";
@@ -84,9 +84,9 @@ TEST_F(StartupFaults, AMissingWordFileIsTakenOffTheList)
         "[\"\\\\My Documents\\\\LXPN\\\\Sample.xwf\", \"\\\\Elsewhere\\\\Gone.xwf\", \"\\\\Elsewhere\\\\Kept.xwf\"]");
     std::filesystem::remove(HostPath(u"\\My Documents\\LXPN\\Other.xwf"));
     {
-        BoxAnswers boxes({ "ok" });
+        testkit::BoxAnswers boxes({ u"OK" });
         ASSERT_TRUE(Start());
-        EXPECT_EQ(boxes.shown(), 1);
+        EXPECT_EQ(boxes.answered(), 1);
     }
     EXPECT_EQ(Python("index read '" + HostPath(kIndex) + "'"),
         "[\"\\\\My Documents\\\\LXPN\\\\Sample.xwf\", \"\\\\Elsewhere\\\\Kept.xwf\"]\n");

@@ -42,7 +42,7 @@ protected:
         RECT client {};
         GetClientRect(window, &client);
         for (const auto& caption : captions) {
-            HWND b = FindButton(window, caption);
+            HWND b = testkit::find_button(window, caption);
             ASSERT_NE(b, nullptr);
             RECT r {};
             GetWindowRect(b, &r);
@@ -87,11 +87,11 @@ TEST_F(TextsFit, ManagerAndAbout)
     ExpectButtonsInside(manager, { u"Add a Word", u"Drop this Word", u"Close" });
     // "Add a Word" ends before "Drop this Word" begins.
     RECT add {}, drop {};
-    GetWindowRect(FindButton(manager, u"Add a Word"), &add);
-    GetWindowRect(FindButton(manager, u"Drop this Word"), &drop);
+    GetWindowRect(testkit::find_button(manager, u"Add a Word"), &add);
+    GetWindowRect(testkit::find_button(manager, u"Drop this Word"), &drop);
     EXPECT_LE(add.right, drop.left);
     EXPECT_LE(10 + Measure(u"Learning List Manager:", 11, u"Tahoma", 1).cx, 240);
-    TapWindow(FindButton(manager, u"Close"));
+    testkit::tap_middle(testkit::find_button(manager, u"Close"));
 
     Command(kCommandAbout);
     HWND about = testkit::find_window(u"About Window", nullptr);
