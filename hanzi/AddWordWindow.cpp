@@ -237,6 +237,8 @@ void OpenAddWordWindow()
     PumpMessages();
     BuildSearchIndex(g_index);
     g_selectedMode = 0;
+    // Nothing is chosen in a window just opened: no details of a character chosen before.
+    g_chosen = false;
     g_window = CreatePopupOverMainWindow(u"AddWord Window", AddWordProc);
 
     ListView2Create(&g_list, g_window, 10, 94, 220, 63, OnSelect);

@@ -8,13 +8,13 @@
 #include "controls/Library.h"
 #include "controls/ProgramFiles.h"
 
+#include "platform/core/crt.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/testkit/ChildProcess.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <filesystem>
-
 
 namespace htest {
 
@@ -44,6 +44,9 @@ void HanziTest::SetUpTestSuite()
 void HanziTest::SetUp()
 {
     testkit::UiTest::SetUp();
+    // The exercises draw from rand(): every test starts where a process does,
+    // whatever ran before it.
+    srand(1);
     CloseCharDatabase();
     // A child process of the test is a later run on the folder its parent left.
     if (testkit::ChildProcess::role().empty()) {

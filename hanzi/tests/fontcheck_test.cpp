@@ -6,6 +6,7 @@
 #include "controls/Library.h"
 
 #include "platform/shell/launch.h"
+#include "platform/testkit/ChildProcess.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <fontconfig/fontconfig.h>
@@ -14,33 +15,34 @@
 namespace htest {
 namespace {
 
-// Only the DejaVu fonts for the fixture's life, then the configuration as it was.
-// Fonts realised meanwhile stay cached without the face: CTest runs each test
-// in a process of its own.
+// Only the DejaVu fonts, in a process of the test's own: the fonts realised
+// there stay cached without the face, which no later test may meet.
 class WithoutChineseFont : public ProgramTest {
 protected:
-    void SetUp() override
+    // In the test's own process, runs the test again in a child process and
+    // is false; in the child, takes the face away and is true.
+    static bool WithoutTheFace()
     {
-        ProgramTest::SetUp();
-        m_old = FcConfigGetCurrent();
-        FcConfigReference(m_old);
+        if (testkit::ChildProcess::role().empty()) {
+            testkit::ChildProcess child("without-the-face");
+            EXPECT_EQ(child.wait(kChildMs), 0) << "the test failed in its own process";
+            return false;
+        }
         FcConfig* bare = FcConfigCreate();
         FcConfigAppFontAddDir(bare, reinterpret_cast<const FcChar8*>("/usr/share/fonts/truetype/dejavu"));
         FcConfigSetCurrent(bare);
         FcConfigDestroy(bare);
         platform::clear_launch_requests();
+        return true;
     }
-    void TearDown() override
-    {
-        FcConfigSetCurrent(m_old);
-        FcConfigDestroy(m_old);
-        ProgramTest::TearDown();
-    }
-    FcConfig* m_old { nullptr };
+    // However loaded the machine, a start-up is done in this time.
+    static constexpr int kChildMs = 240000;
 };
 
 TEST_F(WithoutChineseFont, YesStartsAnyway)
 {
+    if (!WithoutTheFace())
+        return;
     testkit::BoxAnswers boxes;
     boxes.answer(u"Yes");
     EXPECT_TRUE(Start());
@@ -50,6 +52,8 @@ TEST_F(WithoutChineseFont, YesStartsAnyway)
 
 TEST_F(WithoutChineseFont, NoOpensThePageOnWhatToInstallAndEnds)
 {
+    if (!WithoutTheFace())
+        return;
     testkit::BoxAnswers boxes;
     boxes.answer(u"No");
     EXPECT_FALSE(Start());
