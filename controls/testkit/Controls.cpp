@@ -5,6 +5,8 @@
 #include "platform/core/wtext.h"
 #include "platform/host/Clock.h"
 #include "platform/testkit/ui.h"
+#include "platform/user/rects.h"
+#include "platform/user/system.h"
 #include "platform/user/timers.h"
 #include "platform/user/windows.h"
 
@@ -63,6 +65,39 @@ void press_button(HWND parent, std::u16string_view caption)
     GetClientRect(b, &r);
     tap_window(b, r.right / 2, r.bottom / 2);
     pump();
+}
+
+int expect_buttons_fit(HWND window, const std::string& name)
+{
+    RECT client {};
+    GetClientRect(window, &client);
+    const POINT origin = client_to_screen(window, 0, 0);
+    OffsetRect(&client, origin.x, origin.y);
+    const RECT screen { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+    const std::vector<HWND> buttons = find_children(window, kButtonClass);
+    std::vector<RECT> rects;
+    for (HWND b : buttons) {
+        RECT r {};
+        GetWindowRect(b, &r);
+        rects.push_back(r);
+    }
+    auto caption = [&](size_t i) {
+        Button* b = button_record(buttons[i]);
+        return b && b->caption ? platform::to_host_utf8(b->caption) : std::string("?");
+    };
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const RECT& r = rects[i];
+        EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom)
+            << name << ": " << caption(i) << " leaves the window (" << r.left << "," << r.top << "-" << r.right << ","
+            << r.bottom << " in " << client.left << "," << client.top << "-" << client.right << "," << client.bottom << ")";
+        EXPECT_TRUE(r.left >= screen.left && r.top >= screen.top && r.right <= screen.right && r.bottom <= screen.bottom)
+            << name << ": " << caption(i) << " leaves the screen";
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            RECT both {};
+            EXPECT_FALSE(IntersectRect(&both, &r, &rects[j])) << name << ": " << caption(i) << " overlaps " << caption(j);
+        }
+    }
+    return static_cast<int>(buttons.size());
 }
 
 void install_library_files(const std::string& host_folder)

@@ -28,6 +28,11 @@ bool button_enabled(HWND parent, std::u16string_view caption);
 // path; fails the test when there is none.
 void press_button(HWND parent, std::u16string_view caption);
 
+// Every library button below the window (at any depth) lies inside the
+// window's client area and on the screen, and none covers another; the test
+// fails where one does not. The number of buttons.
+int expect_buttons_fit(HWND window, const std::string& name);
+
 // ag.dll, picmain.dll and res\<n>.wav of the build copied into the host folder,
 // as an installation has them beside the program.
 void install_library_files(const std::string& host_folder);

@@ -1,15 +1,26 @@
+// Every text of the program fits where it is drawn, measured in the fonts the
+// platform gives its faces against the room on the device's 240 x 320 screen:
+// the panels' labels and values in their columns, the feedback lines, titles
+// and labels of the practice and exercise windows, every window's buttons
+// inside it and clear of each other, the menu bar's entries whole.
+#include "hanzi/AboutWindow.h"
+#include "hanzi/AddWordWindow.h"
 #include "hanzi/ChoiceExercise.h"
 #include "hanzi/GridSearchExercise.h"
+#include "hanzi/MainWindow.h"
 #include "hanzi/OptionSlots.h"
+#include "hanzi/ReviewWindow.h"
 #include "hanzi/StrokeOrderExercise.h"
 #include "hanzi/StrokePractice.h"
 #include "hanzi/TonesExercise.h"
 #include "hanzi/tests/HanziUiSupport.h"
+#include "hanzi/tests/ProgramTestSupport.h"
 
 #include "controls/Button.h"
 #include "controls/Panes.h"
 
 #include "platform/core/wformat.h"
+#include "platform/shell/menubar.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +28,21 @@
 #include <string>
 #include <vector>
 
-using htest::HanziUiTest;
-
+namespace htest {
 namespace {
+
+// A text's width in the font the platform gives the face.
+int Width(const std::u16string& text, int px, const WCHAR* face, int bold)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateLibraryFont(px, face, bold);
+    HGDIOBJ old = SelectObject(dc, font);
+    int w = TextWidth(dc, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return w;
+}
 
 // Every text of the practice and exercise windows measured in the fonts the platform gives
 // their faces, against the room its control has on the device's 240 x 320 screen.
@@ -35,15 +58,6 @@ protected:
         DeleteDC(m_dc);
         HanziUiTest::TearDown();
     }
-    int Width(const std::u16string& text, int px, const WCHAR* face, int bold)
-    {
-        HFONT font = CreateLibraryFont(px, face, bold);
-        HGDIOBJ old = SelectObject(m_dc, font);
-        int w = TextWidth(m_dc, text.c_str(), static_cast<int>(text.size()));
-        SelectObject(m_dc, old);
-        DeleteObject(font);
-        return w;
-    }
     // The height a word-wrapped text takes in a box of the width.
     int WrappedHeight(const std::u16string& text, int px, const WCHAR* face, int bold, int width)
     {
@@ -58,6 +72,9 @@ protected:
     HDC m_dc { nullptr };
 };
 
+// The program started in the test's process: its own windows and menu bar.
+class TextsFitWindows : public ProgramTest {};
+
 struct Line {
     const char* where;
     int width;
@@ -65,6 +82,48 @@ struct Line {
     std::vector<LinePart> texts;
 };
 
+struct Placed {
+    const char* where;
+    std::u16string text;
+    int px;
+    bool bold;
+    int left;
+    int right; // the first column the text must not reach
+};
+
+TEST(TextsFit, PanelTextsStayInTheirColumns)
+{
+    const std::vector<Placed> texts = {
+        // Statistics panel, 160 wide: labels before the values at 95.
+        { "statistics", u"Learning List:", 11, true, 10, 95 },
+        { "statistics", u"Total:", 11, true, 10, 95 },
+        { "statistics", u"Completed:", 11, true, 10, 95 },
+        { "statistics", u"Incomplete:", 11, true, 10, 95 },
+        { "statistics", u"1001 words", 11, false, 95, 158 },
+        // Details panel, 160 wide.
+        { "details", u"Meaning:", 11, true, 10, 158 },
+        { "details", u"Pronunciation:", 11, true, 10, 158 },
+        { "details", u"Incomplete Exercises:", 11, true, 10, 158 },
+        // Add Word details, 135 wide.
+        { "add word", u"Meaning:", 11, true, 10, 133 },
+        { "add word", u"Pronunciation:", 11, true, 10, 133 },
+        // Review meaning panel, 115 wide: labels before the values at 91.
+        { "review", u"Num. of Strokes:", 11, false, 8, 91 },
+        { "review", u"Radical Number:", 11, false, 8, 91 },
+        { "review", u"Radical:", 11, false, 8, 52 },
+        { "review", u"Radical Meaning:", 11, false, 8, 113 },
+        { "review", u"Pronunciation:", 11, true, 3, 113 },
+        { "review", u"Strokes/Radical:", 11, true, 3, 113 },
+        { "review", u"214", 11, true, 91, 113 },
+        // About: the version line inside the framed box (10 + 220).
+        { "about", u"Version: 1.2 Build: 669", 10, false, 22, 228 },
+        { "about", u"About Kalvisto Chinese", 11, true, 18, 228 },
+    };
+    for (const Placed& p : texts) {
+        int w = Width(p.text, p.px, u"Arial", p.bold ? 1 : 0);
+        EXPECT_LE(p.left + w, p.right) << p.where << ": " << std::string(p.text.begin(), p.text.end()) << " is " << w
+                                       << " wide";
+    }
 }
 
 // Each state's feedback line: its texts stand apart and inside the line, smaller than asked only
@@ -167,22 +226,43 @@ TEST_F(TextsFitTest, ButtonsOfEveryWindow)
         testkit::pump();
         HWND window = w.window();
         ASSERT_NE(window, nullptr) << w.name;
-        std::vector<RECT> rects;
-        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            WCHAR name[64];
-            if (GetClassNameW(child, name, 64) && std::u16string(name) == u"ButtonClassWndClass")
-                rects.push_back(RecordFromId<Button>(child)->rect);
-        }
-        ASSERT_GE(rects.size(), 3u) << w.name;
-        for (std::size_t i = 0; i < rects.size(); ++i) {
-            EXPECT_LE(rects[i].right, 240) << w.name;
-            EXPECT_LE(rects[i].bottom, 320) << w.name;
-            for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                RECT both;
-                EXPECT_FALSE(IntersectRect(&both, &rects[i], &rects[j])) << w.name << " buttons " << i << " and " << j;
-            }
-        }
+        EXPECT_GE(testkit::expect_buttons_fit(window, w.name), 3) << w.name;
         DestroyWindow(window);
         testkit::pump();
     }
+}
+
+TEST_F(TextsFitWindows, ButtonsAndTheMenuBar)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_GT(testkit::expect_buttons_fit(GetMainWindow(), "main window"), 0);
+
+    auto bar = platform::menu_bar_state(GetMainMenuBar());
+    ASSERT_TRUE(bar);
+    int screen = GetSystemMetrics(SM_CXSCREEN);
+    HDC dc = GetDC(nullptr);
+    for (const auto& b : bar->buttons) {
+        std::string text(b.text.begin(), b.text.end());
+        EXPECT_GT(b.rect.right, b.rect.left) << text << " is hidden";
+        EXPECT_LE(b.rect.right, screen) << text;
+        SIZE size {};
+        GetTextExtentPoint32W(dc, b.text.c_str(), static_cast<int>(b.text.size()), &size);
+        EXPECT_GE(b.rect.right - b.rect.left, size.cx) << text << " is cut";
+    }
+    ReleaseDC(nullptr, dc);
+    if (bar->input_panel_button)
+        for (const auto& b : bar->buttons)
+            EXPECT_LE(b.rect.right, bar->input_panel_rect.left) << "under the input panel's button";
+
+    testkit::press_button(GetMainWindow(), u"Review List");
+    EXPECT_GT(testkit::expect_buttons_fit(GetReviewWindow(), "review"), 0);
+    testkit::press_button(GetReviewWindow(), u"Close");
+    testkit::press_button(GetMainWindow(), u"Add Word");
+    EXPECT_GT(testkit::expect_buttons_fit(GetAddWordWindow(), "add word"), 0);
+    testkit::press_button(GetAddWordWindow(), u"Close");
+    Command(kCommandAbout);
+    EXPECT_GT(testkit::expect_buttons_fit(GetAboutWindow(), "about"), 0);
+}
+
+}
 }

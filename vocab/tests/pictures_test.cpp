@@ -224,37 +224,7 @@ TEST(WindowTexts, EveryTextFitsItsRoom)
 // No window's buttons run into each other or past the window's edge.
 TEST_F(PicturesTest, ButtonsStayApartInsideTheirWindows)
 {
-    auto check = [](HWND window, const char* name) {
-        SCOPED_TRACE(name);
-        RECT w {};
-        GetWindowRect(window, &w);
-        std::vector<RECT> rects;
-        std::vector<HWND> stack { window };
-        while (!stack.empty()) {
-            HWND h = stack.back();
-            stack.pop_back();
-            for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                WCHAR cls[64];
-                GetClassNameW(c, cls, 64);
-                if (std::u16string(cls) == u"ButtonClassWndClass") {
-                    RECT r {};
-                    GetWindowRect(c, &r);
-                    rects.push_back(r);
-                }
-                stack.push_back(c);
-            }
-        }
-        EXPECT_GE(rects.size(), 1u);
-        for (size_t i = 0; i < rects.size(); ++i) {
-            EXPECT_GE(rects[i].left, w.left);
-            EXPECT_LE(rects[i].right, w.right);
-            EXPECT_LE(rects[i].bottom, w.bottom);
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                RECT both {};
-                EXPECT_FALSE(IntersectRect(&both, &rects[i], &rects[j])) << i << " and " << j;
-            }
-        }
-    };
+    auto check = [](HWND window, const char* name) { EXPECT_GE(testkit::expect_buttons_fit(window, name), 1) << name; };
     MultipleChoiceView mc {};
     struct Exercise {
         int (*start)();
