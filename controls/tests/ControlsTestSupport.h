@@ -44,6 +44,9 @@ void send_down(HWND window, int x, int y);
 void send_move(HWND window, int x, int y);
 void send_up(HWND window, int x, int y);
 void send_key(HWND window, unsigned key);
+// A window procedure that paints all of the window black, to show what
+// another window leaves unpainted over it.
+LRESULT black_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The number of pixels of the colour in a screen rectangle.
 int count_colour(RECT area, COLORREF colour);
 
