@@ -87,13 +87,22 @@ TEST_F(TransferTest, LineEndsOfEveryKindGiveTheSameDataFile)
     EXPECT_EQ(testkit::read_host_file(desktop_file(u"\\dict\\cedict.gb.dat")).size(), 4u + 2 * 3 + 2 * 4);
 }
 
-TEST_F(TransferTest, ALineOverTheBoundIsReportedAndNoDataFileIsLeft)
+TEST_F(TransferTest, LinesOverTheBoundAreLeftOutAndTheUserIsTold)
 {
-    std::string input = "a\r\n" + std::string(500, 'x') + "\r\nb\r\n";
-    EXPECT_EQ(convert(u"\\dict\\long.gb", input), 0);
+    std::string input = "a\r\n" + std::string(500, 'x') + "\r\nb\r\n" + std::string(700, 'y') + "\r\nc\r\n";
+    EXPECT_EQ(convert(u"\\dict\\long.gb", input), 1);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_NE(messages()[0].find(u"Line 2 "), std::u16string::npos);
-    EXPECT_FALSE(fs::exists(desktop_file(u"\\dict\\long.gb.dat")));
+    EXPECT_NE(messages()[0].find(u"2 lines"), std::u16string::npos) << platform::to_host_utf8(messages()[0]);
+    EXPECT_NE(messages()[0].find(u"line 2)"), std::u16string::npos);
+    EXPECT_NE(messages()[0].find(u"499 bytes"), std::u16string::npos);
+    int code = -1;
+    EXPECT_EQ(decoded(u"\\dict\\long.gb.dat", &code), "a\nb\nc\n");
+    EXPECT_EQ(code, 0);
+
+    messages().clear();
+    EXPECT_EQ(convert(u"\\dict\\one.gb", "a\r\n" + std::string(500, 'x')), 1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind(u"Line 2 ", 0), 0u) << platform::to_host_utf8(messages()[0]);
 }
 
 TEST_F(TransferTest, AMissingInputIsReported)

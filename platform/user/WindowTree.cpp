@@ -18,8 +18,9 @@ RECT screen_rect()
     return { 0, 0, s.width(), s.height() };
 }
 
-// The desktop's colour where no window covers the screen.
-constexpr std::uint32_t kDesktopColour = 0x00FFFFFF;
+// The desktop's colour where no window covers the screen: the screen's own
+// from its start, so a part uncovered again looks as it did before.
+constexpr std::uint32_t kDesktopColour = 0x00000000;
 
 }
 
