@@ -3,23 +3,37 @@
 #include "platform/core/codepage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <vector>
+
+namespace {
+
+// The next byte c at or after from (size when none), kept in *cached: each
+// is looked for once per line that reaches it, so the scans stay linear.
+size_t next_of(std::string_view input, size_t from, char c, size_t& cached)
+{
+    if (cached < from || cached == std::string_view::npos) {
+        const void* found = std::memchr(input.data() + from, c, input.size() - from);
+        cached = found ? static_cast<size_t>(static_cast<const char*>(found) - input.data()) : input.size();
+    }
+    return cached;
+}
+
+}
 
 DictionaryLineReader::Result DictionaryLineReader::next(std::string_view& line)
 {
     const size_t size = m_input.size();
     if (m_position >= size)
         return Result::End;
-    const char* data = m_input.data();
-    size_t end = m_position;
-    while (end < size && data[end] != '\r' && data[end] != '\n')
-        ++end;
+    const size_t end = std::min(next_of(m_input, m_position, '\r', m_nextCr), next_of(m_input, m_position, '\n', m_nextLf));
     const size_t length = end - m_position;
     size_t next = end;
     if (end < size) {
         ++next;
-        if (data[end] == '\r' && next < size && data[next] == '\n')
+        if (m_input[end] == '\r' && next < size && m_input[next] == '\n')
             ++next;
     }
     ++m_line;
@@ -79,6 +93,17 @@ inline char* put_unit(char* p, WCHAR u)
 
 inline char* put_line_end(char* p) { return put_unit(put_unit(p, 0x000D), 0x000A); }
 
+inline char* put_units(char* p, const WCHAR* units, size_t n)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, units, 2 * n);
+        return p + 2 * n;
+    }
+    for (size_t i = 0; i < n; ++i)
+        p = put_unit(p, units[i]);
+    return p;
+}
+
 // One line by itself, as a line is converted alone (a line of n bytes never
 // gives more than n units).
 char* put_line(char* p, std::string_view line, UINT code_page)
@@ -87,8 +112,7 @@ char* put_line(char* p, std::string_view line, UINT code_page)
     int n = line.empty() ? 0
                          : MultiByteToWideChar(code_page, 0, line.data(), static_cast<int>(line.size()), units,
                                static_cast<int>(kMaxLineBytes + 1));
-    for (int i = 0; i < n; ++i)
-        p = put_unit(p, units[i]);
+    p = put_units(p, units, static_cast<size_t>(n > 0 ? n : 0));
     return put_line_end(p);
 }
 
@@ -121,8 +145,7 @@ public:
             const WCHAR* text = u;
             while (u < end && *u != 0x000D && *u != 0x000A)
                 ++u;
-            for (const WCHAR* t = text; t < u; ++t)
-                p = put_unit(p, *t);
+            p = put_units(p, text, static_cast<size_t>(u - text));
             p = put_line_end(p);
             ++found;
             if (u < end) {

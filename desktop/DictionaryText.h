@@ -36,6 +36,9 @@ private:
     std::string_view m_input;
     size_t m_position { 0 };
     size_t m_line { 0 };
+    // Where the next CR and LF lie, once looked for.
+    size_t m_nextCr { std::string_view::npos };
+    size_t m_nextLf { std::string_view::npos };
 };
 
 enum class ConversionResult { Done, TooManyLines, WriteFailed };

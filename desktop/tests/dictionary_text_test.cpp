@@ -65,6 +65,40 @@ TEST(DictionaryText, LineEndsOfEveryKindEndALine)
     }
 }
 
+// Any mix of line ends and lengths splits as a plain walk over the bytes does.
+TEST(DictionaryText, TheReaderSplitsAsAWalkOverTheBytes)
+{
+    std::uint32_t seed = 3;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 2000; ++i) {
+        std::string input;
+        const size_t size = next() % 1200;
+        while (input.size() < size) {
+            const unsigned k = next() % 10;
+            input += k == 0 ? '\r' : k == 1 ? '\n' : k == 2 ? std::string("\r\n")[next() % 2] : 'x';
+            if (next() % 300 == 0)
+                input += std::string(400 + next() % 200, 'y');
+        }
+        std::vector<std::pair<std::string, bool>> expected;
+        for (size_t at = 0; at < input.size();) {
+            size_t end = at;
+            while (end < input.size() && input[end] != '\r' && input[end] != '\n')
+                ++end;
+            expected.emplace_back(input.substr(at, end - at), end - at > kMaxLineBytes);
+            at = end + (end < input.size() ? 1 : 0);
+            if (end < input.size() && input[end] == '\r' && at < input.size() && input[at] == '\n')
+                ++at;
+        }
+        DictionaryLineReader reader(input);
+        std::vector<std::pair<std::string, bool>> got;
+        std::string_view line;
+        for (auto r = reader.next(line); r != DictionaryLineReader::Result::End; r = reader.next(line))
+            got.emplace_back(std::string(line), r == DictionaryLineReader::Result::TooLong);
+        ASSERT_EQ(got, expected) << "text " << i;
+        EXPECT_EQ(reader.line_number(), expected.size());
+    }
+}
+
 TEST(DictionaryText, LinesLongerThanTheBoundAreLeftOutAndCounted)
 {
     std::string longest(kMaxLineBytes, 'x');

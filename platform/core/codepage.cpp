@@ -4,6 +4,8 @@
 #include "platform/core/wtext.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,9 @@ public:
         }
         ::iconv_close(cd);
         m_usable = ok;
+        m_asciiAsItself = true;
+        for (int b = 0; b < 0x80; ++b)
+            m_asciiAsItself = m_asciiAsItself && m_isSingle[b] && m_single[b] == b;
     }
 
     bool usable() const { return m_usable; }
@@ -108,6 +113,21 @@ public:
         const size_t n = input.size();
         WCHAR* p = out;
         for (size_t i = 0; i < n;) {
+            // Runs of plain ASCII (most of a dictionary) eight bytes at a time.
+            if (m_asciiAsItself) {
+                while (i + 8 <= n) {
+                    std::uint64_t word;
+                    std::memcpy(&word, in + i, 8);
+                    if (word & 0x8080808080808080ull)
+                        break;
+                    for (int k = 0; k < 8; ++k)
+                        p[k] = in[i + k];
+                    p += 8;
+                    i += 8;
+                }
+                if (i >= n)
+                    break;
+            }
             const unsigned b = in[i];
             if (m_isSingle[b]) {
                 *p++ = m_single[b];
@@ -157,6 +177,7 @@ private:
     }
 
     bool m_usable { false };
+    bool m_asciiAsItself { false };
     bool m_isSingle[256] {};
     WCHAR m_single[256] {};
     std::vector<WCHAR> m_pairs;
@@ -164,8 +185,12 @@ private:
 
 const DoubleByteTable& table_of(UINT cp)
 {
-    static const DoubleByteTable gb(936), big5(950);
-    return cp == 936 ? gb : big5;
+    if (cp == 936) {
+        static const DoubleByteTable gb(936);
+        return gb;
+    }
+    static const DoubleByteTable big5(950);
+    return big5;
 }
 
 // Simplified (GBK) and traditional (Big5) Chinese through the host's iconv. A
