@@ -3,10 +3,12 @@
 
   Program Files/QorbaInstaller/dlls/ag.dll   the control library's pictures
   Program Files/QorbaInstaller/graphic.bmp   the installer's banner, drawn here
+  res/<n>.wav                                the control library's interface sounds, which
+                                             the desktop build plays from the current folder
   Program Files/SetupLauncher/install.ini    the suite's device programs
   My Documents/cedict.gb, cedict.b5          the sample dictionaries
 
-  make_desktop_folder.py --ag AG_DLL --cedict DIR --program NAME... OUT
+  make_desktop_folder.py --ag AG_DLL --sounds DIR --cedict DIR --program NAME... OUT
 """
 import argparse
 import math
@@ -44,6 +46,7 @@ def banner(width=340, height=102):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--ag", required=True)
+    p.add_argument("--sounds", required=True)
     p.add_argument("--cedict", required=True)
     p.add_argument("--program", action="append", default=[])
     p.add_argument("out")
@@ -53,6 +56,10 @@ def main():
     shutil.copyfile(a.ag, os.path.join(installer, "dlls", "ag.dll"))
     with open(os.path.join(installer, "graphic.bmp"), "wb") as f:
         f.write(banner())
+    sounds = os.path.join(a.out, "res")
+    os.makedirs(sounds, exist_ok=True)
+    for name in os.listdir(a.sounds):
+        shutil.copyfile(os.path.join(a.sounds, name), os.path.join(sounds, name))
     launcher = os.path.join(a.out, "Program Files", "SetupLauncher")
     os.makedirs(launcher, exist_ok=True)
     with open(os.path.join(launcher, "install.ini"), "w", encoding="utf-8") as f:
