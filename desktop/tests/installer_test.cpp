@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 namespace {
 
@@ -226,27 +225,13 @@ TEST_F(InstallerTest, TheCaptionDragsTheWindowByTheDragAndKeepsItOnTheScreen)
     EXPECT_EQ(r.right - r.left, 440);
 }
 
-// What to do inside the message box's loop, posted so that it runs while the box waits.
-std::function<void()> g_inside;
-LRESULT InsideProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_USER + 1 && g_inside) {
-        auto act = std::move(g_inside);
-        g_inside = nullptr;
-        act();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
 TEST_F(InstallerTest, TheMessageBoxMovesByItsCaptionAndStaysOnTheScreen)
 {
     SetMessageSeam(nullptr);
-    RegisterControlClass(GetAppInstance(), u"InsideTheBox", InsideProc);
-    HWND helper = CreateWindowExW(0, u"InsideTheBox", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetAppInstance(), nullptr);
     RECT start {}, moved {}, far {};
     bool ran = false;
-    g_inside = [&] {
+    // Inside the box's loop, while it waits for its answer.
+    testkit::post_action([&] {
         ran = true;
         HWND box = MyMessageBoxWindow();
         ASSERT_NE(box, nullptr);
@@ -262,8 +247,7 @@ TEST_F(InstallerTest, TheMessageBoxMovesByItsCaptionAndStaysOnTheScreen)
         ASSERT_NE(ok, nullptr);
         SendMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         SendMessageW(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    };
-    PostMessageW(helper, WM_USER + 1, 0, 0);
+    });
     EXPECT_EQ(ShowInstallerMessage(InstallerWindow(), kDoneText), 2);
     EXPECT_TRUE(ran);
     EXPECT_EQ(moved.left, start.left + 1);
@@ -271,7 +255,6 @@ TEST_F(InstallerTest, TheMessageBoxMovesByItsCaptionAndStaysOnTheScreen)
     EXPECT_EQ(far.right, 1024);
     EXPECT_EQ(far.top, 0);
     EXPECT_EQ(far.right - far.left, start.right - start.left);
-    DestroyWindow(helper);
 }
 
 class HoverTest : public InstallerTest {
