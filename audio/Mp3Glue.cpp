@@ -3,6 +3,8 @@
 #include <mad.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <new>
 
@@ -30,35 +32,78 @@ void finish(Mp3DecoderState* state)
     mad_stream_finish(&state->stream);
 }
 
-// Quantises one channel to `bits`, carrying each sample's rounding error into the
+// One sample's value stored little-endian, whatever the machine.
+template<int Bits>
+void store(std::uint8_t* p, std::uint32_t value)
+{
+    if constexpr (Bits == 8) {
+        p[0] = static_cast<std::uint8_t>(value + 128);
+    } else if constexpr (Bits == 16 && std::endian::native == std::endian::little) {
+        const auto sample = static_cast<std::uint16_t>(value);
+        std::memcpy(p, &sample, 2);
+    } else if constexpr (Bits == 16) {
+        p[0] = static_cast<std::uint8_t>(value);
+        p[1] = static_cast<std::uint8_t>(value >> 8);
+    } else if constexpr (Bits == 24) {
+        p[0] = static_cast<std::uint8_t>(value);
+        p[1] = static_cast<std::uint8_t>(value >> 8);
+        p[2] = static_cast<std::uint8_t>(value >> 16);
+    } else {
+        const std::uint32_t wide = value << 8;
+        p[0] = static_cast<std::uint8_t>(wide);
+        p[1] = static_cast<std::uint8_t>(wide >> 8);
+        p[2] = static_cast<std::uint8_t>(wide >> 16);
+        p[3] = static_cast<std::uint8_t>(wide >> 24);
+    }
+}
+
+// Quantises one channel to Bits, carrying each sample's rounding error into the
 // next. What clipping takes away is not carried: it would push the following
-// samples into clipping too. The sum is formed in 64 bits: a damaged frame can
-// synthesise samples at the very top of the fixed-point range.
+// samples into clipping too. The sum of a sample and the error cannot overflow:
+// the error is below 2^s, and a sample at the top of the range clips whatever
+// is added, so it is capped first (a damaged frame can synthesise samples at
+// the very top of the fixed-point range).
+template<int Bits>
+void convert_channel(const mad_fixed_t* in, int count, std::uint8_t* out, int stride)
+{
+    constexpr int b = std::min(Bits, 24);
+    constexpr int s = 29 - b;
+    constexpr mad_fixed_t low_bits = (static_cast<mad_fixed_t>(1) << s) - 1;
+    std::uint32_t outside = 0;
+    for (int i = 0; i < count; ++i)
+        outside |= static_cast<std::uint32_t>(in[i]) + static_cast<std::uint32_t>(MAD_F_ONE)
+            >= static_cast<std::uint32_t>(2 * MAD_F_ONE - low_bits);
+    if (outside) {
+        mad_fixed_t error = 0;
+        for (int i = 0; i < count; ++i) {
+            const mad_fixed_t v = std::clamp(std::min(in[i], MAD_F_ONE - 1) + error, -MAD_F_ONE, MAD_F_ONE - 1);
+            error = v & low_bits;
+            store<Bits>(out + static_cast<size_t>(i) * stride, static_cast<std::uint32_t>(v >> s));
+        }
+        return;
+    }
+    // No sample comes near the ends of the range, so nothing clips, and the
+    // error carried into sample i is the sum of the samples before it cut to
+    // its low bits: the running sum is all that one sample passes to the next.
+    std::uint32_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const mad_fixed_t v = in[i] + static_cast<mad_fixed_t>(sum & low_bits);
+        sum += static_cast<std::uint32_t>(in[i]);
+        store<Bits>(out + static_cast<size_t>(i) * stride, static_cast<std::uint32_t>(v >> s));
+    }
+}
+
 void convert_channel(const mad_fixed_t* in, int count, int bits, std::uint8_t* out, int stride)
 {
-    const int b = std::min(bits, 24);
-    const int s = 29 - b;
-    const int bytes = bits / 8;
-    mad_fixed_t error = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::int64_t sum = std::int64_t { in[i] } + error;
-        const auto v = static_cast<mad_fixed_t>(std::clamp<std::int64_t>(sum, -MAD_F_ONE, MAD_F_ONE - 1));
-        mad_fixed_t q = v & ~((static_cast<mad_fixed_t>(1) << s) - 1);
-        error = v - q;
-        std::int32_t value = q >> s;
-        std::uint8_t* p = out + static_cast<size_t>(i) * stride;
-        switch (bits) {
-        case 8:
-            p[0] = static_cast<std::uint8_t>(value + 128);
-            break;
-        case 32:
-            value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 8);
-            [[fallthrough]];
-        default:
-            for (int k = 0; k < bytes; ++k)
-                p[k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * k));
-            break;
-        }
+    switch (bits) {
+    case 8:
+        return convert_channel<8>(in, count, out, stride);
+    case 16:
+        return convert_channel<16>(in, count, out, stride);
+    case 24:
+        return convert_channel<24>(in, count, out, stride);
+    default:
+        return convert_channel<32>(in, count, out, stride);
     }
 }
 

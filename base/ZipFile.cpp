@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 namespace liba {
 
 namespace {
 constexpr std::uint32_t k_local_header = 0x04034B50;
+constexpr int k_fixed_fields = 30;
+// Read with the fixed fields, so that most names need no read of their own.
+constexpr int k_head_bytes = 256;
 }
 
 ZipFile::ZipFile(const std::u16string& archive_path)
@@ -34,51 +36,135 @@ std::uint16_t ZipFile::read_u16()
     return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
 }
 
+// The fields are taken from one read as if each were read on its own from the
+// file: a field that the file's end cuts short reads as 0 and leaves the place
+// at the end; skipping may go past the end, and reading there gives nothing.
+bool ZipFile::read_header(long long offset, long long archive_size, Entry& entry, long long& end)
+{
+    if (!m_archive.seek(static_cast<int>(offset)))
+        return false;
+    unsigned char head[k_head_bytes];
+    const long long got = std::max(0, m_archive.read(head, k_head_bytes));
+    long long place = 0;
+    auto field = [&](int bytes) -> std::uint32_t {
+        if (place + bytes > got) {
+            place = std::max(place, got);
+            return 0;
+        }
+        std::uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | head[place + i];
+        place += bytes;
+        return value;
+    };
+    if (field(4) != k_local_header)
+        return false;
+    // Version, flags, method, time, date and CRC are passed over.
+    if (offset + place + 14 > INT_MAX)
+        return false;
+    place += 14;
+    std::uint32_t compressed = field(4);
+    std::uint32_t size = field(4);
+    int name_length = static_cast<int>(field(2));
+    int extra_length = static_cast<int>(field(2));
+    std::string raw;
+    if (name_length > 0) {
+        if (place + name_length <= got) {
+            raw.assign(reinterpret_cast<const char*>(head + place), static_cast<size_t>(name_length));
+        } else {
+            raw.resize(static_cast<size_t>(name_length));
+            if (!m_archive.seek(static_cast<int>(offset + place)) || m_archive.read(raw.data(), name_length) != name_length)
+                return false;
+        }
+        place += name_length;
+    }
+    if (!os::ansi_to_wide(raw.data(), name_length, entry.name))
+        return false;
+    if (extra_length > 0) {
+        if (offset + place + extra_length > INT_MAX)
+            return false;
+        place += extra_length;
+    }
+    // Only stored entries count; a compressed one ends the walk where it stands.
+    if (compressed != size)
+        return false;
+    long long data = offset + place;
+    end = data + size;
+    // The scan must move forward and the entry must lie inside the archive.
+    if (size > static_cast<std::uint32_t>(INT_MAX) || end > archive_size || end <= offset)
+        return false;
+    entry.data_offset = static_cast<int>(data);
+    entry.size = static_cast<int>(size);
+    return true;
+}
+
+void ZipFile::list()
+{
+    m_listed = true;
+    const long long archive_size = m_archive.size();
+    long long offset = 0;
+    for (Entry entry; read_header(offset, archive_size, entry, offset);)
+        m_entries.push_back(std::move(entry));
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const std::u16string& name = m_entries[i].name;
+        if (!name.empty() && name[0] == u'%')
+            m_macro_names.push_back(i);
+        else if (!name.empty())
+            m_by_name.try_emplace(os::normalize_path(name), i);
+    }
+}
+
+void ZipFile::make_current(std::size_t index)
+{
+    m_data_offset = m_entries[index].data_offset;
+    m_size = m_entries[index].size;
+    m_position = 0;
+    m_next = index + 1;
+}
+
 std::u16string ZipFile::next_entry()
 {
     // Whatever happens below, the archive file leaves the current entry's place.
     m_in_place = false;
-    if (!m_archive.seek(m_scan_offset))
+    if (!m_listed)
+        list();
+    if (m_next >= m_entries.size())
         return {};
-    if (read_u32() != k_local_header)
-        return {};
-    if (m_archive.skip(14) != 14)
-        return {};
-    std::uint32_t compressed = read_u32();
-    std::uint32_t size = read_u32();
-    int name_length = read_u16();
-    int extra_length = read_u16();
-    std::vector<char> raw(static_cast<size_t>(name_length));
-    if (name_length > 0 && m_archive.read(raw.data(), name_length) != name_length)
-        return {};
-    std::u16string name;
-    if (!os::ansi_to_wide(raw.data(), name_length, name))
-        return {};
-    if (extra_length > 0 && m_archive.skip(extra_length) != extra_length)
-        return {};
-    // Only stored entries count; a compressed one ends the walk where it stands.
-    if (compressed != size)
-        return {};
-    long long data = m_archive.tell();
-    long long end = data + size;
-    // The scan must move forward and the entry must lie inside the archive.
-    if (size > static_cast<std::uint32_t>(INT_MAX) || end > m_archive.size() || end <= m_scan_offset)
-        return {};
-    m_data_offset = static_cast<int>(data);
-    m_scan_offset = static_cast<int>(end);
-    m_size = static_cast<int>(size);
-    m_position = 0;
-    m_in_place = true;
-    return name;
+    make_current(m_next);
+    return m_entries[m_next - 1].name;
 }
 
 bool ZipFile::find(const std::u16string& name)
 {
-    m_scan_offset = 0;
-    for (std::u16string entry = next_entry(); !entry.empty(); entry = next_entry()) {
-        if (os::same_path(entry, name))
-            return true;
+    m_in_place = false;
+    if (!m_listed)
+        list();
+    // A walk from the start stops at an entry without a name, as at the end.
+    std::size_t stop = 0;
+    while (stop < m_entries.size() && !m_entries[stop].name.empty())
+        ++stop;
+    std::size_t found = stop;
+    if (auto it = m_by_name.find(os::normalize_path(name)); it != m_by_name.end())
+        found = std::min(found, it->second);
+    for (std::size_t i : m_macro_names) {
+        if (i >= found)
+            break;
+        if (os::same_path(m_entries[i].name, name)) {
+            found = i;
+            break;
+        }
     }
+    if (found < stop) {
+        make_current(found);
+        return true;
+    }
+    // The walk went through to its end: the last entry it took stays current.
+    if (stop < m_entries.size())
+        make_current(stop);
+    else if (!m_entries.empty())
+        make_current(m_entries.size() - 1);
+    else
+        m_next = 0;
     return false;
 }
 

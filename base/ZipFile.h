@@ -4,6 +4,10 @@
 // the walk. Sizes of 2 GiB or more and entries that run past the end of the
 // archive end it too, so a crafted archive can neither loop nor be read
 // outside the entry.
+//
+// The walk reads the headers once, on first use, and keeps what it found:
+// later walks and finds (a skin's pictures look for several names each) go
+// through that list instead of the file.
 #pragma once
 
 #include "base/File.h"
@@ -11,6 +15,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace liba {
 
@@ -41,11 +47,30 @@ public:
     std::uint16_t read_u16();
 
 private:
+    struct Entry {
+        std::u16string name;
+        int data_offset;
+        int size;
+    };
+
+    // Walks every header once: the entries the walk accepts, in order.
+    void list();
+    // The walk's step at one header: false where the walk ends.
+    bool read_header(long long offset, long long archive_size, Entry& entry, long long& end);
+    void make_current(std::size_t index);
     // Puts the archive file at the read position when a walk has moved it.
     bool reposition();
 
     os::File m_archive;
-    int m_scan_offset { 0 };
+    bool m_listed { false };
+    std::vector<Entry> m_entries;
+    // The first entry of each name as os::same_path compares it; names that
+    // begin with a path macro are compared at each find instead, as what the
+    // macro stands for may change.
+    std::unordered_map<std::u16string, std::size_t> m_by_name;
+    std::vector<std::size_t> m_macro_names;
+    // The entry the next walk step gives (m_entries.size(): the walk's end).
+    std::size_t m_next { 0 };
     int m_data_offset { 0 };
     int m_size { 0 };
     int m_position { 0 };

@@ -2,23 +2,28 @@
 """Decode throughput and peak memory of the play chains, through tools/audio-decode.
 
 For each format, a file of ten minutes is decoded by audio-decode and by ffmpeg
-(`-f s16le`, one thread) in the same run; the best of a few runs of each gives
-the ratio (our time / ffmpeg's time; below 1 is faster than ffmpeg). Then the
+(`-f s16le`, one thread) in the same run; the best CPU time (user and system)
+of a few runs of each gives the ratio (our time / ffmpeg's time; below 1 is faster than ffmpeg). Then the
 peak resident memory of audio-decode (GNU time's %M) on a one-minute and on a
 long file (60 minutes by default) of the same format shows whether memory stays
 flat with the length of the file.
 
   bench/audio_decode.py [--minutes N] [--long-minutes N] [--runs N] [--tool PATH]
+                        [--formats WORD,...] [--no-memory]
 
-Without --tool, a release build of audio-decode is made in build/release.
+--formats keeps the formats whose names hold one of the words (case ignored),
+--no-memory leaves out the memory figures. MP3 and GSM on 30-minute files:
+  bench/audio_decode.py --minutes 30 --formats "layer III,GSM" --no-memory
+
+Without --tool, a release build of audio-decode (and of mp3-encode) is made in build/release.
 """
 import argparse
 import os
+import resource
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FRAMES = os.path.join(ROOT, "audio", "tests", "fixtures", "mpeg_frames.py")
@@ -30,9 +35,25 @@ def sh(args, **kw):
 
 def build_tool():
     build = os.path.join(ROOT, "build", "release")
-    sh(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DSV_TESTS=OFF"])
-    sh(["cmake", "--build", build, "--target", "audio-decode"])
+    sh(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"])
+    sh(["cmake", "--build", build, "--parallel", "6", "--target", "audio-decode", "mp3-encode"])
     return os.path.join(build, "tools", "audio-decode")
+
+
+def encoded_by_us(tool):
+    """Stereo MP3 at 128 kbit/s by the project's encoder: one minute of it, repeated (frame after frame
+    a valid stream; the encoder's own speed is not what is measured here)."""
+    encoder = os.path.join(os.path.dirname(tool), "mp3-encode")
+
+    def make(s, t, m):
+        one = os.path.join(os.path.dirname(t), "encoded-1.mp3")
+        if not os.path.exists(one):
+            sh([encoder, source(os.path.dirname(t), 1), one, "128"])
+        with open(t, "wb") as out, open(one, "rb") as minute:
+            data = minute.read()
+            for _ in range(m):
+                out.write(data)
+    return make
 
 
 def source(dir, minutes):
@@ -66,9 +87,11 @@ FORMATS = [
 
 
 def timed(args):
-    start = time.perf_counter()
+    """CPU seconds (user and system, every thread) of the command: steadier than wall time on a busy machine."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     sh(args)
-    return time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def peak_kib(args):
@@ -83,13 +106,20 @@ def main():
     parser.add_argument("--long-minutes", type=int, default=60)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--tool")
+    parser.add_argument("--formats")
+    parser.add_argument("--no-memory", action="store_true")
     options = parser.parse_args()
     tool = options.tool or build_tool()
+    formats = FORMATS + [("MPEG layer III (the project's encoder, stereo)", "mp3", encoded_by_us(tool))]
+    if options.formats:
+        words = [w.strip().lower() for w in options.formats.split(",") if w.strip()]
+        formats = [f for f in formats if any(w in f[0].lower() for w in words)]
     with tempfile.TemporaryDirectory(prefix="sv-audio-bench-") as dir:
         rows = []
-        for name, extension, make in FORMATS:
+        for name, extension, make in formats:
             files = {}
-            for minutes in sorted({1, options.minutes, options.long_minutes}):
+            lengths = {options.minutes} if options.no_memory else {1, options.minutes, options.long_minutes}
+            for minutes in sorted(lengths):
                 path = os.path.join(dir, "%s-%d.%s" % (name.split()[0], minutes, extension))
                 make(source(dir, minutes), path, minutes)
                 files[minutes] = path
@@ -98,18 +128,20 @@ def main():
             timed_file = files[options.minutes]
             ours = min(timed([tool, timed_file, out_wav]) for _ in range(options.runs))
             theirs = min(timed(ffmpeg("-threads", "1", "-i", timed_file, "-f", "s16le", out_raw)) for _ in range(options.runs))
-            short_kib = peak_kib([tool, files[1], out_wav])
-            long_kib = peak_kib([tool, files[options.long_minutes], out_wav])
+            short_kib = 0 if options.no_memory else peak_kib([tool, files[1], out_wav])
+            long_kib = 0 if options.no_memory else peak_kib([tool, files[options.long_minutes], out_wav])
             rows.append((name, ours, theirs, short_kib, long_kib))
             for path in files.values():
                 os.remove(path)
             for path in (out_wav, out_raw):
                 if os.path.exists(path):
                     os.remove(path)
-        print("%-36s %9s %9s %7s %11s %11s" % ("format (%d minutes decoded)" % options.minutes, "ours s", "ffmpeg s", "ratio",
-                                            "peak 1 min", "peak %d min" % options.long_minutes))
+        memory_heads = "" if options.no_memory else "%11s %11s" % ("peak 1 min", "peak %d min" % options.long_minutes)
+        print("%-48s %9s %9s %7s %s" % ("format (%d minutes decoded)" % options.minutes, "ours s", "ffmpeg s", "ratio",
+                                       memory_heads))
         for name, ours, theirs, short_kib, long_kib in rows:
-            print("%-36s %9.3f %9.3f %7.2f %7d KiB %7d KiB" % (name, ours, theirs, ours / theirs, short_kib, long_kib))
+            memory = "%7d KiB %7d KiB" % (short_kib, long_kib) if not options.no_memory else ""
+            print("%-48s %9.3f %9.3f %7.2f %s" % (name, ours, theirs, ours / theirs, memory))
 
 
 if __name__ == "__main__":

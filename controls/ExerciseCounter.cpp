@@ -77,8 +77,10 @@ ExerciseCounter* ExerciseCounterCreate(ExerciseCounter* c, HWND parent, int x, i
     c->total = total;
     c->current = 1;
     c->wording = wording;
+    // The inside of the frame whole, down to its bottom edge (6 pixels), so that
+    // no strip under the last row is left unpainted.
     c->innerWidth = width - 12;
-    c->innerHeight = height - 16;
+    c->innerHeight = height - 14;
     HDC screen = GetDC(parent);
     c->memoryDC = CreateCompatibleDC(screen);
     c->bitmap = CreateCompatibleBitmap(screen, c->innerWidth, c->innerHeight);

@@ -37,11 +37,12 @@ void Line(HDC dc, int x0, int y0, int x1, int y1)
 
 }
 
-HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset)
+HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset, int underline)
 {
     LOGFONTW f {};
     f.lfHeight = -px;
     f.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    f.lfUnderline = static_cast<BYTE>(underline);
     f.lfCharSet = charset;
     f.lfQuality = ANTIALIASED_QUALITY;
     if (face)
@@ -217,10 +218,20 @@ void PumpMessages()
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     Sleep(0);
+}
+
+bool QuitRequested()
+{
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
 #if !CONTROLS_DESKTOP

@@ -10,17 +10,28 @@
 #include "platform/gdi/text.h"
 #include "platform/user/user.h"
 
-// Colours (COLORREF).
-inline constexpr COLORREF kNavy = 0x800000;
-inline constexpr COLORREF kBlue = 0xc00000;
-inline constexpr COLORREF kBrightBlue = 0xff0000;
-inline constexpr COLORREF kGrey = 0xc0c0c0;
-inline constexpr COLORREF kLightGrey = 0xdcdcdc;
+// Colours (COLORREF, 0x00BBGGRR).
+inline constexpr COLORREF kNavy = 0x800000; // captions and labels, frame titles
+inline constexpr COLORREF kBlue = 0xc00000; // pressed or highlighted text, active borders
+inline constexpr COLORREF kBrightBlue = 0xff0000; // blinking caption, edit text
+inline constexpr COLORREF kGrey = 0xc0c0c0; // disabled text, shadows, active list borders
+inline constexpr COLORREF kLightGrey = 0xdcdcdc; // rules of an active background, disabled labels, inactive borders
+inline constexpr COLORREF kDisabledCaption = 0xe1e1e1;
+inline constexpr COLORREF kInactiveCaption = 0xebebeb; // also an inactive check box
+inline constexpr COLORREF kInactiveRule = 0xf0f0f0; // rules of an inactive background
+inline constexpr COLORREF kInactiveFrame = 0xe4e4e4;
+inline constexpr COLORREF kDarkGrey = 0x808080; // the character trainer's frames, grey texts of both trainers
+inline constexpr COLORREF kDarkRed = 0x0000c0; // a wrong answer
+inline constexpr COLORREF kWhite = 0xffffff;
 
 // Library sound numbers.
 inline constexpr int kSoundMessageBox = 0;
 inline constexpr int kSoundPressed = 2;
 inline constexpr int kSoundReleased = 6;
+
+// Every control family of this build registered, once at start after the
+// bitmap library is loaded; the window only lends a device context.
+void RegisterLibraryControls(HWND host, HMODULE library);
 
 void InitProgramFolder();
 const WCHAR* GetProgramFolder();
@@ -30,7 +41,11 @@ void PlayUiSound(int n);
 void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active, int phase = 0);
 void DrawWindowFrame3D(HWND window, HDC dc, int inactive);
 void DrawLabel(HDC dc, int x, int y, const WCHAR* text, int px, int font_class, int enabled);
+// Runs what is queued. The program's quit request is left for the loop that
+// ends the program (a nested pump that took it would keep the program alive
+// with no window); QuitRequested tells a waiting loop to give up.
 void PumpMessages();
+bool QuitRequested();
 
 #if !CONTROLS_DESKTOP
 void LoadBevelCornerBitmaps(HWND window, HMODULE library);
@@ -43,7 +58,7 @@ int FitTextToWidth(HDC dc, int width, WCHAR* text);
 #endif
 
 // A font of a negative pixel height (character height), anti-aliased.
-HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset = 0);
+HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset = 0, int underline = 0);
 // A bitmap of the library module; null when the module or the bitmap is missing.
 HBITMAP LoadLibraryBitmap(HMODULE library, int id);
 // A memory DC compatible with the window's DC holding the bitmap; null without a bitmap.

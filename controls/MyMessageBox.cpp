@@ -12,6 +12,9 @@
 
 namespace {
 
+// The result while the box waits for its answer.
+constexpr int kWaiting = -1;
+
 struct MessageBoxState {
     bool open;
     int result;
@@ -49,7 +52,7 @@ void PaintBox(HWND window, HDC dc)
     DrawWindowFrame3D(window, dc, 0);
 #if !CONTROLS_DESKTOP
     if (HMODULE pictures = GetModuleHandleW(u"picmain.dll")) {
-        HBITMAP icon = LoadBitmapW(pictures, MAKEINTRESOURCEW(g_box.kind == 2 ? 13465 : 13466));
+        HBITMAP icon = LoadBitmapW(pictures, MAKEINTRESOURCEW(g_box.kind == kMessageBoxQuestion ? 13465 : 13466));
         if (icon) {
             HDC memory = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(memory, icon);
@@ -147,8 +150,8 @@ void Neighbours(Button* b, HWND next, HWND previous)
 
 HWND MyMessageBoxWindow() { return g_box.open ? g_box.window : nullptr; }
 
-void MyMessageBoxOnYes() { g_box.result = 2; }
-void MyMessageBoxOnNo() { g_box.result = 1; }
+void MyMessageBoxOnYes() { g_box.result = kAnswerYes; }
+void MyMessageBoxOnNo() { g_box.result = kAnswerNo; }
 
 #if !CONTROLS_DESKTOP
 void MyMessageBoxOnCheck(int, int checked) { g_box.ticked = checked; }
@@ -163,22 +166,22 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
 {
 #if CONTROLS_HANZI
     if (GetOption(option_slot) == 1)
-        return 2;
+        return kAnswerYes;
 #endif
 #endif
     // The box's state is one set of globals: a box asked for from a timer or
     // another window while one is open is refused instead of overwriting it.
     if (!owner || g_box.open)
-        return -1;
+        return kAnswerRefused;
     PlayUiSound(kSoundMessageBox);
     EnableWindow(owner, FALSE);
     g_box = MessageBoxState {};
     g_box.open = true;
-    g_box.result = -1;
+    g_box.result = kWaiting;
     g_box.owner = owner;
-    g_box.kind = type % 10;
+    g_box.kind = type % kMessageBoxWithCheck;
 #if !CONTROLS_DESKTOP
-    g_box.checkFlag = type / 10;
+    g_box.checkFlag = type / kMessageBoxWithCheck;
 #endif
     g_box.text = CopyText(text ? text : u"");
 
@@ -187,7 +190,7 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
         nullptr);
     if (!g_box.window) {
         MyMessageBoxClose();
-        return -1;
+        return kAnswerRefused;
     }
     Measure(g_box.window);
     g_box.captionBar = CaptionBarCreate(new CaptionBar, g_box.window, g_box.width, 20, kProductName, 0);
@@ -205,7 +208,7 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
     g_box.height += extra;
     int button_y = RoundUpEven(g_box.height) - 31;
 #endif
-    if (g_box.kind == 2) {
+    if (g_box.kind == kMessageBoxQuestion) {
         g_box.first = MakeButton(u" Yes ", g_box.width / 2 - 60, button_y, MyMessageBoxOnYes);
         g_box.second = MakeButton(u" No ", g_box.width / 2 + 10, button_y, MyMessageBoxOnNo);
     } else {
@@ -228,10 +231,10 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
 #if !CONTROLS_DESKTOP
     HWND yes = ButtonGetWindow(g_box.first), no = ButtonGetWindow(g_box.second);
     HWND check = g_box.checkBox ? CheckBoxGetWindow(g_box.checkBox) : nullptr;
-    if (g_box.kind == 2 && !check) {
+    if (g_box.kind == kMessageBoxQuestion && !check) {
         Neighbours(g_box.first, no, no);
         Neighbours(g_box.second, yes, yes);
-    } else if (g_box.kind == 2) {
+    } else if (g_box.kind == kMessageBoxQuestion) {
         Neighbours(g_box.first, no, check);
         Neighbours(g_box.second, check, yes);
         CheckBoxSetNeighbours(g_box.checkBox, yes, no);
@@ -243,12 +246,13 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
 
     UpdateWindow(g_box.window);
     ShowWindow(g_box.window, SW_SHOW);
-    while (g_box.result == -1) {
+    while (g_box.result == kWaiting) {
         Sleep(10);
         PumpMessages();
-        // A box whose window went away (its owner destroyed) has no answer to wait for.
-        if (!IsWindow(g_box.window) && g_box.result == -1)
-            g_box.result = 0;
+        // A box whose window went away (its owner destroyed) has no answer to
+        // wait for, nor has one of a program that is ending.
+        if (g_box.result == kWaiting && (!IsWindow(g_box.window) || QuitRequested()))
+            g_box.result = kAnswerClosed;
     }
     int result = g_box.result;
     int ticked = g_box.ticked;
@@ -257,7 +261,7 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
         // Without a slot there is nothing to remember the tick in.
         if (option_slot != -1)
             SetOption(option_slot, 1);
-        result += 10;
+        result += kAnswerTicked;
     }
     return result;
 }
@@ -313,7 +317,7 @@ LRESULT MyMessageBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     case WM_LBUTTONUP:
         if (g_box.captionBar && CaptionBarOnMouseUp(g_box.captionBar, lparam))
-            g_box.result = 0;
+            g_box.result = kAnswerClosed;
         return 0;
     case WM_KEYDOWN:
         return 0;

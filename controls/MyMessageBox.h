@@ -10,6 +10,15 @@ inline constexpr int kMessageBoxInfo = 1;
 inline constexpr int kMessageBoxQuestion = 2;
 inline constexpr int kMessageBoxWithCheck = 10;
 
+// What MyMessageBoxShow answers; kAnswerTicked is added when the box's tick
+// was set, so AnswerOf tells the button whatever the tick.
+inline constexpr int kAnswerRefused = -1; // no owner, or a box already open
+inline constexpr int kAnswerClosed = 0; // the caption bar's close button
+inline constexpr int kAnswerNo = 1;
+inline constexpr int kAnswerYes = 2; // also OK
+inline constexpr int kAnswerTicked = 10;
+inline constexpr int AnswerOf(int answer) { return answer % kAnswerTicked; }
+
 #if CONTROLS_DESKTOP
 int MyMessageBoxShow(HWND owner, const WCHAR* text, int type);
 #else

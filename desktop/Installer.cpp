@@ -8,6 +8,7 @@
 #include "controls/Bfc.h"
 #include "controls/CaptionBar.h"
 #include "controls/MyEdit.h"
+#include "controls/ProgramFiles.h"
 
 #include "platform/audio/PlaySound.h"
 #include "platform/commctrl/common.h"
@@ -43,21 +44,12 @@ const WCHAR* const kStepTexts[4] = {
     u"Install the processed dictionary file on your Pocket PC device - click the 'Install' button:",
 };
 
-// The program's own folder, where its library and banner are installed.
-std::u16string ProgramFile(const WCHAR* name)
-{
-    return std::u16string(GetProgramFolder()) + name;
-}
-
 void SetUpWindow(HWND window)
 {
     g_window = window;
     std::u16string ag = ProgramFile(u"dlls\\ag.dll");
     HMODULE library = LoadLibraryW(ag.c_str());
-    ButtonRegister(window, library);
-    BfcRegister(window, library);
-    CaptionBarInit(window, library);
-    MyEditRegister(g_instance);
+    RegisterLibraryControls(window, library);
     InitCommonControls();
     ProgressWindowRegister();
     LabelRegister();

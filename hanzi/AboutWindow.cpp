@@ -6,6 +6,7 @@
 #include "controls/Bfc.h"
 #include "controls/Button.h"
 #include "controls/MyMessageBox.h"
+#include "controls/Panes.h"
 
 #include "platform/core/wformat.h"
 #include "platform/core/wtext.h"
@@ -90,7 +91,7 @@ void OpenAboutWindow()
     if (g_about)
         return;
     EnableAboutMenu(0);
-    g_about = CreateOwnedPopup(u"About Window", AboutProc);
+    g_about = CreatePopupOverMainWindow(u"About Window", AboutProc);
     RECT client {};
     GetClientRect(g_about, &client);
     BfcCreate(&g_box, g_about, 10, 6, 220, client.bottom - 37, u"About Kalvisto Chinese");
@@ -119,7 +120,7 @@ int CheckChineseFont()
         u"The Chinese fonts required to run Kalvisto Chinese are currently not installed on this device.\n\nClick 'Yes' "
         u"to start Kalvisto Chinese anyway. Click 'No' for instructions for installing the required fonts.",
         kMessageBoxQuestion, -1);
-    if (answer % 10 == 2)
+    if (AnswerOf(answer) == kAnswerYes)
         return 0;
     OpenProgramPage(u"help/mssong_ppc.htm");
     return -1;

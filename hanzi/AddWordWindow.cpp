@@ -13,6 +13,7 @@
 #include "controls/ListView2.h"
 #include "controls/MyEdit.h"
 #include "controls/MyMessageBox.h"
+#include "controls/Panes.h"
 #include "controls/RadioButton.h"
 
 #include "platform/core/wtext.h"
@@ -163,7 +164,7 @@ void AddSelectedCharacters()
             int answer = MyMessageBoxShow(g_window,
                 u"The selected hanzi is already on the Learning List. Would you like to add a copy of the hanzi?",
                 kMessageBoxQuestion + kMessageBoxWithCheck, kOptionAskCopy);
-            if (answer % 10 == 2)
+            if (AnswerOf(answer) == kAnswerYes)
                 AddCharacter(c);
             continue;
         }
@@ -171,7 +172,7 @@ void AddSelectedCharacters()
             int answer = MyMessageBoxShow(g_window,
                 u"The selected hanzi has been successfully completed.\nWould you reset scores and add it to the Learning List?",
                 kMessageBoxQuestion + kMessageBoxWithCheck, kOptionAskCompleted);
-            if (answer % 10 == 2) {
+            if (AnswerOf(answer) == kAnswerYes) {
                 ClearScoreRecord(c);
                 AddCompleted(-1);
                 AddCharacter(c);
@@ -239,7 +240,7 @@ void OpenAddWordWindow()
     PumpMessages();
     BuildSearchIndex(g_index);
     g_selectedMode = 0;
-    g_window = CreateOwnedPopup(u"AddWord Window", AddWordProc);
+    g_window = CreatePopupOverMainWindow(u"AddWord Window", AddWordProc);
 
     ListView2Create(&g_list, g_window, 10, 94, 220, 63, OnSelect);
     for (COLORREF c : { 0xA5A5A5u, 0x800000u, 0xDC0000u })

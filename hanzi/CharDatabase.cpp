@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -18,14 +19,18 @@ constexpr const WCHAR* kRadicalsFile = u"rref.dat";
 constexpr const WCHAR* kListFile = u"clist.dat";
 // No character of the data has a block near this; a larger length is damage.
 constexpr std::int32_t kMaxStrokeBlock = 1 << 22;
+// The data is about 2 MB; a file far larger is damage, and is not read into memory.
+constexpr DWORD kMaxCharsFile = 64u << 20;
 
 CharRecord g_record;
 // The stroke buffer as read: length word, stroke count, then the strokes.
 std::vector<std::int32_t> g_strokes { 8, 0 };
 // Word index of each stroke's point count in g_strokes.
 std::vector<std::size_t> g_strokeAt;
-HANDLE g_chars = INVALID_HANDLE_VALUE;
-DWORD g_charsSize = 0;
+// chars.dat whole, read once when first needed; records and blocks are decoded from it.
+bool g_charsOpen = false;
+std::unique_ptr<char[]> g_chars;
+std::uint32_t g_charsSize = 0;
 bool g_charsReported = false;
 RadicalRecord g_radicals[kRadicalCount];
 const RadicalRecord g_noRadical {};
@@ -57,35 +62,42 @@ void RefuseChars()
 
 bool OpenChars()
 {
-    if (g_chars != INVALID_HANDLE_VALUE)
+    if (g_charsOpen)
         return true;
     std::u16string path = ProgramFile(kCharsFile);
-    g_chars = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (g_chars == INVALID_HANDLE_VALUE)
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    g_charsSize = GetFileSize(g_chars, nullptr);
+    // What cannot be read counts as beyond the end: its records are refused.
+    DWORD size = GetFileSize(file, nullptr);
+    if (size == INVALID_FILE_SIZE || size > kMaxCharsFile)
+        size = 0;
+    g_chars.reset(new char[size ? size : 1]);
+    DWORD got = 0;
+    if (!ReadFile(file, g_chars.get(), size, &got, nullptr))
+        got = 0;
+    CloseHandle(file);
+    g_charsSize = got;
+    g_charsOpen = true;
     g_charsReported = false;
     return true;
 }
 
-bool ReadAt(std::uint32_t offset, void* buffer, std::uint32_t size)
+// Whether size bytes from offset lie inside the file.
+bool InChars(std::uint32_t offset, std::uint32_t size)
 {
-    if (offset > g_charsSize || size > g_charsSize - offset)
-        return false;
-    if (SetFilePointer(g_chars, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return false;
-    DWORD got = 0;
-    return ReadFile(g_chars, buffer, size, &got, nullptr) && got == size;
+    return offset <= g_charsSize && size <= g_charsSize - offset;
 }
 
 // The record offset of character n, checked against the file.
 bool RecordOffset(int n, std::uint32_t& offset)
 {
-    unsigned char word[4];
-    if (!ReadAt(static_cast<std::uint32_t>(n) * 4, word, 4))
+    // Taken as the file's 32-bit offsets are: a number that wraps reads where it wraps to.
+    const std::uint32_t entry = static_cast<std::uint32_t>(n) * 4;
+    if (!InChars(entry, 4))
         return false;
-    std::int32_t o = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::int32_t>(word[3]) << 24;
-    if (o < 0 || static_cast<std::uint32_t>(o) > g_charsSize || g_charsSize - static_cast<std::uint32_t>(o) < kCharRecordSize)
+    std::int32_t o = GetLe32(g_chars.get() + entry);
+    if (o < 0 || !InChars(static_cast<std::uint32_t>(o), kCharRecordSize))
         return false;
     offset = static_cast<std::uint32_t>(o);
     return true;
@@ -132,29 +144,27 @@ CharRecord* ReadCharRecord(int n)
     std::memset(&g_record, 0, sizeof g_record);
     if (!OpenChars())
         return &g_record;
-    unsigned char raw[kCharRecordSize];
     std::uint32_t offset = 0;
-    if (!RecordOffset(n, offset) || !ReadAt(offset, raw, sizeof raw)) {
+    if (!RecordOffset(n, offset)) {
         RefuseChars();
         return &g_record;
     }
-    std::string bytes(reinterpret_cast<char*>(raw), sizeof raw);
-    CharRecord r {};
-    r.character = GetLe16(bytes, 0);
-    r.meaningLength = GetLe16(bytes, 2);
-    r.pinyinLength = GetLe16(bytes, 182);
-    if (r.meaningLength > kMeaningUnits || r.pinyinLength > kPinyinUnits) {
+    const char* at = g_chars.get() + offset;
+    const std::uint16_t meaningLength = GetLe16(at + 2);
+    const std::uint16_t pinyinLength = GetLe16(at + 182);
+    if (meaningLength > kMeaningUnits || pinyinLength > kPinyinUnits) {
         RefuseChars();
         return &g_record;
     }
-    for (int i = 0; i < kMeaningUnits; ++i)
-        r.meaning[i] = i < r.meaningLength ? GetLe16(bytes, 4 + 2 * i) : 0;
-    for (int i = 0; i < kPinyinUnits; ++i)
-        r.pinyin[i] = i < r.pinyinLength ? GetLe16(bytes, 184 + 2 * i) : 0;
-    r.strokeCount = GetLe32(bytes, 264);
-    r.radical = GetLe32(bytes, 268);
-    r.number = GetLe32(bytes, 272);
-    g_record = r;
+    // The record stays zero past the texts' lengths, whatever the file holds there.
+    g_record.character = GetLe16(at);
+    g_record.meaningLength = meaningLength;
+    g_record.pinyinLength = pinyinLength;
+    GetLe16Run(at + 4, g_record.meaning, meaningLength);
+    GetLe16Run(at + 184, g_record.pinyin, pinyinLength);
+    g_record.strokeCount = GetLe32(at + 264);
+    g_record.radical = GetLe32(at + 268);
+    g_record.number = GetLe32(at + 272);
     return &g_record;
 }
 
@@ -169,20 +179,18 @@ const std::int32_t* ReadStrokeBlock(int n)
     if (n < 0 || !OpenChars())
         return &g_strokes[1];
     std::uint32_t offset = 0;
-    unsigned char word[4];
-    if (!RecordOffset(n, offset) || !ReadAt(offset + kCharRecordSize, word, 4)) {
+    if (!RecordOffset(n, offset) || !InChars(offset + kCharRecordSize, 4)) {
         RefuseChars();
         return &g_strokes[1];
     }
-    std::int32_t length = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::int32_t>(word[3]) << 24;
-    std::string bytes(length >= 8 && length <= kMaxStrokeBlock && length % 4 == 0 ? length : 0, '\0');
-    if (bytes.empty() || !ReadAt(offset + kCharRecordSize, bytes.data(), static_cast<std::uint32_t>(length))) {
+    const std::uint32_t at = offset + kCharRecordSize;
+    std::int32_t length = GetLe32(g_chars.get() + at);
+    if (length < 8 || length > kMaxStrokeBlock || length % 4 != 0 || !InChars(at, static_cast<std::uint32_t>(length))) {
         RefuseChars();
         return &g_strokes[1];
     }
     g_strokes.resize(static_cast<std::size_t>(length) / 4);
-    for (std::size_t i = 0; i < g_strokes.size(); ++i)
-        g_strokes[i] = GetLe32(bytes, 4 * i);
+    GetLe32Run(g_chars.get() + at, g_strokes.data(), g_strokes.size());
     if (!IndexStrokes()) {
         EmptyStrokes();
         RefuseChars();
@@ -229,9 +237,8 @@ int GetStrokePointFlag(int s, int p)
 
 void CloseCharDatabase()
 {
-    if (g_chars != INVALID_HANDLE_VALUE)
-        CloseHandle(g_chars);
-    g_chars = INVALID_HANDLE_VALUE;
+    g_charsOpen = false;
+    g_chars.reset();
     g_charsSize = 0;
     EmptyStrokes();
 }

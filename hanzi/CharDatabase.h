@@ -1,5 +1,5 @@
-// The character data: chars.dat (records and stroke blocks, read on demand
-// through one open handle), rref.dat (the 214 radicals) and clist.dat (count,
+// The character data: chars.dat (read whole on first use; records and stroke
+// blocks are decoded from memory on demand), rref.dat (the 214 radicals) and clist.dat (count,
 // completed count and the order of new characters). Only clist.dat is written.
 #pragma once
 

@@ -8,7 +8,6 @@
 #include "hanzi/ExerciseHost.h"
 
 #include "controls/Button.h"
-#include "controls/ExerciseCounter.h"
 #include "controls/FrameWindow.h"
 #include "controls/MyMessageBox.h"
 #include "controls/UnicodeDisplay.h"
@@ -25,7 +24,6 @@ namespace {
 constexpr int kRows = 5;
 constexpr int kRowHeight = 18;
 constexpr int kPaneWidth = 208, kPaneHeight = 90;
-constexpr int kFeedbackWidth = 205, kFeedbackHeight = 14;
 constexpr int kTextUnits = 100;
 constexpr int kMaxReadings = 10;
 constexpr int kReadingUnits = 50;
@@ -33,8 +31,6 @@ constexpr int kReadingUnits = 50;
 constexpr int kDrawsPerDistractor = 1000;
 constexpr int kNoMarker = 255;
 constexpr int kPopupClosing = -255;
-
-enum { kAnswer, kNext, kClose, kButtonCount };
 
 struct Variant {
     int exercise;
@@ -53,30 +49,19 @@ const Variant kPinyin { 1, u"OnPronunMCWindow", u"ONPRNUNMC_Select", u"OnPronunM
 
 struct ChoiceState {
     const Variant* variant;
-    HWND window;
-    UnicodeDisplay display;
-    bool displayMade;
-    FrameWindow frame;
-    bool frameMade;
-    HWND pane;
-    HWND feedback;
+    Exercise run;
+    UnicodeDisplay* display;
+    FrameWindow* frame;
+    MemoryPane pane;
     HWND popup;
     int popupRow;
-    BitmapDC paneDC, feedbackDC;
-    Button buttons[kButtonCount];
-    ExerciseCounter counter;
-    bool counterMade;
     int sequence;
     int autoprogress;
-    std::vector<int> items;
-    int index;
     int target;
     std::u16string targetText;
     std::u16string distractorText[4];
     int distractors[4];
     int answerPosition;
-    int state;
-    int firstTry;
     int highlighted;
     int pressing;
     RECT markers[kRows];
@@ -85,8 +70,6 @@ struct ChoiceState {
 
 ChoiceState g {};
 
-int Count() { return static_cast<int>(g.items.size()); }
-bool ItemsLeft() { return g.index + 1 < Count(); }
 bool IsPinyin() { return g.variant == &kPinyin; }
 
 std::u16string ChoiceText(int c)
@@ -203,10 +186,10 @@ const std::u16string& RowText(int r)
 void DrawBullet(HDC dc, int x, int y, int cell)
 {
     // Cells: 0 no row highlighted, 17 another row highlighted, 34 the highlighted row, 51 answered.
-    static const COLORREF rings[] = { 0x800000, 0xc0c0c0, 0xff0000, 0xdcdcdc };
+    static const COLORREF rings[] = { kNavy, kGrey, kBrightBlue, kLightGrey };
     const COLORREF ring = rings[cell / 17];
     HPEN pen = CreatePen(PS_SOLID, 1, ring);
-    HBRUSH brush = CreateSolidBrush(cell == 34 ? ring : 0xffffff);
+    HBRUSH brush = CreateSolidBrush(cell == 34 ? ring : kWhite);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     HGDIOBJ old_brush = SelectObject(dc, brush);
     Ellipse(dc, x + 4, y + 3, x + 13, y + 12);
@@ -218,7 +201,7 @@ void DrawBullet(HDC dc, int x, int y, int cell)
 
 void DrawMarker(HDC dc, const RECT& r, bool pressed)
 {
-    HPEN pen = CreatePen(PS_SOLID, 1, pressed ? 0xff0000 : 0x800000);
+    HPEN pen = CreatePen(PS_SOLID, 1, pressed ? kBrightBlue : kNavy);
     HGDIOBJ old = SelectObject(dc, pen);
     for (int dx = 0; dx <= 4; dx += 4) {
         MoveToEx(dc, r.left + dx, r.top, nullptr);
@@ -231,7 +214,7 @@ void DrawMarker(HDC dc, const RECT& r, bool pressed)
 
 void RenderChoices()
 {
-    HDC dc = g.paneDC.dc;
+    HDC dc = g.pane.memoryDC;
     PatBlt(dc, 0, 0, kPaneWidth, kPaneHeight, WHITENESS);
     HFONT font = CreateLibraryFont(14, u"Tahoma", 0);
     HGDIOBJ old = SelectObject(dc, font);
@@ -239,10 +222,10 @@ void RenderChoices()
     for (int r = 0; r < kRows; ++r) {
         const int y = kRowHeight * r;
         COLORREF colour;
-        if (g.state >= 1)
-            colour = r == g.answerPosition ? 0xff0000 : 0xdcdcdc;
+        if (g.run.state >= 1)
+            colour = r == g.answerPosition ? kBrightBlue : kLightGrey;
         else
-            colour = r == g.highlighted ? 0xff0000 : 0x800000;
+            colour = r == g.highlighted ? kBrightBlue : kNavy;
         SetTextColor(dc, colour);
         WCHAR text[kTextUnits + 4];
         platform::wcopy(text, kTextUnits, RowText(r).c_str());
@@ -254,49 +237,46 @@ void RenderChoices()
             g.markers[r] = RECT { 192, y + 7, 200, y + 15 };
             DrawMarker(dc, g.markers[r], g.pressedMarker == r + 1);
         }
-        int cell = g.state >= 1 ? 51 : r == g.highlighted ? 34 : g.highlighted < 0 ? 0 : 17;
+        int cell = g.run.state >= 1 ? 51 : r == g.highlighted ? 34 : g.highlighted < 0 ? 0 : 17;
         DrawBullet(dc, 0, y + 2, cell);
     }
     SelectObject(dc, old);
     DeleteObject(font);
-    InvalidateRect(g.pane, nullptr, FALSE);
+    MemoryPaneInvalidate(g.pane);
 }
 
 void RenderFeedback()
 {
-    FeedbackText t[2] {};
-    switch (g.state) {
+    LinePart t[2] {};
+    switch (g.run.state) {
     case -1:
-        t[0] = FeedbackText { u"Select the matching meaning...", kGrey, 0, 0 };
+        t[0] = LinePart { u"Select the matching meaning...", kGrey, 0, 0 };
         break;
     case 0:
-        t[0] = FeedbackText { u"Incorrect... try again.", 0x0000c0, 0, 0 };
+        t[0] = LinePart { u"Incorrect... try again.", kDarkRed, 0, 0 };
         break;
     case 1:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-        t[1] = g.autoprogress ? FeedbackText { u"Autoprogressing...", 0xc00000, 58, 0 }
-                              : FeedbackText { u"Click 'Next' to proceed.", 0xc00000, 60, 0 };
+        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+        t[1] = g.autoprogress ? LinePart { u"Autoprogressing...", kBlue, 58, 0 }
+                              : LinePart { u"Click 'Next' to proceed.", kBlue, 60, 0 };
         break;
     case 2:
         // In a sequence the hint fills the line alone: after "Correct!" it would not fit.
         if (g.sequence) {
-            t[0] = FeedbackText { u"Click 'Close' to progress to next exercise.", 0xc00000, 0, 0 };
+            t[0] = LinePart { u"Click 'Close' to progress to next exercise.", kBlue, 0, 0 };
         } else {
-            t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-            t[1] = FeedbackText { u"Exercise Complete.", 0xc00000, 62, 0 };
+            t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+            t[1] = LinePart { u"Exercise Complete.", kBlue, 62, 0 };
         }
         break;
     case 3:
-        t[0] = FeedbackText { u"Click 'Close' to proceed.", 0xc00000, 0, 0 };
+        t[0] = LinePart { u"Click 'Close' to proceed.", kBlue, 0, 0 };
         break;
     case 4:
-        t[0] = FeedbackText { u"All hanzi have been completed.", 0xc00000, 0, 0 };
+        t[0] = LinePart { u"All hanzi have been completed.", kBlue, 0, 0 };
         break;
     }
-    RenderFeedbackLine(g.feedbackDC.dc, kFeedbackWidth, kFeedbackHeight, 12, t, 2);
-    InvalidateRect(g.feedback, nullptr, FALSE);
-    if (g.state == 1 && g.autoprogress)
-        SetTimer(g.feedback, kAutoprogressTimer, 1500, nullptr);
+    FeedbackLineShow(g.run.feedback, 12, t, 2, g.run.state == 1 && g.autoprogress);
 }
 
 void DestroyPopup()
@@ -310,54 +290,42 @@ void DestroyPopup()
 
 void SetUpItem()
 {
-    g.firstTry = 1;
-    ButtonEnable(&g.buttons[kNext], 1);
-    ButtonEnable(&g.buttons[kAnswer], 1);
+    g.run.firstTry = 1;
     for (auto& m : g.markers)
         m = RECT {};
     g.pressedMarker = kNoMarker;
     DestroyPopup();
-    g.target = g.items[g.index];
+    g.target = ExerciseItem(g.run);
     g.targetText = ChoiceText(g.target);
     const CharRecord* r = ReadCharRecord(g.target);
     WCHAR character[2] = { r ? r->character : WCHAR { 0 }, 0 };
-    if (g.displayMade)
-        UnicodeDisplaySetText(&g.display, character);
+    if (g.display)
+        UnicodeDisplaySetText(g.display, character);
     DrawDistractors();
     g.answerPosition = rand() % kRows;
     RenderChoices();
     RenderFeedback();
-    ExerciseCounterSetCurrent(&g.counter, g.index + 1);
-    if (g.index + 1 >= Count())
-        ButtonEnable(&g.buttons[kNext], 0);
+    ExerciseShowItem(g.run);
 }
 
 void Judge()
 {
-    if (g.state >= 1)
+    if (g.run.state >= 1)
         return;
     // A row left empty (too few texts in the data) is no answer.
     if (g.highlighted < 0 || g.highlighted >= kRows || RowText(g.highlighted).empty())
         return;
     if (g.highlighted == g.answerPosition) {
-        if (ItemsLeft()) {
-            PlayUiSound(7);
-            g.state = 1;
-        } else {
-            PlayUiSound(1);
-            g.state = 2;
-        }
+        const bool first = ExerciseRightAnswer(g.run);
+        ButtonEnable(g.run.answer, 0);
         if (g.autoprogress)
-            ButtonEnable(&g.buttons[kNext], 0);
-        if (g.firstTry)
+            ButtonEnable(g.run.next, 0);
+        if (first)
             SetScore(g.target, g.variant->exercise, 1);
-        ButtonEnable(&g.buttons[kAnswer], 0);
     } else {
-        PlayUiSound(0);
-        g.state = 0;
+        ExerciseWrongAnswer(g.run);
         ClearScoreRecord(g.target);
     }
-    g.firstTry = 0;
     RenderFeedback();
 }
 
@@ -377,40 +345,14 @@ LRESULT PopupProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         PatBlt(dc, 0, 0, 189, 90, WHITENESS);
-        HPEN pen = CreatePen(PS_SOLID, 1, 0x808080);
-        HBRUSH brush = CreateSolidBrush(0xd7ffff);
-        HGDIOBJ old_pen = SelectObject(dc, pen);
-        HGDIOBJ old_brush = SelectObject(dc, brush);
-        RoundRect(dc, 1, 1, 184, 88, 14, 14);
-        SelectObject(dc, old_brush);
-        SelectObject(dc, old_pen);
-        DeleteObject(brush);
-        DeleteObject(pen);
-        SetBkMode(dc, TRANSPARENT);
-        HFONT caption = CreateLibraryFont(10, u"Tahoma", 0);
-        HFONT text = CreateLibraryFont(12, u"Tahoma", 1);
-        HFONT hint = CreateLibraryFont(9, u"Tahoma", 0);
-        HGDIOBJ old_font = SelectObject(dc, caption);
-        SetTextColor(dc, 0xa4a4a4);
-        DrawPlainText(dc, 7, 5, u"Full meaning of selected choice:");
-        SelectObject(dc, text);
-        SetTextColor(dc, 0xff0000);
-        RECT r { 7, g.variant ? g.variant->popupTop : 18, 172, 70 };
         const std::u16string& whole = RowText(std::clamp(g.popupRow, 0, kRows - 1));
-        DrawTextW(dc, whole.c_str(), static_cast<int>(whole.size()), &r, DT_WORDBREAK);
-        SelectObject(dc, hint);
-        SetTextColor(dc, 0xc0c0c0);
-        DrawPlainText(dc, 7, 75, u"Click here to return to multichoice");
-        SelectObject(dc, old_font);
-        DeleteObject(caption);
-        DeleteObject(text);
-        DeleteObject(hint);
+        DrawFullTextNote(dc, whole.c_str(), g.variant ? g.variant->popupTop : 18);
         EndPaint(window, &ps);
         return 0;
     }
     case WM_LBUTTONDOWN:
-        if (g.frameMade)
-            FrameWindowSetActive(&g.frame, 1);
+        if (g.frame)
+            FrameWindowSetActive(g.frame, 1);
         g.pressedMarker = kPopupClosing;
         RenderChoices();
         DestroyPopup();
@@ -425,12 +367,12 @@ void OpenPopup(int row)
     DestroyPopup();
     g.pressedMarker = 0;
     g.popupRow = row;
-    g.popup = CreatePane(g.variant->popupClass, PopupProc, g.pane, 19, 1, 189, 90, IDC_HAND);
+    g.popup = CreateChildWindow(g.variant->popupClass, PopupProc, g.pane.window, 19, 1, 189, 90, IDC_HAND);
 }
 
 void OnPaneDown(int x, int y)
 {
-    if (g.state >= 1)
+    if (g.run.state >= 1)
         return;
     const int row = y / kRowHeight;
     const int marker = MarkerAt(x, y);
@@ -438,7 +380,7 @@ void OnPaneDown(int x, int y)
         g.pressedMarker = marker + 1;
         RenderChoices();
     } else if (x <= 192) {
-        SetCapture(g.pane);
+        SetCapture(g.pane.window);
         if (g.popup && g.popupRow != row)
             DestroyPopup();
         g.pressing = 1;
@@ -451,7 +393,7 @@ void OnPaneDown(int x, int y)
 
 void OnPaneMove(int x, int y)
 {
-    if (g.state >= 1 || !g.pressing)
+    if (g.run.state >= 1 || !g.pressing)
         return;
     const int row = y < 0 ? -1 : y / kRowHeight;
     const int marker = MarkerAt(x, y);
@@ -496,37 +438,28 @@ void OnPaneUp(int x, int)
 
 void OnAnswer()
 {
-    ButtonEnable(&g.buttons[kAnswer], 0);
-    g.state = ItemsLeft() ? 3 : 4;
-    g.firstTry = 0;
+    ButtonEnable(g.run.answer, 0);
+    g.run.state = ExerciseItemsLeft(g.run) ? 3 : 4;
+    g.run.firstTry = 0;
     RenderChoices();
     RenderFeedback();
 }
 
 void OnNext()
 {
-    KillTimer(g.feedback, kAutoprogressTimer);
-    if (!ItemsLeft())
+    if (!ExerciseNextItem(g.run))
         return;
-    ++g.index;
-    g.state = -1;
+    g.run.state = -1;
     SetUpItem();
 }
 
 void Free()
 {
     DestroyPopup();
-    for (auto& b : g.buttons)
-        if (b.window)
-            ButtonDestroy(&b);
-    if (g.counterMade)
-        ExerciseCounterDestroy(&g.counter);
-    if (g.frameMade)
-        FrameWindowDestroy(&g.frame);
-    if (g.displayMade)
-        UnicodeDisplayDestroy(&g.display);
-    FreeBitmapDC(g.paneDC);
-    FreeBitmapDC(g.feedbackDC);
+    MemoryPaneDestroy(g.pane);
+    ExerciseDestroy(g.run);
+    DestroyRecord(g.frame, FrameWindowDestroy);
+    DestroyRecord(g.display, UnicodeDisplayDestroy);
     g = ChoiceState {};
 }
 
@@ -534,12 +467,7 @@ void OnClose()
 {
     const Variant* variant = g.variant;
     const int sequence = g.sequence, autoprogress = g.autoprogress;
-    if (g.window) {
-        KillTimer(g.feedback, kAutoprogressTimer);
-        ShowWindow(g.window, SW_HIDE);
-        PumpMessages();
-        DestroyWindow(g.window);
-    }
+    ExerciseHide(g.run);
     Free();
     FinishExercise(sequence, kOptionAutoprogress + variant->exercise, autoprogress);
 }
@@ -547,8 +475,6 @@ void OnClose()
 LRESULT PaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_PAINT:
-        return PaintFromBitmap(window, g.paneDC.dc);
     case WM_LBUTTONDOWN:
         OnPaneDown(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return 0;
@@ -559,63 +485,49 @@ LRESULT PaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         OnPaneUp(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return 0;
     default:
-        return DefWindowProcW(window, message, wparam, lparam);
+        return PaneWndProc(window, message, wparam, lparam);
     }
-}
-
-LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    return FeedbackLineProc(window, message, wparam, lparam, g.feedbackDC.dc, OnNext, false);
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintExerciseWindow(window, g.variant ? g.variant->title : nullptr);
-    if (message == WM_DESTROY && window == g.window) {
-        Free();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return ExerciseWndProc(g.run, window, message, wparam, lparam, g.variant ? g.variant->title : nullptr, Free);
 }
 
 void Open(const Variant& variant, int sequence)
 {
-    if (IsLearningListEmpty() || g.window)
+    if (IsLearningListEmpty() || g.run.window)
         return;
     HostSetExerciseMenuState(variant.exercise);
     g.variant = &variant;
     g.sequence = sequence;
     g.autoprogress = GetOption(kOptionAutoprogress + variant.exercise);
-    g.state = -1;
+    g.run.state = -1;
     g.highlighted = -1;
     g.pressing = 0;
     g.pressedMarker = kNoMarker;
-    g.window = CreateExerciseWindow(variant.windowClass, WindowProc);
-    g.displayMade = UnicodeDisplayCreate(&g.display, g.window, 10, 22, 220, 40, u"", 0, -7, 2) != nullptr;
-    g.feedback = CreatePane(variant.feedbackClass, FeedbackProc, g.window, 13, 66, kFeedbackWidth, kFeedbackHeight, IDC_HAND);
-    g.feedbackDC = MakeBitmapDC(g.window, kFeedbackWidth, kFeedbackHeight);
-    g.frameMade = FrameWindowCreate(&g.frame, g.window, 10, 84, 220, 97, nullptr, nullptr, nullptr) != nullptr;
-    g.paneDC = MakeBitmapDC(g.window, kPaneWidth, kPaneHeight);
-    PatBlt(g.paneDC.dc, 0, 0, kPaneWidth, kPaneHeight, WHITENESS);
-    g.pane = CreatePane(variant.paneClass, PaneProc, g.frame.window, 8, 3, kPaneWidth, kPaneHeight, IDC_HAND);
+    g.run.window = CreatePopupOverMainWindow(variant.windowClass, WindowProc);
+    g.display = UnicodeDisplayCreate(new UnicodeDisplay, g.run.window, 10, 22, 220, 40, u"", 0, -7, 2);
+    FeedbackLineCreate(g.run.feedback, variant.feedbackClass, g.run.window, 13, 66, 205, 14, OnNext, IDC_HAND);
+    g.frame = FrameWindowCreate(new FrameWindow, g.run.window, 10, 84, 220, 97, nullptr, nullptr, nullptr);
+    RegisterPaneClass(variant.paneClass, PaneProc, IDC_HAND, CS_HREDRAW | CS_VREDRAW);
+    MemoryPaneCreate(g.pane, variant.paneClass, g.frame->window, 8, 3, kPaneWidth, kPaneHeight);
     RenderFeedback();
-    ButtonCreate(&g.buttons[kAnswer], g.window, 10, 239, u"Answer", 11, nullptr, OnAnswer,
-        u"Click to show meaning for this kanji", -1, 0);
-    ButtonCreate(&g.buttons[kNext], g.window, 90, 239, u"Next", 11, nullptr, OnNext, u"Click to proceed to next Kanji", -1, 0);
-    ButtonCreate(&g.buttons[kClose], g.window, 170, 239, u"Close", 11, nullptr, OnClose, u"Click to close this exercise", -1, 0);
-    g.items = CollectExerciseItems(variant.exercise, 3);
-    if (g.items.empty()) {
+    g.run.answer = MakeWindowButton(g.run.window, 10, 239, u"Answer", OnAnswer, u"Click to show meaning for this kanji");
+    g.run.next = MakeWindowButton(g.run.window, 90, 239, u"Next", OnNext, u"Click to proceed to next Kanji");
+    g.run.close = MakeWindowButton(g.run.window, 170, 239, u"Close", OnClose, u"Click to close this exercise");
+    g.run.items = CollectExerciseItems(variant.exercise, 3);
+    if (g.run.items.empty()) {
         MyMessageBoxShow(GetMainWindow(),
-            u"All Hanzi in the Learning List have been successfully answered in this multiple choice exercise.", 1, -1);
+            u"All Hanzi in the Learning List have been successfully answered in this multiple choice exercise.",
+            kMessageBoxInfo, -1);
         OnClose();
         return;
     }
-    g.counterMade = ExerciseCounterCreate(&g.counter, g.window, 10, 188, 214, 45, Count(), 1) != nullptr;
-    g.index = 0;
+    ExerciseMakeCounter(g.run, 10, 188, 214, 45, 1);
+    g.run.index = 0;
     SetUpItem();
-    UpdateWindow(g.window);
-    ShowWindow(g.window, SW_SHOW);
+    ExerciseShow(g.run);
 }
 
 }
@@ -644,12 +556,12 @@ void SetPinyinChoiceAutoprogress(int flag)
 
 HWND GetChoiceWindow()
 {
-    return g.window;
+    return g.run.window;
 }
 
 int GetChoiceTarget()
 {
-    return g.window ? g.target : 0;
+    return g.run.window ? g.target : 0;
 }
 
 int GetChoiceAnswerRow()

@@ -7,7 +7,6 @@
 #include "hanzi/OptionSlots.h"
 
 #include "controls/Button.h"
-#include "controls/ExerciseCounter.h"
 #include "controls/FrameWindow.h"
 #include "controls/MyMessageBox.h"
 
@@ -23,29 +22,17 @@ namespace {
 
 constexpr int kExercise = 4;
 constexpr int kGridWidth = 216, kGridHeight = 89;
-constexpr int kFeedbackWidth = 226, kFeedbackHeight = 16;
 constexpr int kDetailsWidth = 222, kDetailsHeight = 40;
 constexpr int kPoolSize = 1000;
 // Random draws for one cell before the pool is searched in order: the draw always ends.
 constexpr int kRandomDrawsPerCell = 20000;
 
-enum { kAnswer, kNext, kClose, kButtonCount };
-
 struct GridState {
-    HWND window;
-    FrameWindow frame;
-    bool frameMade;
-    HWND grid;
-    HWND feedback;
-    HWND details;
-    BitmapDC gridDC, feedbackDC, detailsDC;
-    Button buttons[kButtonCount];
-    ExerciseCounter counter;
-    bool counterMade;
+    Exercise run;
+    FrameWindow* frame;
+    MemoryPane grid, details;
     int sequence;
     int autoprogress;
-    std::vector<int> items;
-    int index;
     int target;
     CharRecord record;
     int clueMode;
@@ -53,14 +40,9 @@ struct GridState {
     int targetColumn, targetRow;
     int hoverColumn, hoverRow;
     int pressing;
-    int state;
-    int firstTry;
 };
 
 GridState g {};
-
-int Count() { return static_cast<int>(g.items.size()); }
-bool ItemsLeft() { return g.index + 1 < Count(); }
 
 std::u16string Clue(const CharRecord& r, int mode)
 {
@@ -118,23 +100,23 @@ void FillGrid()
 
 void RenderGrid()
 {
-    HDC dc = g.gridDC.dc;
+    HDC dc = g.grid.memoryDC;
     PatBlt(dc, 0, 0, kGridWidth, kGridHeight, WHITENESS);
     HFONT font = CreateLibraryFont(16, u"MS Song", 0, 134);
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    const bool shown = g.state >= 1;
+    const bool shown = g.run.state >= 1;
     for (int c = 0; c < kGridColumns; ++c)
         for (int r = 0; r < kGridRows; ++r) {
             const int x0 = 21 * c, y0 = 21 * r;
             const bool target = c == g.targetColumn && r == g.targetRow;
             const bool hovered = c == g.hoverColumn && r == g.hoverRow;
             int p = 0;
-            COLORREF colour = 0x800000;
+            COLORREF colour = kNavy;
             if (shown) {
-                colour = target ? 0xc00000 : 0xe6e6e6;
+                colour = target ? kBlue : 0xe6e6e6;
             } else if (hovered && g.pressing) {
-                colour = 0xff0000;
+                colour = kBrightBlue;
                 p = 1;
                 HPEN dark = CreatePen(PS_SOLID, 1, 0xa5a5a5), light = CreatePen(PS_SOLID, 1, 0xdedede);
                 HGDIOBJ old_pen = SelectObject(dc, dark);
@@ -148,7 +130,7 @@ void RenderGrid()
                 DeleteObject(dark);
                 DeleteObject(light);
             } else if (hovered) {
-                colour = 0x0000c0;
+                colour = kDarkRed;
             }
             const WCHAR ch = g.cells[4 * c + r];
             if (ch) {
@@ -158,12 +140,12 @@ void RenderGrid()
         }
     SelectObject(dc, old);
     DeleteObject(font);
-    InvalidateRect(g.grid, nullptr, FALSE);
+    MemoryPaneInvalidate(g.grid);
 }
 
 void RenderDetails()
 {
-    HDC dc = g.detailsDC.dc;
+    HDC dc = g.details.memoryDC;
     ClearAndDrawBevel(dc, kDetailsWidth, kDetailsHeight, 1);
     SetBkMode(dc, TRANSPARENT);
     std::u16string clue = Clue(g.record, g.clueMode);
@@ -184,55 +166,49 @@ void RenderDetails()
     SelectObject(dc, old);
     DeleteObject(large);
     DeleteObject(small);
-    InvalidateRect(g.details, nullptr, FALSE);
+    MemoryPaneInvalidate(g.details);
 }
 
 void RenderFeedback()
 {
-    FeedbackText t[2] {};
-    switch (g.state) {
+    LinePart t[2] {};
+    switch (g.run.state) {
     case -1:
-        t[0] = FeedbackText { u"Select the matching Hanzi...", kGrey, 0, 0 };
+        t[0] = LinePart { u"Select the matching Hanzi...", kGrey, 0, 0 };
         break;
     case 0:
-        t[0] = FeedbackText { u"Incorrect.. try again.", 0x0000c0, 0, 0 };
-        t[1] = FeedbackText { u"All scores reset.", 0xc00000, 125, 0 };
+        t[0] = LinePart { u"Incorrect.. try again.", kDarkRed, 0, 0 };
+        t[1] = LinePart { u"All scores reset.", kBlue, 125, 0 };
         break;
     case 1:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-        t[1] = FeedbackText { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", 0xc00000, 62, 0 };
+        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+        t[1] = LinePart { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 };
         break;
     case 2:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-        t[1] = FeedbackText { u"All hanzi have been completed.", 0xc00000, 62, 0 };
+        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+        t[1] = LinePart { u"All hanzi have been completed.", kBlue, 62, 0 };
         break;
     case 3:
-        t[0] = FeedbackText { u"Click 'Close' to proceed.", 0xff0000, 0, 0 };
+        t[0] = LinePart { u"Click 'Close' to proceed.", kBrightBlue, 0, 0 };
         break;
     case 4:
-        t[0] = FeedbackText { u"All hanzi have been completed.", 0xc00000, 0, 0 };
+        t[0] = LinePart { u"All hanzi have been completed.", kBlue, 0, 0 };
         break;
     }
-    RenderFeedbackLine(g.feedbackDC.dc, kFeedbackWidth, kFeedbackHeight, 11, t, 2);
-    InvalidateRect(g.feedback, nullptr, FALSE);
-    if (g.state == 1 && g.autoprogress)
-        SetTimer(g.feedback, kAutoprogressTimer, 1500, nullptr);
+    FeedbackLineShow(g.run.feedback, 11, t, 2, g.run.state == 1 && g.autoprogress);
 }
 
 void SetUpItem()
 {
     g.hoverColumn = -1;
     g.hoverRow = -1;
-    g.state = -1;
-    g.firstTry = 1;
+    g.run.state = -1;
+    g.run.firstTry = 1;
     RenderFeedback();
-    if (g.index + 1 == Count())
-        ButtonEnable(&g.buttons[kNext], 0);
-    ExerciseCounterSetCurrent(&g.counter, g.index + 1);
-    ButtonEnable(&g.buttons[kAnswer], 1);
+    ExerciseShowItem(g.run, false);
     g.targetColumn = rand() % kGridColumns;
     g.targetRow = rand() % kGridRows;
-    g.target = g.items[g.index];
+    g.target = ExerciseItem(g.run);
     const CharRecord* r = ReadCharRecord(g.target);
     std::memcpy(&g.record, r, sizeof g.record);
     std::fill(std::begin(g.cells), std::end(g.cells), WCHAR { 0 });
@@ -247,23 +223,14 @@ void Judge()
 {
     const bool right = g.hoverColumn == g.targetColumn && g.hoverRow == g.targetRow;
     if (right) {
-        if (ItemsLeft()) {
-            PlayUiSound(7);
-            g.state = 1;
-        } else {
-            PlayUiSound(1);
-            g.state = 2;
-        }
-        if (g.firstTry)
+        if (ExerciseRightAnswer(g.run))
             SetScore(g.target, kExercise, 1);
         RenderGrid();
-        ButtonEnable(&g.buttons[kAnswer], 0);
+        ButtonEnable(g.run.answer, 0);
     } else {
-        PlayUiSound(0);
-        g.state = 0;
+        ExerciseWrongAnswer(g.run);
         ClearScoreRecord(g.target);
     }
-    g.firstTry = 0;
     RenderFeedback();
 }
 
@@ -279,7 +246,7 @@ void OnPointer(UINT message, LPARAM lparam)
     int column, row;
     CellAt(lparam, column, row);
     if (message == WM_MOUSEMOVE) {
-        if (g.state == 2) {
+        if (g.run.state == 2) {
             g.hoverColumn = -1;
             g.pressing = 0;
             RenderGrid();
@@ -290,7 +257,7 @@ void OnPointer(UINT message, LPARAM lparam)
         }
         return;
     }
-    if (g.state >= 1)
+    if (g.run.state >= 1)
         return;
     bool changed = false;
     if (!g.pressing && (column != g.hoverColumn || row != g.hoverRow)) {
@@ -311,18 +278,16 @@ void OnPointer(UINT message, LPARAM lparam)
 
 void OnAnswer()
 {
-    g.state = ItemsLeft() ? 3 : 4;
+    g.run.state = ExerciseItemsLeft(g.run) ? 3 : 4;
     RenderGrid();
     RenderFeedback();
-    ButtonEnable(&g.buttons[kAnswer], 0);
+    ButtonEnable(g.run.answer, 0);
 }
 
 void OnNext()
 {
-    KillTimer(g.feedback, kAutoprogressTimer);
-    if (!ItemsLeft())
+    if (!ExerciseNextItem(g.run))
         return;
-    ++g.index;
     SetUpItem();
     RenderGrid();
     RenderDetails();
@@ -330,28 +295,17 @@ void OnNext()
 
 void Free()
 {
-    for (auto& b : g.buttons)
-        if (b.window)
-            ButtonDestroy(&b);
-    if (g.counterMade)
-        ExerciseCounterDestroy(&g.counter);
-    if (g.frameMade)
-        FrameWindowDestroy(&g.frame);
-    FreeBitmapDC(g.gridDC);
-    FreeBitmapDC(g.feedbackDC);
-    FreeBitmapDC(g.detailsDC);
+    MemoryPaneDestroy(g.grid);
+    MemoryPaneDestroy(g.details);
+    ExerciseDestroy(g.run);
+    DestroyRecord(g.frame, FrameWindowDestroy);
     g = GridState {};
 }
 
 void OnClose()
 {
     const int sequence = g.sequence, autoprogress = g.autoprogress;
-    if (g.window) {
-        KillTimer(g.feedback, kAutoprogressTimer);
-        ShowWindow(g.window, SW_HIDE);
-        PumpMessages();
-        DestroyWindow(g.window);
-    }
+    ExerciseHide(g.run);
     Free();
     if (sequence) {
         HostSetExerciseMenuState(-1);
@@ -363,39 +317,19 @@ void OnClose()
 LRESULT GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_PAINT:
-        return PaintFromBitmap(window, g.gridDC.dc);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
         OnPointer(message, lparam);
         return 0;
     default:
-        return DefWindowProcW(window, message, wparam, lparam);
+        return PaneWndProc(window, message, wparam, lparam);
     }
-}
-
-LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    return FeedbackLineProc(window, message, wparam, lparam, g.feedbackDC.dc, OnNext, false);
-}
-
-LRESULT DetailsProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_PAINT)
-        return PaintFromBitmap(window, g.detailsDC.dc);
-    return DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintExerciseWindow(window, nullptr);
-    if (message == WM_DESTROY && window == g.window) {
-        Free();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return ExerciseWndProc(g.run, window, message, wparam, lparam, nullptr, Free);
 }
 
 }
@@ -416,45 +350,38 @@ std::vector<std::u16string> SplitAtCommas(const std::u16string& text)
 
 void OpenCharacterGridSearch(int sequence)
 {
-    if (IsLearningListEmpty() || g.window)
+    if (IsLearningListEmpty() || g.run.window)
         return;
     HostSetExerciseMenuState(kExercise);
     g.sequence = sequence;
     g.pressing = 0;
     g.hoverColumn = -1;
     g.autoprogress = GetOption(kOptionAutoprogress + kExercise);
-    g.index = 0;
-    g.items = CollectExerciseItems(kExercise, 0);
-    if (g.items.empty()) {
+    g.run.index = 0;
+    g.run.items = CollectExerciseItems(kExercise, 0);
+    if (g.run.items.empty()) {
         MyMessageBoxShow(GetMainWindow(),
-            u"All Hanzi in the Learning List have been successfully answered in this Hanzi grid search exercise.", 1, -1);
+            u"All Hanzi in the Learning List have been successfully answered in this Hanzi grid search exercise.",
+            kMessageBoxInfo, -1);
         OnClose();
         return;
     }
-    const int count = Count();
-    for (int i = 0; i < 3 * count; ++i) {
-        int a = rand() % count;
-        int b = rand() % count;
-        std::swap(g.items[a], g.items[b]);
-    }
-    g.window = CreateExerciseWindow(u"KanjiGridWindow", WindowProc);
-    g.frameMade = FrameWindowCreate(&g.frame, g.window, 7, 6, 226, 99, nullptr, nullptr, nullptr) != nullptr;
-    g.gridDC = MakeBitmapDC(g.window, kGridWidth, kGridHeight);
-    g.feedbackDC = MakeBitmapDC(g.window, kFeedbackWidth, kFeedbackHeight);
-    g.detailsDC = MakeBitmapDC(g.window, kDetailsWidth, kDetailsHeight);
-    PatBlt(g.gridDC.dc, 0, 0, kGridWidth, kGridHeight, WHITENESS);
-    g.grid = CreatePane(u"KanjiGrid_GridWindow", GridProc, g.frame.window, 5, 5, kGridWidth, kGridHeight, IDC_HAND);
-    g.feedback = CreatePane(u"KanjiGrid_Feedback", FeedbackProc, g.window, 10, 108, kFeedbackWidth, kFeedbackHeight);
-    g.details = CreatePane(u"KanjiGrid_Details", DetailsProc, g.window, 10, 132, kDetailsWidth, kDetailsHeight);
-    ButtonCreate(&g.buttons[kAnswer], g.window, 10, 239, u"Answer", 11, nullptr, OnAnswer, u"Click to show the answer", -1, 0);
-    ButtonCreate(&g.buttons[kNext], g.window, 98, 239, u"Next", 11, nullptr, OnNext, u"Click to proceed to next Kanji", -1, 0);
-    ButtonCreate(&g.buttons[kClose], g.window, 172, 239, u"Close", 11, nullptr, OnClose, u"Click to close this exercise", -1, 0);
-    g.counterMade = ExerciseCounterCreate(&g.counter, g.window, 10, 184, 222, 45, count, 1) != nullptr;
+    ShuffleItems(g.run.items, 3);
+    g.run.window = CreatePopupOverMainWindow(u"KanjiGridWindow", WindowProc);
+    g.frame = FrameWindowCreate(new FrameWindow, g.run.window, 7, 6, 226, 99, nullptr, nullptr, nullptr);
+    RegisterPaneClass(u"KanjiGrid_GridWindow", GridProc, IDC_HAND, CS_HREDRAW | CS_VREDRAW);
+    MemoryPaneCreate(g.grid, u"KanjiGrid_GridWindow", g.frame->window, 5, 5, kGridWidth, kGridHeight);
+    FeedbackLineCreate(g.run.feedback, u"KanjiGrid_Feedback", g.run.window, 10, 108, 226, 16, OnNext);
+    RegisterPaneClass(u"KanjiGrid_Details", PaneWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
+    MemoryPaneCreate(g.details, u"KanjiGrid_Details", g.run.window, 10, 132, kDetailsWidth, kDetailsHeight);
+    g.run.answer = MakeWindowButton(g.run.window, 10, 239, u"Answer", OnAnswer, u"Click to show the answer");
+    g.run.next = MakeWindowButton(g.run.window, 98, 239, u"Next", OnNext, u"Click to proceed to next Kanji");
+    g.run.close = MakeWindowButton(g.run.window, 172, 239, u"Close", OnClose, u"Click to close this exercise");
+    ExerciseMakeCounter(g.run, 10, 184, 222, 45, 1);
     SetUpItem();
     RenderGrid();
     RenderDetails();
-    UpdateWindow(g.window);
-    ShowWindow(g.window, SW_SHOW);
+    ExerciseShow(g.run);
 }
 
 void SetCharacterGridAutoprogress(int flag)
@@ -464,7 +391,7 @@ void SetCharacterGridAutoprogress(int flag)
 
 HWND GetCharacterGridWindow()
 {
-    return g.window;
+    return g.run.window;
 }
 
 const WCHAR* GetCharacterGridCells()
@@ -474,7 +401,7 @@ const WCHAR* GetCharacterGridCells()
 
 int GetCharacterGridTarget()
 {
-    return g.window ? g.target : 0;
+    return g.run.window ? g.target : 0;
 }
 
 POINT GetCharacterGridTargetCell()

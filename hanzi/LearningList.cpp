@@ -3,15 +3,24 @@
 #include "hanzi/CharDatabase.h"
 #include "hanzi/DataFiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr const WCHAR* kListFile = u"llist.dat";
 constexpr const WCHAR* kScoresFile = u"scores.dat";
-// Characters 1 to kDefaultCharCount; the last one's record is kept in memory
-// only, because the file holds records 0 to 1000.
+// Characters 1 to kDefaultCharCount. The file holds records 0 to 1000 and no
+// character 0, so the last character's record is stored in the file's record 0.
 constexpr int kScoreTableRecords = kDefaultCharCount + 1;
+static_assert(kScoreTableRecords == kScoreFileRecords + 1);
+constexpr int kLastCharacter = kDefaultCharCount;
+
+// The file record that holds character c's slots (1 to kDefaultCharCount).
+int FileRecordOf(int c)
+{
+    return c == kLastCharacter ? 0 : c;
+}
 
 IntList g_list { nullptr, nullptr, 0 };
 std::int32_t g_scores[kScoreTableRecords][kScoreSlots];
@@ -172,8 +181,14 @@ void LoadScores()
     if (read != FileRead::Ok)
         return;
     std::memset(g_scores, 0, sizeof g_scores);
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
-        g_scores[i / (4 * kScoreSlots)][(i / 4) % kScoreSlots] = GetLe32(bytes, i);
+    // Records 1 to kLastCharacter - 1 lie in the file as in the table, one run;
+    // record 0 holds the last character. A short file ends where it ends.
+    const std::size_t words = bytes.size() / 4;
+    const std::size_t slots = kScoreSlots;
+    if (words > slots)
+        GetLe32Run(bytes.data() + 4 * slots, &g_scores[1][0], std::min(words - slots, (kLastCharacter - 1) * slots));
+    GetLe32Run(bytes.data() + 4 * static_cast<std::size_t>(FileRecordOf(kLastCharacter)) * slots, &g_scores[kLastCharacter][0],
+               std::min(words, slots));
 }
 
 void SaveScores()
@@ -182,13 +197,14 @@ void SaveScores()
     bytes.reserve(kScoreFileSize);
     for (int r = 0; r < kScoreFileRecords; ++r)
         for (int s = 0; s < kScoreSlots; ++s)
-            PutLe32(bytes, g_scores[r][s]);
+            PutLe32(bytes, g_scores[r == 0 ? kLastCharacter : r][s]);
     WriteProgramFile(kScoresFile, bytes);
 }
 
 std::int32_t* GetScoreRecord(int character)
 {
-    if (character < 0 || character >= kScoreTableRecords) {
+    // No character 0: its place in the table is not a record anybody keeps.
+    if (character < 1 || character >= kScoreTableRecords) {
         std::memset(g_noScore, 0, sizeof g_noScore);
         return g_noScore;
     }

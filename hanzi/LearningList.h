@@ -36,7 +36,8 @@ IntList* GetLearningList();
 
 void LoadScores();
 void SaveScores();
-// The 20 slots of the character; a zero record nobody keeps for a number outside the table.
+// The 20 slots of the character (1 to 1001; the file's unused record 0 holds
+// those of 1001); a zero record nobody keeps for a number outside the table.
 std::int32_t* GetScoreRecord(int character);
 void SetScore(int character, int slot, int value);
 void ClearScoreRecord(int character);

@@ -184,18 +184,7 @@ void SetupWindow(HWND window)
     std::memset(&g_activation, 0, sizeof g_activation);
     g_activation.cbSize = 12;
 
-    MyEditRegister(g_instance);
-    ButtonRegister(window, g_ag);
-    ListViewRegister(window, g_ag);
-    ListView2Register(window, g_ag);
-    RadioButtonRegister(window, g_ag);
-    CheckBoxRegister(window, g_ag);
-    BfcRegister(g_instance, window, g_ag);
-    LoadBevelCornerBitmaps(window, g_ag);
-    CaptionBarInit(window, g_ag);
-    UnicodeDisplayRegister();
-    ExerciseCounterRegister();
-    DropDownBoxRegister(window, g_ag);
+    RegisterLibraryControls(window, g_ag);
 
     if (!CheckScreenSize(window) || CheckChineseFont() < 0) {
         g_endStart = true;
@@ -242,7 +231,7 @@ void ResetDatabase()
 {
     int answer = MyMessageBoxShow(g_main,
         u"Are you sure you would like to reset the learning list and set all word scores to zero?", kMessageBoxQuestion, -1);
-    if (answer % 10 != 2)
+    if (AnswerOf(answer) != kAnswerYes)
         return;
     ClearAllScores();
     LoadScores();
@@ -317,21 +306,6 @@ void DrawExerciseCells(HDC dc, int x, int y, int width, const std::int32_t* scor
     DeleteObject(pen);
 }
 
-HWND CreateOwnedPopup(const WCHAR* class_name, WNDPROC procedure)
-{
-    WNDCLASSW wc {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = GetAppInstance();
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = class_name;
-    RegisterClassW(&wc);
-    RECT r {};
-    GetWindowRect(g_main, &r);
-    return CreateWindowExW(0, class_name, u"", WS_POPUP | WS_SYSMENU, r.left, r.top, r.right - r.left, r.bottom - r.top,
-        g_main, nullptr, GetAppInstance(), nullptr);
-}
-
 int CheckScreenSize(HWND owner)
 {
     if (GetSystemMetrics(SM_CXSCREEN) == 240 && GetSystemMetrics(SM_CYSCREEN) == 320)
@@ -340,7 +314,7 @@ int CheckScreenSize(HWND owner)
         u"Kalvisto Chinese is designed to run on a device with a 240x320 pixel screen!\n\nClick 'Yes' to start Kalvisto "
         u"Chinese anyway. Click 'No' to exit.",
         kMessageBoxQuestion, -1);
-    return answer % 10 == 2 ? 1 : 0;
+    return AnswerOf(answer) == kAnswerYes ? 1 : 0;
 }
 
 HWND CreateMainMenuBar(HWND window)
@@ -408,9 +382,9 @@ void MainListDeleteRow(int row)
 void RemoveSelectedWords()
 {
     int answer = MyMessageBoxShow(g_main, u"Would you like to mark removed words as completed?", kMessageBoxQuestion, -1);
-    if (answer == 0)
+    if (AnswerOf(answer) == kAnswerClosed)
         return;
-    bool completed = answer % 10 == 2;
+    bool completed = AnswerOf(answer) == kAnswerYes;
     int* rows = nullptr;
     int n = SelectedRows(&rows);
     for (int k = n - 1; k >= 0; --k) {
@@ -616,5 +590,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
         DispatchMessageW(&msg);
     }
     g_main = nullptr;
+    // Nothing of this run is held open for the next start.
+    CloseCharDatabase();
     return static_cast<int>(msg.wParam);
 }

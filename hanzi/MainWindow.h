@@ -60,6 +60,3 @@ int GetDoAllState();
 int GetOpenExerciseType();
 HWND GetMainMenuBar();
 int GetShownPosition();
-
-// A pop-up owned by the main window at its screen rectangle (class registered here).
-HWND CreateOwnedPopup(const WCHAR* class_name, WNDPROC procedure);

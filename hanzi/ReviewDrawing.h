@@ -18,8 +18,8 @@ struct ReviewStrokes {
 };
 
 // The stroke data's em square (0 to kStrokeBox on both axes, y down) and its baseline.
-inline constexpr int kStrokeBox = 300;
-inline constexpr int kStrokeBaseline = 264;
+inline constexpr int kStrokeBox = 280;
+inline constexpr int kStrokeBaseline = 246;
 
 // A stored stroke point on the 100 x 100 display.
 POINT MapReviewPoint(POINT stored);

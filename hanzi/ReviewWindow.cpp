@@ -10,6 +10,7 @@
 
 #include "controls/Button.h"
 #include "controls/CheckBox.h"
+#include "controls/Panes.h"
 
 #include "platform/core/wformat.h"
 #include "platform/core/wtext.h"
@@ -271,7 +272,7 @@ void OpenReviewWindow()
         return;
     g_count = GetLearningListCount();
     g_position = 0;
-    g_review = CreateOwnedPopup(u"ReviewWindow", ReviewProc);
+    g_review = CreatePopupOverMainWindow(u"ReviewWindow", ReviewProc);
     g_numbers = GetOption(kOptionStrokeNumbers) == 1 ? 1 : 0;
     MakeDisplay(&g_kanji, u"ReviewKanjiDisplayWindow", 8, 8, kKanjiSize, kKanjiSize);
     MakeDisplay(&g_meaning, u"ReviewMeaningDisplayWindow", 118, -12, kMeaningWidth, kMeaningHeight);

@@ -305,7 +305,7 @@ void PostFeedback(const WCHAR* text, int kind)
     if (g_judge.messageCount < kFeedbackSlots)
         ++g_judge.messageCount;
     g_judge.newest = g_judge.newest + 1 > kFeedbackSlots - 1 ? 0 : g_judge.newest + 1;
-    FeedbackLine& line = g_judge.ring[g_judge.newest];
+    JudgeMessage& line = g_judge.ring[g_judge.newest];
     platform::wcopy(line.text, kFeedbackUnits, text);
     line.kind = kind;
     Call(g_canvas.feedbackChanged);

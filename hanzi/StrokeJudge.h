@@ -43,7 +43,7 @@ struct PracticeCanvas {
     void (*pump)();
 };
 
-struct FeedbackLine {
+struct JudgeMessage {
     WCHAR text[kFeedbackUnits];
     int kind;
 };
@@ -57,7 +57,7 @@ struct JudgeState {
     int wrongDirections;
     int farWarned;
     POINT lastPen;
-    FeedbackLine ring[kFeedbackSlots];
+    JudgeMessage ring[kFeedbackSlots];
     int newest;
     int messageCount;
 };

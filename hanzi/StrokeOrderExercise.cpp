@@ -8,10 +8,10 @@
 #include "hanzi/StrokeJudge.h"
 
 #include "controls/Button.h"
-#include "controls/ExerciseCounter.h"
 #include "controls/MyMessageBox.h"
 
 #include "platform/core/wformat.h"
+#include "platform/core/wtext.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,44 +20,29 @@ namespace {
 
 constexpr int kExercise = 3;
 constexpr int kDisplaySize = 150;
-constexpr int kFeedbackWidth = 216;
-constexpr int kFeedbackHeight = 28;
-
-enum { kAnswer, kNext, kClose, kButtonCount };
 
 struct StrokeOrderState {
-    HWND window;
-    HWND display;
-    HWND feedback;
-    BitmapDC displayDC;
-    BitmapDC feedbackDC;
-    Button buttons[kButtonCount];
-    ExerciseCounter counter;
-    bool counterMade;
+    Exercise run;
+    MemoryPane display;
     int sequence;
     int autoprogress;
-    std::vector<int> items;
-    int index;
     int target;
     WCHAR character;
     std::vector<std::vector<StrokePointData>> strokes;
     int found;
-    int firstTry;
-    int state;
 };
 
 StrokeOrderState g {};
 
-int Count() { return static_cast<int>(g.items.size()); }
-bool LastItem() { return g.index + 1 >= Count(); }
+bool LastItem() { return !ExerciseItemsLeft(g.run); }
 int StrokeCount() { return static_cast<int>(g.strokes.size()); }
 
 void RenderDisplay()
 {
-    HDC dc = g.displayDC.dc;
+    HDC dc = g.display.memoryDC;
     ClearAndDrawBevel(dc, kDisplaySize, kDisplaySize, 1);
-    HPEN pen = CreatePen(PS_SOLID, 7, 0xff0000);
-    HBRUSH brush = CreateSolidBrush(0xff0000);
+    HPEN pen = CreatePen(PS_SOLID, 7, kBrightBlue);
+    HBRUSH brush = CreateSolidBrush(kBrightBlue);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     HGDIOBJ old_brush = SelectObject(dc, brush);
     for (const auto& s : g.strokes) {
@@ -101,62 +86,57 @@ void RenderDisplay()
     DeleteObject(label_pen);
     DeleteObject(brush);
     DeleteObject(pen);
-    InvalidateRect(g.display, nullptr, FALSE);
+    MemoryPaneInvalidate(g.display);
 }
 
 void RenderFeedback()
 {
-    FeedbackText t[2] {};
-    const COLORREF blue = 0xc00000;
-    auto second = [&](const WCHAR* text, COLORREF colour) { t[1] = FeedbackText { text, colour, 0, 12 }; };
-    switch (g.state) {
+    LinePart t[2] {};
+    auto second = [&](const WCHAR* text, COLORREF colour) { t[1] = LinePart { text, colour, 0, 12 }; };
+    switch (g.run.state) {
     case 0:
-        t[0] = FeedbackText { u"Select the start of each stroke", kGrey, 0, 0 };
+        t[0] = LinePart { u"Select the start of each stroke", kGrey, 0, 0 };
         second(u"in the order they are drawn.", kGrey);
         break;
     case -1:
-        second(u"Incorrect... try again.", 0x0000c0);
+        second(u"Incorrect... try again.", kDarkRed);
         break;
     case 1:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-        second(u"Select the next stroke start.", blue);
+        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+        second(u"Select the next stroke start.", kBlue);
         break;
     case 2:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-        second(g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", blue);
+        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+        second(g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue);
         break;
     case 3:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-        second(g.sequence ? u"Click 'Close' to proceed." : u"Exercise Complete.", blue);
+        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+        second(g.sequence ? u"Click 'Close' to proceed." : u"Exercise Complete.", kBlue);
         break;
     case 4:
-        t[0] = FeedbackText { u"Done.", blue, 0, 0 };
-        second(u"Click 'Next' to proceed to next kanji.", blue);
+        t[0] = LinePart { u"Done.", kBlue, 0, 0 };
+        second(u"Click 'Next' to proceed to next kanji.", kBlue);
         break;
     case 5:
-        t[0] = FeedbackText { u"Done!", blue, 0, 0 };
-        second(u"Exercise Complete.", blue);
+        t[0] = LinePart { u"Done!", kBlue, 0, 0 };
+        second(u"Exercise Complete.", kBlue);
         break;
     case 6:
-        t[0] = FeedbackText { u"All hanzi have been completed.", blue, 0, 0 };
+        t[0] = LinePart { u"All hanzi have been completed.", kBlue, 0, 0 };
         break;
     }
-    RenderFeedbackLine(g.feedbackDC.dc, kFeedbackWidth, kFeedbackHeight, 11, t, 2);
-    InvalidateRect(g.feedback, nullptr, FALSE);
-    if (g.state == 2 && g.autoprogress) {
-        ButtonEnable(&g.buttons[kNext], 0);
-        SetTimer(g.feedback, kAutoprogressTimer, 1500, nullptr);
-    }
+    const bool autoprogress = g.run.state == 2 && g.autoprogress;
+    if (autoprogress)
+        ButtonEnable(g.run.next, 0);
+    FeedbackLineShow(g.run.feedback, 11, t, 2, autoprogress);
 }
 
 void SetUpItem()
 {
-    g.firstTry = 1;
+    g.run.firstTry = 1;
     g.found = 0;
-    g.state = 0;
-    ButtonEnable(&g.buttons[kAnswer], 1);
-    ButtonEnable(&g.buttons[kNext], g.index < Count() - 1 ? 1 : 0);
-    g.target = g.items[g.index];
+    g.run.state = 0;
+    g.target = ExerciseItem(g.run);
     const CharRecord* record = ReadCharRecord(g.target);
     g.character = record ? record->character : 0;
     ReadStrokeBlock(g.target);
@@ -169,12 +149,12 @@ void SetUpItem()
         }
     RenderDisplay();
     RenderFeedback();
-    ExerciseCounterSetCurrent(&g.counter, g.index + 1);
+    ExerciseShowItem(g.run);
 }
 
 void OnTap(int x, int y)
 {
-    if (g.found >= StrokeCount() || g.state == 4 || g.state == 6)
+    if (g.found >= StrokeCount() || g.run.state == 4 || g.run.state == 6)
         return;
     const auto& start = g.strokes[g.found];
     const int sx = start.empty() ? -1000 : start[0].x, sy = start.empty() ? -1000 : start[0].y;
@@ -183,24 +163,24 @@ void OnTap(int x, int y)
         ++g.found;
         RenderDisplay();
         if (g.found == StrokeCount()) {
-            PlayUiSound(1);
-            ButtonEnable(&g.buttons[kAnswer], 0);
-            if (g.firstTry) {
-                g.state = LastItem() ? 3 : 2;
+            // The character is whole: its sound whatever the items left.
+            PlayUiSound(kSoundComplete);
+            ButtonEnable(g.run.answer, 0);
+            if (g.run.firstTry) {
+                g.run.state = LastItem() ? 3 : 2;
                 SetScore(g.target, kExercise, 1);
             } else {
-                g.state = LastItem() ? 5 : 4;
+                g.run.state = LastItem() ? 5 : 4;
             }
         } else {
-            g.state = 1;
-            PlayUiSound(7);
-            if (g.firstTry)
+            g.run.state = 1;
+            PlayUiSound(kSoundRightAnswer);
+            if (g.run.firstTry)
                 SetScore(g.target, kExercise, 1);
         }
     } else {
-        g.state = -1;
-        g.firstTry = 0;
-        PlayUiSound(0);
+        ExerciseWrongAnswer(g.run);
+        g.run.state = -1;
         ClearScoreRecord(g.target);
     }
     RenderFeedback();
@@ -208,9 +188,9 @@ void OnTap(int x, int y)
 
 void OnAnswer()
 {
-    ButtonEnable(&g.buttons[kAnswer], 0);
-    g.state = LastItem() ? 6 : 4;
-    g.firstTry = 0;
+    ButtonEnable(g.run.answer, 0);
+    g.run.state = LastItem() ? 6 : 4;
+    g.run.firstTry = 0;
     g.found = StrokeCount();
     RenderDisplay();
     RenderFeedback();
@@ -218,34 +198,22 @@ void OnAnswer()
 
 void OnNext()
 {
-    if (g.index + 1 >= Count())
+    if (!ExerciseNextItem(g.run))
         return;
-    KillTimer(g.feedback, kAutoprogressTimer);
-    ++g.index;
     SetUpItem();
 }
 
 void Free()
 {
-    for (auto& b : g.buttons)
-        if (b.window)
-            ButtonDestroy(&b);
-    if (g.counterMade)
-        ExerciseCounterDestroy(&g.counter);
-    FreeBitmapDC(g.displayDC);
-    FreeBitmapDC(g.feedbackDC);
+    MemoryPaneDestroy(g.display);
+    ExerciseDestroy(g.run);
     g = StrokeOrderState {};
 }
 
 void OnClose()
 {
     const int sequence = g.sequence, autoprogress = g.autoprogress;
-    if (g.window) {
-        KillTimer(g.feedback, kAutoprogressTimer);
-        ShowWindow(g.window, SW_HIDE);
-        PumpMessages();
-        DestroyWindow(g.window);
-    }
+    ExerciseHide(g.run);
     // Without a window (nothing to ask) the state goes here.
     Free();
     FinishExercise(sequence, kOptionAutoprogress + kExercise, autoprogress);
@@ -253,30 +221,16 @@ void OnClose()
 
 LRESULT DisplayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintFromBitmap(window, g.displayDC.dc);
     if (message == WM_LBUTTONUP) {
         OnTap(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return 0;
     }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    return FeedbackLineProc(window, message, wparam, lparam, g.feedbackDC.dc, OnNext, true);
+    return PaneWndProc(window, message, wparam, lparam);
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintExerciseWindow(window, u"Character Stroke Order:");
-    // Also when the window is destroyed from outside.
-    if (message == WM_DESTROY && window == g.window) {
-        Free();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return ExerciseWndProc(g.run, window, message, wparam, lparam, u"Character Stroke Order:", Free);
 }
 
 }
@@ -289,33 +243,31 @@ int StrokeOrderCoordinate(int stored)
 
 void OpenStrokeOrderExercise(int sequence)
 {
-    if (IsLearningListEmpty() || g.window)
+    if (IsLearningListEmpty() || g.run.window)
         return;
     HostSetExerciseMenuState(kExercise);
     g.sequence = sequence;
     g.autoprogress = GetOption(kOptionAutoprogress + kExercise);
-    g.window = CreateExerciseWindow(u"StrokeOrderExWindow", WindowProc);
-    g.display = CreatePane(u"StrokeOrderEx_Display", DisplayProc, g.window, 10, 22, kDisplaySize, kDisplaySize, IDC_CROSS);
-    g.feedback = CreatePane(u"StrokeOrderEx_Feedback", FeedbackProc, g.window, 12, 176, kFeedbackWidth, kFeedbackHeight);
-    g.displayDC = MakeBitmapDC(g.window, kDisplaySize, kDisplaySize);
-    g.feedbackDC = MakeBitmapDC(g.window, kFeedbackWidth, kFeedbackHeight);
+    g.run.window = CreatePopupOverMainWindow(u"StrokeOrderExWindow", WindowProc);
+    RegisterPaneClass(u"StrokeOrderEx_Display", DisplayProc, IDC_CROSS, CS_HREDRAW | CS_VREDRAW);
+    MemoryPaneCreate(g.display, u"StrokeOrderEx_Display", g.run.window, 10, 22, kDisplaySize, kDisplaySize);
+    FeedbackLineCreate(g.run.feedback, u"StrokeOrderEx_Feedback", g.run.window, 12, 176, 216, 28, OnNext);
     RenderFeedback();
-    ButtonCreate(&g.buttons[kAnswer], g.window, 164, 91, u"Answer", 11, nullptr, OnAnswer,
-        u"Click to show stroke order for this kanji", -1, 0);
-    ButtonCreate(&g.buttons[kNext], g.window, 164, 119, u"Next", 11, nullptr, OnNext, u"Click to proceed to next Kanji", -1, 0);
-    ButtonCreate(&g.buttons[kClose], g.window, 164, 151, u"Close", 11, nullptr, OnClose, u"Click to exit this exercise", -1, 0);
-    g.items = CollectExerciseItems(kExercise, 3);
-    if (g.items.empty()) {
+    g.run.answer = MakeWindowButton(g.run.window, 164, 91, u"Answer", OnAnswer, u"Click to show stroke order for this kanji");
+    g.run.next = MakeWindowButton(g.run.window, 164, 119, u"Next", OnNext, u"Click to proceed to next Kanji");
+    g.run.close = MakeWindowButton(g.run.window, 164, 151, u"Close", OnClose, u"Click to exit this exercise");
+    g.run.items = CollectExerciseItems(kExercise, 3);
+    if (g.run.items.empty()) {
         MyMessageBoxShow(GetMainWindow(),
-            u"All hanzi in the Learning List have been successfully answered in this stroke order exercise.", 1, -1);
+            u"All hanzi in the Learning List have been successfully answered in this stroke order exercise.",
+            kMessageBoxInfo, -1);
         OnClose();
         return;
     }
-    g.counterMade = ExerciseCounterCreate(&g.counter, g.window, 10, 210, 218, 43, Count(), 1) != nullptr;
-    g.index = 0;
+    ExerciseMakeCounter(g.run, 10, 210, 218, 43, 1);
+    g.run.index = 0;
     SetUpItem();
-    UpdateWindow(g.window);
-    ShowWindow(g.window, SW_SHOW);
+    ExerciseShow(g.run);
 }
 
 void SetStrokeOrderAutoprogress(int flag)
@@ -325,10 +277,10 @@ void SetStrokeOrderAutoprogress(int flag)
 
 HWND GetStrokeOrderWindow()
 {
-    return g.window;
+    return g.run.window;
 }
 
 int GetStrokeOrderTarget()
 {
-    return g.window ? g.target : 0;
+    return g.run.window ? g.target : 0;
 }

@@ -6,6 +6,7 @@
 #include "hanzi/StrokeJudge.h"
 
 #include "controls/Button.h"
+#include "controls/Panes.h"
 
 #include "platform/core/sync.h"
 #include "platform/core/threads.h"
@@ -27,14 +28,8 @@ enum { kStrokes, kAnimate, kPractice, kRestart, kClose, kPrevious, kNext, kButto
 
 struct PracticeWindow {
     HWND window;
-    HWND canvas;
-    HDC canvasDC;
-    HBITMAP canvasBitmap;
-    HGDIOBJ canvasOld;
-    HWND feedback;
-    HDC feedbackDC;
-    HBITMAP feedbackBitmap;
-    HGDIOBJ feedbackOld;
+    MemoryPane canvas;
+    MemoryPane feedback;
     Button buttons[kButtonCount];
     bool made[kButtonCount];
     int count;
@@ -55,23 +50,6 @@ std::atomic<int> g_animationWaits { 0 };
 
 Button* B(int i) { return &g.buttons[i]; }
 
-HFONT MakeFont(int px, const WCHAR* face, int bold, int underline = 0, BYTE charset = 0)
-{
-    LOGFONTW f {};
-    f.lfHeight = -px;
-    f.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    f.lfUnderline = static_cast<BYTE>(underline);
-    f.lfCharSet = charset;
-    f.lfQuality = ANTIALIASED_QUALITY;
-    platform::wcopy(f.lfFaceName, LF_FACESIZE, face);
-    return CreateFontIndirectW(&f);
-}
-
-void Text(HDC dc, int x, int y, const WCHAR* text)
-{
-    TextOutW(dc, x, y, text, static_cast<int>(platform::wlen(text)));
-}
-
 void Release(int i)
 {
     ButtonHoldPressed(B(i), 0);
@@ -84,7 +62,7 @@ void Hold(int i)
 
 void DrawLoaded()
 {
-    DrawCharacterStrokes(g.canvas, g.canvasDC, 0xc00000, 6, 1, 1, 1, 1, -1);
+    DrawCharacterStrokes(g.canvas.window, g.canvas.memoryDC, kBlue, 6, 1, 1, 1, 1, -1);
 }
 
 // The judge's view of the window.
@@ -97,37 +75,37 @@ void JudgeDot(int x, int y)
 {
     HPEN pen = CreatePen(PS_SOLID, 1, kTraceColour);
     HBRUSH brush = CreateSolidBrush(kTraceColour);
-    HGDIOBJ old_pen = SelectObject(g.canvasDC, pen);
-    HGDIOBJ old_brush = SelectObject(g.canvasDC, brush);
-    Ellipse(g.canvasDC, x - 4, y - 4, x + 4, y + 4);
-    SelectObject(g.canvasDC, old_brush);
-    SelectObject(g.canvasDC, old_pen);
+    HGDIOBJ old_pen = SelectObject(g.canvas.memoryDC, pen);
+    HGDIOBJ old_brush = SelectObject(g.canvas.memoryDC, brush);
+    Ellipse(g.canvas.memoryDC, x - 4, y - 4, x + 4, y + 4);
+    SelectObject(g.canvas.memoryDC, old_brush);
+    SelectObject(g.canvas.memoryDC, old_pen);
     DeleteObject(brush);
     DeleteObject(pen);
-    InvalidateRect(g.canvas, nullptr, FALSE);
+    InvalidateRect(g.canvas.window, nullptr, FALSE);
 }
 
 void JudgeTrace(int x0, int y0, int x1, int y1)
 {
     HPEN pen = CreatePen(PS_SOLID, 6, kTraceColour);
-    HGDIOBJ old = SelectObject(g.canvasDC, pen);
-    MoveToEx(g.canvasDC, x0, y0, nullptr);
-    LineTo(g.canvasDC, x1, y1);
-    SelectObject(g.canvasDC, old);
+    HGDIOBJ old = SelectObject(g.canvas.memoryDC, pen);
+    MoveToEx(g.canvas.memoryDC, x0, y0, nullptr);
+    LineTo(g.canvas.memoryDC, x1, y1);
+    SelectObject(g.canvas.memoryDC, old);
     DeleteObject(pen);
-    InvalidateRect(g.canvas, nullptr, FALSE);
+    InvalidateRect(g.canvas.window, nullptr, FALSE);
 }
 
 void JudgePixel(int x, int y, COLORREF colour)
 {
-    SetPixel(g.canvasDC, x, y, colour);
-    InvalidateRect(g.canvas, nullptr, FALSE);
+    SetPixel(g.canvas.memoryDC, x, y, colour);
+    InvalidateRect(g.canvas.window, nullptr, FALSE);
 }
 
 void JudgeCompleted(int last)
 {
     DrawStrokesGrey(0);
-    DrawCharacterStrokes(g.canvas, g.canvasDC, 0x000080, 6, 0, 0, 0, 1, last + 1);
+    DrawCharacterStrokes(g.canvas.window, g.canvas.memoryDC, 0x000080, 6, 0, 0, 0, 1, last + 1);
 }
 
 void JudgeRestart(bool enable, bool blink)
@@ -194,9 +172,9 @@ bool AnimationWait(DWORD ms)
 DWORD AnimationWorker(LPVOID parameter)
 {
     const HWND window = g.window;
-    const HWND canvas = g.canvas;
-    const HDC dc = g.canvasDC;
-    DrawCharacterStrokes(canvas, dc, 0xc0c0c0, 6, 0, 0, 1, 1, -1);
+    const HWND canvas = g.canvas.window;
+    const HDC dc = g.canvas.memoryDC;
+    DrawCharacterStrokes(canvas, dc, kGrey, 6, 0, 0, 1, 1, -1);
     bool stopped = AnimationWait(150);
     HPEN wide = CreatePen(PS_SOLID, 8, 0x000080);
     HPEN thin = CreatePen(PS_SOLID, 1, 0x000080);
@@ -338,20 +316,8 @@ void FreeWindow()
     for (int i = 0; i < kButtonCount; ++i)
         if (g.made[i])
             ButtonDestroy(B(i));
-    if (g.canvas)
-        DestroyWindow(g.canvas);
-    if (g.feedback)
-        DestroyWindow(g.feedback);
-    if (g.canvasDC) {
-        SelectObject(g.canvasDC, g.canvasOld);
-        DeleteDC(g.canvasDC);
-        DeleteObject(g.canvasBitmap);
-    }
-    if (g.feedbackDC) {
-        SelectObject(g.feedbackDC, g.feedbackOld);
-        DeleteDC(g.feedbackDC);
-        DeleteObject(g.feedbackBitmap);
-    }
+    MemoryPaneDestroy(g.canvas);
+    MemoryPaneDestroy(g.feedback);
     if (g.stopEvent)
         CloseHandle(g.stopEvent);
     WPARAM generation = g.generation;
@@ -359,22 +325,9 @@ void FreeWindow()
     g.generation = generation;
 }
 
-LRESULT CopyBitmapOnPaint(HWND window, HDC source)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
-    BitBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY);
-    EndPaint(window, &ps);
-    return 0;
-}
-
 LRESULT CanvasProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_PAINT:
-        return CopyBitmapOnPaint(window, g.canvasDC);
     case WM_LBUTTONDOWN:
         PracticeOnPenDown(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return 0;
@@ -385,28 +338,15 @@ LRESULT CanvasProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         PracticeOnPenUp(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return 0;
     default:
-        return DefWindowProcW(window, message, wparam, lparam);
+        return PaneWndProc(window, message, wparam, lparam);
     }
-}
-
-LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_PAINT)
-        return CopyBitmapOnPaint(window, g.feedbackDC);
-    return DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        DrawRuledBackground(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-            ps.rcPaint.bottom - ps.rcPaint.top, 1);
-        EndPaint(window, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintRuledWindow(window);
     case WM_MOUSEMOVE: {
         POINT p { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
         int inside = PtInRect(&g.hot, p) ? 1 : 0;
@@ -426,16 +366,6 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     default:
         return DefWindowProcW(window, message, wparam, lparam);
     }
-}
-
-HDC MakeBitmapDC(HWND window, int width, int height, HBITMAP& bitmap, HGDIOBJ& old)
-{
-    HDC screen = GetDC(window);
-    HDC dc = CreateCompatibleDC(screen);
-    bitmap = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(window, screen);
-    old = SelectObject(dc, bitmap);
-    return dc;
 }
 
 struct ButtonSpec {
@@ -463,13 +393,7 @@ void OpenStrokePractice()
         return;
     g.count = GetLearningListCount();
     g.position = 0;
-    HINSTANCE instance = GetAppInstance();
-    RegisterControlClass(instance, u"WritingExWindow", WindowProc, 3);
-    RECT r {};
-    if (GetMainWindow())
-        GetWindowRect(GetMainWindow(), &r);
-    g.window = CreateWindowExW(0, u"WritingExWindow", u"", 0x80080000, r.left, r.top, r.right - r.left,
-        r.bottom - r.top, GetMainWindow(), nullptr, instance, nullptr);
+    g.window = CreatePopupOverMainWindow(u"WritingExWindow", WindowProc);
     if (!g.window)
         return;
     g.stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -488,14 +412,10 @@ void OpenStrokePractice()
     g.pointerInside = 0;
     g.hot = RECT { 181, -7, 261, 7 };
 
-    RegisterControlClass(instance, u"WritingEx_PracticeWindow", CanvasProc, 3);
-    RegisterControlClass(instance, u"WritingEx_FeedBack", FeedbackProc, 3);
-    g.canvasDC = MakeBitmapDC(g.window, kCanvasSize, kCanvasSize, g.canvasBitmap, g.canvasOld);
-    g.feedbackDC = MakeBitmapDC(g.window, kPanelWidth, kPanelHeight, g.feedbackBitmap, g.feedbackOld);
-    g.canvas = CreateWindowExW(0, u"WritingEx_PracticeWindow", u"", kChildStyle, 10, 10, kCanvasSize, kCanvasSize,
-        g.window, nullptr, instance, nullptr);
-    g.feedback = CreateWindowExW(0, u"WritingEx_FeedBack", u"", kChildStyle, 10, 150, kPanelWidth, kPanelHeight,
-        g.window, nullptr, instance, nullptr);
+    RegisterPaneClass(u"WritingEx_PracticeWindow", CanvasProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
+    RegisterPaneClass(u"WritingEx_FeedBack", PaneWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
+    MemoryPaneCreate(g.canvas, u"WritingEx_PracticeWindow", g.window, 10, 10, kCanvasSize, kCanvasSize, kChildStyle);
+    MemoryPaneCreate(g.feedback, u"WritingEx_FeedBack", g.window, 10, 150, kPanelWidth, kPanelHeight, kChildStyle);
     SetPracticeCanvas(kCanvas);
     DrawStrokesGrey(0);
     RenderFeedbackPanel(0, 0);
@@ -564,7 +484,7 @@ void DrawCharacterStrokes(HWND window, HDC dc, COLORREF colour, int width, int n
 
 void DrawStrokesGrey(int invalidate)
 {
-    DrawCharacterStrokes(g.canvas, g.canvasDC, 0xc0c0c0, 5, 0, 0, 1, invalidate, -1);
+    DrawCharacterStrokes(g.canvas.window, g.canvas.memoryDC, kGrey, 5, 0, 0, 1, invalidate, -1);
 }
 
 namespace {
@@ -580,24 +500,24 @@ COLORREF Faded(COLORREF colour, int weight)
 
 COLORREF KindColour(int kind)
 {
-    static const COLORREF colours[] = { 0xc00000, 0x000080, 0x0000ff, 0xff0000 };
+    static const COLORREF colours[] = { kBlue, 0x000080, 0x0000ff, kBrightBlue };
     return kind >= 0 && kind < 4 ? colours[kind] : colours[0];
 }
 
 void RenderMessages(HDC dc, const JudgeState& j)
 {
-    HFONT bold = MakeFont(10, u"Arial", 1);
-    HFONT normal = MakeFont(10, u"Arial", 0);
+    HFONT bold = CreateLibraryFont(10, u"Arial", 1);
+    HFONT normal = CreateLibraryFont(10, u"Arial", 0);
     HGDIOBJ old = SelectObject(dc, bold);
-    const FeedbackLine& newest = j.ring[j.newest];
+    const JudgeMessage& newest = j.ring[j.newest];
     SetTextColor(dc, KindColour(newest.kind));
-    Text(dc, 10, 21, newest.text);
+    DrawPlainText(dc, 10, 21, newest.text);
     SelectObject(dc, normal);
     int line = 1;
     auto older = [&](int slot) {
-        const FeedbackLine& f = j.ring[slot];
+        const JudgeMessage& f = j.ring[slot];
         SetTextColor(dc, Faded(KindColour(f.kind), 213 - 42 * line));
-        Text(dc, 10, 22 + 11 * line, f.text);
+        DrawPlainText(dc, 10, 22 + 11 * line, f.text);
         ++line;
     };
     for (int slot = j.newest - 1; slot >= 0; --slot)
@@ -613,17 +533,17 @@ void RenderMessages(HDC dc, const JudgeState& j)
 
 void RenderFeedbackPanel(int invalidate, int intro)
 {
-    HDC dc = g.feedbackDC;
+    HDC dc = g.feedback.memoryDC;
     if (!dc)
         return;
     const JudgeState& j = GetJudgeState();
     ClearAndDrawBevel(dc, kPanelWidth, kPanelHeight, 1);
     SetBkMode(dc, TRANSPARENT);
     if (j.practiceMode) {
-        HFONT title = MakeFont(11, u"Arial", 1);
+        HFONT title = CreateLibraryFont(11, u"Arial", 1);
         HGDIOBJ old = SelectObject(dc, title);
-        SetTextColor(dc, 0x800000);
-        Text(dc, 8, 3, u"Practice Feedback");
+        SetTextColor(dc, kNavy);
+        DrawPlainText(dc, 8, 3, u"Practice Feedback");
         HPEN pen = CreatePen(PS_SOLID, 1, 0xc6c6c6);
         HGDIOBJ old_pen = SelectObject(dc, pen);
         MoveToEx(dc, 10, 19, nullptr);
@@ -634,7 +554,7 @@ void RenderFeedbackPanel(int invalidate, int intro)
         DeleteObject(title);
         if (j.messageCount == 0 || j.newest < 0) {
             if (intro) {
-                HFONT font = MakeFont(10, u"Arial", 0);
+                HFONT font = CreateLibraryFont(10, u"Arial", 0);
                 old = SelectObject(dc, font);
                 SetTextColor(dc, 0xa8a8a8);
                 RECT r { 8, 22, 199, 84 };
@@ -650,16 +570,16 @@ void RenderFeedbackPanel(int invalidate, int intro)
             RenderMessages(dc, j);
         }
     } else {
-        HFONT title = MakeFont(11, u"Arial", 1, 1);
+        HFONT title = CreateLibraryFont(11, u"Arial", 1, 0, 1);
         HGDIOBJ old = SelectObject(dc, title);
-        SetTextColor(dc, 0x800000);
-        Text(dc, 8, 6, u"Current Hanzi:");
-        HFONT song = MakeFont(18, u"simsun", 0, 0, 134);
+        SetTextColor(dc, kNavy);
+        DrawPlainText(dc, 8, 6, u"Current Hanzi:");
+        HFONT song = CreateLibraryFont(18, u"simsun", 0, 134);
         SelectObject(dc, song);
-        SetTextColor(dc, 0xc00000);
+        SetTextColor(dc, kBlue);
         if (g.character)
             TextOutW(dc, 90, 3, &g.character, 1);
-        HFONT help = MakeFont(9, u"Arial", 0);
+        HFONT help = CreateLibraryFont(9, u"Arial", 0);
         SelectObject(dc, help);
         SetTextColor(dc, 0xc6c6c6);
         RECT r { 12, 25, 195, 84 };
@@ -672,8 +592,8 @@ void RenderFeedbackPanel(int invalidate, int intro)
         DeleteObject(song);
         DeleteObject(help);
     }
-    if (invalidate && g.feedback)
-        InvalidateRect(g.feedback, nullptr, FALSE);
+    if (invalidate && g.feedback.window)
+        InvalidateRect(g.feedback.window, nullptr, FALSE);
 }
 
 void StopStrokeAnimation()

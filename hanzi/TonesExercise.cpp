@@ -9,7 +9,6 @@
 
 #include "controls/Button.h"
 #include "controls/DropDownBox.h"
-#include "controls/ExerciseCounter.h"
 #include "controls/FrameWindow.h"
 #include "controls/MyMessageBox.h"
 #include "controls/UnicodeDisplay.h"
@@ -22,9 +21,6 @@ namespace {
 
 constexpr int kExercise = 2;
 constexpr int kPaneWidth = 200, kPaneHeight = 61;
-constexpr int kFeedbackWidth = 205, kFeedbackHeight = 14;
-
-enum { kEnter, kAnswer, kNext, kClose, kButtonCount };
 
 struct Reading {
     std::u16string text; // as stored, its last unit the tone digit
@@ -35,32 +31,21 @@ struct Reading {
 };
 
 struct TonesState {
-    HWND window;
-    UnicodeDisplay display;
-    bool displayMade;
-    FrameWindow frame;
-    bool frameMade;
-    HWND pane;
-    HWND feedback;
-    BitmapDC paneDC, feedbackDC;
+    Exercise run;
+    UnicodeDisplay* display;
+    FrameWindow* frame;
+    MemoryPane pane;
     HFONT paneFont;
-    Button buttons[kButtonCount];
-    ExerciseCounter counter;
-    bool counterMade;
+    Button* enter;
     int sequence;
     int autoprogress;
-    std::vector<int> items;
-    int index;
     int target;
     std::vector<Reading> readings;
-    int state;
+    // Cleared only by Answer: a right answer after wrong ones still scores.
     int notRevealed;
 };
 
 TonesState g {};
-
-int Count() { return static_cast<int>(g.items.size()); }
-bool ItemsLeft() { return g.index + 1 < Count(); }
 
 std::u16string PinyinOf(int c)
 {
@@ -84,70 +69,65 @@ void DestroyBoxes()
 
 void RenderPane()
 {
-    HDC dc = g.paneDC.dc;
+    HDC dc = g.pane.memoryDC;
     PatBlt(dc, 0, 0, kPaneWidth, kPaneHeight, WHITENESS);
     HGDIOBJ old = SelectObject(dc, g.paneFont);
     SetBkMode(dc, TRANSPARENT);
     for (const auto& r : g.readings) {
-        SetTextColor(dc, 0x800000);
+        SetTextColor(dc, kNavy);
         TextOutW(dc, r.x, r.y, r.text.c_str(), static_cast<int>(r.text.size()) - 1);
-        if (g.state == 3 || g.state == 4) {
-            SetTextColor(dc, 0xc00000);
+        if (g.run.state == 3 || g.run.state == 4) {
+            SetTextColor(dc, kBlue);
             TextOutW(dc, r.x + r.width + 1, r.y, &r.text.back(), 1);
         }
     }
     SelectObject(dc, old);
-    InvalidateRect(g.pane, nullptr, FALSE);
+    MemoryPaneInvalidate(g.pane);
 }
 
 void RenderFeedback()
 {
-    FeedbackText t[2] {};
-    switch (g.state) {
+    LinePart t[2] {};
+    switch (g.run.state) {
     case -1:
-        t[0] = FeedbackText { u"Select correct pinyin tones...", kGrey, 0, 0 };
+        t[0] = LinePart { u"Select correct pinyin tones...", kGrey, 0, 0 };
         break;
     case 0:
-        t[0] = FeedbackText { u"Incorrect... try again.", 0x0000c0, 0, 0 };
+        t[0] = LinePart { u"Incorrect... try again.", kDarkRed, 0, 0 };
         break;
     case 1:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
+        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
         // The hint stands on the line, where it can be seen.
-        t[1] = FeedbackText { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", 0xc00000, 62, 0 };
+        t[1] = LinePart { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 };
         break;
     case 2:
-        t[0] = FeedbackText { u"Correct!", 0xff0000, 0, 0 };
-        t[1] = FeedbackText { g.sequence ? u"Click 'Close' to progress." : u"Exercise Complete.", 0xc00000, 62, 0 };
+        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+        t[1] = LinePart { g.sequence ? u"Click 'Close' to progress." : u"Exercise Complete.", kBlue, 62, 0 };
         break;
     case 3:
-        t[0] = FeedbackText { u"Click 'Next' to proceed.", 0xc00000, 0, 0 };
+        t[0] = LinePart { u"Click 'Next' to proceed.", kBlue, 0, 0 };
         break;
     case 4:
-        t[0] = FeedbackText { u"All characters have been completed.", 0xc00000, 0, 0 };
+        t[0] = LinePart { u"All characters have been completed.", kBlue, 0, 0 };
         break;
     }
-    RenderFeedbackLine(g.feedbackDC.dc, kFeedbackWidth, kFeedbackHeight, 11, t, 2);
-    InvalidateRect(g.feedback, nullptr, FALSE);
-    if (g.state == 1 && g.autoprogress)
-        SetTimer(g.feedback, kAutoprogressTimer, 1500, nullptr);
+    FeedbackLineShow(g.run.feedback, 11, t, 2, g.run.state == 1 && g.autoprogress);
 }
 
 void SetUpItem()
 {
     DestroyBoxes();
     g.readings.clear();
-    g.state = -1;
+    g.run.state = -1;
     g.notRevealed = 1;
-    ButtonEnable(&g.buttons[kNext], 1);
-    ButtonEnable(&g.buttons[kAnswer], 1);
-    ButtonEnable(&g.buttons[kEnter], 1);
-    g.target = g.items[g.index];
+    ButtonEnable(g.enter, 1);
+    g.target = ExerciseItem(g.run);
     std::vector<std::u16string> texts = SplitAtCommas(PinyinOf(g.target));
     // The pane asks at most kMaxReadings readings, each of a row's units; a longer one keeps its tone digit.
     if (texts.size() > kMaxReadings)
         texts.resize(kMaxReadings);
     g.readings.reserve(texts.size());
-    HGDIOBJ old = SelectObject(g.paneDC.dc, g.paneFont);
+    HGDIOBJ old = SelectObject(g.pane.memoryDC, g.paneFont);
     int x = 0, line = 0;
     for (auto& text : texts) {
         if (text.empty())
@@ -162,15 +142,15 @@ void SetUpItem()
             break;
         Reading r {};
         r.text = text;
-        r.width = TextWidth(g.paneDC.dc, text.c_str(), static_cast<int>(text.size()) - 1);
+        r.width = TextWidth(g.pane.memoryDC, text.c_str(), static_cast<int>(text.size()) - 1);
         r.x = x;
         r.y = line;
         g.readings.push_back(r);
         x += r.width + 42;
     }
-    SelectObject(g.paneDC.dc, old);
+    SelectObject(g.pane.memoryDC, old);
     for (auto& r : g.readings) {
-        r.boxMade = DropDownBoxCreate(&r.box, g.pane, r.x + r.width + 5, r.y + 5, 28, 22, nullptr, 0, 0) != nullptr;
+        r.boxMade = DropDownBoxCreate(&r.box, g.pane.window, r.x + r.width + 5, r.y + 5, 28, 22, nullptr, 0, 0) != nullptr;
         if (r.boxMade) {
             for (const WCHAR* tone : { u"1", u"2", u"3", u"4", u"5" })
                 DropDownBoxAddItem(&r.box, tone);
@@ -179,13 +159,11 @@ void SetUpItem()
     }
     const CharRecord* record = ReadCharRecord(g.target);
     WCHAR character[2] = { record ? record->character : WCHAR { 0 }, 0 };
-    if (g.displayMade)
-        UnicodeDisplaySetText(&g.display, character);
+    if (g.display)
+        UnicodeDisplaySetText(g.display, character);
     RenderPane();
     RenderFeedback();
-    ExerciseCounterSetCurrent(&g.counter, g.index + 1);
-    if (g.index + 1 >= Count())
-        ButtonEnable(&g.buttons[kNext], 0);
+    ExerciseShowItem(g.run);
 }
 
 void OnEnter()
@@ -198,8 +176,7 @@ void OnEnter()
         answer.back() = static_cast<char16_t>(u'1' + (r.boxMade ? DropDownBoxGetSelectedIndex(&r.box) : 0));
         auto match = std::find(expected.begin(), expected.end(), answer);
         if (match == expected.end()) {
-            PlayUiSound(0);
-            g.state = 0;
+            ExerciseWrongAnswer(g.run);
             ClearScoreRecord(g.target);
             RenderFeedback();
             return;
@@ -207,25 +184,19 @@ void OnEnter()
         (*match)[0] = u'#';
     }
     if (g.autoprogress)
-        ButtonEnable(&g.buttons[kNext], 0);
+        ButtonEnable(g.run.next, 0);
     if (g.notRevealed)
         SetScore(g.target, kExercise, 1);
-    ButtonEnable(&g.buttons[kAnswer], 0);
-    if (ItemsLeft()) {
-        PlayUiSound(7);
-        g.state = 1;
-    } else {
-        PlayUiSound(1);
-        g.state = 2;
-    }
+    ButtonEnable(g.run.answer, 0);
+    ExerciseRightAnswer(g.run);
     RenderFeedback();
 }
 
 void OnAnswer()
 {
-    ButtonEnable(&g.buttons[kAnswer], 0);
-    ButtonEnable(&g.buttons[kEnter], 0);
-    g.state = ItemsLeft() ? 3 : 4;
+    ButtonEnable(g.run.answer, 0);
+    ButtonEnable(g.enter, 0);
+    g.run.state = ExerciseItemsLeft(g.run) ? 3 : 4;
     DestroyBoxes();
     g.notRevealed = 0;
     RenderPane();
@@ -234,27 +205,19 @@ void OnAnswer()
 
 void OnNext()
 {
-    KillTimer(g.feedback, kAutoprogressTimer);
-    if (!ItemsLeft())
+    if (!ExerciseNextItem(g.run))
         return;
-    ++g.index;
     SetUpItem();
 }
 
 void Free()
 {
     DestroyBoxes();
-    for (auto& b : g.buttons)
-        if (b.window)
-            ButtonDestroy(&b);
-    if (g.counterMade)
-        ExerciseCounterDestroy(&g.counter);
-    if (g.frameMade)
-        FrameWindowDestroy(&g.frame);
-    if (g.displayMade)
-        UnicodeDisplayDestroy(&g.display);
-    FreeBitmapDC(g.paneDC);
-    FreeBitmapDC(g.feedbackDC);
+    DestroyWindowButton(g.enter);
+    MemoryPaneDestroy(g.pane);
+    ExerciseDestroy(g.run);
+    DestroyRecord(g.frame, FrameWindowDestroy);
+    DestroyRecord(g.display, UnicodeDisplayDestroy);
     if (g.paneFont)
         DeleteObject(g.paneFont);
     g = TonesState {};
@@ -263,79 +226,51 @@ void Free()
 void OnClose()
 {
     const int sequence = g.sequence, autoprogress = g.autoprogress;
-    if (g.window) {
-        KillTimer(g.feedback, kAutoprogressTimer);
-        ShowWindow(g.window, SW_HIDE);
-        PumpMessages();
-        DestroyWindow(g.window);
-    }
+    ExerciseHide(g.run);
     Free();
     FinishExercise(sequence, kOptionAutoprogress + kExercise, autoprogress);
 }
 
-LRESULT PaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_PAINT)
-        return PaintFromBitmap(window, g.paneDC.dc);
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    return FeedbackLineProc(window, message, wparam, lparam, g.feedbackDC.dc, OnNext, true);
-}
-
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT)
-        return PaintExerciseWindow(window, u"Pronunciation Tones Exercises:");
-    if (message == WM_DESTROY && window == g.window) {
-        Free();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return ExerciseWndProc(g.run, window, message, wparam, lparam, u"Pronunciation Tones Exercises:", Free);
 }
 
 }
 
 void OpenTonesExercise(int sequence)
 {
-    if (IsLearningListEmpty() || g.window)
+    if (IsLearningListEmpty() || g.run.window)
         return;
     HostSetExerciseMenuState(kExercise);
     g.sequence = sequence;
     g.autoprogress = GetOption(kOptionAutoprogress + kExercise);
-    g.window = CreateExerciseWindow(u"PinYinTonesWindow", WindowProc);
-    g.displayMade = UnicodeDisplayCreate(&g.display, g.window, 10, 22, 220, 40, u"", 0, -7, 2) != nullptr;
-    g.frameMade = FrameWindowCreate(&g.frame, g.window, 10, 86, 220, 71, nullptr, nullptr, nullptr) != nullptr;
-    ButtonCreate(&g.buttons[kEnter], g.window, 124, 163, u"Enter Answer", 11, nullptr, OnEnter,
-        u"Click to submit your tone choices.", -1, 0);
-    g.paneDC = MakeBitmapDC(g.window, kPaneWidth, kPaneHeight);
-    PatBlt(g.paneDC.dc, 0, 0, kPaneWidth, kPaneHeight, WHITENESS);
+    g.run.window = CreatePopupOverMainWindow(u"PinYinTonesWindow", WindowProc);
+    g.display = UnicodeDisplayCreate(new UnicodeDisplay, g.run.window, 10, 22, 220, 40, u"", 0, -7, 2);
+    g.frame = FrameWindowCreate(new FrameWindow, g.run.window, 10, 86, 220, 71, nullptr, nullptr, nullptr);
+    g.enter = MakeWindowButton(g.run.window, 124, 163, u"Enter Answer", OnEnter, u"Click to submit your tone choices.");
     g.paneFont = CreateLibraryFont(20, u"Arial", 1);
-    g.pane = CreatePane(u"KUNPRONUNMC_Select", PaneProc, g.frame.window, 10, 5, kPaneWidth, kPaneHeight);
-    g.feedback = CreatePane(u"PinYinTones_Feedback", FeedbackProc, g.window, 13, 66, kFeedbackWidth, kFeedbackHeight);
-    g.feedbackDC = MakeBitmapDC(g.window, kFeedbackWidth, kFeedbackHeight);
-    g.state = -1;
+    RegisterPaneClass(u"KUNPRONUNMC_Select", PaneWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
+    MemoryPaneCreate(g.pane, u"KUNPRONUNMC_Select", g.frame->window, 10, 5, kPaneWidth, kPaneHeight);
+    FeedbackLineCreate(g.run.feedback, u"PinYinTones_Feedback", g.run.window, 13, 66, 205, 14, OnNext);
+    g.run.state = -1;
     RenderFeedback();
-    ButtonCreate(&g.buttons[kAnswer], g.window, 13, 241, u"Answer", 11, nullptr, OnAnswer,
-        u"Click to show pronunciation for this Hanzi", -1, 0);
-    ButtonCreate(&g.buttons[kNext], g.window, 104, 241, u"Next", 11, nullptr, OnNext, u"Click to proceed to next Hanzi", -1, 0);
-    ButtonCreate(&g.buttons[kClose], g.window, 176, 241, u"Close", 11, nullptr, OnClose, u"Click to close this exercise", -1, 0);
-    g.items = CollectExerciseItems(kExercise, 4, HasNoToneScore);
-    if (g.items.empty()) {
+    g.run.answer = MakeWindowButton(g.run.window, 13, 241, u"Answer", OnAnswer, u"Click to show pronunciation for this Hanzi");
+    g.run.next = MakeWindowButton(g.run.window, 104, 241, u"Next", OnNext, u"Click to proceed to next Hanzi");
+    g.run.close = MakeWindowButton(g.run.window, 176, 241, u"Close", OnClose, u"Click to close this exercise");
+    g.run.items = CollectExerciseItems(kExercise, 4, HasNoToneScore);
+    if (g.run.items.empty()) {
         MyMessageBoxShow(GetMainWindow(),
             u"All hanzi in the Learning List have been successfully answered\nin this multiple choice exercise.\n\n"
             u"(You have choosen to exclude all completed characters from\nindividual exercises.)",
-            1, -1);
+            kMessageBoxInfo, -1);
         OnClose();
         return;
     }
-    g.counterMade = ExerciseCounterCreate(&g.counter, g.window, 13, 190, 220, 43, Count(), 0) != nullptr;
-    g.index = 0;
+    ExerciseMakeCounter(g.run, 13, 190, 220, 43, 0);
+    g.run.index = 0;
     SetUpItem();
-    UpdateWindow(g.window);
-    ShowWindow(g.window, SW_SHOW);
+    ExerciseShow(g.run);
 }
 
 void SetTonesAutoprogress(int flag)
@@ -345,12 +280,12 @@ void SetTonesAutoprogress(int flag)
 
 HWND GetTonesWindow()
 {
-    return g.window;
+    return g.run.window;
 }
 
 int GetTonesTarget()
 {
-    return g.window ? g.target : 0;
+    return g.run.window ? g.target : 0;
 }
 
 int GetTonesReadingCount()

@@ -28,6 +28,8 @@ constexpr char16_t kAppFolderPrefix[] = u"%app_path%/";
 constexpr char16_t kLanguageCommand[] = u"Language_";
 constexpr size_t kLanguageCommandLength = 9;
 constexpr char16_t kProductText[] = u"ZORV Sarvello v1.15";
+// Seconds between two looks at the play position.
+constexpr double kPositionPeriod = 0.01;
 
 }
 
@@ -45,7 +47,6 @@ FormMain::FormMain(skinner::Properties* properties)
     show_panel(m_panel_file);
     m_panel_file.files().refresh();
     load_language();
-    m_position_timer = start_timer(0.01);
 }
 
 FormMain::~FormMain()
@@ -264,6 +265,9 @@ bool FormMain::play_file(const std::u16string& path, int start)
     m_player->stop();
     unlink_chain();
     m_chain = std::move(chain);
+    // The position is followed while a chain exists; at rest the timer does not wake the program.
+    if (!m_position_timer)
+        m_position_timer = start_timer(kPositionPeriod);
     m_units.emplace(*m_chain);
     m_shortest_piece = m_units->of_seconds(kShortestPiece);
     m_chain->get_pcm_provider()->connect(m_player.get());
@@ -295,6 +299,8 @@ void FormMain::stop_playback()
     if (m_player)
         m_player->stop();
     unlink_chain();
+    stop_timer(m_position_timer);
+    m_position_timer = 0;
     m_panel_save.play().set_checked(false);
     m_slider.set_value(0.0);
 }

@@ -102,6 +102,7 @@ private:
     PanelFinish m_panel_finish;
     PanelSave m_panel_save;
     skinner::ControlProgress m_slider;
+    // Runs while a chain exists (0 while none does).
     int m_position_timer { 0 };
     int m_preview_timer { 0 };
     std::u16string m_language_path;

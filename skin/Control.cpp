@@ -146,12 +146,15 @@ void Control::start_timer(double seconds)
 {
     stop_timer();
     m_timer_id = form().start_timer(seconds);
+    form().register_control_timer(m_timer_id, this);
 }
 
 void Control::stop_timer()
 {
-    if (m_timer_id)
+    if (m_timer_id) {
         form().stop_timer(m_timer_id);
+        form().unregister_control_timer(m_timer_id);
+    }
     m_timer_id = 0;
 }
 

@@ -178,6 +178,26 @@ void Form::stop_timer(int timer_id)
         KillTimer(hwnd(), UINT_PTR(timer_id));
 }
 
+void Form::on_timer(int timer_id)
+{
+    for (auto& [id, control] : m_control_timers)
+        if (id == timer_id) {
+            control->on_timer(timer_id);
+            return;
+        }
+}
+
+void Form::register_control_timer(int timer_id, Control* control)
+{
+    unregister_control_timer(timer_id);
+    m_control_timers.emplace_back(timer_id, control);
+}
+
+void Form::unregister_control_timer(int timer_id)
+{
+    std::erase_if(m_control_timers, [&](const auto& entry) { return entry.first == timer_id; });
+}
+
 int Form::message_box(Form* owner, const std::u16string& caption, const std::u16string& text)
 {
     return MessageBoxW(owner ? owner->hwnd() : nullptr, text.c_str(), caption.c_str(), MB_OK);

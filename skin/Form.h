@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skinner {
@@ -54,6 +55,12 @@ public:
     void close();
     int start_timer(double seconds);
     void stop_timer(int timer_id);
+    // A tick of a timer that a control started goes straight to that control,
+    // without a walk over every control of the form.
+    void on_timer(int timer_id) override;
+    // Control::start_timer and Control::stop_timer keep this list.
+    void register_control_timer(int timer_id, Control* control);
+    void unregister_control_timer(int timer_id);
     static int message_box(Form* owner, const std::u16string& caption, const std::u16string& text);
     // Called by the main-menu control's constructor and destructor.
     void register_menu_main(Control* control);
@@ -106,6 +113,8 @@ private:
     // The button the held Enter or Escape pressed.
     ControlButtonBase* m_key_pressed { nullptr };
     KeyCode m_key_pressed_by { KEY_NONE };
+    // The running timers of controls, by id: a few at most.
+    std::vector<std::pair<int, Control*>> m_control_timers;
 };
 
 }

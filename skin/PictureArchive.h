@@ -26,4 +26,16 @@ using PictureArchiveOpener = std::function<std::unique_ptr<PictureArchive>(const
 PictureArchiveOpener set_picture_archive_opener(PictureArchiveOpener opener);
 std::unique_ptr<PictureArchive> open_picture_archive(const std::u16string& path);
 
+// While one lives, an archive opened for pictures stays open and serves every
+// picture of the same base path, so that the pictures of a skin read its
+// directory once, not once per picture. The engine's thread only; nested
+// sessions share the outermost one's archives.
+class PictureArchiveSession {
+public:
+    PictureArchiveSession();
+    ~PictureArchiveSession();
+    PictureArchiveSession(const PictureArchiveSession&) = delete;
+    PictureArchiveSession& operator=(const PictureArchiveSession&) = delete;
+};
+
 }

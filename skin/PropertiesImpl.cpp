@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "base/TextInserters.h"
 #include "base/ZipFile.h"
+#include "skin/PictureArchive.h"
 #include "skin/PlatformQueries.h"
 #include "skin/SkinChecks.h"
 
@@ -99,6 +100,7 @@ void PropertiesImpl::load()
     m_scale = choose_scale(m_blob, m_screen_size.x, m_screen_size.y, m_smartphone);
 
     // The pictures in list order; the first one found nowhere makes the skin invalid.
+    PictureArchiveSession archives;
     m_pictures.reserve(m_blob.picture_count());
     for (size_t i = 0; i < m_blob.picture_count(); ++i) {
         std::u16string name = m_blob.picture_name(i);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace skinner {
 
@@ -265,6 +266,47 @@ std::unique_ptr<PictureArchive> open_picture_archive(const std::u16string& path)
     return opener() ? opener()(path) : nullptr;
 }
 
+namespace {
+
+struct Session {
+    int depth { 0 };
+    // By base path after expansion; null where the path is no archive.
+    std::map<std::u16string, std::unique_ptr<PictureArchive>> archives;
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+// The session's archive for the path, else one of the caller's own.
+PictureArchive* archive_for(const std::u16string& path, std::unique_ptr<PictureArchive>& own)
+{
+    Session& s = session();
+    if (s.depth == 0) {
+        own = open_picture_archive(path);
+        return own.get();
+    }
+    auto it = s.archives.find(path);
+    if (it == s.archives.end())
+        it = s.archives.emplace(path, open_picture_archive(path)).first;
+    return it->second.get();
+}
+
+}
+
+PictureArchiveSession::PictureArchiveSession()
+{
+    ++session().depth;
+}
+
+PictureArchiveSession::~PictureArchiveSession()
+{
+    if (--session().depth == 0)
+        session().archives.clear();
+}
+
 bool is_safe_picture_name(const std::u16string& name)
 {
     if (name.empty() || os::is_separator(name[0]) || name[0] == u'%')
@@ -313,18 +355,19 @@ PictureData load_picture_data(int scale, const std::u16string& base_path, const 
         return d;
     }
     std::u16string expanded = os::expand_path(base_path);
-    std::unique_ptr<PictureArchive> archive = open_picture_archive(expanded);
+    std::unique_ptr<PictureArchive> own;
+    PictureArchive* archive = archive_for(expanded, own);
     std::u16string folder = os::get_folder(base_path);
     Set set;
     bool prescaled = false;
     if (scale != 1) {
         std::u16string prescaled_name = name + u"_x";
         prescaled_name << scale;
-        set = load_set(archive.get(), folder, prescaled_name);
+        set = load_set(archive, folder, prescaled_name);
         prescaled = set.colour != nullptr;
     }
     if (!prescaled) {
-        set = load_set(archive.get(), folder, name);
+        set = load_set(archive, folder, name);
         if (set.colour && scale != 1)
             scale_set(set, scale);
     }

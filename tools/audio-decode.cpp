@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,7 @@ public:
         : m_out(path, std::ios::binary | std::ios::trunc)
     {
         m_out.write(std::string(44, '\0').data(), 44);
+        m_pending.reserve(k_write_size);
     }
 
     void on_data(const audio::PCMData& block) override { add(block); }
@@ -46,13 +48,17 @@ public:
             m_format_changed = true;
             return false;
         }
-        m_out.write(reinterpret_cast<const char*>(block.data.data()), block.data.size());
+        // Long files go out in large writes, not one for every block.
+        m_pending.insert(m_pending.end(), block.data.data(), block.data.data() + block.data.size());
+        if (m_pending.size() >= k_write_size)
+            flush();
         m_bytes += static_cast<std::uint32_t>(block.data.size());
         return true;
     }
 
     bool finish()
     {
+        flush();
         const int align = m_channels * ((m_bits + 7) / 8);
         m_out.seekp(0);
         m_out.write("RIFF", 4);
@@ -79,6 +85,15 @@ public:
     }
 
 private:
+    static constexpr std::size_t k_write_size = 1 << 20;
+
+    void flush()
+    {
+        m_out.write(m_pending.data(), static_cast<std::streamsize>(m_pending.size()));
+        m_pending.clear();
+    }
+
+    std::vector<char> m_pending;
     std::ofstream m_out;
     std::uint32_t m_bytes { 0 };
     int m_channels { 0 };

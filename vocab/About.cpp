@@ -6,6 +6,7 @@
 
 #include "controls/Bfc.h"
 #include "controls/Button.h"
+#include "controls/Panes.h"
 
 #include "platform/core/wformat.h"
 
@@ -85,11 +86,8 @@ int AboutOpen()
 {
     if (g_about.window && IsWindow(g_about.window))
         return 0;
-    RegisterControlClass(GetAppInstance(), u"About Window", AboutWndProc, CS_HREDRAW | CS_VREDRAW);
-    RECT r = MainWindowScreenRect();
-    int h = r.bottom - r.top;
-    g_about.window = CreateWindowExW(0, u"About Window", u"", WS_POPUP, r.left, r.top, r.right - r.left, h,
-        GetMainWindow(), nullptr, GetAppInstance(), nullptr);
+    int h = 0;
+    g_about.window = CreatePopupOverMainWindow(u"About Window", AboutWndProc, WS_POPUP, nullptr, nullptr, &h);
     if (!g_about.window)
         return 0;
     g_about.text = kDescription;

@@ -1,13 +1,12 @@
 #include "vocab/GridSearch.h"
 
 #include "vocab/Options.h"
-#include "vocab/Panes.h"
 #include "vocab/Scores.h"
 #include "vocab/Shell.h"
 #include "vocab/WordFile.h"
 
 #include "controls/Button.h"
-#include "controls/ExerciseCounter.h"
+#include "controls/Exercise.h"
 #include "controls/FrameWindow.h"
 #include "controls/MyMessageBox.h"
 
@@ -30,13 +29,10 @@ inline constexpr int kCompleteOnlyTries = 20;
 // The pool is drawn at random; a pool without enough distinct characters
 // (missing or all zero) must not keep the grid filling for ever.
 inline constexpr int kPoolDraws = 20 * kPoolEntries;
-inline constexpr UINT kAutoprogressMs = 1500;
 
 struct State {
     bool open { false };
-    std::vector<int> wordList;
-    int count { 0 };
-    int current { 0 };
+    Exercise run;
     int word { -1 };
     WordRecord copy {};
     WCHAR cells[kGridCells] {};
@@ -45,19 +41,11 @@ struct State {
     int typedCount { 0 };
     int highlightColumn { -1 }, highlightRow { -1 };
     int pressed { 0 };
-    int answerState { -1 };
-    int firstTry { 1 };
 
-    HWND window { nullptr };
     FrameWindow* frame { nullptr };
     MemoryPane grid;
-    MemoryPane feedback;
     MemoryPane typing;
     MemoryPane details;
-    Button* answer { nullptr };
-    Button* next { nullptr };
-    Button* close { nullptr };
-    ExerciseCounter* counter { nullptr };
 };
 
 State g_grid;
@@ -182,12 +170,12 @@ void RenderGrid()
     PatBlt(dc, 0, 0, 216, 65, WHITENESS);
     SetBkMode(dc, TRANSPARENT);
     const int set = GetCharacterSet();
-    HBRUSH keys = CreateSolidBrush(s.answerState > 0 ? 0xf0f0f0 : 0xf0dcdc);
+    HBRUSH keys = CreateSolidBrush(s.run.state > 0 ? 0xf0f0f0 : 0xf0dcdc);
     for (int column = 0; column < kGridColumns; ++column) {
         for (int row = 0; row < kGridRows; ++row) {
             const bool lit = column == s.highlightColumn && row == s.highlightRow;
-            const int o = lit && s.answerState < 1 ? 1 : 0;
-            COLORREF colour = s.answerState > 0 ? 0xe6e6e6 : lit ? kBrightBlue : kNavy;
+            const int o = lit && s.run.state < 1 ? 1 : 0;
+            COLORREF colour = s.run.state > 0 ? 0xe6e6e6 : lit ? kBrightBlue : kNavy;
             const int cell = column * kGridRows + row;
             if (IsKey(cell)) {
                 const int top = cell == kBackspaceCell ? 4 : 46;
@@ -195,7 +183,7 @@ void RenderGrid()
                 FillRect(dc, &r, keys);
                 ScopedFont font(dc, 15, ChineseFace(set), 1, ChineseCharset(set));
                 DrawTextAt(dc, 194 + o, top + o, cell == kBackspaceCell ? u"BS" : u"EN",
-                    s.answerState < 1 ? 0xe60000 : 0xe6e6e6);
+                    s.run.state < 1 ? 0xe60000 : 0xe6e6e6);
                 continue;
             }
             if (!s.cells[cell])
@@ -209,49 +197,34 @@ void RenderGrid()
     MemoryPaneInvalidate(s.grid);
 }
 
-void GridSearchOnAutoprogress(HWND window, UINT, UINT_PTR id, DWORD);
-
 void RenderFeedback()
 {
     State& s = g_grid;
-    HDC dc = s.feedback.memoryDC;
-    if (!dc)
-        return;
-    DrawRuledBackground(dc, 0, 0, 226, 16, 1);
-    LinePart parts[kMaxLineParts] {};
-    int count = 1;
-    switch (s.answerState) {
+    LinePart parts[2] {};
+    switch (s.run.state) {
     case -1:
-        parts[0] = { 0, u"Type the word using characters above..", kGrey };
+        parts[0] = { u"Type the word using characters above..", kGrey, 0, 0 };
         break;
     case 0:
-        parts[0] = { 0, u"Incorrect.. try again.", 0x0000c0 };
-        parts[1] = { 125, u"All scores reset.", kBlue };
-        count = 2;
+        parts[0] = { u"Incorrect.. try again.", kDarkRed, 0, 0 };
+        parts[1] = { u"All scores reset.", kBlue, 125, 0 };
         break;
     case 1:
-        parts[0] = { 0, u"Correct!", kBrightBlue };
-        parts[1] = { 62, u"Autoprogressing...", kBlue };
-        count = 2;
+        parts[0] = { u"Correct!", kBrightBlue, 0, 0 };
+        parts[1] = { u"Autoprogressing...", kBlue, 62, 0 };
         break;
     case 2:
-        parts[0] = { 0, u"Correct!", kBrightBlue };
-        parts[1] = { 62, u"Exercise Complete.", kBlue };
-        count = 2;
+        parts[0] = { u"Correct!", kBrightBlue, 0, 0 };
+        parts[1] = { u"Exercise Complete.", kBlue, 62, 0 };
         break;
     case 3:
-        parts[0] = { 0, u"Click 'Next' to proceed.", kBrightBlue };
+        parts[0] = { u"Click 'Next' to proceed.", kBrightBlue, 0, 0 };
         break;
     default:
-        parts[0] = { 0, u"All words have been completed.", kBlue };
+        parts[0] = { u"All words have been completed.", kBlue, 0, 0 };
         break;
     }
-    DrawFittedLine(dc, 0, u"Tahoma", 11, 1, parts, count, 226);
-    if (s.answerState == 1) {
-        if (HWND pane = s.feedback.window)
-            SetTimer(pane, reinterpret_cast<UINT_PTR>(pane), kAutoprogressMs, GridSearchOnAutoprogress);
-    }
-    MemoryPaneInvalidate(s.feedback);
+    FeedbackLineShow(s.run.feedback, 11, parts, 2, s.run.state == 1);
 }
 
 void RenderTyping()
@@ -262,11 +235,11 @@ void RenderTyping()
         return;
     ClearAndDrawBevel(dc, 222, 30, 1);
     SetBkMode(dc, TRANSPARENT);
-    if (s.typedCount == 0 && s.answerState < 3) {
-        const LinePart enter { 10, u"Tap 'EN' to check your answer.", kGrey };
-        const LinePart back { 11, u"Tap 'BS' to backspace.", kGrey };
-        DrawFittedLine(dc, 3, u"Tahoma", 11, 0, &enter, 1, 218);
-        DrawFittedLine(dc, 14, u"Tahoma", 11, 0, &back, 1, 218);
+    if (s.typedCount == 0 && s.run.state < 3) {
+        const LinePart enter { u"Tap 'EN' to check your answer.", kGrey, 10, 3 };
+        const LinePart back { u"Tap 'BS' to backspace.", kGrey, 11, 14 };
+        DrawFittedLine(dc, u"Tahoma", 11, 0, &enter, 1, 218);
+        DrawFittedLine(dc, u"Tahoma", 11, 0, &back, 1, 218);
         SetCaretPos(5, 3);
         MemoryPaneInvalidate(s.typing);
         return;
@@ -286,7 +259,7 @@ void RenderTyping()
         width = TextWidth(dc, s.typed);
     }
     ScopedFont font(dc, px, u"MS Song", 0, 134);
-    if (s.answerState < 3) {
+    if (s.run.state < 3) {
         SetCaretPos(width + 5, 3);
         DrawTextAt(dc, 5, y, s.typed, kBlue);
     } else {
@@ -326,25 +299,21 @@ void RenderDetails()
     MemoryPaneInvalidate(s.details);
 }
 
-bool IsLast() { return g_grid.current + 1 >= g_grid.count; }
+bool IsLast() { return !ExerciseItemsLeft(g_grid.run); }
 
 void GridSearchLoadWord(int i)
 {
     State& s = g_grid;
-    s.current = i;
-    s.word = s.wordList[i];
+    s.run.index = i;
+    s.word = ExerciseItem(s.run);
     s.highlightColumn = s.highlightRow = -1;
-    s.answerState = -1;
-    s.firstTry = 1;
+    s.run.state = -1;
+    s.run.firstTry = 1;
     s.typedCount = 0;
     s.typed[0] = 0;
     RenderTyping();
     RenderFeedback();
-    if (IsLast())
-        ButtonEnable(s.next, 0);
-    if (s.counter)
-        ExerciseCounterSetCurrent(s.counter, i + 1);
-    ButtonEnable(s.answer, 1);
+    ExerciseShowItem(s.run, false);
     std::fill(std::begin(s.cells), std::end(s.cells), WCHAR { 0 });
     WordRecord* r = LoadWordRecord(s.word, 0, nullptr);
     s.copy = r ? *r : WordRecord {};
@@ -358,21 +327,10 @@ void CheckAnswer()
     State& s = g_grid;
     s.typed[s.typedCount] = 0;
     if (platform::wcompare(s.typed, Word()) != 0) {
-        PlayUiSound(0);
-        s.answerState = 0;
+        ExerciseWrongAnswer(s.run);
         ScoreWrongAnswer(s.word);
-        s.firstTry = 0;
-    } else {
-        if (!IsLast()) {
-            PlayUiSound(7);
-            s.answerState = 1;
-        } else {
-            PlayUiSound(1);
-            s.answerState = 2;
-        }
-        if (s.firstTry)
-            ScoreRightAnswer(s.word, kExerciseGridSearch);
-        s.firstTry = 0;
+    } else if (ExerciseRightAnswer(s.run)) {
+        ScoreRightAnswer(s.word, kExerciseGridSearch);
     }
     RenderFeedback();
 }
@@ -380,7 +338,7 @@ void CheckAnswer()
 void GridSearchOnPenDown(int x, int y)
 {
     State& s = g_grid;
-    if (s.answerState == 2 || s.answerState == 3 || s.pressed)
+    if (s.run.state == 2 || s.run.state == 3 || s.pressed)
         return;
     s.pressed = 1;
     const int column = std::min(std::max(x, 0) / kCellPitch, kGridColumns - 1);
@@ -410,7 +368,7 @@ void GridSearchOnPenDown(int x, int y)
 void GridSearchOnPenMove(int x, int y)
 {
     State& s = g_grid;
-    if (s.answerState == 2) {
+    if (s.run.state == 2) {
         s.highlightColumn = -1;
         s.pressed = 0;
         RenderGrid();
@@ -439,34 +397,21 @@ void GridSearchOnPenUp()
 void GridSearchOnAnswer()
 {
     State& s = g_grid;
-    s.answerState = IsLast() ? 4 : 3;
+    s.run.state = IsLast() ? 4 : 3;
     RenderGrid();
     RenderFeedback();
     RenderTyping();
-    ButtonEnable(s.answer, 0);
-}
-
-void KillAutoprogress()
-{
-    if (HWND pane = g_grid.feedback.window)
-        KillTimer(pane, reinterpret_cast<UINT_PTR>(pane));
+    ButtonEnable(s.run.answer, 0);
 }
 
 void GridSearchOnNext()
 {
     State& s = g_grid;
-    KillAutoprogress();
-    if (!s.window || IsLast())
+    if (!ExerciseNextItem(s.run))
         return;
-    GridSearchLoadWord(s.current + 1);
+    GridSearchLoadWord(s.run.index);
     RenderGrid();
     RenderDetails();
-}
-
-void GridSearchOnAutoprogress(HWND window, UINT, UINT_PTR id, DWORD)
-{
-    GridSearchOnNext();
-    KillTimer(window, id);
 }
 
 void GridSearchOnClose() { GridSearchClose(); }
@@ -490,40 +435,48 @@ LRESULT GridSearchGridWndProc(HWND window, UINT message, WPARAM wparam, LPARAM l
     }
 }
 
+void Free();
+
 LRESULT GridSearchWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT) {
-        PaintRuledWindow(window);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return ExerciseWndProc(g_grid.run, window, message, wparam, lparam, nullptr, Free);
 }
 
 void CreateWindows()
 {
     State& s = g_grid;
-    RegisterPaneClass(u"GridSearchWindow", GridSearchWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
     RegisterPaneClass(u"GridSearch_GridWindow", GridSearchGridWndProc, IDC_HAND);
-    RegisterPaneClass(u"GridSearch_Feedback", PaneWndProc, IDC_ARROW);
     RegisterPaneClass(u"GridSearch_Typing", PaneWndProc, IDC_ARROW);
     RegisterPaneClass(u"GridSearch_Details", PaneWndProc, IDC_ARROW);
-    int width = 0, height = 0;
-    s.window = CreatePopupOverMainWindow(u"GridSearchWindow", GetMainWindow(), WS_POPUP | WS_SYSMENU, &width, &height);
-    if (!s.window)
+    s.run.window = CreatePopupOverMainWindow(u"GridSearchWindow", GridSearchWndProc);
+    if (!s.run.window)
         return;
-    s.frame = FrameWindowCreate(new FrameWindow, s.window, 7, 6, 226, 75, nullptr, nullptr, nullptr);
+    s.frame = FrameWindowCreate(new FrameWindow, s.run.window, 7, 6, 226, 75, nullptr, nullptr, nullptr);
     MemoryPaneCreate(s.grid, u"GridSearch_GridWindow", s.frame->window, 5, 5, 216, 65);
-    MemoryPaneCreate(s.feedback, u"GridSearch_Feedback", s.window, 10, 84, 226, 16);
-    MemoryPaneCreate(s.typing, u"GridSearch_Typing", s.window, 10, 102, 222, 30);
+    FeedbackLineCreate(s.run.feedback, u"GridSearch_Feedback", s.run.window, 10, 84, 226, 16, GridSearchOnNext);
+    MemoryPaneCreate(s.typing, u"GridSearch_Typing", s.run.window, 10, 102, 222, 30);
     CreateCaret(s.typing.window, nullptr, 0, 24);
     SetCaretPos(5, 3);
     ShowCaret(s.typing.window);
-    MemoryPaneCreate(s.details, u"GridSearch_Details", s.window, 10, 138, 222, 40);
-    s.next = MakeWindowButton(s.window, 98, 241, u"Next", GridSearchOnNext, u"Click to proceed to next Word");
-    s.answer = MakeWindowButton(s.window, 10, 241, u"Answer", GridSearchOnAnswer, u"Click to show the answer");
-    s.counter = new ExerciseCounter;
-    ExerciseCounterCreate(s.counter, s.window, 10, 188, 222, 45, s.count, 1);
-    s.close = MakeWindowButton(s.window, 172, 241, u"Close", GridSearchOnClose, u"Click to close this exercise");
+    MemoryPaneCreate(s.details, u"GridSearch_Details", s.run.window, 10, 138, 222, 40);
+    s.run.next = MakeWindowButton(s.run.window, 98, 241, u"Next", GridSearchOnNext, u"Click to proceed to next Word");
+    s.run.answer = MakeWindowButton(s.run.window, 10, 241, u"Answer", GridSearchOnAnswer, u"Click to show the answer");
+    ExerciseMakeCounter(s.run, 10, 188, 222, 45, 1);
+    s.run.close = MakeWindowButton(s.run.window, 172, 241, u"Close", GridSearchOnClose, u"Click to close this exercise");
+}
+
+// What the window holds; also when it is destroyed from outside.
+void Free()
+{
+    State& s = g_grid;
+    if (s.typing.window)
+        DestroyCaret();
+    MemoryPaneDestroy(s.grid);
+    MemoryPaneDestroy(s.typing);
+    MemoryPaneDestroy(s.details);
+    DestroyRecord(s.frame, FrameWindowDestroy);
+    ExerciseDestroy(s.run);
+    s = State {};
 }
 
 }
@@ -541,31 +494,25 @@ int GridSearchOpen()
     const int* list = GetLearningList();
     for (int i = 0; i < GetLearningListCount(); ++i)
         if (const WordScore* score = GetWordScore(list[i]); score && score->counters[kExerciseGridSearch] == 0)
-            s.wordList.push_back(list[i]);
-    s.count = static_cast<int>(s.wordList.size());
-    if (s.count == 0) {
+            s.run.items.push_back(list[i]);
+    if (s.run.items.empty()) {
         MyMessageBoxShow(GetMainWindow(),
             u"All Word in the Learning List have been successfully answered in this multiple choice exercise.",
             kMessageBoxInfo, -1);
         GridSearchClose();
         return 0;
     }
-    for (int k = 0; k < 3 * s.count; ++k) {
-        int i = rand() % s.count;
-        int j = rand() % s.count;
-        std::swap(s.wordList[i], s.wordList[j]);
-    }
+    ShuffleItems(s.run.items, 3);
     LoadPool();
     CreateWindows();
-    if (!s.window) {
+    if (!s.run.window) {
         GridSearchClose();
         return 0;
     }
     GridSearchLoadWord(0);
     RenderGrid();
     RenderDetails();
-    UpdateWindow(s.window);
-    ShowWindow(s.window, SW_SHOW);
+    ExerciseShow(s.run);
     return 1;
 }
 
@@ -574,43 +521,26 @@ void GridSearchClose()
     State& s = g_grid;
     if (!s.open)
         return;
-    KillAutoprogress();
-    if (s.window)
-        ShowWindow(s.window, SW_HIDE);
-    PumpMessages();
+    ExerciseHide(s.run);
     AdvanceLearningList();
-    DestroyWindowButton(s.answer);
-    DestroyWindowButton(s.next);
-    DestroyWindowButton(s.close);
-    if (s.typing.window)
-        DestroyCaret();
-    MemoryPaneDestroy(s.grid);
-    MemoryPaneDestroy(s.feedback);
-    MemoryPaneDestroy(s.typing);
-    MemoryPaneDestroy(s.details);
-    DestroyRecord(s.frame, FrameWindowDestroy);
-    DestroyRecord(s.counter, ExerciseCounterDestroy);
-    HWND window = s.window;
-    s = State {};
-    if (window)
-        DestroyWindow(window);
+    Free();
     RestoreAppMode();
 }
 
 bool GetGridSearchView(GridSearchView* view)
 {
     const State& s = g_grid;
-    if (!s.window)
+    if (!s.run.window)
         return false;
     *view = GridSearchView {};
-    view->window = s.window;
+    view->window = s.run.window;
     view->grid = s.grid.window;
     view->typing = s.typing.window;
-    view->count = s.count;
-    view->current = s.current;
+    view->count = ExerciseCount(s.run);
+    view->current = s.run.index;
     view->word = s.word;
-    view->answerState = s.answerState;
-    view->firstTry = s.firstTry;
+    view->answerState = s.run.state;
+    view->firstTry = s.run.firstTry;
     std::copy(std::begin(s.cells), std::end(s.cells), view->cells);
     std::copy(s.typed, s.typed + s.typedCount, view->typed);
     view->typedCount = s.typedCount;

@@ -12,6 +12,7 @@
 #include "controls/FrameWindow.h"
 #include "controls/ListView2.h"
 #include "controls/MyMessageBox.h"
+#include "controls/Panes.h"
 
 #include <vector>
 
@@ -85,7 +86,7 @@ void OnAddWordReleased()
         u"All words are either complete or already in the List List.\n\nWould you like to zero the scores of a Word "
         u"and add it?\n ",
         kMessageBoxQuestion, -1);
-    if (answer != 2 || complete.empty()) {
+    if (AnswerOf(answer) != kAnswerYes || complete.empty()) {
         DisableAddWhenFull();
         return;
     }
@@ -158,11 +159,8 @@ int LearningListManagerOpen(HWND owner)
 {
     if ((g_manager.window && IsWindow(g_manager.window)) || GetAppMode() >= 2)
         return 0;
-    RegisterControlClass(GetAppInstance(), u"Options Window", LearningListManagerWndProc, CS_HREDRAW | CS_VREDRAW);
-    RECT r = MainWindowScreenRect();
-    int w = r.right - r.left, h = r.bottom - r.top;
-    g_manager.window = CreateWindowExW(0, u"Options Window", u"", WS_POPUP, r.left, r.top, w, h, owner, nullptr,
-        GetAppInstance(), nullptr);
+    int w = 0, h = 0;
+    g_manager.window = CreatePopupOverMainWindow(u"Options Window", LearningListManagerWndProc, WS_POPUP, owner, &w, &h);
     if (!g_manager.window)
         return 0;
     ManagerStatsCreate(g_manager.window, 10, 22, w - 20, 65);

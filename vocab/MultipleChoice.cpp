@@ -2,13 +2,12 @@
 
 #include "vocab/Distractors.h"
 #include "vocab/Options.h"
-#include "vocab/Panes.h"
 #include "vocab/Scores.h"
 #include "vocab/Shell.h"
 #include "vocab/WordFile.h"
 
 #include "controls/Button.h"
-#include "controls/ExerciseCounter.h"
+#include "controls/Exercise.h"
 #include "controls/FrameWindow.h"
 #include "controls/MyMessageBox.h"
 #include "controls/SpeakerButton.h"
@@ -27,7 +26,6 @@ inline constexpr int kMoreMarkerBitmap = 7101; // IDB_CHOICE_MORE_MARKER, ag.dll
 inline constexpr int kRowHeight = 18;
 inline constexpr int kMarkerIdle = 255;
 inline constexpr int kMarkerIgnoreUp = -255;
-inline constexpr UINT kAutoprogressMs = 1500;
 
 struct Params {
     const WCHAR* windowClass;
@@ -53,9 +51,7 @@ const Params kParams[3] = {
 };
 
 struct State {
-    std::vector<int> wordList;
-    int count { 0 };
-    int position { 0 };
+    Exercise run;
     int answerWord { -1 };
     int answerRow { 0 };
     WCHAR answerText[kWordFieldUnits] {};
@@ -64,8 +60,6 @@ struct State {
     WCHAR rowTexts[kChoiceRows][kWordFieldUnits] {};
     int cut[kChoiceRows] {};
     RECT markers[kChoiceRows] {};
-    int feedback { -1 };
-    int firstAttempt { 1 };
     int highlighted { -1 };
     int penDown { 0 };
     int markerState { kMarkerIdle };
@@ -73,18 +67,12 @@ struct State {
     int popupRow { -1 };
     uint32_t soundDuration { 0 };
 
-    HWND window { nullptr };
     int width { 0 }, height { 0 };
     MemoryPane choice;
-    MemoryPane feedbackLine;
     HDC bulletsDC { nullptr }, markerDC { nullptr };
     HBITMAP bullets { nullptr }, marker { nullptr };
-    Button* next { nullptr };
-    Button* answer { nullptr };
-    Button* close { nullptr };
     Button* playSound { nullptr };
     FrameWindow* frame { nullptr };
-    ExerciseCounter* counter { nullptr };
     UnicodeDisplay* display { nullptr };
     SpeakerButton* speaker { nullptr };
 };
@@ -121,7 +109,7 @@ void RenderChoices(int e)
         WCHAR fitted[kWordFieldUnits];
         s.cut[r] = FitChoice(dc, fitted, s.rowTexts[r]);
         COLORREF colour;
-        if (s.feedback <= 0)
+        if (s.run.state <= 0)
             colour = r == s.highlighted ? kBrightBlue : kNavy;
         else
             colour = r == s.answerRow ? kBrightBlue : kLightGrey;
@@ -141,7 +129,7 @@ void RenderChoices(int e)
                 BitBlt(dc, 192, kRowHeight * r + 7, 9, 8, s.markerDC, 9 * cell, 0, SRCCOPY);
         }
         int bullet;
-        if (s.feedback > 0)
+        if (s.run.state > 0)
             bullet = 3;
         else if (s.highlighted < 0)
             bullet = 0;
@@ -154,12 +142,6 @@ void RenderChoices(int e)
 }
 
 void RenderFeedback(int e);
-
-void RepaintFeedback(int e)
-{
-    RenderFeedback(e);
-    MemoryPaneInvalidate(g_state[e].feedbackLine);
-}
 
 void ClosePopup(int e)
 {
@@ -187,18 +169,16 @@ bool ReadWord(int word, int play, uint32_t* duration, WordRecord& out)
 void ShowQuestion(int e, int position)
 {
     State& s = g_state[e];
-    s.firstAttempt = 1;
+    s.run.firstTry = 1;
     s.highlighted = -1;
     s.penDown = 0;
-    ButtonEnable(s.next, 1);
-    ButtonEnable(s.answer, 1);
     for (RECT& m : s.markers)
         m = RECT {};
     s.markerState = kMarkerIdle;
     ClosePopup(e);
 
-    s.position = position;
-    s.answerWord = s.wordList[position];
+    s.run.index = position;
+    s.answerWord = ExerciseItem(s.run);
     WordRecord answer;
     s.soundDuration = 0;
     if (IsListening(e))
@@ -215,8 +195,8 @@ void ShowQuestion(int e, int position)
         SpeakerButtonEnable(s.speaker, has_sound);
 
     int distractors[kDistractorCount] = { -1, -1, -1, -1 };
-    int found = ChooseDistractors(e, s.answerWord, s.wordList.data(), s.count, GetLearningListCount(), GetWordCount(),
-        distractors);
+    int found = ChooseDistractors(e, s.answerWord, s.run.items.data(), ExerciseCount(s.run), GetLearningListCount(),
+        GetWordCount(), distractors);
     s.answerRow = OrderChoiceRows(s.answerWord, distractors, found, s.rowWords);
     for (int r = 0; r < kChoiceRows; ++r) {
         if (r == s.answerRow) {
@@ -229,112 +209,77 @@ void ShowQuestion(int e, int position)
             CopyField(s.rowTexts[r], RowsAreWords(e) ? d.fields[0] : d.fields[2]);
     }
     RenderChoices(e);
-    RepaintFeedback(e);
-    if (s.counter)
-        ExerciseCounterSetCurrent(s.counter, position + 1);
-    if (position + 1 >= s.count)
-        ButtonEnable(s.next, 0);
+    RenderFeedback(e);
+    ExerciseShowItem(s.run);
 }
-
-template<int E>
-void TimerProc(HWND window, UINT, UINT_PTR id, DWORD);
 
 void RenderFeedback(int e)
 {
     State& s = g_state[e];
-    HDC dc = s.feedbackLine.memoryDC;
-    if (!dc)
-        return;
-    DrawRuledBackground(dc, 0, 0, 205, 14, 1);
-    LinePart parts[kMaxLineParts] {};
-    int count = 1;
-    switch (s.feedback) {
+    LinePart parts[2] {};
+    switch (s.run.state) {
     case -1:
-        parts[0] = { 0, u"Select the matching meaning...", kGrey };
+        parts[0] = { u"Select the matching meaning...", kGrey, 0, 0 };
         break;
     case 0:
-        parts[0] = { 0, u"Incorrect... try again.", 0x0000c0 };
+        parts[0] = { u"Incorrect... try again.", kDarkRed, 0, 0 };
         break;
     case 1:
-        parts[0] = { 0, u"Correct!", kBrightBlue };
-        parts[1] = { 58, u"Autoprogressing...", kBlue };
-        count = 2;
+        parts[0] = { u"Correct!", kBrightBlue, 0, 0 };
+        parts[1] = { u"Autoprogressing...", kBlue, 58, 0 };
         break;
     case 2:
-        parts[0] = { 0, u"Correct!", kBrightBlue };
-        parts[1] = { 62, u"Exercise Complete.", kBlue };
-        count = 2;
+        parts[0] = { u"Correct!", kBrightBlue, 0, 0 };
+        parts[1] = { u"Exercise Complete.", kBlue, 62, 0 };
         break;
     case 3:
-        parts[0] = { 0, u"Click 'Next' to proceed.", kBlue };
+        parts[0] = { u"Click 'Next' to proceed.", kBlue, 0, 0 };
         break;
     default:
-        parts[0] = { 0, kParams[e].doneText, kBlue };
+        parts[0] = { kParams[e].doneText, kBlue, 0, 0 };
         break;
     }
-    DrawFittedLine(dc, 0, u"Tahoma", 12, 1, parts, count, 205);
-    if (s.feedback == 1) {
-        static constexpr TIMERPROC procs[3] = { TimerProc<0>, TimerProc<1>, TimerProc<2> };
-        if (HWND line = s.feedbackLine.window)
-            SetTimer(line, reinterpret_cast<UINT_PTR>(line), kAutoprogressMs, procs[e]);
-    }
-}
-
-void KillAutoprogress(int e)
-{
-    if (HWND line = g_state[e].feedbackLine.window)
-        KillTimer(line, reinterpret_cast<UINT_PTR>(line));
+    // The exercise always moves on by itself after a right answer.
+    FeedbackLineShow(s.run.feedback, 12, parts, 2, s.run.state == 1);
 }
 
 void Evaluate(int e)
 {
     State& s = g_state[e];
-    if (s.feedback > 0)
+    if (s.run.state > 0)
         return;
     if (s.highlighted >= 0 && s.highlighted == s.answerRow) {
-        if (s.position + 1 < s.count) {
-            PlayUiSound(7);
-            s.feedback = 1;
-        } else {
-            PlayUiSound(1);
-            s.feedback = 2;
-        }
-        // The exercise always moves on by itself.
-        ButtonEnable(s.next, 0);
-        if (s.firstAttempt == 1)
+        const bool first = ExerciseRightAnswer(s.run);
+        ButtonEnable(s.run.next, 0);
+        ButtonEnable(s.run.answer, 0);
+        if (first)
             ScoreRightAnswer(s.answerWord, e);
-        ButtonEnable(s.answer, 0);
-        s.firstAttempt = 0;
-        RepaintFeedback(e);
-        return;
+    } else {
+        ExerciseWrongAnswer(s.run);
+        ScoreWrongAnswer(s.answerWord);
     }
-    PlayUiSound(0);
-    s.feedback = 0;
-    ScoreWrongAnswer(s.answerWord);
-    s.firstAttempt = 0;
-    RepaintFeedback(e);
+    RenderFeedback(e);
 }
 
 void OnNext(int e)
 {
     State& s = g_state[e];
-    KillAutoprogress(e);
-    if (!s.window || s.position + 1 >= s.count)
+    if (!ExerciseNextItem(s.run))
         return;
-    s.feedback = -1;
-    ShowQuestion(e, s.position + 1);
+    s.run.state = -1;
+    ShowQuestion(e, s.run.index);
 }
 
 void OnAnswer(int e)
 {
     State& s = g_state[e];
-    if (s.feedback > 0)
+    if (s.run.state > 0)
         return;
-    ButtonEnable(s.answer, 0);
-    s.feedback = s.position + 1 < s.count ? 3 : 4;
-    s.firstAttempt = 0;
+    ButtonEnable(s.run.answer, 0);
+    s.run.state = ExerciseItemsLeft(s.run) ? 3 : 4;
+    s.run.firstTry = 0;
     RenderChoices(e);
-    RepaintFeedback(e);
+    RenderFeedback(e);
 }
 
 void PlayCurrent(int e)
@@ -342,7 +287,7 @@ void PlayCurrent(int e)
     State& s = g_state[e];
     if (s.speaker)
         SpeakerButtonSetPlaying(s.speaker, static_cast<int>(s.soundDuration));
-    PlayWord(s.wordList[s.position]);
+    PlayWord(ExerciseItem(s.run));
 }
 
 void Close(int e);
@@ -367,7 +312,7 @@ void SelectPen(int e, UINT message, int x, int y)
     int marker = -1;
     switch (message) {
     case WM_LBUTTONDOWN:
-        if (s.feedback > 0)
+        if (s.run.state > 0)
             return;
         if (InMarker(s, x, y, &marker)) {
             s.markerState = marker + 1;
@@ -385,7 +330,7 @@ void SelectPen(int e, UINT message, int x, int y)
         RenderChoices(e);
         return;
     case WM_MOUSEMOVE:
-        if (s.feedback > 0 || !s.penDown)
+        if (s.run.state > 0 || !s.penDown)
             return;
         if (InMarker(s, x, y, &marker)) {
             s.markerState = marker + 1;
@@ -434,34 +379,14 @@ void RenderPopup(int e, HDC dc)
 {
     State& s = g_state[e];
     PatBlt(dc, 0, 0, 208, 90, WHITENESS);
-    HBRUSH brush = CreateSolidBrush(0xd7ffff);
-    HPEN pen = CreatePen(PS_SOLID, 1, 0x808080);
-    HGDIOBJ old_brush = SelectObject(dc, brush);
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    RoundRect(dc, 1, 1, 184, 88, 14, 14);
-    SelectObject(dc, old_brush);
-    SelectObject(dc, old_pen);
-    DeleteObject(brush);
-    DeleteObject(pen);
-    SetBkMode(dc, TRANSPARENT);
-    const LinePart title { 7, u"Full meaning of selected choice:", 0xa4a4a4 };
-    DrawFittedLine(dc, 5, u"Tahoma", 10, 0, &title, 1, 180);
-    {
-        ScopedFont font(dc, 12, u"Tahoma", 1);
-        SetTextColor(dc, kBrightBlue);
-        RECT r { 7, 18, 172, 70 };
-        const WCHAR* text = s.popupRow >= 0 && s.popupRow < kChoiceRows ? s.rowTexts[s.popupRow] : u"";
-        DrawTextW(dc, text, -1, &r, DT_WORDBREAK);
-    }
-    const LinePart back { 7, u"Click here to return to multichoice", kGrey };
-    DrawFittedLine(dc, 75, u"Tahoma", 9, 0, &back, 1, 180);
+    DrawFullTextNote(dc, s.popupRow >= 0 && s.popupRow < kChoiceRows ? s.rowTexts[s.popupRow] : u"", 18);
 }
 
 int KindOfWindow(HWND window)
 {
     for (int e = 0; e < 3; ++e) {
         const State& s = g_state[e];
-        if (window && (window == s.window || window == s.choice.window || window == s.feedbackLine.window
+        if (window && (window == s.run.window || window == s.choice.window || window == s.run.feedback.pane.window
             || window == s.popup))
             return e;
     }
@@ -499,10 +424,8 @@ void ShowPopup(int e, int row)
     State& s = g_state[e];
     ClosePopup(e);
     s.markerState = 0;
-    RegisterPaneClass(kParams[e].popupClass, PopupProc, IDC_HAND, CS_HREDRAW | CS_VREDRAW);
     s.popupRow = row;
-    s.popup = CreateWindowExW(0, kParams[e].popupClass, u"", WS_CHILD | WS_VISIBLE, 19, 1, 189, 90, s.choice.window,
-        nullptr, GetAppInstance(), nullptr);
+    s.popup = CreateChildWindow(kParams[e].popupClass, PopupProc, s.choice.window, 19, 1, 189, 90, IDC_HAND);
     RenderChoices(e);
     if (s.popup) {
         UpdateWindow(s.popup);
@@ -520,28 +443,17 @@ LRESULT SelectProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return PaneWndProc(window, message, wparam, lparam);
 }
 
-LRESULT FeedbackProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_LBUTTONUP)
-        return 0;
-    return PaneWndProc(window, message, wparam, lparam);
-}
+void Free(int e);
+template<int E> void FreeKind() { Free(E); }
 
-LRESULT ExerciseWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_PAINT) {
-        const int e = KindOfWindow(window);
-        PaintRuledWindow(window, e >= 0 && !IsListening(e) ? u"Multiple Choice Word:" : nullptr, 13, 6);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-template<int E>
-void TimerProc(HWND window, UINT, UINT_PTR id, DWORD)
-{
-    OnNext(E);
-    KillTimer(window, id);
+    const int e = KindOfWindow(window);
+    if (e < 0)
+        return DefWindowProcW(window, message, wparam, lparam);
+    static constexpr void (*frees[3])() = { FreeKind<0>, FreeKind<1>, FreeKind<2> };
+    return ExerciseWndProc(g_state[e].run, window, message, wparam, lparam,
+        IsListening(e) ? nullptr : u"Multiple Choice Word:", frees[e]);
 }
 
 template<int E> void OnNextButton() { OnNext(E); }
@@ -570,31 +482,30 @@ void DestroyPicture(HDC& dc, HBITMAP& bitmap)
     bitmap = nullptr;
 }
 
-void Close(int e)
+// What the window holds; also when it is destroyed from outside.
+void Free(int e)
 {
     State& s = g_state[e];
-    if (!s.window)
-        return;
-    KillAutoprogress(e);
-    ShowWindow(s.window, SW_HIDE);
-    PumpMessages();
-    AdvanceLearningList();
     ClosePopup(e);
-    DestroyWindowButton(s.answer);
-    DestroyWindowButton(s.next);
-    DestroyWindowButton(s.close);
     DestroyWindowButton(s.playSound);
     DestroyRecord(s.speaker, SpeakerButtonDestroy);
     DestroyRecord(s.display, UnicodeDisplayDestroy);
-    DestroyRecord(s.counter, ExerciseCounterDestroy);
     MemoryPaneDestroy(s.choice);
-    MemoryPaneDestroy(s.feedbackLine);
     DestroyRecord(s.frame, FrameWindowDestroy);
     DestroyPicture(s.bulletsDC, s.bullets);
     DestroyPicture(s.markerDC, s.marker);
-    HWND window = s.window;
+    ExerciseDestroy(s.run);
     s = State {};
-    DestroyWindow(window);
+}
+
+void Close(int e)
+{
+    State& s = g_state[e];
+    if (!s.run.window)
+        return;
+    ExerciseHide(s.run);
+    AdvanceLearningList();
+    Free(e);
     RestoreAppMode();
 }
 
@@ -603,10 +514,10 @@ void CreateControls(int e)
     State& s = g_state[e];
     const Callbacks& c = kCallbacks[e];
     if (IsListening(e)) {
-        s.playSound = MakeWindowButton(s.window, 71, 25, u"Play Sound", c.playSound, u"Click to play sound");
+        s.playSound = MakeWindowButton(s.run.window, 71, 25, u"Play Sound", c.playSound, u"Click to play sound");
     } else {
         s.display = new UnicodeDisplay;
-        UnicodeDisplayCreate(s.display, s.window, 10, 22, 220, 40, u"", e == kExerciseWordMC ? 1 : 0,
+        UnicodeDisplayCreate(s.display, s.run.window, 10, 22, 220, 40, u"", e == kExerciseWordMC ? 1 : 0,
             e == kExerciseWordMC ? 3 : -2, e == kExerciseWordMC ? 2 : 6);
         if (e == kExerciseWordMC) {
             const int set = GetCharacterSet();
@@ -618,15 +529,15 @@ void CreateControls(int e)
             UnicodeDisplaySetFontHeight(s.display, -31);
         }
         s.speaker = new SpeakerButton;
-        SpeakerButtonCreate(s.speaker, s.window, s.width - 31, 7, nullptr, c.speaker);
+        SpeakerButtonCreate(s.speaker, s.run.window, s.width - 31, 7, nullptr, c.speaker);
     }
     s.frame = new FrameWindow;
-    FrameWindowCreate(s.frame, s.window, 10, 84, 220, 97, nullptr, nullptr, nullptr);
+    FrameWindowCreate(s.frame, s.run.window, 10, 84, 220, 97, nullptr, nullptr, nullptr);
     MemoryPaneCreate(s.choice, kParams[e].selectClass, s.frame->window, 8, 3, 208, 90);
-    MemoryPaneCreate(s.feedbackLine, kParams[e].feedbackClass, s.window, 13, 66, 205, 14);
-    s.answer = MakeWindowButton(s.window, 10, 239, u"Answer", c.answer, u"Click to show meaning for this kanji");
-    s.next = MakeWindowButton(s.window, 90, 239, u"Next", c.next, u"Click to proceed to next Word");
-    s.close = MakeWindowButton(s.window, 170, 239, u"Close", c.close, u"Click to close this exercise");
+    FeedbackLineCreate(s.run.feedback, kParams[e].feedbackClass, s.run.window, 13, 66, 205, 14, c.next);
+    s.run.answer = MakeWindowButton(s.run.window, 10, 239, u"Answer", c.answer, u"Click to show meaning for this kanji");
+    s.run.next = MakeWindowButton(s.run.window, 90, 239, u"Next", c.next, u"Click to proceed to next Word");
+    s.run.close = MakeWindowButton(s.run.window, 170, 239, u"Close", c.close, u"Click to close this exercise");
 }
 
 // The learning-list words this exercise still asks, in list order.
@@ -655,9 +566,8 @@ bool BuildWordList(int e)
     }
     for (int w : with_sound)
         if (const WordScore* score = GetWordScore(w); score && score->counters[e] == 0)
-            s.wordList.push_back(w);
-    s.count = static_cast<int>(s.wordList.size());
-    if (s.count == 0) {
+            s.run.items.push_back(w);
+    if (s.run.items.empty()) {
         MyMessageBoxShow(GetMainWindow(), kParams[e].emptyMessage, kMessageBoxInfo, -1);
         return false;
     }
@@ -668,7 +578,7 @@ int Start(int e)
 {
     State& s = g_state[e];
     // One window of each kind: a second start while it is open is refused.
-    if (s.window)
+    if (s.run.window)
         return 0;
     if (GetLearningListCount() <= 0)
         return 0;
@@ -678,33 +588,25 @@ int Start(int e)
         return 0;
     }
     s = State {};
-    RegisterPaneClass(kParams[e].windowClass, ExerciseWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
     RegisterPaneClass(kParams[e].selectClass, SelectProc, IDC_HAND);
-    RegisterPaneClass(kParams[e].feedbackClass, FeedbackProc, IDC_ARROW);
-    s.window = CreatePopupOverMainWindow(kParams[e].windowClass, GetMainWindow(), WS_POPUP | WS_SYSMENU, &s.width,
-        &s.height);
-    if (!s.window)
+    s.run.window = CreatePopupOverMainWindow(kParams[e].windowClass, WindowProc, WS_POPUP | WS_SYSMENU, nullptr,
+        &s.width, &s.height);
+    if (!s.run.window)
         return 0;
     s.marker = LoadLibraryBitmap(GetModuleHandleW(u"ag.dll"), kMoreMarkerBitmap);
-    s.markerDC = MakeSharedDC(s.window, s.marker);
+    s.markerDC = MakeSharedDC(s.run.window, s.marker);
     s.bullets = LoadLibraryBitmap(GetModuleHandleW(u"picmain.dll"), kBulletsBitmap);
-    s.bulletsDC = MakeSharedDC(s.window, s.bullets);
+    s.bulletsDC = MakeSharedDC(s.run.window, s.bullets);
     CreateControls(e);
     if (!BuildWordList(e)) {
         Close(e);
         return 0;
     }
-    for (int k = 0; k < 3 * s.count; ++k) {
-        int i = rand() % s.count;
-        int j = rand() % s.count;
-        std::swap(s.wordList[i], s.wordList[j]);
-    }
-    s.counter = new ExerciseCounter;
-    ExerciseCounterCreate(s.counter, s.window, 10, 188, 214, 45, s.count, 1);
-    s.feedback = -1;
+    ShuffleItems(s.run.items, 3);
+    ExerciseMakeCounter(s.run, 10, 188, 214, 45, 1);
+    s.run.state = -1;
     ShowQuestion(e, 0);
-    UpdateWindow(s.window);
-    ShowWindow(s.window, SW_SHOW);
+    ExerciseShow(s.run);
     return 1;
 }
 
@@ -719,11 +621,11 @@ void WordMCClose() { Close(kExerciseWordMC); }
 
 bool GetMultipleChoiceView(int exercise, MultipleChoiceView* view)
 {
-    if (exercise < 0 || exercise > 2 || !g_state[exercise].window)
+    if (exercise < 0 || exercise > 2 || !g_state[exercise].run.window)
         return false;
     const State& s = g_state[exercise];
-    *view = MultipleChoiceView { s.window, s.choice.window, s.popup, s.count, s.position, s.answerWord, s.answerRow,
-        s.feedback, {}, {} };
+    *view = MultipleChoiceView { s.run.window, s.choice.window, s.popup, ExerciseCount(s.run), s.run.index,
+        s.answerWord, s.answerRow, s.run.state, {}, {} };
     std::copy(std::begin(s.rowWords), std::end(s.rowWords), view->rowWords);
     std::copy(std::begin(s.cut), std::end(s.cut), view->cut);
     return true;

@@ -2,7 +2,6 @@
 
 #include "vocab/Kana.h"
 #include "vocab/Options.h"
-#include "vocab/Panes.h"
 #include "vocab/ReviewOptions.h"
 #include "vocab/Scores.h"
 #include "vocab/Shell.h"
@@ -11,6 +10,7 @@
 #include "controls/Button.h"
 #include "controls/ExerciseCounter.h"
 #include "controls/MyMessageBox.h"
+#include "controls/Panes.h"
 #include "controls/SpeakerButton.h"
 
 #include "platform/audio/PlaySound.h"
@@ -262,7 +262,7 @@ void AddToList()
         int answer = MyMessageBoxShow(s.window,
             u"This Word is already in the Learning List.\n\nWould you like to reset all exercise scores?",
             kMessageBoxQuestion, -1);
-        if (answer != 2)
+        if (AnswerOf(answer) != kAnswerYes)
             return;
     }
     ScoreWrongAnswer(word);
@@ -286,8 +286,7 @@ LRESULT ReviewWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     State& s = g_review;
     switch (message) {
     case WM_PAINT:
-        PaintRuledWindow(window);
-        return 0;
+        return PaintRuledWindow(window);
     case WM_KEYUP:
         if (window != s.window || s.count == 0)
             return 0;
@@ -351,9 +350,8 @@ int ReviewStart(HWND parent, int mode)
     s.mode = mode;
     s.wordList = std::move(list);
     s.count = static_cast<int>(s.wordList.size());
-    RegisterPaneClass(u"ReviewWindow", ReviewWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
     RegisterPaneClass(u"ReviewDisplayWindow", PaneWndProc, IDC_ARROW);
-    s.window = CreatePopupOverMainWindow(u"ReviewWindow", parent, WS_POPUP | WS_SYSMENU, &s.width, &s.height);
+    s.window = CreatePopupOverMainWindow(u"ReviewWindow", ReviewWndProc, WS_POPUP | WS_SYSMENU, parent, &s.width, &s.height);
     if (!s.window) {
         s = State {};
         return 0;

@@ -1,11 +1,11 @@
 #include "vocab/ReviewOptions.h"
 
-#include "vocab/Panes.h"
 #include "vocab/Shell.h"
 
 #include "controls/Button.h"
 #include "controls/CheckBox.h"
 #include "controls/DropDownBox.h"
+#include "controls/Panes.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ int ReviewOptionsOpen(HWND parent)
 {
     if (g_window.window || GetAppMode() >= 2)
         return 0;
-    RegisterPaneClass(u"ReviewOptionsWindow", ReviewOptionsWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
     int width = 0, height = 0;
-    g_window.window = CreatePopupOverMainWindow(u"ReviewOptionsWindow", parent, WS_POPUP, &width, &height);
+    g_window.window = CreatePopupOverMainWindow(u"ReviewOptionsWindow", ReviewOptionsWndProc, WS_POPUP, parent, &width,
+        &height);
     if (!g_window.window)
         return 0;
     RECT r {};

@@ -218,20 +218,8 @@ void SetCommandState(UINT command, bool enabled)
 
 void RegisterControlFamilies(HWND window)
 {
-    MyEditRegister(g_instance);
-    ButtonRegister(window, g_bitmapLibrary);
-    ListViewRegister(window, g_bitmapLibrary);
-    ListView2Register(window, g_bitmapLibrary);
-    RadioButtonRegister(window, g_bitmapLibrary);
-    CheckBoxRegister(window, g_bitmapLibrary);
-    BfcRegister(g_instance, window, g_bitmapLibrary);
-    LoadBevelCornerBitmaps(window, g_bitmapLibrary);
-    CaptionBarInit(window, g_bitmapLibrary);
-    DropDownBoxRegister(window, g_bitmapLibrary);
-    UnicodeDisplayRegister();
-    ExerciseCounterRegister();
+    RegisterLibraryControls(window, g_bitmapLibrary);
     ReviewOptionsInit(window, g_bitmapLibrary);
-    SpeakerButtonRegister(window, g_bitmapLibrary);
 }
 
 ButtonCallback kButtonCallbacks[kButtonCount] = { OnFindReleased, OnReviewWordsReleased, OnWordMcReleased,
@@ -337,7 +325,7 @@ void AskSwitchCharacterType(HWND window)
     const WCHAR* other = set == 0 ? u"Traditional" : u"Simplified";
     std::u16string question = platform::format(
         u"Currently set to use %s Chinese characters.\n\nWould you like to switch to using %s characters?", now, other);
-    if (MyMessageBoxShow(window, question.c_str(), kMessageBoxQuestion, -1) != 2)
+    if (AnswerOf(MyMessageBoxShow(window, question.c_str(), kMessageBoxQuestion, -1)) != kAnswerYes)
         return;
     SetCharacterSet(set == 0 ? 1 : 0);
     SetAppMode(6);
@@ -346,10 +334,10 @@ void AskSwitchCharacterType(HWND window)
 
 void ResetScoresCommand(HWND window)
 {
-    if (MyMessageBoxShow(window,
+    if (AnswerOf(MyMessageBoxShow(window,
             u"Are you sure you would like to reset the learning list and set all word scores to zero?",
-            kMessageBoxQuestion, -1)
-        != 2)
+            kMessageBoxQuestion, -1))
+        != kAnswerYes)
         return;
     const WCHAR* name = DropDownBoxGetSelectedText(&g_wordFileBox);
     ResetScores(name ? name : u"");
@@ -796,10 +784,3 @@ void KeepButtonInside(Button* b)
     MoveWindow(b->window, b->rect.left, b->rect.top, b->width, b->height, TRUE);
 }
 
-RECT MainWindowScreenRect()
-{
-    RECT r {};
-    if (g_mainWindow)
-        GetWindowRect(g_mainWindow, &r);
-    return r;
-}

@@ -21,5 +21,3 @@ int GetAppMode();
 void RestoreAppMode();
 void OnWordFileSelected(int index, int context);
 void EnableExerciseButtons();
-// The pop-up windows' rectangle: the main window's, in screen coordinates.
-RECT MainWindowScreenRect();

@@ -316,7 +316,7 @@ void DropWordFile(int n)
         int answer = MyMessageBoxShow(GetMainWindow(),
             u"To permanently drop a Word File it needs to be deleted from the\n\n /My Documents/LXPN\n\nfolder.\n\nWould you like to do this?",
             kMessageBoxQuestion, -1);
-        if (answer == 2)
+        if (AnswerOf(answer) == kAnswerYes)
             DeleteFileW(target.c_str());
     }
     g_files.index.erase(g_files.index.begin() + n);

@@ -6,21 +6,21 @@
 
 #include "platform/core/types.h"
 
-#define IDB_PROGRAM_ICON 128
-#define IDB_SERIES_TEMP 144
-#define IDB_SERIES_WIND 145
-#define IDB_SERIES_PRECIP 146
-#define IDB_SYMBOL_WIND 149
-#define IDB_SYMBOL_TEMP 150
-#define IDB_SYMBOL_PRECIP 151
-#define IDB_WEATHER_ICONS 152
-#define IDB_WIND_ARROWS 153
-#define IDB_UPDATE 155
-#define IDB_UPDATE_PRESSED 156
-#define IDB_DAILY 157
-#define IDB_HOURLY_PRESSED 158
-#define IDB_HOURLY 159
-#define IDB_DAILY_PRESSED 160
+inline constexpr UINT IDB_PROGRAM_ICON = 128;
+inline constexpr UINT IDB_SERIES_TEMP = 144;
+inline constexpr UINT IDB_SERIES_WIND = 145;
+inline constexpr UINT IDB_SERIES_PRECIP = 146;
+inline constexpr UINT IDB_SYMBOL_WIND = 149;
+inline constexpr UINT IDB_SYMBOL_TEMP = 150;
+inline constexpr UINT IDB_SYMBOL_PRECIP = 151;
+inline constexpr UINT IDB_WEATHER_ICONS = 152;
+inline constexpr UINT IDB_WIND_ARROWS = 153;
+inline constexpr UINT IDB_UPDATE = 155;
+inline constexpr UINT IDB_UPDATE_PRESSED = 156;
+inline constexpr UINT IDB_DAILY = 157;
+inline constexpr UINT IDB_HOURLY_PRESSED = 158;
+inline constexpr UINT IDB_HOURLY = 159;
+inline constexpr UINT IDB_DAILY_PRESSED = 160;
 
 inline constexpr int k_nWeatherIcons = 49;
 inline constexpr int k_nWeatherIconSize = 28;

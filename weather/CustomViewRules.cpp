@@ -8,7 +8,7 @@ bool OnScale(const CViewSeries& s, bool left) { return s.m_bDisplay && (s.m_bLef
 
 void SetSeriesDisplay(CViewRow& view, int i, bool display)
 {
-    if (i < 0 || i >= kSeriesCount)
+    if (i < 0 || i >= k_nSeriesCount)
         return;
     view[i].m_bDisplay = display ? 1 : 0;
     if (!display)
@@ -19,11 +19,11 @@ void SetSeriesDisplay(CViewRow& view, int i, bool display)
 
 void SetSeriesScale(CViewRow& view, int i, bool left)
 {
-    if (i < 0 || i >= kSeriesCount || (view[i].m_bLeft != 0) == left)
+    if (i < 0 || i >= k_nSeriesCount || (view[i].m_bLeft != 0) == left)
         return;
     view[i].m_bLeft = left ? 1 : 0;
     bool taken = false;
-    for (int s = 0; s < kSeriesCount; ++s)
+    for (int s = 0; s < k_nSeriesCount; ++s)
         if (s != i && OnScale(view[s], left) && view[s].m_bFirst)
             taken = true;
     view[i].m_bFirst = taken || !view[i].m_bDisplay ? 0 : 1;
@@ -32,11 +32,11 @@ void SetSeriesScale(CViewRow& view, int i, bool left)
 
 void SetSeriesFirst(CViewRow& view, int i)
 {
-    if (i < 0 || i >= kSeriesCount)
+    if (i < 0 || i >= k_nSeriesCount)
         return;
     view[i].m_bFirst = 1;
     bool left = view[i].m_bLeft != 0;
-    for (int s = 0; s < kSeriesCount; ++s)
+    for (int s = 0; s < k_nSeriesCount; ++s)
         if (s != i && OnScale(view[s], left))
             view[s].m_bFirst = 0;
 }
@@ -44,7 +44,7 @@ void SetSeriesFirst(CViewRow& view, int i)
 void ApplyFirstSeriesRule(CViewRow& view, bool left, int excluded)
 {
     int first = -1;
-    for (int s = 0; s < kSeriesCount; ++s) {
+    for (int s = 0; s < k_nSeriesCount; ++s) {
         if (s == excluded || !OnScale(view[s], left))
             continue;
         if (view[s].m_bFirst)

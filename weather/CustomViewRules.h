@@ -5,7 +5,7 @@
 
 #include "weather/Settings.h"
 
-using CViewRow = CViewSeries[kSeriesCount];
+using CViewRow = CViewSeries[k_nSeriesCount];
 
 // The display box of series i.
 void SetSeriesDisplay(CViewRow& view, int i, bool display);

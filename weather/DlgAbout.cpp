@@ -7,7 +7,7 @@
 
 BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
     ON_WM_SIZE()
-    ON_BN_CLICKED(1053, &CDlgAbout::OnLogo)
+    ON_BN_CLICKED(IDC_ABOUT_LOGO, &CDlgAbout::OnLogo)
     ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
@@ -20,7 +20,7 @@ CDlgAbout::CDlgAbout(CWnd* parent)
 void CDlgAbout::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Control(exchange, 1051, m_edit);
+    DDX_Control(exchange, IDC_ABOUT_TERMS, m_edit);
 }
 
 const char16_t* CDlgAbout::TermsText()
@@ -44,20 +44,20 @@ BOOL CDlgAbout::OnInitDialog()
     m_hMenuBar = CreateMenuBar(this, IDR_MENUBAR_ABOUT);
     if (!m_hMenuBar)
         return FALSE;
-    SetDlgItemText(1051, TermsText());
+    SetDlgItemText(IDC_ABOUT_TERMS, TermsText());
     return TRUE;
 }
 
 void CDlgAbout::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (CWnd* name = GetDlgItem(1005))
+    if (CWnd* name = GetDlgItem(IDC_TITLE))
         name->MoveWindow(5, 5, cx - 10, 14);
     if (m_edit.m_hWnd)
         m_edit.MoveWindow(5, 25, cx - 10, cy - 80);
-    if (CWnd* logo = GetDlgItem(1053))
+    if (CWnd* logo = GetDlgItem(IDC_ABOUT_LOGO))
         logo->MoveWindow(cx - 61, cy - 49, 56, 44);
-    if (CWnd* picture = GetDlgItem(1052))
+    if (CWnd* picture = GetDlgItem(IDC_ABOUT_PICTURE))
         picture->MoveWindow(cx - 141, cy - 43, 70, 32);
     if (m_edit.m_hWnd)
         m_edit.SetSel(-1, 0);
@@ -65,7 +65,7 @@ void CDlgAbout::OnSize(UINT type, int cx, int cy)
 
 void CDlgAbout::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id != 1053 || !m_imgLogo.m_hObject) {
+    if (id != IDC_ABOUT_LOGO || !m_imgLogo.m_hObject) {
         CDialog::OnDrawItem(id, item);
         return;
     }

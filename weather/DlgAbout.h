@@ -7,8 +7,6 @@
 #include "platform/mfc/Controls.h"
 #include "platform/user/MessageBox.h"
 
-#define IDD_ABOUT 138
-
 // The browser on the service's home page (the shell's ":MSPIE" with the page as its parameter).
 void OpenServiceHomePage();
 

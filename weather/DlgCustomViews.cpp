@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr int k_view = 1019, k_display = 1022, k_left = 1025, k_right = 1028, k_first = 1031;
 // The rows' pictures, temperatures, precipitations, wind.
-constexpr int k_pictures[kSeriesCount] = { 1056, 1057, 1058 };
-constexpr UINT k_pictureBitmaps[kSeriesCount] = { IDB_SERIES_TEMP, IDB_SERIES_PRECIP, IDB_SERIES_WIND };
+constexpr UINT k_pictureBitmaps[k_nSeriesCount] = { IDB_SERIES_TEMP, IDB_SERIES_PRECIP, IDB_SERIES_WIND };
 
 CViewRow& CurrentView()
 {
@@ -24,19 +22,19 @@ CViewRow& CurrentView()
 
 BEGIN_MESSAGE_MAP(CDlgCustomViews, CDialog)
     ON_WM_SIZE()
-    ON_COMMAND_RANGE(k_view, k_view + 2, &CDlgCustomViews::OnView)
-    ON_COMMAND_RANGE(k_display, k_display + 2, &CDlgCustomViews::OnDisplay)
-    ON_COMMAND_RANGE(k_left, k_left + 2, &CDlgCustomViews::OnLeft)
-    ON_COMMAND_RANGE(k_right, k_right + 2, &CDlgCustomViews::OnRight)
-    ON_COMMAND_RANGE(k_first, k_first + 2, &CDlgCustomViews::OnFirst)
+    ON_COMMAND_RANGE(IDC_VIEW_1, IDC_VIEW_1 + 2, &CDlgCustomViews::OnView)
+    ON_COMMAND_RANGE(IDC_SERIES_DISPLAY, IDC_SERIES_DISPLAY + 2, &CDlgCustomViews::OnDisplay)
+    ON_COMMAND_RANGE(IDC_SERIES_LEFT, IDC_SERIES_LEFT + 2, &CDlgCustomViews::OnLeft)
+    ON_COMMAND_RANGE(IDC_SERIES_RIGHT, IDC_SERIES_RIGHT + 2, &CDlgCustomViews::OnRight)
+    ON_COMMAND_RANGE(IDC_SERIES_FIRST, IDC_SERIES_FIRST + 2, &CDlgCustomViews::OnFirst)
 END_MESSAGE_MAP()
 
 void CDlgCustomViews::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Radio(exchange, k_view, m_nView);
-    for (int s = 0; s < kSeriesCount; ++s)
-        DDX_Control(exchange, k_pictures[s], m_pictures[s]);
+    DDX_Radio(exchange, IDC_VIEW_1, m_nView);
+    for (int s = 0; s < k_nSeriesCount; ++s)
+        DDX_Control(exchange, IDC_SERIES_PICTURE + s, m_pictures[s]);
 }
 
 BOOL CDlgCustomViews::OnInitDialog()
@@ -46,7 +44,7 @@ BOOL CDlgCustomViews::OnInitDialog()
     m_hMenuBar = CreateMenuBar(this, IDR_MENUBAR_OK_CANCEL);
     if (!m_hMenuBar)
         return FALSE;
-    for (int s = 0; s < kSeriesCount; ++s)
+    for (int s = 0; s < k_nSeriesCount; ++s)
         m_pictures[s].SetBitmap(LoadBitmapW(nullptr, MAKEINTRESOURCEW(k_pictureBitmaps[s])));
     m_nView = g_weatherData.m_settings.m_nCurrentView;
     ShowView();
@@ -57,12 +55,12 @@ BOOL CDlgCustomViews::OnInitDialog()
 void CDlgCustomViews::ShowView()
 {
     const CViewRow& view = CurrentView();
-    for (int s = 0; s < kSeriesCount; ++s) {
-        CheckDlgButton(m_hWnd, k_display + s, view[s].m_bDisplay ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(m_hWnd, k_left + s, view[s].m_bLeft ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(m_hWnd, k_right + s, view[s].m_bLeft ? BST_UNCHECKED : BST_CHECKED);
-        CheckDlgButton(m_hWnd, k_first + s, view[s].m_bFirst ? BST_CHECKED : BST_UNCHECKED);
-        for (int id : { k_left + s, k_right + s, k_first + s })
+    for (int s = 0; s < k_nSeriesCount; ++s) {
+        CheckDlgButton(m_hWnd, IDC_SERIES_DISPLAY + s, view[s].m_bDisplay ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(m_hWnd, IDC_SERIES_LEFT + s, view[s].m_bLeft ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(m_hWnd, IDC_SERIES_RIGHT + s, view[s].m_bLeft ? BST_UNCHECKED : BST_CHECKED);
+        CheckDlgButton(m_hWnd, IDC_SERIES_FIRST + s, view[s].m_bFirst ? BST_CHECKED : BST_UNCHECKED);
+        for (int id : { IDC_SERIES_LEFT + s, IDC_SERIES_RIGHT + s, IDC_SERIES_FIRST + s })
             if (CWnd* control = GetDlgItem(id))
                 control->EnableWindow(view[s].m_bDisplay != 0);
     }
@@ -71,33 +69,33 @@ void CDlgCustomViews::ShowView()
 void CDlgCustomViews::OnView(UINT id)
 {
     UpdateData(TRUE);
-    if (m_nView >= 0 && m_nView < kViewCount)
+    if (m_nView >= 0 && m_nView < k_nViewCount)
         g_weatherData.m_settings.m_nCurrentView = m_nView;
     ShowView();
 }
 
 void CDlgCustomViews::OnDisplay(UINT id)
 {
-    int s = static_cast<int>(id) - k_display;
+    int s = static_cast<int>(id) - IDC_SERIES_DISPLAY;
     SetSeriesDisplay(CurrentView(), s, IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED);
     ShowView();
 }
 
 void CDlgCustomViews::OnLeft(UINT id)
 {
-    SetSeriesScale(CurrentView(), static_cast<int>(id) - k_left, true);
+    SetSeriesScale(CurrentView(), static_cast<int>(id) - IDC_SERIES_LEFT, true);
     ShowView();
 }
 
 void CDlgCustomViews::OnRight(UINT id)
 {
-    SetSeriesScale(CurrentView(), static_cast<int>(id) - k_right, false);
+    SetSeriesScale(CurrentView(), static_cast<int>(id) - IDC_SERIES_RIGHT, false);
     ShowView();
 }
 
 void CDlgCustomViews::OnFirst(UINT id)
 {
-    SetSeriesFirst(CurrentView(), static_cast<int>(id) - k_first);
+    SetSeriesFirst(CurrentView(), static_cast<int>(id) - IDC_SERIES_FIRST);
     ShowView();
 }
 
@@ -117,6 +115,6 @@ void CDlgCustomViews::OnCancel()
 void CDlgCustomViews::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (CWnd* title = GetDlgItem(1005))
+    if (CWnd* title = GetDlgItem(IDC_TITLE))
         title->MoveWindow(5, 5, cx - 10, 16);
 }

@@ -7,8 +7,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/mfc/Controls.h"
 #include "weather/Settings.h"
-
-#define IDD_CUSTOM_VIEWS 137
+#include "weather/Resources.h"
 
 class CDlgCustomViews : public CDialog {
 public:
@@ -20,7 +19,7 @@ public:
 
     int m_nView { 0 };
     HWND m_hMenuBar { nullptr };
-    CStatic m_pictures[kSeriesCount];
+    CStatic m_pictures[k_nSeriesCount];
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;

@@ -12,6 +12,7 @@
 #include "platform/net/ras.h"
 #include "platform/ole/TinyXmlFile.h"
 #include "weather/DebugLog.h"
+#include "weather/Resources.h"
 #include "weather/ServiceHost.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
@@ -94,7 +95,7 @@ bool IsAnswerOfKind(int kind, const CString& path)
     TiXmlDocument document;
     if (!platform::load_tinyxml(path.str(), document))
         return false;
-    return document.FirstChildElement(kind == kRequestSearch ? "search" : "weather") != nullptr;
+    return document.FirstChildElement(kind == k_nRequestSearch ? "search" : "weather") != nullptr;
 }
 
 class OpenFile {
@@ -121,7 +122,7 @@ private:
 BEGIN_MESSAGE_MAP(CDlgDownload, CDialog)
     ON_WM_PAINT()
     ON_WM_SIZE()
-    ON_BN_CLICKED(1059, &CDlgDownload::OnCancelButton)
+    ON_BN_CLICKED(IDC_DOWNLOAD_CANCEL, &CDlgDownload::OnCancelButton)
     ON_MESSAGE(WM_CONNMGR_STATUS, &CDlgDownload::OnConnectionStatus)
     ON_MESSAGE(WM_RESTART_DOWNLOAD, &CDlgDownload::OnRestart)
     ON_MESSAGE(WM_DOWNLOAD_STATUS, &CDlgDownload::OnWorkerStatus)
@@ -155,16 +156,16 @@ CString CDlgDownload::InternetStatusText(DWORD status) { return Lookup(k_interne
 void CDlgDownload::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Control(exchange, 1039, m_progress);
-    DDX_Text(exchange, 1008, m_strStatus);
-    DDX_Text(exchange, 1005, m_strTitle);
+    DDX_Control(exchange, IDC_PROGRESS, m_progress);
+    DDX_Text(exchange, IDC_STATUS, m_strStatus);
+    DDX_Text(exchange, IDC_MESSAGE, m_strTitle);
 }
 
 BOOL CDlgDownload::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(m_strTitle);
-    SetDlgItemText(1005, m_strMessage);
+    SetDlgItemText(IDC_MESSAGE, m_strMessage);
     m_bFirstPaint = TRUE;
     return TRUE;
 }
@@ -190,10 +191,10 @@ void CDlgDownload::OnSize(UINT type, int cx, int cy)
             item->MoveWindow(rect.left, rect.top, width, height < 0 ? rect.Height() : height);
         }
     };
-    place(1039, cx - 20, 20);
-    place(1008, cx - 10, 16);
-    place(1009, cx - 10, 16);
-    if (CWnd* edit = GetDlgItem(1005)) {
+    place(IDC_PROGRESS, cx - 20, 20);
+    place(IDC_STATUS, cx - 10, 16);
+    place(IDC_INTERNET_STATUS, cx - 10, 16);
+    if (CWnd* edit = GetDlgItem(IDC_MESSAGE)) {
         edit->GetWindowRect(&rect);
         edit->MoveWindow(8, 5, cx - 16, rect.Height());
     }
@@ -202,7 +203,7 @@ void CDlgDownload::OnSize(UINT type, int cx, int cy)
 void CDlgDownload::OnPaint()
 {
     CPaintDC dc(this);
-    if (CWnd* edit = GetDlgItem(1005)) {
+    if (CWnd* edit = GetDlgItem(IDC_MESSAGE)) {
         CRect rect;
         edit->GetWindowRect(&rect);
         ScreenToClient(&rect);
@@ -241,7 +242,7 @@ void CDlgDownload::SetStatus(const CString& text)
         return;
     }
     m_strStatus = text;
-    SetDlgItemText(1008, text);
+    SetDlgItemText(IDC_STATUS, text);
 }
 
 LRESULT CDlgDownload::OnWorkerStatus(WPARAM, LPARAM text)
@@ -317,9 +318,9 @@ int CDlgDownload::RunDownload()
             if (internet) {
                 InternetSetStatusCallback(internet, &CDlgDownload::InternetStatusCallback);
                 if (DownloadToFile(internet, url, target)) {
-                    if (m_nKind == kRequestSearch)
+                    if (m_nKind == k_nRequestSearch)
                         g_weatherData.LoadSearchResults();
-                    else if (m_nKind == kRequestDaily)
+                    else if (m_nKind == k_nRequestDaily)
                         g_weatherData.LoadDaily(m_strQuery);
                     else
                         g_weatherData.LoadHourly(m_strQuery);
@@ -452,7 +453,7 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
         ok = false;
     }
     if (ok && !IsAnswerOfKind(m_nKind, temporary)) {
-        g_debugLog.Print(u"Download: the answer is no %s\n", m_nKind == kRequestSearch ? u"search result" : u"forecast");
+        g_debugLog.Print(u"Download: the answer is no %s\n", m_nKind == k_nRequestSearch ? u"search result" : u"forecast");
         ok = false;
     }
     if (ok && !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING))
@@ -475,7 +476,7 @@ void CDlgDownload::InternetStatusCallback(HINTERNET handle, DWORD_PTR context, D
     if (!self)
         return;
     g_debugLog.Print(u"Download: internet status %d\n", static_cast<int>(status));
-    self->SetDlgItemText(1009, InternetStatusText(status));
+    self->SetDlgItemText(IDC_INTERNET_STATUS, InternetStatusText(status));
     auto* result = length >= sizeof(INTERNET_ASYNC_RESULT) ? static_cast<INTERNET_ASYNC_RESULT*>(info) : nullptr;
     switch (status) {
     case INTERNET_STATUS_CONNECTION_CLOSED:

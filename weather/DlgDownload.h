@@ -15,11 +15,10 @@
 
 #include <atomic>
 
-#define IDD_DOWNLOAD 107
-#define WM_CONNMGR_STATUS (WM_USER + 100)
-#define WM_RESTART_DOWNLOAD (WM_USER + 110)
+inline constexpr UINT WM_CONNMGR_STATUS = WM_USER + 100;
+inline constexpr UINT WM_RESTART_DOWNLOAD = WM_USER + 110;
 // From the worker: the status line's new text (a CString*), set on the dialog's own thread.
-#define WM_DOWNLOAD_STATUS (WM_APP + 1)
+inline constexpr UINT WM_DOWNLOAD_STATUS = WM_APP + 1;
 
 class CDlgDownload : public CDialog {
 public:

@@ -10,18 +10,18 @@
 BEGIN_MESSAGE_MAP(CDlgFindStation, CDialog)
     ON_WM_PAINT()
     ON_WM_SIZE()
-    ON_BN_CLICKED(1002, &CDlgFindStation::OnClear)
-    ON_BN_CLICKED(1003, &CDlgFindStation::Search)
+    ON_BN_CLICKED(IDC_CLEAR, &CDlgFindStation::OnClear)
+    ON_BN_CLICKED(IDC_SEARCH, &CDlgFindStation::Search)
     ON_MESSAGE(WM_CONNMGR_STATUS, &CDlgFindStation::OnConnectionStatus)
 END_MESSAGE_MAP()
 
 void CDlgFindStation::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Control(exchange, 1000, m_list);
-    DDX_Text(exchange, 1001, m_strSearch);
-    DDX_Text(exchange, 1008, m_strStatus);
-    DDX_Control(exchange, 1003, m_btnSearch);
+    DDX_Control(exchange, IDC_LIST, m_list);
+    DDX_Text(exchange, IDC_EDIT, m_strSearch);
+    DDX_Text(exchange, IDC_STATUS, m_strStatus);
+    DDX_Control(exchange, IDC_SEARCH, m_btnSearch);
 }
 
 BOOL CDlgFindStation::OnInitDialog()
@@ -55,7 +55,7 @@ void CDlgFindStation::Search()
     m_list.ResetContent();
     g_weatherData.DeleteSearchResults();
     CDlgDownload download(this);
-    download.m_nKind = kRequestSearch;
+    download.m_nKind = k_nRequestSearch;
     download.m_strQuery = m_strSearch;
     download.m_strTitle = u"Download";
     download.m_strMessage.Format(u"Search stations for '%s'...", m_strSearch);
@@ -110,11 +110,11 @@ LRESULT CDlgFindStation::OnConnectionStatus(WPARAM status, LPARAM)
 void CDlgFindStation::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    CWnd* clear = GetDlgItem(1002);
-    CWnd* search = GetDlgItem(1003);
-    CWnd* edit = GetDlgItem(1001);
-    CWnd* status = GetDlgItem(1008);
-    if (CWnd* title = GetDlgItem(1005))
+    CWnd* clear = GetDlgItem(IDC_CLEAR);
+    CWnd* search = GetDlgItem(IDC_SEARCH);
+    CWnd* edit = GetDlgItem(IDC_EDIT);
+    CWnd* status = GetDlgItem(IDC_STATUS);
+    if (CWnd* title = GetDlgItem(IDC_TITLE))
         title->MoveWindow(5, 5, cx - 10, 16);
     if (!clear || !search || !edit || !status || !m_list.m_hWnd)
         return;

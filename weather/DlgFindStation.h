@@ -5,8 +5,7 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/user/MessageBox.h"
 #include "platform/mfc/Controls.h"
-
-#define IDD_FIND_STATION 136
+#include "weather/Resources.h"
 
 class CDlgFindStation : public CDialog {
 public:

@@ -16,15 +16,15 @@ BOOL CDlgHelp::OnInitDialog()
         return FALSE;
     CString text;
     text.LoadString(m_nStringId);
-    SetDlgItemText(1009, text);
+    SetDlgItemText(IDC_HELP_TEXT, text);
     return TRUE;
 }
 
 void CDlgHelp::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (CWnd* title = GetDlgItem(1005))
+    if (CWnd* title = GetDlgItem(IDC_TITLE))
         title->MoveWindow(5, 5, cx - 10, 16);
-    if (CWnd* text = GetDlgItem(1009))
+    if (CWnd* text = GetDlgItem(IDC_HELP_TEXT))
         text->MoveWindow(5, 25, cx - 10, cy - 26);
 }

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "platform/mfc/CDialog.h"
-
-#define IDD_HELP 135
+#include "weather/Resources.h"
 
 class CDlgHelp : public CDialog {
 public:

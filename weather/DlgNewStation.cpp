@@ -9,13 +9,13 @@
 
 BEGIN_MESSAGE_MAP(CDlgNewStation, CDialog)
     ON_WM_SIZE()
-    ON_BN_CLICKED(1004, &CDlgNewStation::OnHelp)
+    ON_BN_CLICKED(IDC_HELP_BUTTON, &CDlgNewStation::OnHelp)
 END_MESSAGE_MAP()
 
 void CDlgNewStation::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Text(exchange, 1001, m_strStation);
+    DDX_Text(exchange, IDC_EDIT, m_strStation);
 }
 
 BOOL CDlgNewStation::OnInitDialog()
@@ -60,11 +60,11 @@ void CDlgNewStation::OnOK()
 void CDlgNewStation::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (CWnd* title = GetDlgItem(1005))
+    if (CWnd* title = GetDlgItem(IDC_TITLE))
         title->MoveWindow(0, 5, cx - 22, 16);
-    if (CWnd* help = GetDlgItem(1004))
+    if (CWnd* help = GetDlgItem(IDC_HELP_BUTTON))
         help->MoveWindow(cx - 22, 0, 21, 21);
-    if (CWnd* edit = GetDlgItem(1001)) {
+    if (CWnd* edit = GetDlgItem(IDC_EDIT)) {
         CRect r;
         edit->GetWindowRect(&r);
         ScreenToClient(&r);

@@ -4,8 +4,7 @@
 
 #include "platform/mfc/CDialog.h"
 #include "platform/user/MessageBox.h"
-
-#define IDD_NEW_STATION 134
+#include "weather/Resources.h"
 
 class CDlgNewStation : public CDialog {
 public:

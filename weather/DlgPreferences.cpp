@@ -12,10 +12,10 @@ END_MESSAGE_MAP()
 void CDlgPreferences::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Radio(exchange, 1010, m_nWindUnit);
-    DDX_Check(exchange, 1015, m_bShowZero);
-    DDX_Radio(exchange, 1016, m_nTempUnit);
-    DDX_Check(exchange, 1018, m_bDisconnect);
+    DDX_Radio(exchange, IDC_WIND_KMH, m_nWindUnit);
+    DDX_Check(exchange, IDC_SHOW_ZERO, m_bShowZero);
+    DDX_Radio(exchange, IDC_CELSIUS, m_nTempUnit);
+    DDX_Check(exchange, IDC_DISCONNECT, m_bDisconnect);
 }
 
 BOOL CDlgPreferences::OnInitDialog()
@@ -50,6 +50,6 @@ void CDlgPreferences::OnOK()
 void CDlgPreferences::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (CWnd* title = GetDlgItem(1005))
+    if (CWnd* title = GetDlgItem(IDC_TITLE))
         title->MoveWindow(5, 5, cx - 10, 16);
 }

@@ -4,8 +4,7 @@
 
 #include "platform/mfc/CDialog.h"
 #include "platform/user/MessageBox.h"
-
-#define IDD_PREFERENCES 133
+#include "weather/Resources.h"
 
 class CDlgPreferences : public CDialog {
 public:

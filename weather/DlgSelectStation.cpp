@@ -8,10 +8,10 @@
 
 BEGIN_MESSAGE_MAP(CDlgSelectStation, CDialog)
     ON_WM_SIZE()
-    ON_BN_CLICKED(1060, &CDlgSelectStation::OnCurrent)
-    ON_BN_CLICKED(1061, &CDlgSelectStation::OnAll)
-    ON_BN_CLICKED(1062, &CDlgSelectStation::OnClear)
-    ON_BN_CLICKED(1063, &CDlgSelectStation::OnLast)
+    ON_BN_CLICKED(IDC_CURRENT, &CDlgSelectStation::OnCurrent)
+    ON_BN_CLICKED(IDC_ALL, &CDlgSelectStation::OnAll)
+    ON_BN_CLICKED(IDC_CLEAR_ALL, &CDlgSelectStation::OnClear)
+    ON_BN_CLICKED(IDC_LAST, &CDlgSelectStation::OnLast)
 END_MESSAGE_MAP()
 
 int DownloadForecast(CWnd* parent, int kind, const CStation& station)
@@ -20,7 +20,7 @@ int DownloadForecast(CWnd* parent, int kind, const CStation& station)
     download.m_nKind = kind;
     download.m_strQuery = station.m_strId;
     download.m_strTitle = u"Download";
-    download.m_strMessage = (kind == kRequestDaily ? CString(u"Search daily forecasts for ") : CString(u"Search hour-by-hour forecasts for "))
+    download.m_strMessage = (kind == k_nRequestDaily ? CString(u"Search daily forecasts for ") : CString(u"Search hour-by-hour forecasts for "))
         + station.m_strName;
     return static_cast<int>(download.DoModal());
 }
@@ -29,7 +29,7 @@ bool TakeLocationName(CStation& station, int kind)
 {
     if (!station.m_strName.IsEmpty())
         return false;
-    const CForecastBase& forecast = kind == kRequestDaily ? static_cast<const CForecastBase&>(g_weatherData.m_daily)
+    const CForecastBase& forecast = kind == k_nRequestDaily ? static_cast<const CForecastBase&>(g_weatherData.m_daily)
                                                           : static_cast<const CForecastBase&>(g_weatherData.m_hourly);
     station.m_strName = forecast.m_strLocation;
     return !station.m_strName.IsEmpty();
@@ -47,9 +47,9 @@ bool IsPreferredUpdateStation(const CString& id)
 void CDlgSelectStation::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Check(exchange, 1006, m_bDaily);
-    DDX_Check(exchange, 1007, m_bHourly);
-    DDX_Control(exchange, 1000, m_tree);
+    DDX_Check(exchange, IDC_DAILY, m_bDaily);
+    DDX_Check(exchange, IDC_HOURLY, m_bHourly);
+    DDX_Control(exchange, IDC_LIST, m_tree);
 }
 
 BOOL CDlgSelectStation::OnInitDialog()
@@ -122,14 +122,14 @@ void CDlgSelectStation::OnOK()
         g_weatherData.m_workStation = *station;
         int result = 1;
         if (m_bDaily) {
-            result = DownloadForecast(this, kRequestDaily, *station);
+            result = DownloadForecast(this, k_nRequestDaily, *station);
             // Only a forecast just downloaded names the station.
-            if (result == 1 && TakeLocationName(*station, kRequestDaily))
+            if (result == 1 && TakeLocationName(*station, k_nRequestDaily))
                 g_weatherData.SaveStations();
         }
         if (m_bHourly && result == 1) {
-            result = DownloadForecast(this, kRequestHourly, *station);
-            if (result == 1 && TakeLocationName(*station, kRequestHourly))
+            result = DownloadForecast(this, k_nRequestHourly, *station);
+            if (result == 1 && TakeLocationName(*station, k_nRequestHourly))
                 g_weatherData.SaveStations();
         }
     }
@@ -151,10 +151,10 @@ void CDlgSelectStation::OnOK()
 void CDlgSelectStation::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (CWnd* title = GetDlgItem(1005))
+    if (CWnd* title = GetDlgItem(IDC_TITLE))
         title->MoveWindow(5, 5, cx - 10, 16);
-    CWnd* daily = GetDlgItem(1006);
-    CWnd* hourly = GetDlgItem(1007);
+    CWnd* daily = GetDlgItem(IDC_DAILY);
+    CWnd* hourly = GetDlgItem(IDC_HOURLY);
     if (!daily || !hourly)
         return;
     CRect d, h;
@@ -164,7 +164,7 @@ void CDlgSelectStation::OnSize(UINT type, int cx, int cy)
     hourly->MoveWindow(10, cy - hh - 10, h.Width(), hh);
     daily->MoveWindow(10, cy - 2 * hh - 15, d.Width(), d.Height());
     const int tree_bottom = cy - 2 * hh - 15 - 5;
-    const int ids[4] = { 1060, 1063, 1061, 1062 };
+    const int ids[4] = { IDC_CURRENT, IDC_LAST, IDC_ALL, IDC_CLEAR_ALL };
     for (int i = 0; i < 4; ++i) {
         CWnd* button = GetDlgItem(ids[i]);
         if (!button)

@@ -7,8 +7,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/mfc/Controls.h"
 #include "weather/Station.h"
-
-#define IDD_SELECT_STATION 132
+#include "weather/Resources.h"
 
 class CDlgSelectStation : public CDialog {
 public:

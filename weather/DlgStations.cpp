@@ -8,11 +8,11 @@
 
 BEGIN_MESSAGE_MAP(CDlgStations, CDialog)
     ON_WM_SIZE()
-    ON_LBN_SELCHANGE(1000, &CDlgStations::OnSelChange)
-    ON_COMMAND(32779, &CDlgStations::OnAdd)
-    ON_COMMAND(32780, &CDlgStations::OnDelete)
-    ON_COMMAND(32781, &CDlgStations::OnDetails)
-    ON_BN_CLICKED(1004, &CDlgStations::OnHelp)
+    ON_LBN_SELCHANGE(IDC_LIST, &CDlgStations::OnSelChange)
+    ON_COMMAND(ID_STATION_ADD, &CDlgStations::OnAdd)
+    ON_COMMAND(ID_STATION_DELETE, &CDlgStations::OnDelete)
+    ON_COMMAND(ID_STATION_DETAILS, &CDlgStations::OnDetails)
+    ON_BN_CLICKED(IDC_HELP_BUTTON, &CDlgStations::OnHelp)
 END_MESSAGE_MAP()
 
 CString StationLine(const CStation& station)
@@ -41,7 +41,7 @@ int FindById(const CString& id)
 void CDlgStations::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Control(exchange, 1000, m_list);
+    DDX_Control(exchange, IDC_LIST, m_list);
 }
 
 BOOL CDlgStations::OnInitDialog()
@@ -133,9 +133,9 @@ void CDlgStations::OnOK()
 void CDlgStations::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (CWnd* title = GetDlgItem(1005))
+    if (CWnd* title = GetDlgItem(IDC_TITLE))
         title->MoveWindow(0, 5, cx - 22, 16);
-    if (CWnd* help = GetDlgItem(1004))
+    if (CWnd* help = GetDlgItem(IDC_HELP_BUTTON))
         help->MoveWindow(cx - 22, 3, 21, 21);
     if (m_list.m_hWnd)
         m_list.MoveWindow(5, 26, cx - 10, cy - 30);

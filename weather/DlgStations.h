@@ -6,8 +6,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/mfc/Controls.h"
 #include "weather/Station.h"
-
-#define IDD_STATIONS 131
+#include "weather/Resources.h"
 
 class CDlgStations : public CDialog {
 public:

@@ -8,16 +8,16 @@
 
 BEGIN_MESSAGE_MAP(CDlgUpdateStation, CDialog)
     ON_WM_SIZE()
-    ON_BN_CLICKED(1036, &CDlgUpdateStation::OnOtherStations)
+    ON_BN_CLICKED(IDC_OTHER_STATIONS, &CDlgUpdateStation::OnOtherStations)
 END_MESSAGE_MAP()
 
 void CDlgUpdateStation::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Text(exchange, 1034, m_strId);
-    DDX_Text(exchange, 1035, m_strName);
-    DDX_Check(exchange, 1006, m_bDaily);
-    DDX_Check(exchange, 1007, m_bHourly);
+    DDX_Text(exchange, IDC_STATION_ID, m_strId);
+    DDX_Text(exchange, IDC_STATION_NAME, m_strName);
+    DDX_Check(exchange, IDC_DAILY, m_bDaily);
+    DDX_Check(exchange, IDC_HOURLY, m_bHourly);
 }
 
 BOOL CDlgUpdateStation::OnInitDialog()
@@ -63,14 +63,14 @@ void CDlgUpdateStation::OnOK()
     const CStation current = g_weatherData.m_settings.m_currentStation;
     int result = 1;
     if (m_bDaily) {
-        result = DownloadForecast(nullptr, kRequestDaily, current);
+        result = DownloadForecast(nullptr, k_nRequestDaily, current);
         if (result == 1)
-            TakeName(kRequestDaily);
+            TakeName(k_nRequestDaily);
     }
     if (m_bHourly && result == 1) {
-        result = DownloadForecast(nullptr, kRequestHourly, g_weatherData.m_settings.m_currentStation);
+        result = DownloadForecast(nullptr, k_nRequestHourly, g_weatherData.m_settings.m_currentStation);
         if (result == 1)
-            TakeName(kRequestHourly);
+            TakeName(k_nRequestHourly);
     }
     if (g_weatherData.m_settings.m_bDisconnect)
         HangUpAllConnections();
@@ -80,9 +80,9 @@ void CDlgUpdateStation::OnOK()
 void CDlgUpdateStation::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    if (CWnd* title = GetDlgItem(1005))
+    if (CWnd* title = GetDlgItem(IDC_TITLE))
         title->MoveWindow(5, 5, cx - 10, 16);
-    if (CWnd* other = GetDlgItem(1036)) {
+    if (CWnd* other = GetDlgItem(IDC_OTHER_STATIONS)) {
         CRect r;
         other->GetWindowRect(&r);
         ScreenToClient(&r);

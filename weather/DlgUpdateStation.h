@@ -4,8 +4,7 @@
 
 #include "platform/mfc/CDialog.h"
 #include "platform/user/MessageBox.h"
-
-#define IDD_UPDATE_STATION 130
+#include "weather/Resources.h"
 
 class CDlgUpdateStation : public CDialog {
 public:

@@ -96,7 +96,7 @@ void BuildLines(const CGraphSeries& series, CPtrVector<CGraphLine>& lines)
 void BuildCurveGroups(CGraphSeries& series, CPtrVector<CGraphGroup>& groups)
 {
     int count = series.m_points.GetCount();
-    auto current = NewGroup(series, kGroupContinued, kPlaceAbove | kPlaceBelow);
+    auto current = NewGroup(series, k_nGroupContinued, k_nPlaceAbove | k_nPlaceBelow);
     int previous = 0;
     int direction = 0;
     auto start = [&](int kind, int positions) {
@@ -106,26 +106,26 @@ void BuildCurveGroups(CGraphSeries& series, CPtrVector<CGraphGroup>& groups)
     for (int i = 0; i < count; ++i) {
         int value = series.m_points.GetAt(i)->m_nY;
         if (i == 0) {
-            auto first = NewGroup(series, kGroupEndPoint, kPlaceAbove | kPlaceBelow | kPlaceLeft);
+            auto first = NewGroup(series, k_nGroupEndPoint, k_nPlaceAbove | k_nPlaceBelow | k_nPlaceLeft);
             first->m_indices.Add(i);
             groups.Add(std::move(first));
         } else if (i == count - 1) {
-            start(kGroupEndPoint, kPlaceAbove | kPlaceBelow | kPlaceRight);
+            start(k_nGroupEndPoint, k_nPlaceAbove | k_nPlaceBelow | k_nPlaceRight);
             current->m_indices.Add(i);
             groups.Add(std::move(current));
-            current = NewGroup(series, kGroupContinued, kPlaceAbove | kPlaceBelow);
+            current = NewGroup(series, k_nGroupContinued, k_nPlaceAbove | k_nPlaceBelow);
         } else if (value == previous) {
             if (current->m_indices.GetCount() >= 9)
-                start(kGroupContinued, kPlaceAbove | kPlaceBelow);
+                start(k_nGroupContinued, k_nPlaceAbove | k_nPlaceBelow);
             current->m_indices.Add(i);
         } else {
             int now = value < previous ? -1 : 1;
             if (direction != 0 && direction != now) {
-                current->m_nKind = kGroupTurningPoint;
-                current->m_nPositions = now == 1 ? kPlaceBelow : kPlaceAbove;
+                current->m_nKind = k_nGroupTurningPoint;
+                current->m_nPositions = now == 1 ? k_nPlaceBelow : k_nPlaceAbove;
             }
             direction = now;
-            start(kGroupNewValue, kPlaceAbove | kPlaceBelow);
+            start(k_nGroupNewValue, k_nPlaceAbove | k_nPlaceBelow);
             current->m_indices.Add(i);
         }
         previous = value;
@@ -139,7 +139,7 @@ void BuildIconGroups(CGraphSeries& series, CPtrVector<CGraphGroup>& groups, bool
     int count = series.m_points.GetCount();
     if (count == 0)
         return;
-    auto last = NewGroup(series, kGroupEndPoint, kPlaceLeft | kPlaceRight);
+    auto last = NewGroup(series, k_nGroupEndPoint, k_nPlaceLeft | k_nPlaceRight);
     last->m_indices.Add(count - 1);
     groups.Add(std::move(last));
     CGraphGroup* current = nullptr;
@@ -148,13 +148,13 @@ void BuildIconGroups(CGraphSeries& series, CPtrVector<CGraphGroup>& groups, bool
         if (p->m_nIcon == -1)
             break;
         if (i == 0 || every_point || p->m_nIcon != series.m_points.GetAt(i - 1)->m_nIcon || current->m_indices.GetCount() >= 9) {
-            auto group = NewGroup(series, i == 0 ? kGroupEndPoint : kGroupNewValue, 15);
+            auto group = NewGroup(series, i == 0 ? k_nGroupEndPoint : k_nGroupNewValue, 15);
             current = group.get();
             groups.Add(std::move(group));
         }
         current->m_indices.Add(i);
         if (i == count - 1)
-            current->m_nKind = kGroupEndPoint;
+            current->m_nKind = k_nGroupEndPoint;
     }
 }
 
@@ -173,7 +173,7 @@ void PlaceValueLabels(CDC* dc, CPtrVector<CGraphGroup>& groups, CPtrVector<CGrap
     int old_mode = dc->SetBkMode(TRANSPARENT);
     for (int g = 0; g < groups.GetCount(); ++g) {
         CGraphGroup* group = groups.GetAt(g);
-        if (hourly && (group->m_nKind == kGroupContinued || group->m_nKind == kGroupNewValue || group->m_bDone))
+        if (hourly && (group->m_nKind == k_nGroupContinued || group->m_nKind == k_nGroupNewValue || group->m_bDone))
             continue;
         bool placed = false;
         for (int k = 0; k < group->m_indices.GetCount() && !placed; ++k) {
@@ -188,14 +188,14 @@ void PlaceValueLabels(CDC* dc, CPtrVector<CGraphGroup>& groups, CPtrVector<CGrap
             const struct {
                 int x, y, bits;
             } candidates[] = {
-                { X - w / 2, Y - h - 5, kPlaceAbove },
-                { X - w - 6, Y - h - 5, kPlaceAbove | kPlaceLeft },
-                { X + 7, Y - h - 5, kPlaceAbove | kPlaceRight },
-                { X - w / 2, Y + 6, kPlaceBelow },
-                { X - w - 6, Y + 6, kPlaceBelow | kPlaceLeft },
-                { X + 7, Y + 6, kPlaceBelow | kPlaceRight },
-                { X - w - 6, Y - h / 2, kPlaceLeft },
-                { X + 7, Y - h / 2, kPlaceRight },
+                { X - w / 2, Y - h - 5, k_nPlaceAbove },
+                { X - w - 6, Y - h - 5, k_nPlaceAbove | k_nPlaceLeft },
+                { X + 7, Y - h - 5, k_nPlaceAbove | k_nPlaceRight },
+                { X - w / 2, Y + 6, k_nPlaceBelow },
+                { X - w - 6, Y + 6, k_nPlaceBelow | k_nPlaceLeft },
+                { X + 7, Y + 6, k_nPlaceBelow | k_nPlaceRight },
+                { X - w - 6, Y - h / 2, k_nPlaceLeft },
+                { X + 7, Y - h / 2, k_nPlaceRight },
             };
             for (const auto& c : candidates) {
                 if ((group->m_nPositions & c.bits) != c.bits)

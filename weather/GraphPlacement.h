@@ -42,15 +42,21 @@ private:
     void Compute();
 };
 
-enum { kGroupContinued = 0, kGroupNewValue = 1, kGroupEndPoint = 2, kGroupTurningPoint = 3 };
-enum { kPlaceAbove = 1, kPlaceBelow = 2, kPlaceLeft = 4, kPlaceRight = 8 };
+inline constexpr int k_nGroupContinued = 0;
+inline constexpr int k_nGroupNewValue = 1;
+inline constexpr int k_nGroupEndPoint = 2;
+inline constexpr int k_nGroupTurningPoint = 3;
+inline constexpr int k_nPlaceAbove = 1;
+inline constexpr int k_nPlaceBelow = 2;
+inline constexpr int k_nPlaceLeft = 4;
+inline constexpr int k_nPlaceRight = 8;
 
 class CGraphGroup {
 public:
     CGraphSeries* m_pSeries { nullptr };
     CGrowVector<int> m_indices;
-    int m_nKind { kGroupContinued };
-    int m_nPositions { kPlaceAbove | kPlaceBelow };
+    int m_nKind { k_nGroupContinued };
+    int m_nPositions { k_nPlaceAbove | k_nPlaceBelow };
     bool m_bDone { false };
 };
 

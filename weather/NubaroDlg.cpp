@@ -22,17 +22,6 @@
 
 namespace {
 
-enum : UINT {
-    ID_NEW = 32771,
-    ID_SELECT = 32772,
-    ID_UPDATE = 32773,
-    ID_CUSTOM_VIEWS = 32774,
-    ID_PREFERENCES = 32775,
-    ID_ABOUT = 32777,
-    ID_QUIT = 32780,
-    ID_ORIENTATION = 32782,
-};
-
 CSettings& Settings() { return g_weatherData.m_settings; }
 CStation& Current() { return g_weatherData.m_settings.m_currentStation; }
 
@@ -71,12 +60,12 @@ BEGIN_MESSAGE_MAP(CNubaroDlg, CDialog)
     ON_COMMAND(ID_ORIENTATION, &CNubaroDlg::OnChangeOrientation)
     ON_COMMAND(ID_ABOUT, &CNubaroDlg::OnAbout)
     ON_COMMAND(ID_QUIT, &CNubaroDlg::OnQuit)
-    ON_BN_CLICKED(1019, &CNubaroDlg::OnViewRadio)
-    ON_BN_CLICKED(1020, &CNubaroDlg::OnViewRadio)
-    ON_BN_CLICKED(1021, &CNubaroDlg::OnViewRadio)
-    ON_BN_CLICKED(1043, &CNubaroDlg::SwitchView)
-    ON_BN_CLICKED(1044, &CNubaroDlg::Update)
-    ON_CBN_SELCHANGE(1000, &CNubaroDlg::OnStationChanged)
+    ON_BN_CLICKED(IDC_VIEW_1, &CNubaroDlg::OnViewRadio)
+    ON_BN_CLICKED(IDC_VIEW_2, &CNubaroDlg::OnViewRadio)
+    ON_BN_CLICKED(IDC_VIEW_3, &CNubaroDlg::OnViewRadio)
+    ON_BN_CLICKED(IDC_VIEW_MODE, &CNubaroDlg::SwitchView)
+    ON_BN_CLICKED(IDC_UPDATE, &CNubaroDlg::Update)
+    ON_CBN_SELCHANGE(IDC_STATION_COMBO, &CNubaroDlg::OnStationChanged)
 END_MESSAGE_MAP()
 
 CNubaroDlg::CNubaroDlg(CWnd* parent)
@@ -93,10 +82,10 @@ CNubaroDlg::CNubaroDlg(CWnd* parent)
 void CNubaroDlg::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Text(exchange, 1041, m_strCaption);
-    DDX_Control(exchange, 1000, m_comboStations);
-    DDX_Control(exchange, 1046, m_scrollBar);
-    DDX_Radio(exchange, 1019, m_nCustomView);
+    DDX_Text(exchange, IDC_CAPTION, m_strCaption);
+    DDX_Control(exchange, IDC_STATION_COMBO, m_comboStations);
+    DDX_Control(exchange, IDC_SCROLL, m_scrollBar);
+    DDX_Radio(exchange, IDC_VIEW_1, m_nCustomView);
 }
 
 BOOL CNubaroDlg::OnInitDialog()
@@ -123,16 +112,16 @@ BOOL CNubaroDlg::OnInitDialog()
     m_nCustomView = Settings().m_nCurrentView;
     FillStationList();
     // The graph's small face: the caption with the longest age fits its 90 pixels.
-    if (CWnd* caption = GetDlgItem(1041))
+    if (CWnd* caption = GetDlgItem(IDC_CAPTION))
         caption->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(g_weatherData.m_hFontNormal), FALSE);
 
     CRect client;
     GetClientRect(&client);
     CRect graph(client.left, client.top + 26, client.right, std::max(client.top + 26, client.bottom - 30));
-    m_wndGraph.Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, graph, this, 1000);
-    if (CWnd* view = GetDlgItem(1043))
+    m_wndGraph.Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, graph, this, IDC_GRAPH);
+    if (CWnd* view = GetDlgItem(IDC_VIEW_MODE))
         view->SetWindowPos(nullptr, 0, 0, 32, 26, SWP_NOMOVE | SWP_NOZORDER);
-    if (CWnd* update = GetDlgItem(1044))
+    if (CWnd* update = GetDlgItem(IDC_UPDATE))
         update->SetWindowPos(nullptr, 0, 0, 26, 26, SWP_NOMOVE | SWP_NOZORDER);
     // Laid out now that the graph is there.
     GetClientRect(&client);
@@ -227,7 +216,7 @@ void CNubaroDlg::Update()
 void CNubaroDlg::SwitchView()
 {
     Settings().m_bDailyView = 1 - (Settings().m_bDailyView ? 1 : 0);
-    if (CWnd* view = GetDlgItem(1043))
+    if (CWnd* view = GetDlgItem(IDC_VIEW_MODE))
         view->Invalidate();
     SetCaption();
     m_wndGraph.Rebuild(true);
@@ -246,7 +235,7 @@ void CNubaroDlg::SetCaption()
         CString age = FormatForecastAge(forecast.m_dtUpdated, forecast.m_nZone, now_there);
         m_strCaption.Format(daily ? u"Daily (%s)" : u"Hourly (%s)", age);
     }
-    SetDlgItemText(1041, m_strCaption);
+    SetDlgItemText(IDC_CAPTION, m_strCaption);
 }
 
 void CNubaroDlg::SetScrollRange()
@@ -277,18 +266,18 @@ void CNubaroDlg::RebuildKeepingScroll()
 
 void CNubaroDlg::ChooseView(int view)
 {
-    if (view < 0 || view >= kViewCount)
+    if (view < 0 || view >= k_nViewCount)
         return;
     Settings().m_nCurrentView = view;
     m_nCustomView = view;
-    CheckRadioButton(m_hWnd, 1019, 1021, 1019 + view);
+    CheckRadioButton(m_hWnd, IDC_VIEW_1, IDC_VIEW_3, IDC_VIEW_1 + view);
     RebuildKeepingScroll();
 }
 
 void CNubaroDlg::OnViewRadio()
 {
     UpdateData(TRUE);
-    if (m_nCustomView >= 0 && m_nCustomView < kViewCount)
+    if (m_nCustomView >= 0 && m_nCustomView < k_nViewCount)
         Settings().m_nCurrentView = m_nCustomView;
     RebuildKeepingScroll();
 }
@@ -320,7 +309,7 @@ void CNubaroDlg::OnCustomViews()
     if (views.DoModal() != IDOK)
         return;
     m_nCustomView = Settings().m_nCurrentView;
-    CheckRadioButton(m_hWnd, 1019, 1021, 1019 + m_nCustomView);
+    CheckRadioButton(m_hWnd, IDC_VIEW_1, IDC_VIEW_3, IDC_VIEW_1 + m_nCustomView);
     RebuildKeepingScroll();
 }
 
@@ -387,11 +376,11 @@ void CNubaroDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
     const bool pressed = (item->itemState & ODS_SELECTED) != 0;
     CBitmap* image = nullptr;
-    if (id == 1044)
+    if (id == IDC_UPDATE)
         image = pressed ? &m_imgUpdatePressed : &m_imgUpdate;
-    else if (id == 1043 && Settings().m_bDailyView)
+    else if (id == IDC_VIEW_MODE && Settings().m_bDailyView)
         image = pressed ? &m_imgDailyPressed : &m_imgDaily;
-    else if (id == 1043)
+    else if (id == IDC_VIEW_MODE)
         image = pressed ? &m_imgHourlyPressed : &m_imgHourly;
     if (!image || !image->m_hObject) {
         CDialog::OnDrawItem(id, item);
@@ -451,16 +440,16 @@ void CNubaroDlg::OnSize(UINT type, int cx, int cy)
         int x, y, w, h;
     };
     const Place portrait_places[] = {
-        { 1041, 2, 6, 90, 14 }, { 1019, 95, 0, 26, 26 }, { 1020, 122, 0, 26, 26 }, { 1021, 149, 0, 26, 26 },
-        { 1043, 180, 0, 32, 26 }, { 1044, 215, 0, 26, 26 }, { 1000, 0, cy - 20, cx, 20 }, { 1046, 0, cy - 30, cx, 10 },
+        { IDC_CAPTION, 2, 6, 90, 14 }, { IDC_VIEW_1, 95, 0, 26, 26 }, { IDC_VIEW_2, 122, 0, 26, 26 }, { IDC_VIEW_3, 149, 0, 26, 26 },
+        { IDC_VIEW_MODE, 180, 0, 32, 26 }, { IDC_UPDATE, 215, 0, 26, 26 }, { IDC_STATION_COMBO, 0, cy - 20, cx, 20 }, { IDC_SCROLL, 0, cy - 30, cx, 10 },
     };
     const Place landscape_places[] = {
-        { 1041, 2, 3, 90, 14 }, { 1019, 3, 20, 26, 26 }, { 1020, 3, 47, 26, 26 }, { 1021, 3, 74, 26, 26 },
-        { 1043, 0, 110, 32, 26 }, { 1044, 3, 140, 26, 26 }, { 1000, 100, 0, cx - 100, 20 }, { 1046, 32, cy - 10, cx - 32, 10 },
+        { IDC_CAPTION, 2, 3, 90, 14 }, { IDC_VIEW_1, 3, 20, 26, 26 }, { IDC_VIEW_2, 3, 47, 26, 26 }, { IDC_VIEW_3, 3, 74, 26, 26 },
+        { IDC_VIEW_MODE, 0, 110, 32, 26 }, { IDC_UPDATE, 3, 140, 26, 26 }, { IDC_STATION_COMBO, 100, 0, cx - 100, 20 }, { IDC_SCROLL, 32, cy - 10, cx - 32, 10 },
     };
     for (const Place& p : portrait ? std::span<const Place>(portrait_places) : std::span<const Place>(landscape_places))
-        // The graph and the station list share id 1000: the list is the member.
-        if (HWND control = p.id == 1000 ? m_comboStations.m_hWnd : ::GetDlgItem(m_hWnd, p.id))
+        // The graph and the station list share one id: the list is the member.
+        if (HWND control = p.id == IDC_STATION_COMBO ? m_comboStations.m_hWnd : ::GetDlgItem(m_hWnd, p.id))
             ::MoveWindow(control, p.x, p.y, p.w, p.h, TRUE);
     if (!m_wndGraph.m_hWnd)
         return;

@@ -9,8 +9,6 @@
 #include "platform/user/MessageBox.h"
 #include "weather/WndGraph.h"
 
-#define IDD_NUBARO_DIALOG 102
-
 // The display's orientation now (0 upright, 4 turned), and turning it.
 int GetDisplayOrientation();
 bool SetDisplayOrientation(int orientation);

@@ -51,11 +51,11 @@ platform::DialogTemplate DownloadDialog()
 {
     auto d = Dialog(143, 94, WS_POPUP | WS_CAPTION | DS_CENTER | DS_MODALFRAME, u"Download");
     d.items = {
-        Item(u"edit", u"", 1005, 6, 6, 132, 25, WS_CHILD | ES_MULTILINE | ES_READONLY),
-        Item(u"static", u"", 1008, 6, 35, 132, 8, k_child | SS_LEFT),
-        Item(PROGRESS_CLASSW, u"", 1039, 6, 48, 132, 14, k_child),
-        Item(u"static", u"", 1009, 6, 64, 132, 8, k_child | SS_LEFT),
-        Item(u"button", u"Cancel", 1059, 45, 74, 50, 14, k_child | WS_TABSTOP | BS_PUSHBUTTON),
+        Item(u"edit", u"", IDC_MESSAGE, 6, 6, 132, 25, WS_CHILD | ES_MULTILINE | ES_READONLY),
+        Item(u"static", u"", IDC_STATUS, 6, 35, 132, 8, k_child | SS_LEFT),
+        Item(PROGRESS_CLASSW, u"", IDC_PROGRESS, 6, 48, 132, 14, k_child),
+        Item(u"static", u"", IDC_INTERNET_STATUS, 6, 64, 132, 8, k_child | SS_LEFT),
+        Item(u"button", u"Cancel", IDC_DOWNLOAD_CANCEL, 45, 74, 50, 14, k_child | WS_TABSTOP | BS_PUSHBUTTON),
     };
     return d;
 }
@@ -64,8 +64,8 @@ platform::DialogTemplate HelpDialog()
 {
     auto d = Dialog(134, 148, WS_POPUP | DS_MODALFRAME, u"");
     d.items = {
-        Item(u"static", u"", 1009, 6, 12, 120, 132, k_child | SS_LEFT),
-        Item(u"static", u"Help", 1005, 0, 2, 132, 8, k_child | SS_LEFT),
+        Item(u"static", u"", IDC_HELP_TEXT, 6, 12, 120, 132, k_child | SS_LEFT),
+        Item(u"static", u"Help", IDC_TITLE, 0, 2, 132, 8, k_child | SS_LEFT),
     };
     return d;
 }
@@ -74,10 +74,10 @@ platform::DialogTemplate AboutDialog()
 {
     auto d = Dialog(164, 163, WS_POPUP | WS_CAPTION | DS_MODALFRAME, u"About Nubaro");
     d.items = {
-        Item(u"static", u"This is Nubaro 1.00", 1005, 5, 6, 153, 8, k_child | SS_LEFT),
-        Item(u"static", u"#162", 1052, 90, 138, 70, 32, k_child | SS_BITMAP),
-        Item(u"edit", u"", 1051, 5, 17, 154, 116, k_child | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL),
-        Item(u"button", u"", 1053, 120, 138, 36, 24, k_child | BS_OWNERDRAW),
+        Item(u"static", u"This is Nubaro 1.00", IDC_TITLE, 5, 6, 153, 8, k_child | SS_LEFT),
+        Item(u"static", u"#162", IDC_ABOUT_PICTURE, 90, 138, 70, 32, k_child | SS_BITMAP),
+        Item(u"edit", u"", IDC_ABOUT_TERMS, 5, 17, 154, 116, k_child | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL),
+        Item(u"button", u"", IDC_ABOUT_LOGO, 120, 138, 36, 24, k_child | BS_OWNERDRAW),
     };
     return d;
 }
@@ -94,19 +94,19 @@ platform::DialogTemplate PreferencesDialog()
 {
     auto d = Dialog(113, 130, k_fullScreen, u"Preferences");
     d.items = {
-        Item(u"static", u"Preferences", 1005, 4, 3, 105, 8, k_label),
+        Item(u"static", u"Preferences", IDC_TITLE, 4, 3, 105, 8, k_label),
         Item(u"static", u"Wind speed", IDC_STATIC, 4, 16, 105, 8, k_label),
         Item(u"static", u"Unit : ", IDC_STATIC, 4, 29, 24, 8, k_label),
-        Item(u"button", u"km/h", 1010, 28, 27, 24, 12, k_pushRadio | WS_GROUP),
-        Item(u"button", u"Mph", 1011, 53, 27, 20, 12, k_pushRadio),
-        Item(u"button", u"m/s", 1012, 74, 27, 18, 12, k_pushRadio),
-        Item(u"button", u"knots", 1013, 28, 41, 26, 12, k_pushRadio),
-        Item(u"button", u"bf", 1014, 55, 41, 18, 12, k_pushRadio),
-        Item(u"button", u"show 0 on Y-scale", 1015, 4, 56, 105, 10, k_check | WS_GROUP),
+        Item(u"button", u"km/h", IDC_WIND_KMH, 28, 27, 24, 12, k_pushRadio | WS_GROUP),
+        Item(u"button", u"Mph", IDC_WIND_MPH, 53, 27, 20, 12, k_pushRadio),
+        Item(u"button", u"m/s", IDC_WIND_MS, 74, 27, 18, 12, k_pushRadio),
+        Item(u"button", u"knots", IDC_WIND_KNOTS, 28, 41, 26, 12, k_pushRadio),
+        Item(u"button", u"bf", IDC_WIND_BEAUFORT, 55, 41, 18, 12, k_pushRadio),
+        Item(u"button", u"show 0 on Y-scale", IDC_SHOW_ZERO, 4, 56, 105, 10, k_check | WS_GROUP),
         Item(u"static", u"Temperatures in", IDC_STATIC, 4, 72, 62, 8, k_label),
-        Item(u"button", u"\u00b0C", 1016, 68, 70, 18, 12, k_pushRadio | WS_GROUP),
-        Item(u"button", u"\u00b0F", 1017, 87, 70, 18, 12, k_pushRadio),
-        Item(u"button", u"Disconnect after update", 1018, 4, 88, 105, 10, k_check | WS_GROUP),
+        Item(u"button", u"\u00b0C", IDC_CELSIUS, 68, 70, 18, 12, k_pushRadio | WS_GROUP),
+        Item(u"button", u"\u00b0F", IDC_FAHRENHEIT, 87, 70, 18, 12, k_pushRadio),
+        Item(u"button", u"Disconnect after update", IDC_DISCONNECT, 4, 88, 105, 10, k_check | WS_GROUP),
     };
     return d;
 }
@@ -115,21 +115,21 @@ platform::DialogTemplate CustomViewsDialog()
 {
     auto d = Dialog(113, 130, k_fullScreen, u"Custom views");
     d.items = {
-        Item(u"static", u"Custom views", 1005, 4, 3, 105, 8, k_label),
+        Item(u"static", u"Custom views", IDC_TITLE, 4, 3, 105, 8, k_label),
         Item(u"static", u"Select custom view :", IDC_STATIC, 4, 17, 68, 8, k_label),
-        Item(u"button", u"1", 1019, 73, 15, 12, 12, k_pushRadio | WS_GROUP),
-        Item(u"button", u"2", 1020, 86, 15, 12, 12, k_pushRadio),
-        Item(u"button", u"3", 1021, 99, 15, 12, 12, k_pushRadio),
+        Item(u"button", u"1", IDC_VIEW_1, 73, 15, 12, 12, k_pushRadio | WS_GROUP),
+        Item(u"button", u"2", IDC_VIEW_2, 86, 15, 12, 12, k_pushRadio),
+        Item(u"button", u"3", IDC_VIEW_3, 99, 15, 12, 12, k_pushRadio),
         Item(u"static", u"Scale on", IDC_STATIC, 34, 31, 40, 8, k_label),
     };
     for (int row = 0; row < 3; ++row) {
         const short y = static_cast<short>(41 + row * 22);
         const WORD r = static_cast<WORD>(row);
-        d.items.push_back(Item(u"button", u"", static_cast<WORD>(1022 + r), 4, static_cast<short>(y + 3), 10, 10, k_check | WS_GROUP));
-        d.items.push_back(Item(u"static", u"", static_cast<WORD>(1056 + r), 15, y, 16, 13, k_child | SS_BITMAP));
-        d.items.push_back(Item(u"button", u"left", static_cast<WORD>(1025 + r), 34, y, 19, 13, k_pushRadio | WS_GROUP));
-        d.items.push_back(Item(u"button", u"right", static_cast<WORD>(1028 + r), 54, y, 21, 13, k_pushRadio));
-        d.items.push_back(Item(u"button", u"Displayed first", static_cast<WORD>(1031 + r), 4, static_cast<short>(y + 13), 105, 8,
+        d.items.push_back(Item(u"button", u"", static_cast<WORD>(IDC_SERIES_DISPLAY + r), 4, static_cast<short>(y + 3), 10, 10, k_check | WS_GROUP));
+        d.items.push_back(Item(u"static", u"", static_cast<WORD>(IDC_SERIES_PICTURE + r), 15, y, 16, 13, k_child | SS_BITMAP));
+        d.items.push_back(Item(u"button", u"left", static_cast<WORD>(IDC_SERIES_LEFT + r), 34, y, 19, 13, k_pushRadio | WS_GROUP));
+        d.items.push_back(Item(u"button", u"right", static_cast<WORD>(IDC_SERIES_RIGHT + r), 54, y, 21, 13, k_pushRadio));
+        d.items.push_back(Item(u"button", u"Displayed first", static_cast<WORD>(IDC_SERIES_FIRST + r), 4, static_cast<short>(y + 13), 105, 8,
             k_check | WS_GROUP));
     }
     return d;
@@ -140,12 +140,12 @@ platform::DialogTemplate FindStationDialog()
     auto d = Dialog(113, 163, k_fullScreen, u"Find a station");
     d.items = {
         Item(u"static", u"Location to search :", IDC_STATIC, 4, 14, 70, 8, k_label),
-        Item(u"edit", u"", 1001, 4, 24, 70, 12, k_child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL),
-        Item(u"button", u"Clear", 1002, 78, 14, 30, 12, k_button),
-        Item(u"button", u"Search", 1003, 78, 28, 30, 12, k_button),
-        Item(u"listbox", u"", 1000, 4, 52, 105, 108, k_child | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT),
-        Item(u"static", u"New Station", 1005, 4, 3, 105, 8, k_label),
-        Item(u"static", u"", 1008, 4, 41, 105, 8, k_label),
+        Item(u"edit", u"", IDC_EDIT, 4, 24, 70, 12, k_child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL),
+        Item(u"button", u"Clear", IDC_CLEAR, 78, 14, 30, 12, k_button),
+        Item(u"button", u"Search", IDC_SEARCH, 78, 28, 30, 12, k_button),
+        Item(u"listbox", u"", IDC_LIST, 4, 52, 105, 108, k_child | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT),
+        Item(u"static", u"New Station", IDC_TITLE, 4, 3, 105, 8, k_label),
+        Item(u"static", u"", IDC_STATUS, 4, 41, 105, 8, k_label),
     };
     return d;
 }
@@ -155,9 +155,9 @@ platform::DialogTemplate NewStationDialog()
     auto d = Dialog(113, 50, k_fullScreen, u"New Station");
     d.items = {
         Item(u"static", u"Station :", IDC_STATIC, 4, 18, 30, 8, k_label),
-        Item(u"edit", u"", 1001, 36, 16, 70, 12, k_child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL),
-        Item(u"static", u"New Station", 1005, 0, 3, 90, 8, k_label),
-        Item(u"button", u"?", 1004, 98, 0, 14, 13, k_button),
+        Item(u"edit", u"", IDC_EDIT, 36, 16, 70, 12, k_child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL),
+        Item(u"static", u"New Station", IDC_TITLE, 0, 3, 90, 8, k_label),
+        Item(u"button", u"?", IDC_HELP_BUTTON, 98, 0, 14, 13, k_button),
     };
     return d;
 }
@@ -166,9 +166,9 @@ platform::DialogTemplate StationsDialog()
 {
     auto d = Dialog(114, 118, k_fullScreen, u"Weather Stations");
     d.items = {
-        Item(u"listbox", u"", 1000, 4, 16, 106, 98, k_child | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT),
-        Item(u"static", u"Weather Stations", 1005, 0, 3, 90, 8, k_label),
-        Item(u"button", u"?", 1004, 98, 1, 14, 13, k_button),
+        Item(u"listbox", u"", IDC_LIST, 4, 16, 106, 98, k_child | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT),
+        Item(u"static", u"Weather Stations", IDC_TITLE, 0, 3, 90, 8, k_label),
+        Item(u"button", u"?", IDC_HELP_BUTTON, 98, 1, 14, 13, k_button),
     };
     return d;
 }
@@ -177,14 +177,14 @@ platform::DialogTemplate SelectStationDialog()
 {
     auto d = Dialog(152, 116, k_fullScreen, u"Update station(s)...");
     d.items = {
-        Item(u"button", u"daily", 1006, 6, 88, 60, 10, k_check),
-        Item(u"button", u"hour-by-hour", 1007, 6, 100, 70, 10, k_check),
-        Item(u"static", u"Update station(s)...", 1005, 3, 3, 146, 8, k_label),
-        Item(WC_TREEVIEWW, u"", 1000, 3, 30, 146, 55, k_child | WS_TABSTOP | WS_BORDER | TVS_CHECKBOXES),
-        Item(u"button", u"Current", 1060, 3, 16, 30, 12, k_button),
-        Item(u"button", u"Last", 1063, 39, 16, 30, 12, k_button),
-        Item(u"button", u"All", 1061, 75, 16, 30, 12, k_button),
-        Item(u"button", u"Clear", 1062, 111, 16, 30, 12, k_button),
+        Item(u"button", u"daily", IDC_DAILY, 6, 88, 60, 10, k_check),
+        Item(u"button", u"hour-by-hour", IDC_HOURLY, 6, 100, 70, 10, k_check),
+        Item(u"static", u"Update station(s)...", IDC_TITLE, 3, 3, 146, 8, k_label),
+        Item(WC_TREEVIEWW, u"", IDC_LIST, 3, 30, 146, 55, k_child | WS_TABSTOP | WS_BORDER | TVS_CHECKBOXES),
+        Item(u"button", u"Current", IDC_CURRENT, 3, 16, 30, 12, k_button),
+        Item(u"button", u"Last", IDC_LAST, 39, 16, 30, 12, k_button),
+        Item(u"button", u"All", IDC_ALL, 75, 16, 30, 12, k_button),
+        Item(u"button", u"Clear", IDC_CLEAR_ALL, 111, 16, 30, 12, k_button),
     };
     return d;
 }
@@ -194,13 +194,13 @@ platform::DialogTemplate UpdateStationDialog()
     auto d = Dialog(164, 122, k_fullScreen, u"Update forecast...");
     d.items = {
         Item(u"static", u"ID :", IDC_STATIC, 4, 18, 24, 8, k_label),
-        Item(u"static", u"Update forecast...", 1005, 4, 3, 150, 8, k_label),
+        Item(u"static", u"Update forecast...", IDC_TITLE, 4, 3, 150, 8, k_label),
         Item(u"static", u"Station :", IDC_STATIC, 4, 30, 30, 8, k_label),
-        Item(u"static", u"", 1034, 36, 18, 95, 8, k_label),
-        Item(u"static", u"", 1035, 36, 30, 95, 8, k_label),
-        Item(u"button", u"daily", 1006, 8, 46, 60, 10, k_check),
-        Item(u"button", u"hour-by-hour", 1007, 8, 58, 70, 10, k_check),
-        Item(u"button", u"Other stations", 1036, 42, 76, 60, 13, k_button),
+        Item(u"static", u"", IDC_STATION_ID, 36, 18, 95, 8, k_label),
+        Item(u"static", u"", IDC_STATION_NAME, 36, 30, 95, 8, k_label),
+        Item(u"button", u"daily", IDC_DAILY, 8, 46, 60, 10, k_check),
+        Item(u"button", u"hour-by-hour", IDC_HOURLY, 8, 58, 70, 10, k_check),
+        Item(u"button", u"Other stations", IDC_OTHER_STATIONS, 42, 76, 60, 13, k_button),
     };
     return d;
 }
@@ -209,14 +209,14 @@ platform::DialogTemplate MainDialog()
 {
     auto d = Dialog(160, 164, k_fullScreen, u"Nubaro");
     d.items = {
-        Item(u"static", u"Hourly (99m old)", 1041, 2, 4, 64, 8, k_label),
-        Item(u"button", u"1", 1019, 66, 0, 14, 13, k_pushRadio | WS_GROUP),
-        Item(u"button", u"2", 1020, 81, 0, 14, 13, k_pushRadio),
-        Item(u"button", u"3", 1021, 96, 0, 14, 13, k_pushRadio),
-        Item(u"button", u"", 1043, 112, 0, 20, 13, k_child | BS_OWNERDRAW | WS_GROUP),
-        Item(u"button", u"", 1044, 136, 0, 16, 13, k_child | BS_OWNERDRAW),
-        Item(u"combobox", u"", 1000, 0, 152, 160, 82, k_child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST),
-        Item(u"scrollbar", u"", 1046, 18, 144, 126, 8, k_child | SBS_HORZ),
+        Item(u"static", u"Hourly (99m old)", IDC_CAPTION, 2, 4, 64, 8, k_label),
+        Item(u"button", u"1", IDC_VIEW_1, 66, 0, 14, 13, k_pushRadio | WS_GROUP),
+        Item(u"button", u"2", IDC_VIEW_2, 81, 0, 14, 13, k_pushRadio),
+        Item(u"button", u"3", IDC_VIEW_3, 96, 0, 14, 13, k_pushRadio),
+        Item(u"button", u"", IDC_VIEW_MODE, 112, 0, 20, 13, k_child | BS_OWNERDRAW | WS_GROUP),
+        Item(u"button", u"", IDC_UPDATE, 136, 0, 16, 13, k_child | BS_OWNERDRAW),
+        Item(u"combobox", u"", IDC_STATION_COMBO, 0, 152, 160, 82, k_child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST),
+        Item(u"scrollbar", u"", IDC_SCROLL, 18, 144, 126, 8, k_child | SBS_HORZ),
     };
     return d;
 }
@@ -235,25 +235,25 @@ platform::MenuTemplateItem Separator() { return platform::MenuTemplateItem { u""
 
 void RegisterOwnResources()
 {
-    platform::register_dialog_resource(nullptr, 102, MainDialog());
-    platform::register_dialog_resource(nullptr, 130, UpdateStationDialog());
-    platform::register_dialog_resource(nullptr, 131, StationsDialog());
-    platform::register_dialog_resource(nullptr, 132, SelectStationDialog());
-    platform::register_dialog_resource(nullptr, 133, PreferencesDialog());
-    platform::register_dialog_resource(nullptr, 134, NewStationDialog());
-    platform::register_dialog_resource(nullptr, 136, FindStationDialog());
-    platform::register_dialog_resource(nullptr, 137, CustomViewsDialog());
+    platform::register_dialog_resource(nullptr, IDD_NUBARO_DIALOG, MainDialog());
+    platform::register_dialog_resource(nullptr, IDD_UPDATE_STATION, UpdateStationDialog());
+    platform::register_dialog_resource(nullptr, IDD_STATIONS, StationsDialog());
+    platform::register_dialog_resource(nullptr, IDD_SELECT_STATION, SelectStationDialog());
+    platform::register_dialog_resource(nullptr, IDD_PREFERENCES, PreferencesDialog());
+    platform::register_dialog_resource(nullptr, IDD_NEW_STATION, NewStationDialog());
+    platform::register_dialog_resource(nullptr, IDD_FIND_STATION, FindStationDialog());
+    platform::register_dialog_resource(nullptr, IDD_CUSTOM_VIEWS, CustomViewsDialog());
 
     platform::register_menu_resource(nullptr, IDR_MENUBAR_MAIN,
-        { { u"Stations", 0, MF_POPUP, { Command(u"Select...", 32772), Command(u"Update...", 32773), Command(u"New...", 32771) } },
+        { { u"Stations", 0, MF_POPUP, { Command(u"Select...", ID_SELECT), Command(u"Update...", ID_UPDATE), Command(u"New...", ID_NEW) } },
             { u"Preferences", 0, MF_POPUP,
-                { Command(u"Custom views...", 32774), Command(u"Preferences...", 32775), Separator(),
-                    Command(u"Change Display Orientation", 32782), Separator(), Command(u"About", 32777), Separator(),
-                    Command(u"Quit", 32780) } } });
-    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_MAIN, { SoftKey(40000, u"Stations", 0), SoftKey(40001, u"Preferences", 1) });
+                { Command(u"Custom views...", ID_CUSTOM_VIEWS), Command(u"Preferences...", ID_PREFERENCES), Separator(),
+                    Command(u"Change Display Orientation", ID_ORIENTATION), Separator(), Command(u"About", ID_ABOUT), Separator(),
+                    Command(u"Quit", ID_QUIT) } } });
+    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_MAIN, { SoftKey(ID_MENU_STATIONS, u"Stations", 0), SoftKey(ID_MENU_PREFERENCES, u"Preferences", 1) });
     platform::register_menu_resource(nullptr, IDR_MENUBAR_STATIONS,
-        { { u"Stations", 0, MF_POPUP, { Command(u"Add...", 32779), Command(u"Delete...", 32780), Command(u"Details...", 32781) } } });
-    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_STATIONS, { SoftKey(IDOK, u"Done"), SoftKey(40002, u"Stations", 0) });
+        { { u"Stations", 0, MF_POPUP, { Command(u"Add...", ID_STATION_ADD), Command(u"Delete...", ID_STATION_DELETE), Command(u"Details...", ID_STATION_DETAILS) } } });
+    platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_STATIONS, { SoftKey(IDOK, u"Done"), SoftKey(ID_MENU_STATION_LIST, u"Stations", 0) });
     platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_DONE_CANCEL, { SoftKey(IDOK, u"Done"), SoftKey(IDCANCEL, u"Cancel") });
     platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_OK_CANCEL, { SoftKey(IDOK, u"Ok"), SoftKey(IDCANCEL, u"Cancel") });
     platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_UPDATE, { SoftKey(IDOK, u"Update !"), SoftKey(IDCANCEL, u"Cancel") });
@@ -324,8 +324,8 @@ void RegisterResources()
     static std::once_flag once;
     std::call_once(once, [] {
         platform::register_dialog_resource(nullptr, IDD_DOWNLOAD, DownloadDialog());
-        platform::register_dialog_resource(nullptr, 135, HelpDialog());
-        platform::register_dialog_resource(nullptr, 138, AboutDialog());
+        platform::register_dialog_resource(nullptr, IDD_HELP, HelpDialog());
+        platform::register_dialog_resource(nullptr, IDD_ABOUT, AboutDialog());
         platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_OK,
             { platform::MenuBarButton { I_IMAGENONE, IDOK, TBSTATE_ENABLED, TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE, u"Ok" } });
         platform::register_menu_bar_resource(nullptr, IDR_MENUBAR_ABOUT,

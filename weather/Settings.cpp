@@ -10,10 +10,10 @@
 
 namespace {
 
-const char* const k_seriesNames[kSeriesCount] = { "temperatures", "precipitations", "wind" };
+const char* const k_seriesNames[k_nSeriesCount] = { "temperatures", "precipitations", "wind" };
 
 // Display, first, left of each series of the three views.
-constexpr CViewSeries k_defaultViews[kViewCount][kSeriesCount] = {
+constexpr CViewSeries k_defaultViews[k_nViewCount][k_nSeriesCount] = {
     { { 1, 1, 1 }, { 1, 1, 0 }, { 1, 0, 0 } },
     { { 1, 1, 0 }, { 1, 1, 1 }, { 1, 0, 0 } },
     { { 1, 1, 0 }, { 1, 0, 0 }, { 1, 1, 1 } },
@@ -43,7 +43,7 @@ void CSettings::SetDefaults()
     m_bShowZero = FALSE;
     m_nTempUnit = 0;
     m_bDisconnect = FALSE;
-    std::copy(&k_defaultViews[0][0], &k_defaultViews[0][0] + kViewCount * kSeriesCount, &m_views[0][0]);
+    std::copy(&k_defaultViews[0][0], &k_defaultViews[0][0] + k_nViewCount * k_nSeriesCount, &m_views[0][0]);
     m_nCurrentView = 0;
     m_bDailyView = 0;
     m_currentStation = CStation();
@@ -75,8 +75,8 @@ bool CSettings::Load()
     if (const TiXmlElement* e = root->FirstChildElement("customviews")) {
         m_nCurrentView = Number(e, "current");
         int v = 0;
-        for (const TiXmlElement* view = e->FirstChildElement("view"); view && v < kViewCount; view = view->NextSiblingElement("view"), ++v) {
-            for (int s = 0; s < kSeriesCount; ++s) {
+        for (const TiXmlElement* view = e->FirstChildElement("view"); view && v < k_nViewCount; view = view->NextSiblingElement("view"), ++v) {
+            for (int s = 0; s < k_nSeriesCount; ++s) {
                 if (const TiXmlElement* series = view->FirstChildElement(k_seriesNames[s])) {
                     m_views[v][s].m_bDisplay = Flag(series, "display");
                     m_views[v][s].m_bFirst = Flag(series, "displayfirst");
@@ -94,9 +94,9 @@ bool CSettings::Load()
         }
     }
     // The numbers index tables and choose radio buttons: keep them in range.
-    m_nCurrentView = std::clamp(m_nCurrentView, 0, kViewCount - 1);
-    m_nWindUnit = std::clamp(m_nWindUnit, 0, kWindUnitCount - 1);
-    m_nTempUnit = std::clamp(m_nTempUnit, 0, kTempUnitCount - 1);
+    m_nCurrentView = std::clamp(m_nCurrentView, 0, k_nViewCount - 1);
+    m_nWindUnit = std::clamp(m_nWindUnit, 0, k_nWindUnitCount - 1);
+    m_nTempUnit = std::clamp(m_nTempUnit, 0, k_nTempUnitCount - 1);
     return true;
 }
 
@@ -115,9 +115,9 @@ bool CSettings::Save() const
     Add(preferences, "temperatures")->SetAttribute("unit", m_nTempUnit);
     auto* views = Add(root, "customviews");
     views->SetAttribute("current", m_nCurrentView);
-    for (int v = 0; v < kViewCount; ++v) {
+    for (int v = 0; v < k_nViewCount; ++v) {
         auto* view = Add(views, "view");
-        for (int s = 0; s < kSeriesCount; ++s) {
+        for (int s = 0; s < k_nSeriesCount; ++s) {
             auto* series = Add(view, k_seriesNames[s]);
             series->SetAttribute("display", m_views[v][s].m_bDisplay ? 1 : 0);
             series->SetAttribute("displayfirst", m_views[v][s].m_bFirst ? 1 : 0);
@@ -135,9 +135,9 @@ bool CSettings::Save() const
 void CSettings::GetScaleSeries(int view, CGrowVector<int>& list, bool right) const
 {
     list.RemoveAll();
-    if (view < 0 || view >= kViewCount)
+    if (view < 0 || view >= k_nViewCount)
         return;
-    for (int s = 0; s < kSeriesCount; ++s)
+    for (int s = 0; s < k_nSeriesCount; ++s)
         if (m_views[view][s].m_bDisplay && (m_views[view][s].m_bLeft == 0) == right)
             list.Add(s);
 }

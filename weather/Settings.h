@@ -8,11 +8,13 @@
 #include "weather/Station.h"
 
 // The series of a view, in this order.
-enum { kSeriesTemperatures = 0, kSeriesPrecipitations = 1, kSeriesWind = 2 };
-inline constexpr int kSeriesCount = 3;
-inline constexpr int kViewCount = 3;
-inline constexpr int kWindUnitCount = 5;
-inline constexpr int kTempUnitCount = 2;
+inline constexpr int k_nSeriesTemperatures = 0;
+inline constexpr int k_nSeriesPrecipitations = 1;
+inline constexpr int k_nSeriesWind = 2;
+inline constexpr int k_nSeriesCount = 3;
+inline constexpr int k_nViewCount = 3;
+inline constexpr int k_nWindUnitCount = 5;
+inline constexpr int k_nTempUnitCount = 2;
 
 // One series within a view.
 struct CViewSeries {
@@ -44,7 +46,7 @@ public:
     BOOL m_bShowZero { FALSE };
     int m_nTempUnit { 0 };
     BOOL m_bDisconnect { FALSE };
-    CViewSeries m_views[kViewCount][kSeriesCount];
+    CViewSeries m_views[k_nViewCount][k_nSeriesCount];
     int m_nCurrentView { 0 };
     // 0 hourly, other daily; never stored, so every start shows the hourly view.
     int m_bDailyView { 0 };

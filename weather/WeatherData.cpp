@@ -161,17 +161,17 @@ bool CWeatherData::BuildRequest(int kind, const CString& query, CString& address
     address.Empty();
     target.Empty();
     switch (kind) {
-    case kRequestSearch:
+    case k_nRequestSearch:
         address.Format(u"/search/search?where=%s", PercentEncode(query));
         target = m_szSearchFile;
         return true;
-    case kRequestDaily:
-    case kRequestHourly:
+    case k_nRequestDaily:
+    case k_nRequestHourly:
         if (!IsSafeStationId(query))
             return false;
-        address.Format(kind == kRequestDaily ? u"/weather/local/%s?dayf=%d" : u"/weather/local/%s?hbhf=%d", query,
-            kind == kRequestDaily ? 10 : 72);
-        target = kind == kRequestDaily ? DailyFile(query) : HourlyFile(query);
+        address.Format(kind == k_nRequestDaily ? u"/weather/local/%s?dayf=%d" : u"/weather/local/%s?hbhf=%d", query,
+            kind == k_nRequestDaily ? 10 : 72);
+        target = kind == k_nRequestDaily ? DailyFile(query) : HourlyFile(query);
         return true;
     default: return false;
     }

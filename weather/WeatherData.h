@@ -11,7 +11,9 @@
 #include "weather/Station.h"
 
 // The three kinds of request to the service.
-enum { kRequestSearch = 0, kRequestDaily = 1, kRequestHourly = 2 };
+inline constexpr int k_nRequestSearch = 0;
+inline constexpr int k_nRequestDaily = 1;
+inline constexpr int k_nRequestHourly = 2;
 
 class CWeatherData {
 public:

@@ -128,9 +128,9 @@ private:
 
 CWndGraph::CWndGraph()
 {
-    m_imgSeriesIcon[kSeriesTemperatures].LoadBitmap(IDB_SYMBOL_TEMP);
-    m_imgSeriesIcon[kSeriesPrecipitations].LoadBitmap(IDB_SYMBOL_PRECIP);
-    m_imgSeriesIcon[kSeriesWind].LoadBitmap(IDB_SYMBOL_WIND);
+    m_imgSeriesIcon[k_nSeriesTemperatures].LoadBitmap(IDB_SYMBOL_TEMP);
+    m_imgSeriesIcon[k_nSeriesPrecipitations].LoadBitmap(IDB_SYMBOL_PRECIP);
+    m_imgSeriesIcon[k_nSeriesWind].LoadBitmap(IDB_SYMBOL_WIND);
     m_imgWeatherIcons.LoadBitmap(IDB_WEATHER_ICONS);
     m_imgWindArrows.LoadBitmap(IDB_WIND_ARROWS);
 }
@@ -176,7 +176,7 @@ void CWndGraph::Layout()
     m_nBandHeight = 26;
     m_nLeftWidth = m_nRightWidth = 32;
     m_nGraphWidth = g_weatherData.m_settings.m_bDailyView ? k_nDailyWidth : k_nHourlyWidth;
-    int view = std::clamp(g_weatherData.m_settings.m_nCurrentView, 0, kViewCount - 1);
+    int view = std::clamp(g_weatherData.m_settings.m_nCurrentView, 0, k_nViewCount - 1);
     for (int side = 0; side < 2; ++side) {
         g_weatherData.m_settings.GetScaleSeries(view, m_sideSeries[side], side == 1);
         m_nSideCurrent[side] = 0;
@@ -288,7 +288,7 @@ void CWndGraph::BuildDailyGraph()
     std::vector<double> sunrises(static_cast<size_t>(days) + 1, -1.0);
     sunsets[0] = 1.0;  // the first night starts at midnight of day 0
     sunrises[static_cast<size_t>(days)] = 0.0; // the last one ends at midnight after the last day
-    bool temp = Shown(kSeriesTemperatures), precip = Shown(kSeriesPrecipitations), wind = Shown(kSeriesWind);
+    bool temp = Shown(k_nSeriesTemperatures), precip = Shown(k_nSeriesPrecipitations), wind = Shown(k_nSeriesWind);
     int last = -1;
     for (int i = 0; i < days; ++i) {
         const CForecastDay* day = forecast.FindDay(i);
@@ -366,7 +366,7 @@ void CWndGraph::BuildHourlyGraph()
     COleDateTime running = start_day + COleDateTimeSpan(0, first_hour_of_day, 0, 0);
     COleDateTime range_start;
     bool started = false;
-    bool temp = Shown(kSeriesTemperatures), precip = Shown(kSeriesPrecipitations), wind = Shown(kSeriesWind);
+    bool temp = Shown(k_nSeriesTemperatures), precip = Shown(k_nSeriesPrecipitations), wind = Shown(k_nSeriesWind);
     int hours = forecast.EntryCount();
     for (int h = 1; h <= hours; ++h) {
         const CForecastHour* hour = forecast.FindHour(h);
@@ -410,7 +410,7 @@ void CWndGraph::Finish(bool hourly, const COleDateTime* night_starts, const COle
 {
     const int graph_height = m_rcPlot.top;
     const int low = m_nMarginBottom, high = graph_height - m_nMarginTop;
-    bool temp = Shown(kSeriesTemperatures), precip = Shown(kSeriesPrecipitations), wind = Shown(kSeriesWind);
+    bool temp = Shown(k_nSeriesTemperatures), precip = Shown(k_nSeriesPrecipitations), wind = Shown(k_nSeriesWind);
     CGraphSeries* temp_curves[2] = { hourly ? &m_seriesTemp : &m_seriesLow, hourly ? nullptr : &m_seriesHigh };
 
     m_scaleX.Init(m_nMarginLeft, m_nGraphWidth - m_nMarginRight, 0);
@@ -461,7 +461,7 @@ void CWndGraph::Finish(bool hourly, const COleDateTime* night_starts, const COle
         if (s)
             BuildLines(*s, lines);
 
-    int grid_series = temp ? kSeriesTemperatures : precip ? kSeriesPrecipitations : kSeriesWind;
+    int grid_series = temp ? k_nSeriesTemperatures : precip ? k_nSeriesPrecipitations : k_nSeriesWind;
     CGraphScaleY* scales[3] = { &m_scaleTemp, &m_scalePrecip, &m_scaleWind };
     COLORREF colours[3] = { m_crTemp, m_crPrecip, m_crWind };
     for (int side = 0; side < 2; ++side)

@@ -11,7 +11,7 @@
 #include "weather/GraphScale.h"
 
 // Sent to the parent during a drag: first parameter the new scroll position.
-#define WM_GRAPH_SCROLLED (WM_USER + 120)
+inline constexpr UINT WM_GRAPH_SCROLLED = WM_USER + 120;
 
 class CWndGraph : public CWnd {
 public:

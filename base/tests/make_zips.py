@@ -56,3 +56,15 @@ write("names.zip", local_header(b"caf\xe9.txt", 3, 3, extra=b"\x55\x54\x05\x00\x
 # Not archives.
 write("text.zip", b"just some text, not an archive\n")
 write("empty.zip", b"")
+# Names a listing of the headers must keep apart: one longer than a header's
+# first read, one that begins with a path macro, one three times, in
+# another case and with other separators too (the first counts), and an empty one in the middle.
+write("names_odd.zip", b"".join(local_header(name, len(data), len(data)) + data for name, data in [
+    (b"long/" + b"n" * 400 + b".bmp", b"long"),
+    (b"%windows%/w.gif", b"macro"),
+    (b"pics/twice.gif", b"first"),
+    (b"PICS\\TWICE.GIF", b"second"),
+    (b"pics/twice.gif", b"third"),
+    (b"", b"nameless"),
+    (b"after.bmp", b"after"),
+]))

@@ -1,4 +1,7 @@
 #include "base/ZipFile.h"
+#include "base/File.h"
+#include "base/Paths.h"
+#include "base/TextConversion.h"
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 #include "platform/testkit/HostFiles.h"
@@ -11,6 +14,80 @@
 namespace {
 
 using liba::ZipFile;
+
+// The walk as the format describes it, every field read on its own from the
+// file: what the reader must give for any archive, however it is cut.
+class FieldByFieldZip {
+public:
+    explicit FieldByFieldZip(const std::u16string& path)
+        : m_file(path, 0)
+    {
+    }
+
+    std::u16string next_entry()
+    {
+        if (!m_file.seek(m_scan))
+            return {};
+        if (u32() != 0x04034B50)
+            return {};
+        if (m_file.skip(14) != 14)
+            return {};
+        std::uint32_t compressed = u32();
+        std::uint32_t size = u32();
+        int name_length = u16();
+        int extra_length = u16();
+        std::vector<char> raw(static_cast<size_t>(name_length));
+        if (name_length > 0 && m_file.read(raw.data(), name_length) != name_length)
+            return {};
+        std::u16string name;
+        if (!os::ansi_to_wide(raw.data(), name_length, name))
+            return {};
+        if (extra_length > 0 && m_file.skip(extra_length) != extra_length)
+            return {};
+        if (compressed != size)
+            return {};
+        long long data = m_file.tell();
+        long long end = data + size;
+        if (size > 0x7FFFFFFFu || end > m_file.size() || end <= m_scan)
+            return {};
+        data_offset = static_cast<int>(data);
+        m_scan = static_cast<int>(end);
+        size_now = static_cast<int>(size);
+        return name;
+    }
+
+    bool find(const std::u16string& name)
+    {
+        m_scan = 0;
+        for (std::u16string entry = next_entry(); !entry.empty(); entry = next_entry())
+            if (os::same_path(entry, name))
+                return true;
+        return false;
+    }
+
+    int data_offset { 0 };
+    int size_now { 0 };
+
+private:
+    std::uint32_t u32()
+    {
+        unsigned char b[4];
+        if (m_file.read(b, 4) != 4)
+            return 0;
+        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    }
+    int u16()
+    {
+        unsigned char b[2];
+        if (m_file.read(b, 2) != 2)
+            return 0;
+        return b[0] | (b[1] << 8);
+    }
+
+    os::File m_file;
+    int m_scan { 0 };
+};
+
 
 class Zip : public ::testing::Test {
 protected:
@@ -167,6 +244,68 @@ TEST_F(Zip, SeekSkipAndWriteStayInsideTheEntry)
     liba::ResourceWriter& writer = zip;
     EXPECT_EQ(writer.write("abc", 3), 0);
     EXPECT_TRUE(zip.good());
+}
+
+
+// The reader lists the headers once and answers later walks and finds from
+// that list; for every cut of several archives it still gives what a walk
+// that reads each field from the file gives, call after call.
+TEST_F(Zip, EveryCutWalksAndFindsAsAFieldByFieldWalk)
+{
+    for (const char* archive : { "stored.zip", "mixed.zip", "names.zip", "descriptor.zip", "names_odd.zip" }) {
+        std::string whole = testkit::read_host_file(s_host + "/" + archive);
+        ASSERT_FALSE(whole.empty()) << archive;
+        for (size_t cut = 0; cut <= whole.size(); ++cut) {
+            testkit::write_host_file(s_host + "/cut.zip", whole.substr(0, cut));
+            ZipFile zip(device("cut.zip"));
+            FieldByFieldZip want(device("cut.zip"));
+            std::vector<std::u16string> names;
+            std::string where = std::string(archive) + " cut at " + std::to_string(cut);
+            for (int call = 0; call < 12; ++call) {
+                std::u16string name = want.next_entry();
+                ASSERT_EQ(zip.next_entry(), name) << where << ", call " << call;
+                ASSERT_EQ(zip.data_offset(), want.data_offset) << where << ", call " << call;
+                ASSERT_EQ(zip.size(), want.size_now) << where << ", call " << call;
+                if (!name.empty())
+                    names.push_back(name);
+            }
+            names.push_back(u"not there");
+            names.push_back(u"");
+            for (auto it = names.rbegin(); it != names.rend(); ++it) {
+                ASSERT_EQ(zip.find(*it), want.find(*it)) << where << ", find " << platform::to_host_utf8(*it);
+                ASSERT_EQ(zip.data_offset(), want.data_offset) << where << ", find " << platform::to_host_utf8(*it);
+                ASSERT_EQ(zip.size(), want.size_now) << where << ", find " << platform::to_host_utf8(*it);
+                ASSERT_EQ(zip.next_entry(), want.next_entry()) << where << ", after find " << platform::to_host_utf8(*it);
+                zip.seek(0);
+                char b[16];
+                int n = zip.read(b, sizeof b);
+                ASSERT_EQ(std::string(b, static_cast<size_t>(std::max(n, 0))),
+                          whole.substr(static_cast<size_t>(want.data_offset),
+                                       static_cast<size_t>(std::min(want.size_now, 16))))
+                    << where;
+            }
+        }
+    }
+}
+
+
+TEST_F(Zip, FindsTheFirstOfANameAndStopsAtANamelessEntry)
+{
+    ZipFile zip(device("names_odd.zip"));
+    char b[16];
+    ASSERT_TRUE(zip.find(u"LONG\\" + std::u16string(400, u'n') + u".BMP"));
+    ASSERT_EQ(zip.read(b, sizeof b), 4);
+    EXPECT_EQ(std::string(b, 4), "long");
+    ASSERT_TRUE(zip.find(u"Pics\\Twice.gif"));
+    ASSERT_EQ(zip.read(b, sizeof b), 5);
+    EXPECT_EQ(std::string(b, 5), "first") << "the first of the names that compare equal";
+    ASSERT_TRUE(zip.find(u"%windows%/W.GIF"));
+    ASSERT_EQ(zip.read(b, sizeof b), 5);
+    EXPECT_EQ(std::string(b, 5), "macro");
+    EXPECT_FALSE(zip.find(u"after.bmp")) << "a walk from the start ends at the nameless entry";
+    ASSERT_EQ(zip.read(b, sizeof b), 8);
+    EXPECT_EQ(std::string(b, 8), "nameless") << "which is current then";
+    EXPECT_EQ(zip.next_entry(), u"after.bmp") << "a walk goes on behind it";
 }
 
 }

@@ -1,6 +1,7 @@
 // The character trainer's data at start (settings, radicals, character list, scores,
 // learning list, and every record and stroke block as the search index reads
 // them) against reading the same files' bytes alone; and one judged pen move.
+//   build/release/bench/hanzi/hanzi_bench
 #include "hanzi/CharDatabase.h"
 #include "hanzi/LearningList.h"
 #include "hanzi/OptionSlots.h"
@@ -30,11 +31,19 @@ std::string Folder()
     return platform::host_path(GetProgramFolder());
 }
 
+// The data files the build makes, and the ones the program writes at its
+// first start (settings, scores, learning list): every case below finds the
+// program folder as a second start does, whichever cases run.
 void InstallData()
 {
     fs::create_directories(Folder());
     for (const char* name : { "chars.dat", "rref.dat", "clist.dat" })
         fs::copy_file(fs::path(SV_HANZI_DATA_DIR) / name, fs::path(Folder()) / name, fs::copy_options::overwrite_existing);
+    LoadOptions();
+    LoadCharacterList();
+    LoadScores();
+    LoadLearningList();
+    CloseCharDatabase();
 }
 
 void LoadEverything(benchmark::State& state)

@@ -118,29 +118,11 @@ void ControlsTest::SetUpTestSuite()
         GetAppInstance(), nullptr);
 #if CONTROLS_DESKTOP
     HMODULE ag = LoadLibraryW(u"dlls\\ag.dll");
-    MyEditRegister(GetAppInstance());
-    ButtonRegister(borrowed, ag);
-    BfcRegister(borrowed, ag);
-    CaptionBarInit(borrowed, ag);
 #else
     HMODULE ag = LoadLibraryW(u"ag.dll");
     LoadLibraryW(u"picmain.dll");
-    MyEditRegister(GetAppInstance());
-    ButtonRegister(borrowed, ag);
-    ListViewRegister(borrowed, ag);
-    ListView2Register(borrowed, ag);
-    RadioButtonRegister(borrowed, ag);
-    CheckBoxRegister(borrowed, ag);
-    BfcRegister(GetAppInstance(), borrowed, ag);
-    LoadBevelCornerBitmaps(borrowed, ag);
-    CaptionBarInit(borrowed, ag);
-    DropDownBoxRegister(borrowed, ag);
-    UnicodeDisplayRegister();
-    ExerciseCounterRegister();
-#if CONTROLS_VOCAB
-    SpeakerButtonRegister(borrowed, ag);
 #endif
-#endif
+    RegisterLibraryControls(borrowed, ag);
     DestroyWindow(borrowed);
 }
 

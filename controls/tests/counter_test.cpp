@@ -52,11 +52,13 @@ TEST_F(Counter, NumbersSitWhereTheWordingPutsThem)
         ExerciseCounterSetCurrent(&counter, c.current);
         testkit::pump();
         EXPECT_EQ(counter.innerWidth, 188);
-        EXPECT_EQ(counter.innerHeight, 34);
+        EXPECT_EQ(counter.innerHeight, 36);
         RECT r {};
         GetWindowRect(counter.window, &r);
         EXPECT_EQ(r.left, 16);
         EXPECT_EQ(r.top, 18);
+        // Down to the frame's bottom edge: no strip of the frame's inside is left to the parent.
+        EXPECT_EQ(r.bottom, 10 + 50 - 6);
         // A number stands at its place, or after its label where this face's label is wider.
         HDC dc = GetDC(window());
         HFONT font = CreateLibraryFont(11, u"Tahoma", 1);

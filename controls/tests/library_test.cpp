@@ -171,6 +171,18 @@ TEST_F(Library, PumpMessagesDispatchesWhatIsWaiting)
     PostMessageW(probe, WM_USER + 5, 0, 0);
     PumpMessages();
     EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(QuitRequested());
+    // The program's quit request is not the pump's to take.
+    PostMessageW(probe, WM_USER + 5, 0, 0);
+    PostQuitMessage(7);
+    PumpMessages();
+    EXPECT_EQ(seen, 3);
+    EXPECT_TRUE(QuitRequested());
+    MSG msg {};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_FALSE(QuitRequested());
     DestroyWindow(probe);
 }
 

@@ -217,6 +217,17 @@ TEST_F(MessageBoxTest, OtherWindowsTimersRunWhileTheBoxWaits)
     EXPECT_EQ(result, 2);
 }
 
+TEST_F(MessageBoxTest, AQuitRequestWhileTheBoxWaitsEndsItAndStaysForTheProgramsLoop)
+{
+    int result = show(u"Waiting", 2, -1, [&](HWND) { PostQuitMessage(3); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(MyMessageBoxWindow(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(window()));
+    MSG msg {};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
 TEST_F(MessageBoxTest, ANullOwnerShowsNothing)
 {
 #if CONTROLS_DESKTOP

@@ -76,9 +76,7 @@ void DesktopTest::SetUpTestSuite()
     HWND borrowed = CreateWindowExW(0, u"DesktopTestHost", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
         GetAppInstance(), nullptr);
     HMODULE ag = LoadLibraryW(u"dlls\\ag.dll");
-    ButtonRegister(borrowed, ag);
-    BfcRegister(borrowed, ag);
-    CaptionBarInit(borrowed, ag);
+    RegisterLibraryControls(borrowed, ag);
     InitCommonControls();
     ProgressWindowRegister();
     LabelRegister();

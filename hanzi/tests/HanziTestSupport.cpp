@@ -9,6 +9,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
+#include "platform/testkit/ChildProcess.h"
 #include "platform/testkit/HostFiles.h"
 
 #include <filesystem>
@@ -43,10 +44,13 @@ void HanziTest::SetUp()
 {
     testkit::UiTest::SetUp();
     CloseCharDatabase();
-    fs::path folder = platform::host_path(GetProgramFolder());
-    std::error_code e;
-    fs::remove_all(folder, e);
-    fs::create_directories(folder);
+    // A child process of the test is a later run on the folder its parent left.
+    if (testkit::ChildProcess::role().empty()) {
+        fs::path folder = platform::host_path(GetProgramFolder());
+        std::error_code e;
+        fs::remove_all(folder, e);
+        fs::create_directories(folder);
+    }
     ClearOptionTable();
     messages().clear();
     SetDataErrorHandler([](const WCHAR* text) { messages().emplace_back(text); });

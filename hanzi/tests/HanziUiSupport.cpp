@@ -115,18 +115,7 @@ void HanziUiTest::SetUpTestSuite()
         GetAppInstance(), nullptr);
     HMODULE ag = LoadLibraryW(u"ag.dll");
     LoadLibraryW(u"picmain.dll");
-    MyEditRegister(GetAppInstance());
-    ButtonRegister(borrowed, ag);
-    ListViewRegister(borrowed, ag);
-    ListView2Register(borrowed, ag);
-    RadioButtonRegister(borrowed, ag);
-    CheckBoxRegister(borrowed, ag);
-    BfcRegister(GetAppInstance(), borrowed, ag);
-    LoadBevelCornerBitmaps(borrowed, ag);
-    CaptionBarInit(borrowed, ag);
-    DropDownBoxRegister(borrowed, ag);
-    UnicodeDisplayRegister();
-    ExerciseCounterRegister();
+    RegisterLibraryControls(borrowed, ag);
     DestroyWindow(borrowed);
 }
 

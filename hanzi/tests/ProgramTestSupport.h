@@ -20,7 +20,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs the start-up; false when the program chose to end.
+    // Runs the start-up; false when the program chose to end. A test's child
+    // process (a second run) starts on the folder its parent left.
     bool Start();
     static void InstallControlsFiles();
 
@@ -30,9 +31,15 @@ public:
     static bool ButtonEnabled(HWND parent, const std::u16string& caption);
     // A tap in the middle of the button.
     static void Press(HWND parent, const std::u16string& caption);
+    // The system list view inside the learning list's frame, its rows, and a tap on a row.
+    static HWND LearningListView();
+    static int ListRows();
+    static void SelectRow(int row);
     // The menu bar's state of a command: MF_GRAYED, MF_CHECKED bits.
     static UINT MenuState(UINT command);
     static void Command(UINT command);
+    // The middle of the main window's menu-bar button of that text, on the screen.
+    static POINT MenuButton(const std::u16string& text);
 
     // The screen against hanzi/tests/golden/<name>.png (SV_UPDATE_GOLDEN writes it).
     static void ExpectPicture(const std::string& name);

@@ -222,3 +222,36 @@ TEST_F(CharDataTest, DamagedRadicalsAreRefused)
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(GetRadicalRecord(1)->mainLength, 0);
 }
+
+// The texts are taken to their lengths; what the file holds behind them is not.
+TEST_F(CharDataTest, TextsEndAtTheirLengths)
+{
+    std::string record = Record(u'口', 2, 1, 1);
+    const char16_t meaning[] = u"abc";
+    const char16_t pinyin[] = u"ko";
+    std::memcpy(record.data() + 4, meaning, 6);
+    std::memcpy(record.data() + 184, pinyin, 4);
+    Put("chars.dat", OneCharacter(record, le32({ 4 * 6, 1, 1, 1, 2, 0 })));
+    CharRecord r = *ReadCharRecord(1);
+    EXPECT_EQ(std::u16string(r.meaning, 3), std::u16string(u"ab\0", 3));
+    EXPECT_EQ(std::u16string(r.pinyin, 2), std::u16string(u"k\0", 2));
+    EXPECT_EQ(r.strokeCount, 1);
+    EXPECT_EQ(r.radical, 1);
+    EXPECT_EQ(r.number, 1);
+}
+
+// chars.dat is read once, when first needed; a file put in its place counts
+// after the database is closed (as the program does before replacing its files).
+TEST_F(CharDataTest, AReplacedFileCountsAfterClosing)
+{
+    Put("chars.dat", OneCharacter(Record(u'口', 0, 0, 1), le32({ 4 * 6, 1, 1, 1, 2, 0 })));
+    EXPECT_EQ(ReadCharRecord(1)->character, u'口');
+    Put("chars.dat", OneCharacter(Record(u'二', 0, 0, 2), le32({ 4 * 10, 2, 1, 1, 2, 0, 1, 3, 4, 0 })));
+    EXPECT_EQ(ReadCharRecord(1)->character, u'口') << "still the data read first";
+    CloseCharDatabase();
+    EXPECT_EQ(ReadCharRecord(1)->character, u'二');
+    ReadStrokeBlock(1);
+    EXPECT_EQ(GetStrokeCount(), 2);
+    EXPECT_EQ(GetStrokeStart(1).x, 3);
+    EXPECT_TRUE(messages().empty());
+}

@@ -1,12 +1,14 @@
 #include "hanzi/CharDatabase.h"
 #include "hanzi/LearningList.h"
 #include "hanzi/tests/HanziTestSupport.h"
+#include "hanzi/tests/HanziUiSupport.h"
 
 #include "platform/testkit/DeviceState.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -174,18 +176,43 @@ TEST_F(LearningTest, RemoveAtPosition)
     EXPECT_FALSE(IsInLearningList(6));
 }
 
-TEST_F(LearningTest, LastCharacterScoreStaysOutsideTheFile)
+TEST_F(LearningTest, TheLastCharactersRecordLivesInTheFilesUnusedFirstRecord)
 {
+    // Records 1 to 1000 each of its own pattern, record 0 empty as files of
+    // earlier versions have it.
+    std::string file(80 * 1001, '\0');
+    for (int r = 1; r <= 1000; ++r)
+        file.replace(80 * r + 4 * (r % 20), 4, le32({ r }));
+    Put("scores.dat", file);
     LoadCharacterList();
     LoadScores();
-    SetScore(1000, 2, 1);
-    SetScore(1001, 0, 1);
-    EXPECT_EQ(GetScoreRecord(1001)[0], 1);
-    std::string file = Get("scores.dat");
-    ASSERT_EQ(file.size(), 80080u);
-    std::string expected(80080, '\0');
-    expected[1000 * 80 + 8] = 1;
-    EXPECT_EQ(file, expected);
+    EXPECT_EQ(GetScoreRecord(1000)[0], 1000);
+    EXPECT_EQ(GetScoreRecord(999)[19], 999);
+    EXPECT_EQ(GetScoreRecord(1001)[3], 0) << "an empty record 0 is an empty record of 1001";
+
+    SetScore(1001, 3, 1);
+    SetScore(1001, kScoreCompleted, 1);
+    // Nothing is kept for a number that is no character.
+    SetScore(0, 4, 1);
+    EXPECT_EQ(GetScoreRecord(0)[4], 0);
+
+    std::string saved = Get("scores.dat");
+    ASSERT_EQ(saved.size(), 80080u);
+    EXPECT_TRUE(saved.compare(80, std::string::npos, file, 80, std::string::npos) == 0)
+        << "records 1 to 1000 stay where they were, unchanged";
+    std::string first(80, '\0');
+    first.replace(4 * 3, 4, le32({ 1 }));
+    first.replace(4 * kScoreCompleted, 4, le32({ 1 }));
+    EXPECT_EQ(saved.substr(0, 80), first);
+    std::string read = htest::read_scores_with_python(HostFile("scores.dat"));
+    EXPECT_EQ(read.substr(read.rfind("1000 ")), "1000 0=1000\n1001 3=1 19=1\n");
+
+    // Read again as at the next start.
+    std::memset(GetScoreRecord(1001), 0, sizeof(std::int32_t) * kScoreSlots);
+    LoadScores();
+    EXPECT_EQ(GetScoreRecord(1001)[3], 1);
+    EXPECT_EQ(GetScoreRecord(1001)[kScoreCompleted], 1);
+    EXPECT_EQ(GetScoreRecord(1)[1], 1);
 }
 
 TEST_F(LearningTest, FailedSaveKeepsTheStoredScores)

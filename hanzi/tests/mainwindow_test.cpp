@@ -24,24 +24,6 @@ namespace {
 
 class MainWindow : public ProgramTest { };
 
-// The system list view inside the learning list's frame.
-HWND LearningListView()
-{
-    return testkit::find_window(u"SysListView32", nullptr);
-}
-
-int ListRows() { return static_cast<int>(SendMessageW(LearningListView(), LVM_GETITEMCOUNT, 0, 0)); }
-
-// A tap on the row, as the stylus selects it.
-void SelectRow(int row)
-{
-    HWND lv = LearningListView();
-    RECT r { LVIR_BOUNDS, 0, 0, 0 };
-    SendMessageW(lv, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
-    testkit::tap_window(lv, r.left + 10, (r.top + r.bottom) / 2);
-    testkit::pump();
-}
-
 TEST_F(MainWindow, StartsWithTheDefaultLearningListAndItsPanels)
 {
     ASSERT_TRUE(Start());

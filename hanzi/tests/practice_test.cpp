@@ -1,5 +1,6 @@
 #include "hanzi/CharDatabase.h"
 #include "hanzi/LearningList.h"
+#include "hanzi/ReviewDrawing.h"
 #include "hanzi/StrokeJudge.h"
 #include "hanzi/StrokePractice.h"
 #include "hanzi/tests/HanziUiSupport.h"
@@ -202,7 +203,7 @@ std::vector<POINT> GlyphInk(WCHAR character)
     HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
     ReleaseDC(nullptr, screen);
     HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
-    HFONT font = CreateLibraryFont(124, u"MS Song", 0, 134);
+    HFONT font = CreateLibraryFont(CanvasCoordinate(kStrokeBox) - CanvasCoordinate(0), u"MS Song", 0, 134);
     HGDIOBJ old_font = SelectObject(dc, font);
     PatBlt(dc, 0, 0, kSide, kSide, WHITENESS);
     SetBkMode(dc, TRANSPARENT);

@@ -1,5 +1,4 @@
 #include "hanzi/ChoiceExercise.h"
-#include "hanzi/ExerciseSupport.h"
 #include "hanzi/GridSearchExercise.h"
 #include "hanzi/OptionSlots.h"
 #include "hanzi/StrokeOrderExercise.h"
@@ -8,6 +7,7 @@
 #include "hanzi/tests/HanziUiSupport.h"
 
 #include "controls/Button.h"
+#include "controls/Panes.h"
 
 #include "platform/core/wformat.h"
 #include "platform/testkit/ui.h"
@@ -62,7 +62,7 @@ struct Line {
     const char* where;
     int width;
     int px;
-    std::vector<FeedbackText> texts;
+    std::vector<LinePart> texts;
 };
 
 }
@@ -95,14 +95,15 @@ TEST_F(TextsFitTest, FeedbackLines)
         { "grid 2", 226, 11, { { u"Correct!", c, 0, 0 }, { u"All hanzi have been completed.", c, 62, 0 } } },
     };
     for (const Line& line : lines) {
-        int px = line.px;
-        HFONT font = FitFeedbackLine(m_dc, line.width, px, line.texts.data(), static_cast<int>(line.texts.size()));
+        const int px = FittedLinePx(m_dc, u"Tahoma", line.px, 1, line.texts.data(), static_cast<int>(line.texts.size()),
+            line.width);
+        HFONT font = CreateLibraryFont(px, u"Tahoma", 1);
         HGDIOBJ old = SelectObject(m_dc, font);
         int right = 0;
         for (std::size_t i = 0; i < line.texts.size(); ++i) {
-            int x = FeedbackTextX(m_dc, line.texts.data(), static_cast<int>(i));
+            int x = line.texts[i].x;
             if (i > 0 && line.texts[i].y == line.texts[i - 1].y) {
-                EXPECT_GE(x, FeedbackTextX(m_dc, line.texts.data(), static_cast<int>(i - 1)) + TextWidth(m_dc, line.texts[i - 1].text))
+                EXPECT_GE(x, line.texts[i - 1].x + TextWidth(m_dc, line.texts[i - 1].text))
                     << line.where;
             }
             right = std::max(right, x + TextWidth(m_dc, line.texts[i].text));

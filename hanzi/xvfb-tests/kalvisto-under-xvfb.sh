@@ -5,7 +5,7 @@
 # the Review window with a tap on "Review List", closes it, opens the stroke
 # practice with "Stroke Order", and traces the first character stroke by
 # stroke with xdotool drags until the judge calls it complete (its Restart
-# button, greyed while practising, turns navy), and ends.
+# button, greyed while practising, turns navy), and ends it with Exit.
 #   kalvisto-under-xvfb.sh PROGRAM DEVICE_FOLDER
 set -u
 program="$1"
@@ -93,6 +93,11 @@ import -window "$window" "$work/practice.png"
     exit 1
 }
 if [ -n "${SV_XVFB_SHOTS:-}" ]; then cp "$work"/*.png "$SV_XVFB_SHOTS"/; fi
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-echo "Kalvisto showed its main window and its Review window, and a character traced in practice was complete"
+# "Exit" on the menu bar, under the screen's last 26 pixels, ends the program.
+xdotool mousemove --window "$window" 195 307 click 1
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+until_true ended || { echo "the program did not end on Exit"; exit 1; }
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || { echo "the program ended with $status on Exit:"; cat "$work/out.txt"; exit 1; }
+echo "Kalvisto showed its main window and its Review window, a character traced in practice was complete, and Exit ended it"

@@ -13,15 +13,6 @@ Rect intersect(const Rect& a, const Rect& b)
     return r;
 }
 
-Rect bounds_union(const Rect& a, const Rect& b)
-{
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
-    return { std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom) };
-}
-
 Region::Region(const Rect& r)
 {
     if (!r.empty())

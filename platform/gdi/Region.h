@@ -20,7 +20,15 @@ struct Rect {
 };
 
 Rect intersect(const Rect& a, const Rect& b);
-Rect bounds_union(const Rect& a, const Rect& b);
+inline Rect bounds_union(const Rect& a, const Rect& b)
+{
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    return { a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+        a.bottom > b.bottom ? a.bottom : b.bottom };
+}
 inline Rect to_rect(const RECT& r) { return { r.left, r.top, r.right, r.bottom }; }
 inline RECT to_RECT(const Rect& r) { return { r.left, r.top, r.right, r.bottom }; }
 

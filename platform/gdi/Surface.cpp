@@ -1,21 +1,12 @@
 #include "platform/gdi/Surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gdi {
 
 namespace {
 
-inline std::uint32_t expand565(std::uint32_t v)
-{
-    std::uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
-    return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-}
-inline std::uint32_t expand555(std::uint32_t v)
-{
-    std::uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
-    return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
-}
 inline std::uint32_t pack565(std::uint32_t c)
 {
     return ((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F);
@@ -219,6 +210,49 @@ void Surface::write_row(int x, int y, int n, const std::uint32_t* in) const
             }
             write_indices(x + done, y, m, idx);
         }
+        break;
+    }
+    }
+}
+
+void Surface::fill_row(int x, int y, int n, std::uint32_t rgb) const
+{
+    if (n <= 0)
+        return;
+    std::uint8_t* r = row(y);
+    rgb &= 0xFFFFFF;
+    switch (format) {
+    case PixelFormat::Rgb32: {
+        std::uint32_t* p = reinterpret_cast<std::uint32_t*>(r) + x;
+        for (int i = 0; i < n; ++i)
+            p[i] = (p[i] & 0xFF000000u) | rgb;
+        break;
+    }
+    case PixelFormat::Rgb24: {
+        std::uint8_t* p = r + 3 * x;
+        for (int i = 0; i < n; ++i, p += 3) {
+            p[0] = static_cast<std::uint8_t>(rgb);
+            p[1] = static_cast<std::uint8_t>(rgb >> 8);
+            p[2] = static_cast<std::uint8_t>(rgb >> 16);
+        }
+        break;
+    }
+    case PixelFormat::Rgb565: {
+        std::uint16_t* p = reinterpret_cast<std::uint16_t*>(r) + x;
+        std::fill(p, p + n, static_cast<std::uint16_t>(pack565(rgb)));
+        break;
+    }
+    case PixelFormat::Rgb555: {
+        std::uint16_t* p = reinterpret_cast<std::uint16_t*>(r) + x;
+        std::fill(p, p + n, static_cast<std::uint16_t>(pack555(rgb)));
+        break;
+    }
+    default: {
+        constexpr int chunk = 256;
+        std::uint32_t idx[chunk];
+        std::fill(idx, idx + chunk, nearest_index(rgb));
+        for (int done = 0; done < n; done += chunk)
+            write_indices(x + done, y, n - done < chunk ? n - done : chunk, idx);
         break;
     }
     }

@@ -23,6 +23,18 @@ inline std::uint32_t colorref_from_rgb(std::uint32_t c)
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
+// A 16-bit pixel as 0x00RRGGBB, each field's top bits repeated into the bits below.
+inline std::uint32_t expand565(std::uint32_t v)
+{
+    std::uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+    return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+inline std::uint32_t expand555(std::uint32_t v)
+{
+    std::uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
+    return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+}
+
 struct Surface {
     int width { 0 };
     int height { 0 };
@@ -41,6 +53,8 @@ struct Surface {
     // Reads or writes n pixels of row y from x on; the caller keeps them inside.
     void read_row(int x, int y, int n, std::uint32_t* rgb) const;
     void write_row(int x, int y, int n, const std::uint32_t* rgb) const;
+    // write_row of n pixels of one colour.
+    void fill_row(int x, int y, int n, std::uint32_t rgb) const;
     // Raw palette indices (indexed layouts only).
     void read_indices(int x, int y, int n, std::uint32_t* indices) const;
     void write_indices(int x, int y, int n, const std::uint32_t* indices) const;

@@ -48,9 +48,45 @@ std::uint32_t mono_of(std::uint32_t rgb);
 void read_dest(const Surface& d, int x, int y, int n, std::uint32_t* out);
 void write_dest(const Surface& d, int x, int y, int n, std::uint32_t* in);
 
-// The colour a pen or brush gives, the binary raster operation, and the
-// clipped fill of spans with them.
+// Runs of one row filled with the colour a pen or brush gives, through a binary
+// raster operation and the context's clip: how lines, shapes and text reach the
+// pixels. Operations that do not read the destination write whole runs of one
+// value; the others go through the row a chunk at a time. What was drawn is
+// told to the screen once, when the painter goes.
+class SpanPainter {
+public:
+    SpanPainter(DeviceContext& dc, const Surface& s, COLORREF colour, int rop2);
+    ~SpanPainter();
+    SpanPainter(const SpanPainter&) = delete;
+    SpanPainter& operator=(const SpanPainter&) = delete;
+
+    // [x0, x1) of row y, in surface pixels.
+    void fill(int y, int x0, int x1);
+    // [y0, y1) of column x: the same as a one-pixel span on each of those rows.
+    void fill_column(int x, int y0, int y1);
+    // Whether a pixel filled twice ends as it would filled once (the result does not depend on the destination).
+    bool repeats_harmless() const { return !m_need_dst; }
+
+private:
+    void fill_run(int y, int x, int n);
+    void add_drawn(int left, int top, int right, int bottom);
+
+    DeviceContext& m_dc;
+    const Surface& m_surface;
+    const std::vector<Rect>& m_clips;
+    std::uint8_t m_code { 0 };
+    bool m_nop { false };
+    bool m_need_dst { false };
+    std::uint32_t m_pattern { 0 };
+    std::uint32_t m_value { 0 }; // the result where the destination is not read
+    std::uint32_t m_stored { 0 }; // m_value as a 16- or 32-bit pixel stores it
+    int m_pixel_bytes { 0 };      // 2 or 4 where a column is written straight, else 0
+    Rect m_drawn;
+};
+
 void fill_spans(DeviceContext& dc, const Surface& s, const std::vector<Span>& spans, COLORREF colour, int rop2);
+// write_dest of n pixels of one colour.
+void fill_dest(const Surface& d, int x, int y, int n, std::uint32_t rgb);
 // Fills a rectangle of surface pixels with a ternary raster operation of the brush colour.
 void fill_rect_rop(DeviceContext& dc, const Surface& s, const Rect& area, COLORREF colour, DWORD rop);
 

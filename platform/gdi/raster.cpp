@@ -13,6 +13,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace gdi {
 
 
@@ -71,6 +75,19 @@ void write_dest(const Surface& d, int x, int y, int n, std::uint32_t* in)
         d.write_indices(x, y, n, in);
     } else {
         d.write_row(x, y, n, in);
+    }
+}
+
+void fill_dest(const Surface& d, int x, int y, int n, std::uint32_t rgb)
+{
+    if (d.format == PixelFormat::Mono1) {
+        constexpr int chunk = 256;
+        std::uint32_t bits[chunk];
+        std::fill(bits, bits + chunk, mono_of(rgb & 0xFFFFFF) ? 1u : 0u);
+        for (int done = 0; done < n; done += chunk)
+            d.write_indices(x + done, y, n - done < chunk ? n - done : chunk, bits);
+    } else {
+        d.fill_row(x, y, n, rgb);
     }
 }
 
@@ -159,9 +176,54 @@ void apply_rop(std::uint8_t code, std::uint32_t p, const std::uint32_t* S, std::
     }
 }
 
-// 32-bit to 32-bit copies without stretching, straight on the pixels; false when they do not apply.
+// 16-bit rows copied into 32-bit ones, the fourth byte kept. Green has six bits
+// in 5-6-5 pixels and five in 5-5-5 ones; a field of n bits widens to eight as
+// expand565 and expand555 do it, by its bits repeated: (v * 33) >> 2 for five
+// bits, (v * 65) >> 4 for six.
+template<bool six_green>
+void copy16_rows(const Surface& d, const Surface& s, const Rect& r, int dx_to_sx, int dy_to_sy)
+{
+    constexpr int red_shift = six_green ? 11 : 10;
+    const int n = r.right - r.left;
+    for (int y = r.top; y < r.bottom; ++y) {
+        auto* D = reinterpret_cast<std::uint32_t*>(d.row(y)) + r.left;
+        const auto* S = reinterpret_cast<const std::uint16_t*>(s.row(y + dy_to_sy)) + r.left + dx_to_sx;
+        int i = 0;
+#ifdef __SSE2__
+        const __m128i five = _mm_set1_epi16(31), green_mask = _mm_set1_epi16(six_green ? 63 : 31);
+        const __m128i times33 = _mm_set1_epi16(33), green_times = _mm_set1_epi16(six_green ? 65 : 33);
+        const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; i + 8 <= n; i += 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + i));
+            __m128i red = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(v, red_shift), five), times33), 2);
+            __m128i green = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(v, 5), green_mask), green_times);
+            green = six_green ? _mm_srli_epi16(green, 4) : _mm_srli_epi16(green, 2);
+            __m128i blue = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(v, five), times33), 2);
+            __m128i low = _mm_or_si128(_mm_slli_epi16(green, 8), blue);
+            auto* out = reinterpret_cast<__m128i*>(D + i);
+            __m128i kept0 = _mm_and_si128(_mm_loadu_si128(out), fourth), kept1 = _mm_and_si128(_mm_loadu_si128(out + 1), fourth);
+            _mm_storeu_si128(out, _mm_or_si128(kept0, _mm_unpacklo_epi16(low, red)));
+            _mm_storeu_si128(out + 1, _mm_or_si128(kept1, _mm_unpackhi_epi16(low, red)));
+        }
+#endif
+        for (; i < n; ++i)
+            D[i] = (D[i] & 0xFF000000u) | (six_green ? expand565(S[i]) : expand555(S[i]));
+    }
+}
+
+// Copies into 32-bit pixels without stretching, straight on the pixels, from
+// 32-bit sources and (plain copies) from 16-bit ones; false when they do not apply.
 bool copy32(std::uint8_t code, const Surface& d, const Surface& s, const Rect& r, int dx_to_sx, int dy_to_sy)
 {
+    if (s.format == PixelFormat::Rgb565 || s.format == PixelFormat::Rgb555) {
+        if (code != 0xCC)
+            return false;
+        if (s.format == PixelFormat::Rgb565)
+            copy16_rows<true>(d, s, r, dx_to_sx, dy_to_sy);
+        else
+            copy16_rows<false>(d, s, r, dx_to_sx, dy_to_sy);
+        return true;
+    }
     if (code != 0xCC && code != 0x88 && code != 0xEE && code != 0x66)
         return false;
     for (int y = r.top; y < r.bottom; ++y) {
@@ -223,7 +285,9 @@ void run(BlitJob& job)
         reader = make_reader(*job.dst, d, src);
         bool unscaled = !src.flip_x && !src.flip_y && src.area.right - src.area.left == dst.right - dst.left
             && src.area.bottom - src.area.top == dst.bottom - dst.top;
-        if (unscaled && job.mode == Mode::Rop && d.format == PixelFormat::Rgb32 && src.surface.format == PixelFormat::Rgb32) {
+        bool fast_source = src.surface.format == PixelFormat::Rgb32 || src.surface.format == PixelFormat::Rgb565
+            || src.surface.format == PixelFormat::Rgb555;
+        if (unscaled && job.mode == Mode::Rop && d.format == PixelFormat::Rgb32 && fast_source) {
             // Only what has a source pixel is drawn.
             int ox = src.area.left - dst.left, oy = src.area.top - dst.top;
             Rect inside = intersect(dst, { -ox, -oy, src.surface.width - ox, src.surface.height - oy });
@@ -302,6 +366,10 @@ void run(BlitJob& job)
                     if (i > start)
                         write_dest(d, x0 + start, y, i - start, S + start);
                 }
+            } else if (job.code == 0xCC) {
+                write_dest(d, x0, y, count, S);
+            } else if (!need_src && !need_dst) {
+                fill_dest(d, x0, y, count, rop3(job.code, pattern, 0, 0) & 0xFFFFFF);
             } else {
                 if (need_dst)
                     read_dest(d, x0, y, count, D);

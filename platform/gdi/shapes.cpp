@@ -1,7 +1,8 @@
 // Pens, brushes and shapes: FillRect, Rectangle, RoundRect, Ellipse, lines and polygons.
 //
-// Every shape becomes a set of horizontal spans, merged so that no pixel is
-// drawn twice (which matters for R2_XORPEN), and then filled through the clip.
+// Every shape becomes horizontal spans filled through the clip. Where a pixel
+// could be covered twice and the raster operation reads the destination (as
+// R2_XORPEN does), the spans are merged first so that none is.
 // One-pixel lines follow Bresenham and leave out their end point; wider lines
 // cover the pixels within half the width of the segment (round ends). A pen of
 // width w draws shape outlines from w / 2 outside to (w - 1) / 2 inside the
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace gdi {
 
@@ -30,47 +30,82 @@ std::uint8_t rop3_of_rop2(int rop2)
     return code;
 }
 
+// Spans gathered from several pieces and merged, so that no pixel is filled
+// twice: for raster operations that read what they change.
 class SpanSet {
 public:
     void add(int y, int x0, int x1)
     {
         if (x1 > x0)
-            m_rows[y].emplace_back(x0, x1);
+            m_spans.push_back({ y, x0, x1 });
     }
-    std::vector<Span> spans() const
+    void add_column(int x, int y0, int y1)
     {
+        for (int y = y0; y < y1; ++y)
+            m_spans.push_back({ y, x, x + 1 });
+    }
+    std::vector<Span> spans()
+    {
+        std::sort(m_spans.begin(), m_spans.end(),
+            [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 != b.x0 ? a.x0 < b.x0 : a.x1 < b.x1; });
         std::vector<Span> out;
-        for (auto& [y, list] : m_rows) {
-            auto sorted = list;
-            std::sort(sorted.begin(), sorted.end());
-            int a = sorted.front().first, b = sorted.front().second;
-            for (size_t i = 1; i < sorted.size(); ++i) {
-                if (sorted[i].first <= b) {
-                    b = std::max(b, sorted[i].second);
-                } else {
-                    out.push_back({ y, a, b });
-                    a = sorted[i].first;
-                    b = sorted[i].second;
-                }
-            }
-            out.push_back({ y, a, b });
+        for (const Span& sp : m_spans) {
+            if (!out.empty() && out.back().y == sp.y && sp.x0 <= out.back().x1)
+                out.back().x1 = std::max(out.back().x1, sp.x1);
+            else
+                out.push_back(sp);
         }
         return out;
     }
-    bool empty() const { return m_rows.empty(); }
+    bool empty() const { return m_spans.empty(); }
 
 private:
-    std::map<int, std::vector<std::pair<int, int>>> m_rows;
+    std::vector<Span> m_spans;
 };
 
-void one_pixel_line(SpanSet& set, int x0, int y0, int x1, int y1)
+// Bresenham, end point left out. Pixels that touch along a row or a column go
+// out as one run of either.
+template<class Sink>
+void one_pixel_line(Sink& sink, int x0, int y0, int x1, int y1)
 {
+    // Straight along a row or a column: the run at once.
+    if (y0 == y1) {
+        if (x0 != x1)
+            sink.add(y0, x0 < x1 ? x0 : x1 + 1, x0 < x1 ? x1 : x0 + 1);
+        return;
+    }
+    if (x0 == x1) {
+        sink.add_column(x0, y0 < y1 ? y0 : y1 + 1, y0 < y1 ? y1 : y0 + 1);
+        return;
+    }
     int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     int x = x0, y = y0;
+    // The run: its first pixel, its length, and whether it runs down a column.
+    int run_x = x0, run_y = y0, run_n = 0;
+    bool column = false;
+    auto flush = [&] {
+        if (run_n == 0)
+            return;
+        if (column)
+            sink.add_column(run_x, sy > 0 ? run_y : run_y - run_n + 1, sy > 0 ? run_y + run_n : run_y + 1);
+        else
+            sink.add(run_y, sx > 0 ? run_x : run_x - run_n + 1, sx > 0 ? run_x + run_n : run_x + 1);
+    };
     while (x != x1 || y != y1) {
-        set.add(y, x, x + 1);
+        bool along_row = y == run_y && x == run_x + sx * run_n && (run_n == 1 || (run_n > 1 && !column));
+        bool along_column = x == run_x && y == run_y + sy * run_n && (run_n == 1 || (run_n > 1 && column));
+        if (run_n > 0 && (along_row || along_column)) {
+            column = along_column;
+            ++run_n;
+        } else {
+            flush();
+            run_x = x;
+            run_y = y;
+            run_n = 1;
+            column = false;
+        }
         int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -81,11 +116,13 @@ void one_pixel_line(SpanSet& set, int x0, int y0, int x1, int y1)
             y += sy;
         }
     }
+    flush();
 }
 
 // Pixels within width / 2 of the segment. Even widths centre the segment
 // between pixels, up and left, so that a width-w line covers w rows or columns.
-void wide_line(SpanSet& set, int x0, int y0, int x1, int y1, int width)
+template<class Sink>
+void wide_line(Sink& sink, int x0, int y0, int x1, int y1, int width)
 {
     double c = (width % 2 == 0) ? -0.5 : 0.0;
     double ax = x0 + c, ay = y0 + c, bx = x1 + c, by = y1 + c;
@@ -135,17 +172,26 @@ void wide_line(SpanSet& set, int x0, int y0, int x1, int y1, int width)
         if (lo > hi)
             continue;
         int xa = static_cast<int>(std::ceil(lo - eps)), xb = static_cast<int>(std::floor(hi + eps));
-        set.add(y, xa, xb + 1);
+        if (xb + 1 > xa)
+            sink.add(y, xa, xb + 1);
     }
 }
 
-void line(SpanSet& set, int x0, int y0, int x1, int y1, int width)
+template<class Sink>
+void line(Sink& sink, int x0, int y0, int x1, int y1, int width)
 {
     if (width <= 1)
-        one_pixel_line(set, x0, y0, x1, y1);
+        one_pixel_line(sink, x0, y0, x1, y1);
     else
-        wide_line(set, x0, y0, x1, y1, width);
+        wide_line(sink, x0, y0, x1, y1, width);
 }
+
+// Spans straight to the pixels.
+struct PaintSink {
+    SpanPainter& painter;
+    void add(int y, int x0, int x1) { painter.fill(y, x0, x1); }
+    void add_column(int x, int y0, int y1) { painter.fill_column(x, y0, y1); }
+};
 
 // A convex shape by the extent [left, right) of each of its rows.
 struct Extent {
@@ -306,49 +352,150 @@ BOOL stroke(HDC hdc, const POINT* points, int count, bool close_figure)
     const Pen* pen = t.dc->state.pen.get();
     if (t.surface.empty() || !pen || pen->style == PS_NULL)
         return TRUE;
-    SpanSet set;
-    for (int i = 0; i + 1 < count; ++i)
-        line(set, t.dc->to_surface_x(points[i].x), t.dc->to_surface_y(points[i].y), t.dc->to_surface_x(points[i + 1].x),
-            t.dc->to_surface_y(points[i + 1].y), pen->width);
-    if (close_figure)
-        line(set, t.dc->to_surface_x(points[count - 1].x), t.dc->to_surface_y(points[count - 1].y),
-            t.dc->to_surface_x(points[0].x), t.dc->to_surface_y(points[0].y), pen->width);
-    fill_spans(*t.dc, t.surface, set.spans(), pen->colour, t.dc->state.rop2);
+    const DeviceContext& dc = *t.dc;
+    auto each_segment = [&](auto& sink) {
+        for (int i = 0; i + 1 < count; ++i)
+            line(sink, dc.to_surface_x(points[i].x), dc.to_surface_y(points[i].y), dc.to_surface_x(points[i + 1].x),
+                dc.to_surface_y(points[i + 1].y), pen->width);
+        if (close_figure)
+            line(sink, dc.to_surface_x(points[count - 1].x), dc.to_surface_y(points[count - 1].y), dc.to_surface_x(points[0].x),
+                dc.to_surface_y(points[0].y), pen->width);
+    };
+    SpanPainter painter(*t.dc, t.surface, pen->colour, t.dc->state.rop2);
+    // One segment covers no pixel twice; several may, which matters only where the result depends on the destination.
+    int segments = count - 1 + (close_figure ? 1 : 0);
+    if (segments == 1 || painter.repeats_harmless()) {
+        PaintSink sink { painter };
+        each_segment(sink);
+    } else {
+        SpanSet set;
+        each_segment(set);
+        for (const Span& sp : set.spans())
+            painter.fill(sp.y, sp.x0, sp.x1);
+    }
     return TRUE;
 }
 
+}
+
+SpanPainter::SpanPainter(DeviceContext& dc, const Surface& s, COLORREF colour, int rop2)
+    : m_dc(dc)
+    , m_surface(s)
+    , m_clips(dc.clip_rects())
+{
+    m_nop = rop2 == R2_NOP;
+    m_code = rop3_of_rop2(rop2);
+    m_need_dst = rop_uses_dest(m_code);
+    m_pattern = rgb_from_colorref(colour);
+    if (s.format == PixelFormat::Mono1)
+        m_pattern = mono_of(m_pattern);
+    m_value = rop3(m_code, m_pattern, 0, 0) & 0xFFFFFF;
+    if (!m_need_dst && !m_nop) {
+        // What fill_row stores for the value, read back from one pixel of a scratch row.
+        if (s.format == PixelFormat::Rgb565 || s.format == PixelFormat::Rgb555) {
+            std::uint16_t pixel = 0;
+            Surface scratch { 1, 1, s.format, reinterpret_cast<std::uint8_t*>(&pixel), 2 };
+            scratch.fill_row(0, 0, 1, m_value);
+            m_stored = pixel;
+            m_pixel_bytes = 2;
+        } else if (s.format == PixelFormat::Rgb32) {
+            m_stored = m_value;
+            m_pixel_bytes = 4;
+        }
+    }
+}
+
+SpanPainter::~SpanPainter() { m_dc.drawn(m_drawn); }
+
+void SpanPainter::add_drawn(int left, int top, int right, int bottom)
+{
+    if (m_drawn.empty()) {
+        m_drawn = { left, top, right, bottom };
+        return;
+    }
+    m_drawn.left = std::min(m_drawn.left, left);
+    m_drawn.top = std::min(m_drawn.top, top);
+    m_drawn.right = std::max(m_drawn.right, right);
+    m_drawn.bottom = std::max(m_drawn.bottom, bottom);
+}
+
+void SpanPainter::fill(int y, int x0, int x1)
+{
+    if (m_nop || x1 <= x0)
+        return;
+    for (const Rect& c : m_clips) {
+        if (y < c.top || y >= c.bottom)
+            continue;
+        int a = std::max(x0, c.left), b = std::min(x1, c.right);
+        if (b <= a)
+            continue;
+        fill_run(y, a, b - a);
+        add_drawn(a, y, b, y + 1);
+    }
+}
+
+void SpanPainter::fill_column(int x, int y0, int y1)
+{
+    if (m_nop || y1 <= y0)
+        return;
+    if (!m_pixel_bytes) {
+        for (int y = y0; y < y1; ++y)
+            fill(y, x, x + 1);
+        return;
+    }
+    for (const Rect& c : m_clips) {
+        if (x < c.left || x >= c.right)
+            continue;
+        int a = std::max(y0, c.top), b = std::min(y1, c.bottom);
+        if (b <= a)
+            continue;
+        std::uint8_t* p = m_surface.row(a) + static_cast<std::ptrdiff_t>(x) * m_pixel_bytes;
+        if (m_pixel_bytes == 2) {
+            for (int y = a; y < b; ++y, p += m_surface.stride)
+                *reinterpret_cast<std::uint16_t*>(p) = static_cast<std::uint16_t>(m_stored);
+        } else {
+            // The fourth byte belongs to whoever writes the bits directly, as in fill_row.
+            for (int y = a; y < b; ++y, p += m_surface.stride) {
+                auto* q = reinterpret_cast<std::uint32_t*>(p);
+                *q = (*q & 0xFF000000u) | m_stored;
+            }
+        }
+        add_drawn(x, a, x + 1, b);
+    }
+}
+
+void SpanPainter::fill_run(int y, int x, int n)
+{
+    if (!m_need_dst) {
+        fill_dest(m_surface, x, y, n, m_value);
+        return;
+    }
+    constexpr int chunk = 256;
+    std::uint32_t buf[chunk];
+    const std::uint32_t p = m_pattern;
+    for (int done = 0; done < n; done += chunk) {
+        int m = std::min(chunk, n - done);
+        read_dest(m_surface, x + done, y, m, buf);
+        switch (m_code) {
+        case 0x5A: for (int i = 0; i < m; ++i) buf[i] ^= p; break;
+        case 0x55: for (int i = 0; i < m; ++i) buf[i] = ~buf[i] & 0xFFFFFF; break;
+        case 0xFA: for (int i = 0; i < m; ++i) buf[i] |= p; break;
+        case 0xA0: for (int i = 0; i < m; ++i) buf[i] &= p; break;
+        default:
+            for (int i = 0; i < m; ++i)
+                buf[i] = rop3(m_code, p, 0, buf[i]) & 0xFFFFFF;
+        }
+        write_dest(m_surface, x + done, y, m, buf);
+    }
 }
 
 void fill_spans(DeviceContext& dc, const Surface& s, const std::vector<Span>& spans, COLORREF colour, int rop2)
 {
     if (spans.empty() || rop2 == R2_NOP)
         return;
-    std::uint8_t code = rop3_of_rop2(rop2);
-    bool need_dst = rop_uses_dest(code);
-    std::uint32_t pattern = rgb_from_colorref(colour);
-    if (s.format == PixelFormat::Mono1)
-        pattern = mono_of(pattern);
-    const auto& clips = dc.clip_rects();
-    std::vector<std::uint32_t> buf;
-    Rect drawn;
-    for (const Span& sp : spans) {
-        for (const Rect& c : clips) {
-            if (sp.y < c.top || sp.y >= c.bottom)
-                continue;
-            int x0 = std::max(sp.x0, c.left), x1 = std::min(sp.x1, c.right);
-            if (x1 <= x0)
-                continue;
-            int n = x1 - x0;
-            buf.resize(static_cast<size_t>(n));
-            if (need_dst)
-                read_dest(s, x0, sp.y, n, buf.data());
-            for (int i = 0; i < n; ++i)
-                buf[static_cast<size_t>(i)] = rop3(code, pattern, 0, need_dst ? buf[static_cast<size_t>(i)] : 0) & 0xFFFFFF;
-            write_dest(s, x0, sp.y, n, buf.data());
-            drawn = bounds_union(drawn, Rect { x0, sp.y, x1, sp.y + 1 });
-        }
-    }
-    dc.drawn(drawn);
+    SpanPainter painter(dc, s, colour, rop2);
+    for (const Span& sp : spans)
+        painter.fill(sp.y, sp.x0, sp.x1);
 }
 
 }

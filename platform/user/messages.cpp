@@ -114,10 +114,11 @@ int retrieve(MSG* out, HWND hwnd_filter, UINT min, UINT max, bool remove, bool w
                 return 1;
             }
         }
+        // The clock is read only when the thread has a timer.
         if (in_range(WM_TIMER, min, max)) {
             std::lock_guard guard(q->lock);
-            std::uint64_t now = host::clock_ms();
-            if (ThreadTimer* t = due_timer(*q, filter, now)) {
+            std::uint64_t now = q->timers.empty() ? 0 : host::clock_ms();
+            if (ThreadTimer* t = q->timers.empty() ? nullptr : due_timer(*q, filter, now)) {
                 *out = MSG { t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc), static_cast<DWORD>(now),
                     q->last_pos };
                 // The next tick follows the last; a timer that fell behind does not pile up ticks.

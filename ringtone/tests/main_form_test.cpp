@@ -68,10 +68,10 @@ protected:
     int m_unheard_bytes { 0 };
 };
 
-TEST_F(MainForm, StartsOnTheFilePanelWithItsTimerAndNoPiece)
+TEST_F(MainForm, StartsOnTheFilePanelWithoutTimersAndNoPiece)
 {
     EXPECT_EQ(m_form->visible_panel(), &m_form->panel_file());
-    EXPECT_NE(m_form->position_timer(), 0);
+    EXPECT_EQ(m_form->position_timer(), 0) << "the position timer rests while nothing plays";
     EXPECT_EQ(m_form->preview_timer(), 0);
     EXPECT_EQ(m_form->start_mark(), -1);
     EXPECT_EQ(m_form->end_mark(), 0);

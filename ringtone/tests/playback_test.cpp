@@ -7,6 +7,7 @@
 
 #include "audio/FileReader.h"
 #include "platform/host/Clock.h"
+#include "platform/user/timers.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,35 @@ TEST_F(Playback, TheSliderFollowsThePosition)
     play_for(1500);
     testkit::advance(10);
     EXPECT_NEAR(m_form->slider().value(), 0.5, 0.02);
+}
+
+// Nothing wakes the program while no chain exists; while one does, the
+// position is looked at every 10 ms.
+TEST_F(Playback, ThePositionTimerRunsWhileAChainExists)
+{
+    EXPECT_EQ(m_form->position_timer(), 0);
+    EXPECT_EQ(platform::next_timer_due(), std::nullopt) << "no timer at rest";
+    start("Tone.wav");
+    ASSERT_NE(m_form->position_timer(), 0);
+    auto due = platform::next_timer_due();
+    ASSERT_TRUE(due);
+    EXPECT_LE(*due, host::clock_ms() + 10);
+    // Each tick of the clock's 10 ms moves the slider with what was heard.
+    double last = m_form->slider().value();
+    for (int tick = 0; tick < 5; ++tick) {
+        host::advance_clock(10);
+        settle();
+        testkit::pump();
+        EXPECT_GT(m_form->slider().value(), last) << "tick " << tick;
+        last = m_form->slider().value();
+    }
+    // Another file: the same timer goes on.
+    const int timer = m_form->position_timer();
+    start("Tone.mp3");
+    EXPECT_EQ(m_form->position_timer(), timer);
+    m_form->stop_playback();
+    EXPECT_EQ(m_form->position_timer(), 0);
+    EXPECT_EQ(platform::next_timer_due(), std::nullopt) << "at rest again";
 }
 
 TEST_F(Playback, AFileNoReaderTakesIsRefused)

@@ -6,6 +6,7 @@
 #include "skin/picture_loading.h"
 #include "skin/tests/SkinFixtures.h"
 
+#include "base/Paths.h"
 #include "platform/core/wtext.h"
 #include "platform/testkit/LogSwitch.h"
 
@@ -234,4 +235,42 @@ open(d + '/sig.bmp', 'wb').write(b'XY' + bmp(3, 2, 24, top)[2:])
     for (const char* name : { "badpal.bmp", "rle.bmp", "short.bmp", "huge.bmp", "negative.bmp", "sig.bmp" })
         EXPECT_EQ(load(name), nullptr) << name;
     testkit::delete_log_switch();
+}
+
+// The pictures of one skin load share one archive: its directory is read once,
+// not once for every picture and every name tried.
+TEST_F(PictureTest, ASessionOpensEachArchiveOnce)
+{
+    std::vector<std::uint8_t> gif = fixtures::read(fixtures::make("session.gif", "-size 2x2 xc:blue GIF:"));
+    ASSERT_FALSE(gif.empty());
+    std::map<std::u16string, std::vector<std::uint8_t>> entries { { u"p.gif", gif }, { u"q.gif", gif }, { u"r.gif", gif } };
+    std::map<std::u16string, int> opened;
+    auto previous = set_picture_archive_opener([&](const std::u16string& path) -> std::unique_ptr<PictureArchive> {
+        ++opened[path];
+        if (path != os::expand_path(fixtures::skin_file))
+            return nullptr;
+        return std::make_unique<FakeArchive>(entries);
+    });
+    {
+        PictureArchiveSession session;
+        Picture p(fixtures::skin_file, u"p", false, 1), q(fixtures::skin_file, u"q", false, 2);
+        Picture other(u"\\skin\\other.skin", u"r", false, 1);
+        Picture r(fixtures::skin_file, u"r", false, 1);
+        EXPECT_TRUE(p.data()->has_bitmap());
+        EXPECT_TRUE(q.data()->has_bitmap());
+        EXPECT_TRUE(r.data()->has_bitmap());
+        EXPECT_FALSE(other.data()->has_bitmap()) << "no archive there, nor a file";
+        EXPECT_EQ(opened[os::expand_path(fixtures::skin_file)], 1);
+        EXPECT_EQ(opened[os::expand_path(u"\\skin\\other.skin")], 1);
+    }
+    {
+        // Outside a session every picture opens its own, as does a new session.
+        Picture p(fixtures::skin_file, u"p", false, 3);
+        PictureArchiveSession session;
+        Picture q(fixtures::skin_file, u"q", false, 3);
+        EXPECT_TRUE(p.data()->has_bitmap());
+        EXPECT_TRUE(q.data()->has_bitmap());
+        EXPECT_EQ(opened[os::expand_path(fixtures::skin_file)], 3);
+    }
+    set_picture_archive_opener(previous);
 }

@@ -56,7 +56,7 @@ void install_files()
         copy(wav.path(), folder / "res" / wav.path().filename());
 }
 
-void ask() { MyMessageBoxShow(g_main, u"Every control of the library is on this page.", 1
+void ask() { MyMessageBoxShow(g_main, u"Every control of the library is on this page.", kMessageBoxInfo
 #if !CONTROLS_DESKTOP
     , -1
 #endif
@@ -65,9 +65,9 @@ void ask() { MyMessageBoxShow(g_main, u"Every control of the library is on this 
 void question()
 {
 #if CONTROLS_DESKTOP
-    MyMessageBoxShow(g_main, u"Copy the dictionary to the device?", 2);
+    MyMessageBoxShow(g_main, u"Copy the dictionary to the device?", kMessageBoxQuestion);
 #else
-    MyMessageBoxShow(g_main, u"Do you want to drop this word?", 12, 3);
+    MyMessageBoxShow(g_main, u"Do you want to drop this word?", kMessageBoxQuestion + kMessageBoxWithCheck, 3);
 #endif
 }
 
@@ -204,28 +204,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         instance, nullptr);
 #if CONTROLS_DESKTOP
     HMODULE ag = LoadLibraryW(u"dlls\\ag.dll");
-    ButtonRegister(g_main, ag);
-    BfcRegister(g_main, ag);
-    CaptionBarInit(g_main, ag);
 #else
     HMODULE ag = LoadLibraryW(u"ag.dll");
     LoadLibraryW(u"picmain.dll");
-    MyEditRegister(instance);
-    ButtonRegister(g_main, ag);
-    ListViewRegister(g_main, ag);
-    ListView2Register(g_main, ag);
-    RadioButtonRegister(g_main, ag);
-    CheckBoxRegister(g_main, ag);
-    BfcRegister(instance, g_main, ag);
-    LoadBevelCornerBitmaps(g_main, ag);
-    CaptionBarInit(g_main, ag);
-    DropDownBoxRegister(g_main, ag);
-    UnicodeDisplayRegister();
-    ExerciseCounterRegister();
-#if CONTROLS_VOCAB
-    SpeakerButtonRegister(g_main, ag);
 #endif
-#endif
+    RegisterLibraryControls(g_main, ag);
     CaptionBarCreate(&g_bar, g_main, width, 20, kProductName, 0);
     make_controls(g_main);
     ShowWindow(g_main, SW_SHOW);

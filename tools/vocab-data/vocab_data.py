@@ -22,13 +22,16 @@ target and are renamed into place.
 
 import argparse
 import hashlib
-import json
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pylib"))
+import cedict  # noqa: E402
+from cedict import split_senses  # noqa: E402
 
 RATE = 22050
 SPEECH_SPEED = 130
@@ -106,22 +109,6 @@ def senses(entry):
     return meaning if isinstance(meaning, list) else [meaning]
 
 
-def split_senses(sense):
-    """CC-CEDICT's senses hold several of their own split by ";" ("this; these"):
-    those, split where no bracket is open."""
-    parts, depth, start = [], 0, 0
-    for i, c in enumerate(sense):
-        if c in "([":
-            depth += 1
-        elif c in ")]":
-            depth -= 1
-        elif c == ";" and depth <= 0:
-            parts.append(sense[start:i])
-            start = i + 1
-    parts.append(sense[start:])
-    return [p.strip() for p in parts if p.strip()]
-
-
 def plain(sense):
     """A sense without its notes in brackets ("(coll.)", "[nin2]") when something is left."""
     text = re.sub(r"\s*\([^()]*\)\s*", " ", sense)
@@ -170,12 +157,8 @@ def long_meaning(entry):
 
 
 def load_cedict(path):
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    start = text.index("{")
-    end = text.rindex("}")
     by_simplified = {}
-    for entry in json.loads(text[start:end + 1])["all"]:
+    for entry in cedict.load_entries(path):
         by_simplified.setdefault(entry[1], []).append(entry)
     return by_simplified
 

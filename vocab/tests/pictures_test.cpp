@@ -4,12 +4,12 @@
 #include "vocab/MultipleChoice.h"
 #include "vocab/Options.h"
 #include "vocab/Review.h"
-#include "vocab/Panes.h"
 #include "vocab/ReviewOptions.h"
 #include "vocab/Scores.h"
 #include "vocab/tests/WindowTestSupport.h"
 
 #include "controls/Library.h"
+#include "controls/Panes.h"
 
 #include "platform/testkit/Golden.h"
 #include "platform/testkit/ui.h"
@@ -158,34 +158,34 @@ TEST(WindowTexts, EveryTextFitsItsRoom)
     };
     const std::vector<Line> lines = {
         // Multiple-choice feedback line, 205 wide.
-        { "mc -1", u"Tahoma", 12, 1, { { 0, u"Select the matching meaning...", 0 } }, 205, true },
-        { "mc 0", u"Tahoma", 12, 1, { { 0, u"Incorrect... try again.", 0 } }, 205, true },
-        { "mc 1", u"Tahoma", 12, 1, { { 0, u"Correct!", 0 }, { 58, u"Autoprogressing...", 0 } }, 205, true },
-        { "mc 2", u"Tahoma", 12, 1, { { 0, u"Correct!", 0 }, { 62, u"Exercise Complete.", 0 } }, 205, true },
-        { "mc 3", u"Tahoma", 12, 1, { { 0, u"Click 'Next' to proceed.", 0 } }, 205, true },
-        { "mc 4 listening", u"Tahoma", 12, 1, { { 0, u"All hanzi have been completed.", 0 } }, 205, true },
-        { "mc 4", u"Tahoma", 12, 1, { { 0, u"All words have been completed.", 0 } }, 205, true },
+        { "mc -1", u"Tahoma", 12, 1, { { u"Select the matching meaning...", 0, 0, 0 } }, 205, true },
+        { "mc 0", u"Tahoma", 12, 1, { { u"Incorrect... try again.", 0, 0, 0 } }, 205, true },
+        { "mc 1", u"Tahoma", 12, 1, { { u"Correct!", 0, 0, 0 }, { u"Autoprogressing...", 0, 58, 0 } }, 205, true },
+        { "mc 2", u"Tahoma", 12, 1, { { u"Correct!", 0, 0, 0 }, { u"Exercise Complete.", 0, 62, 0 } }, 205, true },
+        { "mc 3", u"Tahoma", 12, 1, { { u"Click 'Next' to proceed.", 0, 0, 0 } }, 205, true },
+        { "mc 4 listening", u"Tahoma", 12, 1, { { u"All hanzi have been completed.", 0, 0, 0 } }, 205, true },
+        { "mc 4", u"Tahoma", 12, 1, { { u"All words have been completed.", 0, 0, 0 } }, 205, true },
         // The full-text popup, its rounded note ending at 184.
-        { "popup title", u"Tahoma", 10, 0, { { 7, u"Full meaning of selected choice:", 0 } }, 180, true },
-        { "popup back", u"Tahoma", 9, 0, { { 7, u"Click here to return to multichoice", 0 } }, 180, true },
+        { "popup title", u"Tahoma", 10, 0, { { u"Full meaning of selected choice:", 0, 7, 0 } }, 180, true },
+        { "popup back", u"Tahoma", 9, 0, { { u"Click here to return to multichoice", 0, 7, 0 } }, 180, true },
         // Grid Search feedback, 226 wide, and the typing pane's hints, 222 wide with its bevel.
-        { "grid -1", u"Tahoma", 11, 1, { { 0, u"Type the word using characters above..", 0 } }, 226, true },
-        { "grid 0", u"Tahoma", 11, 1, { { 0, u"Incorrect.. try again.", 0 }, { 125, u"All scores reset.", 0 } }, 226, true },
-        { "grid 1", u"Tahoma", 11, 1, { { 0, u"Correct!", 0 }, { 62, u"Autoprogressing...", 0 } }, 226, true },
-        { "grid 2", u"Tahoma", 11, 1, { { 0, u"Correct!", 0 }, { 62, u"Exercise Complete.", 0 } }, 226, true },
-        { "grid 3", u"Tahoma", 11, 1, { { 0, u"Click 'Next' to proceed.", 0 } }, 226, true },
-        { "grid 4", u"Tahoma", 11, 1, { { 0, u"All words have been completed.", 0 } }, 226, true },
-        { "grid EN hint", u"Tahoma", 11, 0, { { 10, u"Tap 'EN' to check your answer.", 0 } }, 218, true },
-        { "grid BS hint", u"Tahoma", 11, 0, { { 11, u"Tap 'BS' to backspace.", 0 } }, 218, true },
-        { "grid meaning label", u"Tahoma", 11, 0, { { 7, u"Meaning:", 0 } }, 218, false },
+        { "grid -1", u"Tahoma", 11, 1, { { u"Type the word using characters above..", 0, 0, 0 } }, 226, true },
+        { "grid 0", u"Tahoma", 11, 1, { { u"Incorrect.. try again.", 0, 0, 0 }, { u"All scores reset.", 0, 125, 0 } }, 226, true },
+        { "grid 1", u"Tahoma", 11, 1, { { u"Correct!", 0, 0, 0 }, { u"Autoprogressing...", 0, 62, 0 } }, 226, true },
+        { "grid 2", u"Tahoma", 11, 1, { { u"Correct!", 0, 0, 0 }, { u"Exercise Complete.", 0, 62, 0 } }, 226, true },
+        { "grid 3", u"Tahoma", 11, 1, { { u"Click 'Next' to proceed.", 0, 0, 0 } }, 226, true },
+        { "grid 4", u"Tahoma", 11, 1, { { u"All words have been completed.", 0, 0, 0 } }, 226, true },
+        { "grid EN hint", u"Tahoma", 11, 0, { { u"Tap 'EN' to check your answer.", 0, 10, 0 } }, 218, true },
+        { "grid BS hint", u"Tahoma", 11, 0, { { u"Tap 'BS' to backspace.", 0, 11, 0 } }, 218, true },
+        { "grid meaning label", u"Tahoma", 11, 0, { { u"Meaning:", 0, 7, 0 } }, 218, false },
         // Labels (11 px, bold Tahoma) of the windows, 240 wide.
-        { "mc label", u"Tahoma", 11, 1, { { 13, u"Multiple Choice Word:", 0 } }, 240 - 31, false },
-        { "review word", u"Tahoma", 11, 1, { { 2, u"Chinese Word:", 0 } }, 220 - 41, false },
-        { "review pronunciation", u"Tahoma", 11, 1, { { 2, u"Pronunciation:", 0 } }, 220, false },
-        { "review meaning", u"Tahoma", 11, 1, { { 2, u"Meaning:", 0 } }, 220, false },
-        { "options title", u"Tahoma", 11, 1, { { 10, u"'Review Words' Options:", 0 } }, 240, false },
-        { "options order", u"Tahoma", 11, 1, { { 10, u"Sound Play Order:", 0 } }, 240, false },
-        { "options map", u"Tahoma", 11, 1, { { 65, u"Key Function Map:", 0 } }, 240, false },
+        { "mc label", u"Tahoma", 11, 1, { { u"Multiple Choice Word:", 0, 13, 0 } }, 240 - 31, false },
+        { "review word", u"Tahoma", 11, 1, { { u"Chinese Word:", 0, 2, 0 } }, 220 - 41, false },
+        { "review pronunciation", u"Tahoma", 11, 1, { { u"Pronunciation:", 0, 2, 0 } }, 220, false },
+        { "review meaning", u"Tahoma", 11, 1, { { u"Meaning:", 0, 2, 0 } }, 220, false },
+        { "options title", u"Tahoma", 11, 1, { { u"'Review Words' Options:", 0, 10, 0 } }, 240, false },
+        { "options order", u"Tahoma", 11, 1, { { u"Sound Play Order:", 0, 10, 0 } }, 240, false },
+        { "options map", u"Tahoma", 11, 1, { { u"Key Function Map:", 0, 65, 0 } }, 240, false },
     };
     HDC dc = CreateCompatibleDC(nullptr);
     for (const Line& line : lines) {

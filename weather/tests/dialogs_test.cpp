@@ -45,7 +45,7 @@ TEST_F(DialogsTest, HelpShowsItsStringAndOkEndsIt)
     for (UINT id : { UINT(IDS_HELP_NEW_STATION), 999u }) {
         CString seen;
         WhileUp up([&](HWND dialog) {
-            seen = ItemText(dialog, 1009);
+            seen = ItemText(dialog, IDC_HELP_TEXT);
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         });
         CDlgHelp help(id);
@@ -61,10 +61,10 @@ TEST_F(DialogsTest, AboutOpensTheHomePageTwiceAndStays)
     bool stayed = false;
     CString name, terms;
     WhileUp up([&](HWND dialog) {
-        name = ItemText(dialog, 1005);
-        terms = ItemText(dialog, 1051);
+        name = ItemText(dialog, IDC_TITLE);
+        terms = ItemText(dialog, IDC_ABOUT_TERMS);
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); // the "Skyvane" soft key
-        SendMessageW(dialog, WM_COMMAND, MAKELONG(1053, BN_CLICKED), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKELONG(IDC_ABOUT_LOGO, BN_CLICKED), 0);
         stayed = IsWindow(dialog) && IsWindowVisible(dialog);
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
@@ -86,7 +86,7 @@ TEST_F(DialogsTest, DownloadRunsItsWorkerAndTheWorkerEndsTheDialog)
 {
     Service service;
     CDlgDownload d;
-    d.m_nKind = kRequestDaily;
+    d.m_nKind = k_nRequestDaily;
     d.m_strQuery = u"NBRT0001";
     d.m_strTitle = u"Download";
     d.m_strMessage = u"Search daily forecasts for Lumenport";
@@ -95,7 +95,7 @@ TEST_F(DialogsTest, DownloadRunsItsWorkerAndTheWorkerEndsTheDialog)
         WCHAR buffer[64] = {};
         GetWindowTextW(dialog, buffer, 64);
         title = buffer;
-        message = ItemText(dialog, 1005);
+        message = ItemText(dialog, IDC_MESSAGE);
         // A second start while the worker runs is not taken.
         SendMessageW(dialog, WM_RESTART_DOWNLOAD, 0, 0);
     });
@@ -114,7 +114,7 @@ TEST_F(DialogsTest, CancelAndAConnectionThatStaysSuspended)
     service.set_mode("stall");
     {
         CDlgDownload d;
-        d.m_nKind = kRequestHourly;
+        d.m_nKind = k_nRequestHourly;
         d.m_strQuery = u"NBRT0002";
         std::thread tapper;
         bool asked = false;
@@ -122,7 +122,7 @@ TEST_F(DialogsTest, CancelAndAConnectionThatStaysSuspended)
         WhileUp up([&](HWND dialog) {
             tapper = std::thread([&, dialog] {
                 asked = testkit::eventually([&] { return service.requests() == 1; });
-                PostMessageW(dialog, WM_COMMAND, MAKELONG(1059, BN_CLICKED), 0);
+                PostMessageW(dialog, WM_COMMAND, MAKELONG(IDC_DOWNLOAD_CANCEL, BN_CLICKED), 0);
             });
         });
         EXPECT_EQ(d.DoModal(), 2);
@@ -132,7 +132,7 @@ TEST_F(DialogsTest, CancelAndAConnectionThatStaysSuspended)
     service.set_mode("ok");
     platform::set_connection_answer(platform::ConnectionAnswer::report_status, CONNMGR_STATUS_SUSPENDED);
     CDlgDownload d;
-    d.m_nKind = kRequestHourly;
+    d.m_nKind = k_nRequestHourly;
     d.m_strQuery = u"NBRT0002";
     EXPECT_EQ(d.DoModal(), 2);
     EXPECT_EQ(d.m_strStatus.str(), u"Connection is up but suspended");

@@ -75,10 +75,10 @@ TEST_F(DownloadTest, EachKindIsAskedKeptAndRead)
     ASSERT_TRUE(service.running());
     size_t handles = platform::open_handle_count();
 
-    EXPECT_EQ(Download(kRequestSearch, u"lumen"), 1);
-    EXPECT_EQ(Download(kRequestSearch, u"\u00c9loi"), 1);
-    EXPECT_EQ(Download(kRequestDaily, u"NBRT0002"), 1);
-    EXPECT_EQ(Download(kRequestHourly, u"NBRT0003"), 1);
+    EXPECT_EQ(Download(k_nRequestSearch, u"lumen"), 1);
+    EXPECT_EQ(Download(k_nRequestSearch, u"\u00c9loi"), 1);
+    EXPECT_EQ(Download(k_nRequestDaily, u"NBRT0002"), 1);
+    EXPECT_EQ(Download(k_nRequestHourly, u"NBRT0003"), 1);
     const std::vector<std::string> expected = {
         "GET /search/search?where=lumen HTTP/1.1",
         "GET /search/search?where=%C3%89loi HTTP/1.1",
@@ -121,7 +121,7 @@ TEST_F(DownloadTest, EveryFailureGivesTwoAndKeepsTheStoredFile)
 {
     FixtureService service;
     ASSERT_TRUE(service.running());
-    ASSERT_EQ(Download(kRequestDaily, u"NBRT0001"), 1);
+    ASSERT_EQ(Download(k_nRequestDaily, u"NBRT0001"), 1);
     const CString stored = g_weatherData.DailyFile(u"NBRT0001");
     const std::string good = GetFile(stored);
     ASSERT_FALSE(good.empty());
@@ -160,7 +160,7 @@ TEST_F(DownloadTest, EveryFailureGivesTwoAndKeepsTheStoredFile)
         c.arrange();
         // The unknown station's file is the stored one of NBRT0001 too, so that "kept" means something.
         PutFile(g_weatherData.DailyFile(u"NBRT0009"), good);
-        EXPECT_EQ(Download(kRequestDaily, c.id), 2) << c.what;
+        EXPECT_EQ(Download(k_nRequestDaily, c.id), 2) << c.what;
         EXPECT_EQ(GetFile(stored), good) << c.what;
         EXPECT_EQ(GetFile(g_weatherData.DailyFile(u"NBRT0009")), good) << c.what;
         EXPECT_FALSE(Exists(stored + u".part")) << c.what;
@@ -182,7 +182,7 @@ TEST_F(DownloadTest, CancelWhileTheServerStallsAndBeforeTheHandleComes)
     service.set_mode("stall");
     {
     CDlgDownload stalled;
-    auto result = std::async(std::launch::async, [&] { return Download(kRequestDaily, u"NBRT0001", &stalled); });
+    auto result = std::async(std::launch::async, [&] { return Download(k_nRequestDaily, u"NBRT0001", &stalled); });
     ASSERT_TRUE(testkit::eventually([&] { return service.request_lines().size() == 1; }));
     SetEvent(stalled.m_hEventAbort);
     ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready);
@@ -193,7 +193,7 @@ TEST_F(DownloadTest, CancelWhileTheServerStallsAndBeforeTheHandleComes)
     service.set_mode("ok");
     CDlgDownload early;
     SetEvent(early.m_hEventAbort);
-    EXPECT_EQ(Download(kRequestDaily, u"NBRT0001", &early), 2);
+    EXPECT_EQ(Download(k_nRequestDaily, u"NBRT0001", &early), 2);
     EXPECT_EQ(GetFile(g_weatherData.DailyFile(u"NBRT0001")), "old");
     }
     EXPECT_EQ(platform::open_handle_count(), handles);
@@ -204,7 +204,7 @@ TEST_F(DownloadTest, AnAnswerWithoutLengthRunsToTheEnd)
     FixtureService service;
     ASSERT_TRUE(service.running());
     service.set_mode("nolength");
-    EXPECT_EQ(Download(kRequestHourly, u"NBRT0004"), 1);
+    EXPECT_EQ(Download(k_nRequestHourly, u"NBRT0004"), 1);
     EXPECT_EQ(GetFile(g_weatherData.HourlyFile(u"NBRT0004")), service.response(0));
     EXPECT_EQ(g_weatherData.m_hourly.m_entries.GetCount(), 72);
 }

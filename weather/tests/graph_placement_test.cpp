@@ -148,12 +148,12 @@ TEST(GraphGroups, FlatCurveGetsARunEveryNinePoints)
     CPtrVector<CGraphGroup> groups;
     BuildGroups(s, groups, true, false);
     std::vector<GroupView> expected = {
-        { kGroupEndPoint, 7, { 0 } },
-        { kGroupContinued, 3, Range(1, 9) },
-        { kGroupContinued, 3, Range(10, 18) },
-        { kGroupContinued, 3, Range(19, 27) },
-        { kGroupContinued, 3, Range(28, 29) },
-        { kGroupEndPoint, 11, { 30 } },
+        { k_nGroupEndPoint, 7, { 0 } },
+        { k_nGroupContinued, 3, Range(1, 9) },
+        { k_nGroupContinued, 3, Range(10, 18) },
+        { k_nGroupContinued, 3, Range(19, 27) },
+        { k_nGroupContinued, 3, Range(28, 29) },
+        { k_nGroupEndPoint, 11, { 30 } },
     };
     EXPECT_EQ(View(groups), expected);
 }
@@ -165,13 +165,13 @@ TEST(GraphGroups, TurningPointsOnlyAboveAMaximumAndBelowAMinimum)
     CPtrVector<CGraphGroup> groups;
     BuildCurveGroups(s, groups);
     std::vector<GroupView> expected = {
-        { kGroupEndPoint, 7, { 0 } },
-        { kGroupNewValue, 3, { 1 } },
-        { kGroupTurningPoint, kPlaceAbove, { 2, 3 } },
-        { kGroupNewValue, 3, { 4 } },
-        { kGroupTurningPoint, kPlaceBelow, { 5 } },
-        { kGroupNewValue, 3, { 6 } },
-        { kGroupEndPoint, 11, { 7 } },
+        { k_nGroupEndPoint, 7, { 0 } },
+        { k_nGroupNewValue, 3, { 1 } },
+        { k_nGroupTurningPoint, k_nPlaceAbove, { 2, 3 } },
+        { k_nGroupNewValue, 3, { 4 } },
+        { k_nGroupTurningPoint, k_nPlaceBelow, { 5 } },
+        { k_nGroupNewValue, 3, { 6 } },
+        { k_nGroupEndPoint, 11, { 7 } },
     };
     EXPECT_EQ(View(groups), expected);
 
@@ -179,7 +179,7 @@ TEST(GraphGroups, TurningPointsOnlyAboveAMaximumAndBelowAMinimum)
     Curve(one, { 5 });
     CPtrVector<CGraphGroup> single;
     BuildCurveGroups(one, single);
-    EXPECT_EQ(View(single), (std::vector<GroupView> { { kGroupEndPoint, 7, { 0 } } }));
+    EXPECT_EQ(View(single), (std::vector<GroupView> { { k_nGroupEndPoint, 7, { 0 } } }));
     CGraphSeries none;
     CPtrVector<CGraphGroup> empty;
     BuildCurveGroups(none, empty);
@@ -198,34 +198,34 @@ TEST(GraphGroups, IconGroups)
     CPtrVector<CGraphGroup> grouped;
     BuildIconGroups(equal, grouped, false);
     EXPECT_EQ(View(grouped), (std::vector<GroupView> {
-                                 { kGroupEndPoint, 12, { 4 } },
-                                 { kGroupEndPoint, 15, { 0, 1, 2 } },
-                                 { kGroupEndPoint, 15, { 3, 4 } },
+                                 { k_nGroupEndPoint, 12, { 4 } },
+                                 { k_nGroupEndPoint, 15, { 0, 1, 2 } },
+                                 { k_nGroupEndPoint, 15, { 3, 4 } },
                              }));
     CPtrVector<CGraphGroup> every;
     BuildGroups(equal, every, false, true);
     EXPECT_EQ(View(every), (std::vector<GroupView> {
-                               { kGroupEndPoint, 12, { 4 } },
-                               { kGroupEndPoint, 15, { 0 } },
-                               { kGroupNewValue, 15, { 1 } },
-                               { kGroupNewValue, 15, { 2 } },
-                               { kGroupNewValue, 15, { 3 } },
-                               { kGroupEndPoint, 15, { 4 } },
+                               { k_nGroupEndPoint, 12, { 4 } },
+                               { k_nGroupEndPoint, 15, { 0 } },
+                               { k_nGroupNewValue, 15, { 1 } },
+                               { k_nGroupNewValue, 15, { 2 } },
+                               { k_nGroupNewValue, 15, { 3 } },
+                               { k_nGroupEndPoint, 15, { 4 } },
                            }));
     CGraphSeries long_run;
     icons(long_run, std::vector<int>(11, 7));
     CPtrVector<CGraphGroup> split;
     BuildIconGroups(long_run, split, false);
     EXPECT_EQ(View(split), (std::vector<GroupView> {
-                               { kGroupEndPoint, 12, { 10 } },
-                               { kGroupEndPoint, 15, Range(0, 8) },
-                               { kGroupEndPoint, 15, { 9, 10 } },
+                               { k_nGroupEndPoint, 12, { 10 } },
+                               { k_nGroupEndPoint, 15, Range(0, 8) },
+                               { k_nGroupEndPoint, 15, { 9, 10 } },
                            }));
     CGraphSeries unknown_first;
     icons(unknown_first, { -1, 4, 4 });
     CPtrVector<CGraphGroup> only_last;
     BuildIconGroups(unknown_first, only_last, true);
-    EXPECT_EQ(View(only_last), (std::vector<GroupView> { { kGroupEndPoint, 12, { 2 } } }));
+    EXPECT_EQ(View(only_last), (std::vector<GroupView> { { k_nGroupEndPoint, 12, { 2 } } }));
 }
 
 TEST_F(PlacementTest, NumbersTakeTheFirstFreePosition)
@@ -246,10 +246,10 @@ TEST_F(PlacementTest, NumbersTakeTheFirstFreePosition)
         { 100, 50, 3, {}, true, 100 - w / 2, -50 - h - 5 },
         { 100, 50, 3, { CGraphBox(95, -60, 10, 4) }, true, 100 - w / 2, -50 + 6 }, // above taken
         { 100, 96, 3, {}, true, 100 - w / 2, -96 + 6 },                              // above sticks out of the top
-        { 100, 4, kPlaceAbove, { CGraphBox(80, -50, 40, 45) }, false, 0, 0 },        // a maximum with its place taken
+        { 100, 4, k_nPlaceAbove, { CGraphBox(80, -50, 40, 45) }, false, 0, 0 },        // a maximum with its place taken
         { 3, 50, 7, {}, false, 0, 0 }, // every allowed position sticks out on the left
         { 197, 50, 11, { CGraphBox(150, -100, 50, 100) }, false, 0, 0 },
-        { 20, 50, kPlaceLeft, {}, true, 20 - w - 6, -50 - h / 2 },
+        { 20, 50, k_nPlaceLeft, {}, true, 20 - w - 6, -50 - h / 2 },
         { 100, 50, 15, { CGraphBox(95, -80, 10, 60) }, true, 100 - w - 6, -50 - h - 5 },
     };
     ASSERT_GT(w / 2, 3);

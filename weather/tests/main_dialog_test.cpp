@@ -61,7 +61,7 @@ protected:
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             WCHAR name[32] = {};
             GetClassNameW(c, name, 32);
-            if (GetDlgCtrlID(c) == 1000 && CString(name).CompareNoCase(u"combobox") == 0)
+            if (GetDlgCtrlID(c) == IDC_STATION_COMBO && CString(name).CompareNoCase(u"combobox") == 0)
                 return c;
         }
         return nullptr;
@@ -69,7 +69,7 @@ protected:
     static HWND Graph(HWND dialog)
     {
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (GetDlgCtrlID(c) == 1000 && c != Combo(dialog))
+            if (GetDlgCtrlID(c) == IDC_GRAPH && c != Combo(dialog))
                 return c;
         return nullptr;
     }
@@ -81,11 +81,11 @@ protected:
         ScreenToClient(dialog, &p);
         return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
     }
-    static int ScrollPos(HWND dialog) { return static_cast<int>(SendDlgItemMessageW(dialog, 1046, SBM_GETPOS, 0, 0)); }
+    static int ScrollPos(HWND dialog) { return static_cast<int>(SendDlgItemMessageW(dialog, IDC_SCROLL, SBM_GETPOS, 0, 0)); }
     static int ScrollMax(HWND dialog)
     {
         int low = 0, high = 0;
-        SendDlgItemMessageW(dialog, 1046, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+        SendDlgItemMessageW(dialog, IDC_SCROLL, SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
         return high;
     }
     static std::string ComboLines(HWND dialog)
@@ -110,9 +110,9 @@ TEST_F(MainDialogTest, FirstRunWithoutStationsOpensEmpty)
     DialogScript script;
     script.then(u"Weather Stations", [](HWND d) { SendMessageW(d, WM_COMMAND, IDOK, 0); });
     script.then(u"Nubaro", [&](HWND d) {
-        caption = U8(ItemText(d, 1041));
+        caption = U8(ItemText(d, IDC_CAPTION));
         lines = ComboLines(d);
-        Command(d, 32780);
+        Command(d, ID_QUIT);
     });
     CNubaroDlg dialog;
     EXPECT_EQ(dialog.DoModal(), 1);
@@ -141,8 +141,8 @@ TEST_F(MainDialogTest, TheCurrentStationIsFoundByIdAndSurvivesARestart)
         script.then(u"Nubaro", [&](HWND d) {
             lines = ComboLines(d);
             selected = ComboSelection(d);
-            caption = U8(ItemText(d, 1041));
-            Command(d, 32780);
+            caption = U8(ItemText(d, IDC_CAPTION));
+            Command(d, ID_QUIT);
         });
         CNubaroDlg dialog;
         EXPECT_EQ(dialog.DoModal(), 1);
@@ -156,8 +156,8 @@ TEST_F(MainDialogTest, TheCurrentStationIsFoundByIdAndSurvivesARestart)
     DialogScript script;
     script.then(u"Nubaro", [&](HWND d) {
         SendMessageW(Combo(d), CB_SETCURSEL, 2, 0);
-        SendMessageW(d, WM_COMMAND, MAKELONG(1000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Combo(d)));
-        Command(d, 32780);
+        SendMessageW(d, WM_COMMAND, MAKELONG(IDC_STATION_COMBO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Combo(d)));
+        Command(d, ID_QUIT);
     });
     CNubaroDlg dialog;
     EXPECT_EQ(dialog.DoModal(), 1);
@@ -177,30 +177,30 @@ TEST_F(MainDialogTest, KeysAndTheScrollBarStayInsideTheGraph)
         seen.push_back(ScrollMax(d));
         Key(d, VK_LEFT);
         seen.push_back(ScrollPos(d));
-        SendMessageW(d, WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(GetDlgItem(d, 1046)));
+        SendMessageW(d, WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_SCROLL)));
         seen.push_back(ScrollPos(d));
         Key(d, VK_LEFT);
         seen.push_back(ScrollPos(d));
-        SendMessageW(d, WM_HSCROLL, MAKELONG(SB_THUMBPOSITION, 1000), reinterpret_cast<LPARAM>(GetDlgItem(d, 1046)));
+        SendMessageW(d, WM_HSCROLL, MAKELONG(SB_THUMBPOSITION, 1000), reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_SCROLL)));
         seen.push_back(ScrollPos(d));
         Key(d, VK_RIGHT);
         seen.push_back(ScrollPos(d));
-        SendMessageW(d, WM_HSCROLL, SB_PAGELEFT, reinterpret_cast<LPARAM>(GetDlgItem(d, 1046)));
+        SendMessageW(d, WM_HSCROLL, SB_PAGELEFT, reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_SCROLL)));
         seen.push_back(ScrollPos(d));
-        captions.push_back(U8(ItemText(d, 1041)));
+        captions.push_back(U8(ItemText(d, IDC_CAPTION)));
         // Down switches to the daily view, from its first column.
         Key(d, VK_DOWN);
-        captions.push_back(U8(ItemText(d, 1041)));
+        captions.push_back(U8(ItemText(d, IDC_CAPTION)));
         seen.push_back(ScrollPos(d));
         daily_max = ScrollMax(d);
         // The view button switches back.
-        Click(d, 1043);
-        captions.push_back(U8(ItemText(d, 1041)));
+        Click(d, IDC_VIEW_MODE);
+        captions.push_back(U8(ItemText(d, IDC_CAPTION)));
         // "2" chooses the second view, kept in memory only.
         Key(d, '2');
-        seen.push_back(Checked(d, 1020) ? 2 : 0);
+        seen.push_back(Checked(d, IDC_VIEW_2) ? 2 : 0);
         Key(d, 'X');
-        Command(d, 32780);
+        Command(d, ID_QUIT);
     });
     CNubaroDlg dialog;
     EXPECT_EQ(dialog.DoModal(), 1);
@@ -222,12 +222,12 @@ TEST_F(MainDialogTest, SelectThenCancelStillMakesTheWorkingStationCurrent)
     int selected = -2;
     DialogScript script;
     script.then(u"Nubaro", [&](HWND d) {
-        Command(d, 32772);
+        Command(d, ID_SELECT);
         selected = ComboSelection(d);
-        Command(d, 32780);
+        Command(d, ID_QUIT);
     });
     script.then(u"Weather Stations", [](HWND d) {
-        SendDlgItemMessageW(d, 1000, LB_SETCURSEL, 1, 0);
+        SendDlgItemMessageW(d, IDC_LIST, LB_SETCURSEL, 1, 0);
         // Done takes the selection; Cancel keeps the station the dialog started with.
         SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
     });
@@ -248,14 +248,14 @@ TEST_F(MainDialogTest, AfterAnUpdateTheStoreHoldsTheCurrentStation)
     // No files for the current station: the update dialog comes first; it is cancelled.
     script.then(u"Update forecast...", [](HWND d) { SendMessageW(d, WM_COMMAND, IDCANCEL, 0); });
     script.then(u"Nubaro", [&](HWND d) {
-        caption = U8(ItemText(d, 1041));
+        caption = U8(ItemText(d, IDC_CAPTION));
         Key(d, VK_RETURN);
         daily_location = U8(g_weatherData.m_daily.m_strLocation);
         hourly_location = U8(g_weatherData.m_hourly.m_strLocation);
-        Command(d, 32780);
+        Command(d, ID_QUIT);
     });
     script.then(u"Update station(s)...", [](HWND d) {
-        HWND tree = GetDlgItem(d, 1000);
+        HWND tree = GetDlgItem(d, IDC_LIST);
         for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item))
             TreeView_SetCheckState(tree, item, TRUE);
         SendMessageW(d, WM_COMMAND, IDOK, 0);
@@ -279,12 +279,12 @@ TEST_F(MainDialogTest, TheScreenTurnsAndQuitTurnsItBack)
     DialogScript script;
     script.then(u"Nubaro", [&](HWND d) {
         graph_portrait = Place(d, Graph(d));
-        Command(d, 32782);
+        Command(d, ID_ORIENTATION);
         screen_w = GetSystemMetrics(SM_CXSCREEN);
         graph_landscape = Place(d, Graph(d));
         list_landscape = Place(d, Combo(d));
         max_landscape = ScrollMax(d);
-        Command(d, 32780);
+        Command(d, ID_QUIT);
     });
     CNubaroDlg dialog;
     EXPECT_EQ(dialog.DoModal(), 1);
@@ -302,7 +302,7 @@ TEST_F(MainDialogTest, TheScreenTurnsAndQuitTurnsItBack)
     DialogScript again;
     again.then(u"Nubaro", [&](HWND d) {
         start_w = GetSystemMetrics(SM_CXSCREEN);
-        Command(d, 32780);
+        Command(d, ID_QUIT);
     });
     CNubaroDlg second;
     EXPECT_EQ(second.DoModal(), 1);

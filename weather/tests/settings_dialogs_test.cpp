@@ -30,12 +30,12 @@ TEST_F(SettingsDialogsTest, PreferencesShowTheSettingsAndOkSavesTheChoice)
     DialogScript script;
     script.then(u"Preferences", [&](HWND d) {
         int i = 0;
-        for (int id : { 1010, 1012, 1016, 1017, 1015, 1018 })
+        for (int id : { IDC_WIND_KMH, IDC_WIND_MS, IDC_CELSIUS, IDC_FAHRENHEIT, IDC_SHOW_ZERO, IDC_DISCONNECT })
             shown[i++] = Checked(d, id);
-        Click(d, 1013);
-        Click(d, 1016);
-        Click(d, 1015);
-        Click(d, 1018);
+        Click(d, IDC_WIND_KNOTS);
+        Click(d, IDC_CELSIUS);
+        Click(d, IDC_SHOW_ZERO);
+        Click(d, IDC_DISCONNECT);
         SendMessageW(d, WM_COMMAND, IDOK, 0);
     });
     CDlgPreferences dialog;
@@ -57,8 +57,8 @@ TEST_F(SettingsDialogsTest, PreferencesCancelChangesNothing)
 {
     DialogScript script;
     script.then(u"Preferences", [&](HWND d) {
-        Click(d, 1014);
-        Click(d, 1018);
+        Click(d, IDC_WIND_BEAUFORT);
+        Click(d, IDC_DISCONNECT);
         SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
     });
     CDlgPreferences dialog;
@@ -72,10 +72,10 @@ TEST_F(SettingsDialogsTest, PreferencesCancelChangesNothing)
 std::string Row(HWND d, int row)
 {
     std::string out;
-    for (int id : { 1022, 1025, 1028, 1031 })
+    for (int id : { IDC_SERIES_DISPLAY, IDC_SERIES_LEFT, IDC_SERIES_RIGHT, IDC_SERIES_FIRST })
         out += Checked(d, id + row) ? '1' : '0';
     out += ' ';
-    for (int id : { 1025, 1028, 1031 })
+    for (int id : { IDC_SERIES_LEFT, IDC_SERIES_RIGHT, IDC_SERIES_FIRST })
         out += Enabled(d, id + row) ? 'e' : '-';
     return out;
 }
@@ -91,13 +91,13 @@ TEST_F(SettingsDialogsTest, CustomViewsKeepOneFirstSeriesOnEachScale)
     script.then(u"Custom views", [&](HWND d) {
         take(d);
         // Precipitations to the left: wind becomes the right scale's first series.
-        Click(d, 1026);
+        Click(d, IDC_SERIES_LEFT + 1);
         take(d);
         // Temperatures hidden: precipitations, left alone on the left, becomes first there.
-        Click(d, 1022);
+        Click(d, IDC_SERIES_DISPLAY);
         take(d);
         // "Displayed first" of a checked box stays checked.
-        Click(d, 1033);
+        Click(d, IDC_SERIES_FIRST + 2);
         take(d);
         SendMessageW(d, WM_COMMAND, IDOK, 0);
     });
@@ -121,10 +121,10 @@ TEST_F(SettingsDialogsTest, CustomViewsCancelReadsTheFileBack)
     bool radio3 = false;
     DialogScript script;
     script.then(u"Custom views", [&](HWND d) {
-        Click(d, 1021);
-        radio3 = Checked(d, 1021);
+        Click(d, IDC_VIEW_3);
+        radio3 = Checked(d, IDC_VIEW_3);
         view3 = Row(d, 0) + Row(d, 2);
-        Click(d, 1024);
+        Click(d, IDC_SERIES_DISPLAY + 2);
         SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
     });
     CDlgCustomViews dialog;

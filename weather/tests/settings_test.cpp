@@ -203,7 +203,7 @@ TEST_F(SettingsTest, ScaleSeriesOfEachView)
 std::string Text(const CViewRow& v)
 {
     std::string out;
-    for (int s = 0; s < kSeriesCount; ++s) {
+    for (int s = 0; s < k_nSeriesCount; ++s) {
         if (s)
             out += ' ';
         out += char('0' + v[s].m_bDisplay);
@@ -215,7 +215,7 @@ std::string Text(const CViewRow& v)
 
 void Set(CViewRow& v, const char* text)
 {
-    for (int s = 0; s < kSeriesCount; ++s)
+    for (int s = 0; s < k_nSeriesCount; ++s)
         v[s] = { BYTE(text[s * 4] - '0'), BYTE(text[s * 4 + 1] - '0'), BYTE(text[s * 4 + 2] - '0') };
 }
 

@@ -37,7 +37,7 @@ protected:
     static std::vector<std::string> ListLines(HWND dialog)
     {
         std::vector<std::string> lines;
-        HWND list = GetDlgItem(dialog, 1000);
+        HWND list = GetDlgItem(dialog, IDC_LIST);
         int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < n; ++i) {
             WCHAR buffer[256] = {};
@@ -46,17 +46,17 @@ protected:
         }
         return lines;
     }
-    static int Selected(HWND dialog) { return static_cast<int>(SendDlgItemMessageW(dialog, 1000, LB_GETCURSEL, 0, 0)); }
+    static int Selected(HWND dialog) { return static_cast<int>(SendDlgItemMessageW(dialog, IDC_LIST, LB_GETCURSEL, 0, 0)); }
     static void Select(HWND dialog, int line)
     {
-        SendDlgItemMessageW(dialog, 1000, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
-        SendMessageW(dialog, WM_COMMAND, MAKELONG(1000, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1000)));
+        SendDlgItemMessageW(dialog, IDC_LIST, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKELONG(IDC_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_LIST)));
     }
     static void Command(HWND dialog, UINT id) { SendMessageW(dialog, WM_COMMAND, id, 0); }
     // The check boxes of the tree's items, as '1' and '0'.
     static std::string TreeChecks(HWND dialog)
     {
-        HWND tree = GetDlgItem(dialog, 1000);
+        HWND tree = GetDlgItem(dialog, IDC_LIST);
         std::string out;
         for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item))
             out += TreeView_GetCheckState(tree, item) == 1 ? '1' : '0';
@@ -64,7 +64,7 @@ protected:
     }
     static void CheckTree(HWND dialog, const std::string& checks)
     {
-        HWND tree = GetDlgItem(dialog, 1000);
+        HWND tree = GetDlgItem(dialog, IDC_LIST);
         size_t i = 0;
         for (HTREEITEM item = TreeView_GetRoot(tree); item && i < checks.size(); item = TreeView_GetNextSibling(tree, item), ++i)
             TreeView_SetCheckState(tree, item, checks[i] == '1');
@@ -78,7 +78,7 @@ TEST_F(StationsTest, AnIdTypedInLowerCaseIsAddedAsTypedAndNamedByItsFirstDownloa
     boxes.answer(IDOK, u"has been added");
     DialogScript script;
     script.then(u"New Station", [](HWND d) {
-        SetDlgItemTextW(d, 1001, u"nbrt0001");
+        SetDlgItemTextW(d, IDC_EDIT, u"nbrt0001");
         Command(d, IDOK);
     });
     CDlgNewStation add;
@@ -95,7 +95,7 @@ TEST_F(StationsTest, AnIdTypedInLowerCaseIsAddedAsTypedAndNamedByItsFirstDownloa
     {
         DialogScript again;
         again.then(u"New Station", [](HWND d) {
-            SetDlgItemTextW(d, 1001, u"nbrt0001");
+            SetDlgItemTextW(d, IDC_EDIT, u"nbrt0001");
             Command(d, IDOK);
         });
         CDlgNewStation add2;
@@ -107,7 +107,7 @@ TEST_F(StationsTest, AnIdTypedInLowerCaseIsAddedAsTypedAndNamedByItsFirstDownloa
     g_weatherData.m_settings.m_currentStation = g_weatherData.m_workStation;
     std::string shown_id;
     script.then(u"Update forecast...", [&](HWND d) {
-        shown_id = U8(ItemText(d, 1034));
+        shown_id = U8(ItemText(d, IDC_STATION_ID));
         Command(d, IDOK);
     });
     script.skip(u"Download").skip(u"Download");
@@ -149,8 +149,8 @@ TEST_F(StationsTest, UpdateAsksForAKindAndCancelDownloadsNothing)
     boxes.answer(IDOK, u"Please check at least one");
     DialogScript script;
     script.then(u"Update forecast...", [](HWND d) {
-        Click(d, 1006);
-        Click(d, 1007);
+        Click(d, IDC_DAILY);
+        Click(d, IDC_HOURLY);
         Command(d, IDOK);
         Command(d, IDCANCEL);
     });
@@ -168,7 +168,7 @@ TEST_F(StationsTest, ANameIsSearchedAndAFoundLocationChosen)
     int selected = -2;
     DialogScript script;
     script.then(u"New Station", [](HWND d) {
-        SetDlgItemTextW(d, 1001, u"Harrow Vale");
+        SetDlgItemTextW(d, IDC_EDIT, u"Harrow Vale");
         Command(d, IDOK);
     });
     script.skip(u"Download");
@@ -201,17 +201,17 @@ TEST_F(StationsTest, NoSearchListsAnotherSearchesStations)
     script.then(u"Find a station", [&](HWND d) {
         first = ListLines(d);
         // Another text, and the service failing: the old results are not listed.
-        SetDlgItemTextW(d, 1001, u"a");
+        SetDlgItemTextW(d, IDC_EDIT, u"a");
         service.set_mode("404");
-        Click(d, 1003);
+        Click(d, IDC_SEARCH);
         failed = ListLines(d);
         Command(d, IDOK);
         // "Clear" empties the text without a search.
-        Click(d, 1002);
-        empty.push_back(U8(ItemText(d, 1001)));
+        Click(d, IDC_CLEAR);
+        empty.push_back(U8(ItemText(d, IDC_EDIT)));
         service.set_mode("ok");
-        SetDlgItemTextW(d, 1001, u"zzz");
-        Click(d, 1003);
+        SetDlgItemTextW(d, IDC_EDIT, u"zzz");
+        Click(d, IDC_SEARCH);
         empty.push_back(std::to_string(ListLines(d).size()));
         Command(d, IDCANCEL);
     });
@@ -249,11 +249,11 @@ TEST_F(StationsTest, TheListDeletesWithBothForecastFilesAndShowsDetails)
     script.then(u"Weather Stations", [&](HWND d) {
         before = ListLines(d);
         selected_before = Selected(d);
-        Command(d, 32780);
-        Command(d, 32780);
+        Command(d, ID_STATION_DELETE);
+        Command(d, ID_STATION_DELETE);
         after = ListLines(d);
         selected_after = Selected(d);
-        Command(d, 32781);
+        Command(d, ID_STATION_DETAILS);
         Select(d, 1);
         Command(d, IDOK);
     });
@@ -283,8 +283,8 @@ TEST_F(StationsTest, AnEmptyListShowsItsPlaceholderThatCannotBeChosen)
         lines = ListLines(d);
         Select(d, 0);
         selected = Selected(d);
-        Command(d, 32780);
-        Command(d, 32781);
+        Command(d, ID_STATION_DELETE);
+        Command(d, ID_STATION_DETAILS);
         Command(d, IDOK);
     });
     CDlgStations list;
@@ -301,12 +301,12 @@ TEST_F(StationsTest, AddFromTheListSelectsTheStationEvenWhenItWasListed)
     int selected = -2;
     DialogScript script;
     script.then(u"Weather Stations", [&](HWND d) {
-        Command(d, 32779);
+        Command(d, ID_STATION_ADD);
         selected = Selected(d);
         Command(d, IDCANCEL);
     });
     script.then(u"New Station", [](HWND d) {
-        SetDlgItemTextW(d, 1001, u"NBRT0004");
+        SetDlgItemTextW(d, IDC_EDIT, u"NBRT0004");
         Command(d, IDOK);
     });
     CDlgStations list;
@@ -334,20 +334,20 @@ TEST_F(StationsTest, ThreeStationsUpdatedDailyBeforeHourlyEach)
     DialogScript script;
     script.then(u"Update station(s)...", [&](HWND d) {
         checks.push_back(TreeChecks(d));
-        Click(d, 1060);
+        Click(d, IDC_CURRENT);
         checks.push_back(TreeChecks(d));
-        Click(d, 1061);
+        Click(d, IDC_ALL);
         checks.push_back(TreeChecks(d));
-        Click(d, 1063);
+        Click(d, IDC_LAST);
         checks.push_back(TreeChecks(d));
-        Click(d, 1062);
+        Click(d, IDC_CLEAR_ALL);
         checks.push_back(TreeChecks(d));
         Command(d, IDOK);
         CheckTree(d, "1110");
         Command(d, IDOK);
     });
     for (int i = 0; i < 6; ++i)
-        script.then(u"Download", [&](HWND d) { messages.push_back(U8(ItemText(d, 1005))); });
+        script.then(u"Download", [&](HWND d) { messages.push_back(U8(ItemText(d, IDC_MESSAGE))); });
     CDlgSelectStation select;
     EXPECT_EQ(select.DoModal(), IDOK);
     EXPECT_EQ(checks, (std::vector<std::string> { "0100", "0001", "1111", "0100", "0000" }));
@@ -383,9 +383,9 @@ TEST_F(StationsTest, SelectAsksForAKindAndCancelKeepsThePreferredStations)
     boxes.answer(IDOK, u"Please select at least one kind of forecast.");
     DialogScript script;
     script.then(u"Update station(s)...", [](HWND d) {
-        Click(d, 1061);
-        Click(d, 1006);
-        Click(d, 1007);
+        Click(d, IDC_ALL);
+        Click(d, IDC_DAILY);
+        Click(d, IDC_HOURLY);
         Command(d, IDOK);
         Command(d, IDCANCEL);
     });

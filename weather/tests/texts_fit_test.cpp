@@ -179,23 +179,23 @@ TEST_F(TextsFit, EveryDialogUprightAndTurned)
         {
             // The main dialog with each age its caption can show.
             CNubaroDlg d;
-            Check(d, "main" + at, 32780, [&](HWND dialog) {
+            Check(d, "main" + at, ID_QUIT, [&](HWND dialog) {
                 for (const char16_t* caption : { u"Hourly (59 m old)", u"Daily (23 h old)", u"Hourly (29 d old)", u"Daily (11 M old)" }) {
-                    SetDlgItemTextW(dialog, 1041, caption);
+                    SetDlgItemTextW(dialog, IDC_CAPTION, caption);
                     Measure(dialog, "main caption" + at, m_out);
                 }
-                SendMessageW(dialog, WM_COMMAND, 1043, 0);
+                SendMessageW(dialog, WM_COMMAND, IDC_VIEW_MODE, 0);
             });
         }
         {
             Service service;
             service.set_mode("stall");
             CDlgDownload d;
-            d.m_nKind = kRequestHourly;
+            d.m_nKind = k_nRequestHourly;
             d.m_strQuery = u"NBRT0003";
             d.m_strTitle = u"Download";
             d.m_strMessage = CString(u"Search hour-by-hour forecasts for ") + longest;
-            Check(d, "download" + at, MAKELONG(1059, BN_CLICKED));
+            Check(d, "download" + at, MAKELONG(IDC_DOWNLOAD_CANCEL, BN_CLICKED));
         }
     }
     EXPECT_EQ(m_out.str(), "");

@@ -22,24 +22,24 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // Device points of a 240x320 Pocket PC: the dialogs' client areas begin below the 26-pixel top bar.
-constexpr int kTop = 26;
+constexpr int k_nTop = 26;
 struct Point {
     int x, y;
 };
-constexpr Point kLeftSoftKey { 50, 307 };
-constexpr Point kRightSoftKey { 190, 307 };
+constexpr Point k_ptLeftSoftKey { 50, 307 };
+constexpr Point k_ptRightSoftKey { 190, 307 };
 // The station list's "Stations" menu opens above its soft key.
-constexpr Point kAddItem { 185, 241 };
+constexpr Point k_ptAddItem { 185, 241 };
 // The new station dialog's "?" at its client's top right.
-constexpr Point kHelpButton { 229, kTop + 10 };
+constexpr Point k_ptHelpButton { 229, k_nTop + 10 };
 // The select dialog's "Current" at (5, 26) of its client.
-constexpr Point kCurrentButton { 30, kTop + 36 };
+constexpr Point k_ptCurrentButton { 30, k_nTop + 36 };
 // The main dialog: the view button at (180, 0), the scroll bar's right arrow at its right end.
-constexpr Point kViewButton { 196, kTop + 13 };
-constexpr Point kScrollRight { 235, kTop + 268 - 30 + 5 };
+constexpr Point k_ptViewButton { 196, k_nTop + 13 };
+constexpr Point k_ptScrollRight { 235, k_nTop + 268 - 30 + 5 };
 // The "Preferences" menu: About and Quit.
-constexpr Point kAboutItem { 80, 254 };
-constexpr Point kQuitItem { 80, 281 };
+constexpr Point k_ptAboutItem { 80, 254 };
+constexpr Point k_ptQuitItem { 80, 281 };
 
 std::vector<std::string> lines_of(const fs::path& file)
 {
@@ -89,16 +89,16 @@ TEST_F(NubaroWindow, AddsAStationDownloadsItsForecastsAndScrollsTheDailyGraph)
     // The first run opens the station list before the main dialog.
     ASSERT_TRUE(program->show(90s)) << "the station list shows";
 
-    ASSERT_TRUE(tap(kRightSoftKey)) << "the Stations menu opens";
-    ASSERT_TRUE(tap(kAddItem)) << "Add... opens the new station dialog";
-    ASSERT_TRUE(tap(kHelpButton)) << "? opens the help";
-    ASSERT_TRUE(tap(kLeftSoftKey)) << "Ok closes the help";
+    ASSERT_TRUE(tap(k_ptRightSoftKey)) << "the Stations menu opens";
+    ASSERT_TRUE(tap(k_ptAddItem)) << "Add... opens the new station dialog";
+    ASSERT_TRUE(tap(k_ptHelpButton)) << "? opens the help";
+    ASSERT_TRUE(tap(k_ptLeftSoftKey)) << "Ok closes the help";
     ASSERT_TRUE(program->type("NBRT0001")) << "the id is typed";
-    ASSERT_TRUE(tap(kLeftSoftKey)) << "Done adds the station and says so";
+    ASSERT_TRUE(tap(k_ptLeftSoftKey)) << "Done adds the station and says so";
     ASSERT_TRUE(program->press("Return")) << "the message is taken";
-    ASSERT_TRUE(tap(kLeftSoftKey)) << "Done takes the station: the update dialog follows";
-    ASSERT_TRUE(tap(kCurrentButton)) << "Current checks the station";
-    tap(kLeftSoftKey);
+    ASSERT_TRUE(tap(k_ptLeftSoftKey)) << "Done takes the station: the update dialog follows";
+    ASSERT_TRUE(tap(k_ptCurrentButton)) << "Current checks the station";
+    tap(k_ptLeftSoftKey);
     // Both downloads, then the main dialog with the hourly graph.
     ASSERT_TRUE(testkit::wait_until([&] { return lines_of(service.root() / "requests.log").size() == 2 && program->settled(); }, 60s));
     EXPECT_EQ(lines_of(service.root() / "requests.log"),
@@ -106,13 +106,13 @@ TEST_F(NubaroWindow, AddsAStationDownloadsItsForecastsAndScrollsTheDailyGraph)
     EXPECT_TRUE(fs::exists(program_folder / "forecasts" / "NBRT0001_d.dat"));
     EXPECT_TRUE(fs::exists(program_folder / "forecasts" / "NBRT0001_h.dat"));
 
-    ASSERT_TRUE(tap(kViewButton)) << "the daily view shows";
-    ASSERT_TRUE(tap(kScrollRight)) << "the daily graph scrolls";
-    ASSERT_TRUE(tap(kRightSoftKey)) << "the Preferences menu opens";
-    ASSERT_TRUE(tap(kAboutItem)) << "About opens";
-    ASSERT_TRUE(tap(kLeftSoftKey)) << "Ok closes About";
-    ASSERT_TRUE(tap(kRightSoftKey));
-    program->click(kQuitItem.x, kQuitItem.y);
+    ASSERT_TRUE(tap(k_ptViewButton)) << "the daily view shows";
+    ASSERT_TRUE(tap(k_ptScrollRight)) << "the daily graph scrolls";
+    ASSERT_TRUE(tap(k_ptRightSoftKey)) << "the Preferences menu opens";
+    ASSERT_TRUE(tap(k_ptAboutItem)) << "About opens";
+    ASSERT_TRUE(tap(k_ptLeftSoftKey)) << "Ok closes About";
+    ASSERT_TRUE(tap(k_ptRightSoftKey));
+    program->click(k_ptQuitItem.x, k_ptQuitItem.y);
     EXPECT_EQ(program->wait(30s), 0) << "Quit ends the program";
     const std::string settings = testkit::read_host_file((program_folder / "settings.dat").string());
     EXPECT_NE(settings.find("<station id=\"NBRT0001\">Lumenport</station>"), std::string::npos) << settings;

@@ -117,6 +117,45 @@ TEST(Raster, SixteenBitFieldsAreFiveSixFive)
     DeleteObject(bmp);
 }
 
+TEST(Raster, SixteenBitCopiesIntoThirtyTwoBitsGiveEveryValueAsItIsRead)
+{
+    for (bool six_green : { true, false }) {
+        std::vector<std::uint8_t> bytes(sizeof(BITMAPINFOHEADER) + 12);
+        auto* bi = reinterpret_cast<BITMAPINFO*>(bytes.data());
+        bi->bmiHeader = { sizeof(BITMAPINFOHEADER), 256, -256, 1, 16, six_green ? DWORD(BI_BITFIELDS) : DWORD(BI_RGB), 0, 0, 0, 0, 0 };
+        DWORD masks[3] = { 0xF800, 0x07E0, 0x001F };
+        std::memcpy(bytes.data() + sizeof(BITMAPINFOHEADER), masks, sizeof masks);
+        void* bits = nullptr;
+        HBITMAP bmp = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_TRUE(bmp);
+        for (int i = 0; i < 65536; ++i)
+            static_cast<std::uint16_t*>(bits)[i] = static_cast<std::uint16_t>(i);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        // Every value, and a narrow piece at odd places, into pixels whose fourth byte must stay.
+        TestBitmap all(256, 256, 0xAB000000);
+        EXPECT_TRUE(BitBlt(all.dc, 0, 0, 256, 256, dc, 0, 0, SRCCOPY));
+        TestBitmap piece(40, 12, 0xAB000000);
+        EXPECT_TRUE(BitBlt(piece.dc, 3, 1, 13, 5, dc, 7, 2, SRCCOPY));
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                COLORREF c = GetPixel(dc, x, y);
+                std::uint32_t rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+                ASSERT_EQ(all.pixels()[y * 256 + x], 0xAB000000u | rgb) << six_green << " value " << y * 256 + x;
+            }
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 40; ++x) {
+                bool copied = x >= 3 && x < 16 && y >= 1 && y < 6;
+                COLORREF c = GetPixel(dc, x - 3 + 7, y - 1 + 2);
+                std::uint32_t rgb = copied ? (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c) : 0;
+                ASSERT_EQ(piece.pixels()[y * 40 + x], 0xAB000000u | rgb) << six_green << " at " << x << "," << y;
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bmp);
+    }
+}
+
 TEST(Raster, BottomUpSectionsKeepTheirFirstRowAtTheBottomOfMemory)
 {
     TestBitmap up(3, 2, 0, 32, false);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <set>
 
 TEST(Regions, CombineMatchesPointByPointMembership)
 {
@@ -70,6 +72,79 @@ TEST(Shapes, OnePixelLinesLeaveOutTheirEndPoint)
     EXPECT_EQ(current.x, 4);
     SelectObject(b.dc, GetStockObject(BLACK_PEN));
     DeleteObject(pen);
+}
+
+// The pixels of a one-pixel line, as the pen draws them: Bresenham's, the end point left out.
+std::set<std::pair<int, int>> Bresenham(int x0, int y0, int x1, int y1)
+{
+    std::set<std::pair<int, int>> out;
+    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
+    for (int x = x0, y = y0; x != x1 || y != y1;) {
+        out.insert({ x, y });
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    return out;
+}
+
+TEST(Shapes, LinesInEveryDirectionGiveTheirPixelsThroughTheClip)
+{
+    std::mt19937 rng(11);
+    auto coordinate = [&] { return static_cast<int>(rng() % 50) - 5; };
+    // Two clip rectangles, a 32-bit and a 16-bit bitmap, a pen that copies and one that inverts.
+    HRGN clip = CreateRectRgn(2, 2, 20, 38);
+    HRGN second = CreateRectRgn(22, 5, 38, 30);
+    CombineRgn(clip, clip, second, RGN_OR);
+    auto inside = [](int x, int y) { return (x >= 2 && x < 20 && y >= 2 && y < 38) || (x >= 22 && x < 38 && y >= 5 && y < 30); };
+    for (int bits : { 32, 16 })
+        for (int rop : { R2_COPYPEN, R2_XORPEN }) {
+            TestBitmap b(40, 40, 0, bits);
+            HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+            HGDIOBJ old_pen = SelectObject(b.dc, pen);
+            SelectClipRgn(b.dc, clip);
+            SetROP2(b.dc, rop);
+            for (int round = 0; round < 200; ++round) {
+                std::memset(b.bits_ptr, 0, static_cast<size_t>(40 * 40 * bits / 8));
+                // One segment, and a polyline that may cross itself: every pixel it covers is drawn once.
+                const int n = round % 2 ? 2 : 5;
+                std::vector<POINT> path(static_cast<size_t>(n));
+                for (POINT& p : path) {
+                    p.x = coordinate();
+                    p.y = round % 7 == 0 ? path[0].y : coordinate(); // some rows and columns straight
+                }
+                if (round % 5 == 0)
+                    path[1].x = path[0].x;
+                std::set<std::pair<int, int>> want;
+                for (size_t i = 0; i + 1 < path.size(); ++i)
+                    want.merge(Bresenham(path[i].x, path[i].y, path[i + 1].x, path[i + 1].y));
+                if (n == 2) {
+                    MoveToEx(b.dc, path[0].x, path[0].y, nullptr);
+                    LineTo(b.dc, path[1].x, path[1].y);
+                } else {
+                    Polyline(b.dc, path.data(), n);
+                }
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        bool lit = inside(x, y) && want.count({ x, y });
+                        // Read as stored: GetPixel sees nothing outside the clip.
+                        std::uint32_t white = bits == 32 ? 0xFFFFFF : 0x7FFF;
+                        std::uint32_t stored = bits == 32 ? b.at(x, y) : static_cast<const std::uint16_t*>(b.bits_ptr)[y * 40 + x];
+                        ASSERT_EQ(stored, lit ? white : 0u)
+                            << bits << " bits, operation " << rop << ", round " << round << ", at " << x << "," << y;
+                    }
+            }
+            SelectObject(b.dc, old_pen);
+            DeleteObject(pen);
+        }
+    DeleteObject(second);
+    DeleteObject(clip);
 }
 
 TEST(Shapes, WidePensCoverTheirWidth)
