@@ -53,9 +53,10 @@ constexpr size_t kBlockBytes = 1 << 20;
 
 class Output {
 public:
-    explicit Output(DictionarySink& sink)
+    // A block of at most the given size (a small input needs no more).
+    Output(DictionarySink& sink, size_t block)
         : m_sink(sink)
-        , m_buffer(kBlockBytes, '\0')
+        , m_buffer(std::min(block, kBlockBytes), '\0')
     {
     }
     // Room for n more bytes at once (the block grows for a run larger than it).
@@ -198,7 +199,8 @@ ConversionResult ConvertDictionaryText(std::string_view input, UINT code_page, D
     LeftOutLines* left_out, ConversionProgress progress, void* context)
 {
     LeftOutLines skipped;
-    Output out(sink);
+    // The data file is at most four bytes a byte of input, and a count.
+    Output out(sink, 4 * input.size() + 8);
     char* header = out.room(4);
     std::fill_n(header, 4, '\0');
     out.advance_to(header + 4);

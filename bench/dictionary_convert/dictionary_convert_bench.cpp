@@ -26,10 +26,16 @@ namespace {
 
 struct Figures {
     double seconds { 0 };
+    double cpu { 0 }; // user and system time of the process
     long peak_kb { 0 }; // the process's largest resident size
     long work_kb { 0 }; // of that, what the work added to the process as it started
     bool ok { false };
 };
+
+double cpu_seconds(const rusage& u)
+{
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 long resident_kb()
 {
@@ -97,6 +103,7 @@ Figures ours(const std::string& path, UINT code_page, const std::string& out_pat
     rusage usage {};
     wait4(pid, &status, 0, &usage);
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.cpu = cpu_seconds(usage);
     long figures[2] = { 0, 0 };
     f.ok = ::read(pipe_fds[0], figures, sizeof(figures)) == sizeof(figures) && figures[0] == 1
         && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -124,6 +131,7 @@ Figures reference(const std::string& path, UINT code_page, const std::string& ou
     rusage usage {};
     wait4(pid, &status, 0, &usage);
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.cpu = cpu_seconds(usage);
     f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     f.peak_kb = usage.ru_maxrss;
     f.work_kb = -1;
@@ -157,7 +165,7 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 1;
     const std::string out_ours = std::string(folder) + "/ours.dat", out_iconv = std::string(folder) + "/iconv.u16";
-    std::vector<double> t_ours, t_iconv;
+    std::vector<double> t_ours, t_iconv, c_ours, c_iconv;
     long peak_ours = 0, work_ours = 0, peak_iconv = 0;
     // Taken in turns, so that both meet the machine in the same state.
     for (int i = 0; i < runs; ++i) {
@@ -169,6 +177,8 @@ int main(int argc, char** argv)
         }
         t_ours.push_back(a.seconds);
         t_iconv.push_back(b.seconds);
+        c_ours.push_back(a.cpu);
+        c_iconv.push_back(b.cpu);
         peak_ours = std::max(peak_ours, a.peak_kb);
         work_ours = std::max(work_ours, a.work_kb);
         peak_iconv = std::max(peak_iconv, b.peak_kb);
@@ -178,11 +188,13 @@ int main(int argc, char** argv)
     std::remove(out_ours.c_str());
     std::remove(out_iconv.c_str());
     rmdir(folder);
-    const double mo = median(t_ours), mi = median(t_iconv);
-    std::printf("%s: %.0f bytes, code page %u, median of %d runs each\n", path.c_str(), size, code_page, runs);
-    std::printf("  installer: %7.1f ms  %6.1f MB/s  peak %6.1f MB (the work %5.1f MB = %.2f x the input); data file %ld bytes\n",
-        mo * 1e3, size / mo / 1e6, peak_ours / 1024.0, work_ours / 1024.0, work_ours * 1024.0 / size, data_size);
-    std::printf("  iconv:     %7.1f ms  %6.1f MB/s  peak %6.1f MB\n", mi * 1e3, size / mi / 1e6, peak_iconv / 1024.0);
-    std::printf("  installer / iconv: %.2f x the time\n", mo / mi);
+    const double mo = median(t_ours), mi = median(t_iconv), co = median(c_ours), ci = median(c_iconv);
+    std::printf("%s: %.0f bytes, code page %u, median of %d runs each (file read, converted, written)\n", path.c_str(), size,
+        code_page, runs);
+    std::printf("  installer: %6.1f ms (CPU %6.1f ms)  %6.1f MB/s  peak %5.1f MB, the work %5.1f MB = %.2f x the input; data file %ld bytes\n",
+        mo * 1e3, co * 1e3, size / mo / 1e6, peak_ours / 1024.0, work_ours / 1024.0, work_ours * 1024.0 / size, data_size);
+    std::printf("  iconv:     %6.1f ms (CPU %6.1f ms)  %6.1f MB/s  peak %5.1f MB\n", mi * 1e3, ci * 1e3, size / mi / 1e6,
+        peak_iconv / 1024.0);
+    std::printf("  installer / iconv: %.2f x the time, %.2f x the CPU time\n", mo / mi, co / ci);
     return 0;
 }
