@@ -3,6 +3,9 @@
 #include <mad.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -57,53 +60,142 @@ void store(std::uint8_t* p, std::uint32_t value)
     }
 }
 
+#if defined(__SSE2__)
+// The unclipped rounding below, four samples of one channel at a time: the
+// running sum inside the four by two shifted adds.
+template<int S>
+class FourAtATime {
+public:
+    explicit FourAtATime(std::uint32_t sum) : m_carried(_mm_set1_epi32(static_cast<int>(sum))) { }
+
+    __m128i next(const mad_fixed_t* x)
+    {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+        __m128i prefix = _mm_add_epi32(samples, _mm_slli_si128(samples, 4));
+        prefix = _mm_add_epi32(prefix, _mm_slli_si128(prefix, 8));
+        // The sum of the samples before each one, with all before these four.
+        const __m128i before = _mm_sub_epi32(_mm_add_epi32(m_carried, prefix), samples);
+        m_carried = _mm_add_epi32(m_carried, _mm_shuffle_epi32(prefix, 0xFF));
+        return _mm_srai_epi32(_mm_add_epi32(samples, _mm_and_si128(before, _mm_set1_epi32((1 << S) - 1))), S);
+    }
+    std::uint32_t sum() const { return static_cast<std::uint32_t>(_mm_cvtsi128_si32(m_carried)); }
+
+private:
+    __m128i m_carried;
+};
+
+// Interleaved 16-bit frames of one or two unclipped channels, eight frames at
+// a time; returns how many it did, the channels' running sums after them.
+template<int S>
+int unclipped16(const mad_fixed_t* const* in, int channels, int count, std::uint8_t* out, std::uint32_t* sums)
+{
+    FourAtATime<S> left(sums[0]), right(channels == 2 ? sums[1] : 0);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* to = reinterpret_cast<__m128i*>(out + 2 * channels * static_cast<size_t>(i));
+        if (channels == 1) {
+            const __m128i first = left.next(in[0] + i);
+            _mm_storeu_si128(to, _mm_packs_epi32(first, left.next(in[0] + i + 4)));
+        } else {
+            for (int half = 0; half < 8; half += 4) {
+                const __m128i l = left.next(in[0] + i + half);
+                const __m128i r = right.next(in[1] + i + half);
+                _mm_storeu_si128(to++, _mm_unpacklo_epi16(_mm_packs_epi32(l, l), _mm_packs_epi32(r, r)));
+            }
+        }
+    }
+    sums[0] = left.sum();
+    if (channels == 2)
+        sums[1] = right.sum();
+    return i;
+}
+#endif
+
 // Quantises one channel to Bits, carrying each sample's rounding error into the
 // next. What clipping takes away is not carried: it would push the following
 // samples into clipping too. The sum of a sample and the error cannot overflow:
 // the error is below 2^s, and a sample at the top of the range clips whatever
 // is added, so it is capped first (a damaged frame can synthesise samples at
 // the very top of the fixed-point range).
+// Whether no sample comes near the ends of the range, so that nothing clips
+// whatever error is carried in.
 template<int Bits>
-void convert_channel(const mad_fixed_t* in, int count, std::uint8_t* out, int stride)
+bool unclipped(const mad_fixed_t* in, int count)
 {
-    constexpr int b = std::min(Bits, 24);
-    constexpr int s = 29 - b;
-    constexpr mad_fixed_t low_bits = (static_cast<mad_fixed_t>(1) << s) - 1;
+    constexpr mad_fixed_t low_bits = (static_cast<mad_fixed_t>(1) << (29 - std::min(Bits, 24))) - 1;
     std::uint32_t outside = 0;
     for (int i = 0; i < count; ++i)
         outside |= static_cast<std::uint32_t>(in[i]) + static_cast<std::uint32_t>(MAD_F_ONE)
             >= static_cast<std::uint32_t>(2 * MAD_F_ONE - low_bits);
-    if (outside) {
-        mad_fixed_t error = 0;
-        for (int i = 0; i < count; ++i) {
-            const mad_fixed_t v = std::clamp(std::min(in[i], MAD_F_ONE - 1) + error, -MAD_F_ONE, MAD_F_ONE - 1);
-            error = v & low_bits;
+    return outside == 0;
+}
+
+// Quantises samples [from, count) of one channel to Bits, carrying each
+// sample's rounding error into the next. What clipping takes away is not
+// carried: it would push the following samples into clipping too. The sum of
+// a sample and the error cannot overflow: the error is below 2^s, and a sample
+// at the top of the range clips whatever is added, so it is capped first (a
+// damaged frame can synthesise samples at the very top of the fixed-point range).
+// Where nothing clips, the error carried into sample i is the sum of the
+// samples before it cut to its low bits: sum is that running sum.
+template<int Bits>
+void convert_channel(const mad_fixed_t* in, int from, int count, std::uint8_t* out, int stride, bool unclipped,
+                     std::uint32_t sum)
+{
+    constexpr int b = std::min(Bits, 24);
+    constexpr int s = 29 - b;
+    constexpr mad_fixed_t low_bits = (static_cast<mad_fixed_t>(1) << s) - 1;
+    if (unclipped) {
+        for (int i = from; i < count; ++i) {
+            const mad_fixed_t v = in[i] + static_cast<mad_fixed_t>(sum & low_bits);
+            sum += static_cast<std::uint32_t>(in[i]);
             store<Bits>(out + static_cast<size_t>(i) * stride, static_cast<std::uint32_t>(v >> s));
         }
         return;
     }
-    // No sample comes near the ends of the range, so nothing clips, and the
-    // error carried into sample i is the sum of the samples before it cut to
-    // its low bits: the running sum is all that one sample passes to the next.
-    std::uint32_t sum = 0;
-    for (int i = 0; i < count; ++i) {
-        const mad_fixed_t v = in[i] + static_cast<mad_fixed_t>(sum & low_bits);
-        sum += static_cast<std::uint32_t>(in[i]);
+    mad_fixed_t error = 0;
+    for (int i = from; i < count; ++i) {
+        const mad_fixed_t v = std::clamp(std::min(in[i], MAD_F_ONE - 1) + error, -MAD_F_ONE, MAD_F_ONE - 1);
+        error = v & low_bits;
         store<Bits>(out + static_cast<size_t>(i) * stride, static_cast<std::uint32_t>(v >> s));
     }
 }
 
-void convert_channel(const mad_fixed_t* in, int count, int bits, std::uint8_t* out, int stride)
+// Every channel of a frame, interleaved.
+template<int Bits>
+void convert_frame(const mad_pcm& pcm, std::uint8_t* out)
+{
+    const int channels = pcm.channels;
+    const int count = pcm.length;
+    bool clean[2] = { false, false };
+    for (int c = 0; c < channels; ++c)
+        clean[c] = unclipped<Bits>(pcm.samples[c], count);
+    std::uint32_t sums[2] = { 0, 0 };
+    int from = 0;
+#if defined(__SSE2__)
+    if constexpr (Bits == 16) {
+        if (clean[0] && (channels == 1 || clean[1])) {
+            const mad_fixed_t* in[2] = { pcm.samples[0], pcm.samples[1] };
+            from = unclipped16<13>(in, channels, count, out, sums);
+        }
+    }
+#endif
+    const int stride = Bits / 8 * channels;
+    for (int c = 0; c < channels; ++c)
+        convert_channel<Bits>(pcm.samples[c], from, count, out + c * (Bits / 8), stride, clean[c], sums[c]);
+}
+
+void convert_frame(const mad_pcm& pcm, int bits, std::uint8_t* out)
 {
     switch (bits) {
     case 8:
-        return convert_channel<8>(in, count, out, stride);
+        return convert_frame<8>(pcm, out);
     case 16:
-        return convert_channel<16>(in, count, out, stride);
+        return convert_frame<16>(pcm, out);
     case 24:
-        return convert_channel<24>(in, count, out, stride);
+        return convert_frame<24>(pcm, out);
     default:
-        return convert_channel<32>(in, count, out, stride);
+        return convert_frame<32>(pcm, out);
     }
 }
 
@@ -155,8 +247,7 @@ int mp3_decoder_decode(Mp3DecoderState* state, const std::uint8_t* input, int in
     const int frame_bytes = bits / 8 * channels;
     if (output_capacity < pcm.length * frame_bytes)
         return 2;
-    for (int c = 0; c < channels; ++c)
-        convert_channel(pcm.samples[c], pcm.length, bits, output + c * (bits / 8), frame_bytes);
+    convert_frame(pcm, bits, output);
     *written = pcm.length * frame_bytes;
     *consumed = static_cast<int>(state->stream.next_frame - input);
     return 0;

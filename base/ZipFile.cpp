@@ -10,8 +10,7 @@ namespace liba {
 
 namespace {
 constexpr std::uint32_t k_local_header = 0x04034B50;
-constexpr int k_fixed_fields = 30;
-// Read with the fixed fields, so that most names need no read of their own.
+// The 30 bytes of fixed fields and what follows them, so that most names need no read of their own.
 constexpr int k_head_bytes = 256;
 }
 

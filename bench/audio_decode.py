@@ -2,8 +2,11 @@
 """Decode throughput and peak memory of the play chains, through tools/audio-decode.
 
 For each format, a file of ten minutes is decoded by audio-decode and by ffmpeg
-(`-f s16le`, one thread) in the same run; the best CPU time (user and system)
-of a few runs of each gives the ratio (our time / ffmpeg's time; below 1 is faster than ffmpeg). Then the
+(`-f s16le`, one thread) in the same run, by turns; the best CPU time (user and
+system) of each is shown, and the ratio is the median of the runs' own ratios
+(our time / ffmpeg's time; below 1 is faster than ffmpeg). MPEG rows add, as
+the same kind of ratio, libmad alone decoding the file (nothing converted or
+written), the floor under our time. Then the
 peak resident memory of audio-decode (GNU time's %M) on a one-minute and on a
 long file (60 minutes by default) of the same format shows whether memory stays
 flat with the length of the file.
@@ -21,6 +24,7 @@ import argparse
 import os
 import resource
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -86,6 +90,53 @@ FORMATS = [
 ]
 
 
+# libmad alone on a whole MPEG file: every frame decoded and synthesised,
+# nothing converted or written; the floor under the MP3 chain's time.
+LIBMAD_ALONE = r"""
+#include <mad.h>
+#include <stdio.h>
+#include <stdlib.h>
+int main(int argc, char** argv)
+{
+    FILE* f = fopen(argv[1], "rb");
+    if (!f)
+        return 1;
+    fseek(f, 0, SEEK_END);
+    long n = ftell(f);
+    fseek(f, 0, SEEK_SET);
+    unsigned char* bytes = calloc(n + MAD_BUFFER_GUARD, 1);
+    if (fread(bytes, 1, n, f) != (size_t)n)
+        return 1;
+    struct mad_stream stream;
+    struct mad_frame frame;
+    struct mad_synth synth;
+    mad_stream_init(&stream);
+    mad_frame_init(&frame);
+    mad_synth_init(&synth);
+    mad_stream_buffer(&stream, bytes, n + MAD_BUFFER_GUARD);
+    long frames = 0;
+    while (mad_frame_decode(&frame, &stream) == 0 || MAD_RECOVERABLE(stream.error)) {
+        if (stream.error == MAD_ERROR_NONE) {
+            mad_synth_frame(&synth, &frame);
+            frames++;
+        }
+        stream.error = MAD_ERROR_NONE;
+    }
+    printf("%ld\n", frames);
+    return 0;
+}
+"""
+
+
+def build_libmad_alone(dir):
+    source_path = os.path.join(dir, "libmad_alone.c")
+    with open(source_path, "w") as f:
+        f.write(LIBMAD_ALONE)
+    program = os.path.join(dir, "libmad_alone")
+    sh(["cc", "-O2", "-o", program, source_path, "-lmad"])
+    return program
+
+
 def timed(args):
     """CPU seconds (user and system, every thread) of the command: steadier than wall time on a busy machine."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -115,6 +166,7 @@ def main():
         words = [w.strip().lower() for w in options.formats.split(",") if w.strip()]
         formats = [f for f in formats if any(w in f[0].lower() for w in words)]
     with tempfile.TemporaryDirectory(prefix="sv-audio-bench-") as dir:
+        libmad_alone = build_libmad_alone(dir)
         rows = []
         for name, extension, make in formats:
             files = {}
@@ -126,22 +178,34 @@ def main():
             out_wav = os.path.join(dir, "out.wav")
             out_raw = os.path.join(dir, "out.raw")
             timed_file = files[options.minutes]
-            ours = min(timed([tool, timed_file, out_wav]) for _ in range(options.runs))
-            theirs = min(timed(ffmpeg("-threads", "1", "-i", timed_file, "-f", "s16le", out_raw)) for _ in range(options.runs))
+            # Each run times both, one after the other, so that a change in the machine's load
+            # meets both alike; the ratio is the median of the runs' ratios.
+            mp3 = extension in ("mp3", "mp2")
+            runs = []
+            for _ in range(options.runs):
+                run = [timed([tool, timed_file, out_wav]), timed(ffmpeg("-threads", "1", "-i", timed_file, "-f", "s16le", out_raw))]
+                if mp3:
+                    run.append(timed([libmad_alone, timed_file]))
+                runs.append(run)
+            ours = min(r[0] for r in runs)
+            theirs = min(r[1] for r in runs)
+            ratio = statistics.median(r[0] / r[1] for r in runs)
+            floor = statistics.median(r[2] / r[1] for r in runs) if mp3 else None
             short_kib = 0 if options.no_memory else peak_kib([tool, files[1], out_wav])
             long_kib = 0 if options.no_memory else peak_kib([tool, files[options.long_minutes], out_wav])
-            rows.append((name, ours, theirs, short_kib, long_kib))
+            rows.append((name, ours, theirs, ratio, floor, short_kib, long_kib))
             for path in files.values():
                 os.remove(path)
             for path in (out_wav, out_raw):
                 if os.path.exists(path):
                     os.remove(path)
         memory_heads = "" if options.no_memory else "%11s %11s" % ("peak 1 min", "peak %d min" % options.long_minutes)
-        print("%-48s %9s %9s %7s %s" % ("format (%d minutes decoded)" % options.minutes, "ours s", "ffmpeg s", "ratio",
-                                       memory_heads))
-        for name, ours, theirs, short_kib, long_kib in rows:
+        print("%-48s %9s %9s %7s %13s %s" % ("format (%d minutes decoded)" % options.minutes, "ours s", "ffmpeg s", "ratio",
+                                            "libmad alone", memory_heads))
+        for name, ours, theirs, ratio, floor, short_kib, long_kib in rows:
             memory = "%7d KiB %7d KiB" % (short_kib, long_kib) if not options.no_memory else ""
-            print("%-48s %9.3f %9.3f %7.2f %s" % (name, ours, theirs, ours / theirs, memory))
+            alone = "%13.2f" % floor if floor is not None else "%13s" % ""
+            print("%-48s %9.3f %9.3f %7.2f %s %s" % (name, ours, theirs, ratio, alone, memory))
 
 
 if __name__ == "__main__":

@@ -28,9 +28,9 @@ struct Look {
 Look LookOf(const Button* b)
 {
     if (!b->active)
-        return { 4 * kCellWidth, 0xebebeb };
+        return { 4 * kCellWidth, kInactiveCaption };
     if (!b->enabled)
-        return { 3 * kCellWidth, 0xe1e1e1 };
+        return { 3 * kCellWidth, kDisabledCaption };
     if (b->state == 2 || b->state == -1)
         return { 2 * kCellWidth, kBlue };
     if (b->state == 1)

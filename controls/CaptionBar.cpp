@@ -95,7 +95,7 @@ void CaptionBarDrawTitle(CaptionBar* c, HDC given)
 {
     Target t(c, given);
     HDC dc = t.dc();
-    static const COLORREF colours[] = { 0x808080, kBlue, kBrightBlue };
+    static const COLORREF colours[] = { kDarkGrey, kBlue, kBrightBlue };
     COLORREF colour = colours[c->titleState >= 0 && c->titleState <= 2 ? c->titleState : 0];
     // The title is drawn over the bar's middle column so a state change repaints cleanly.
     int middle = CONTROLS_DESKTOP && !c->active ? 14 : 5;

@@ -28,7 +28,7 @@ void Render(CheckBox* c, HDC dc)
         platform::wcopy(f.lfFaceName, LF_FACESIZE, u"Arial");
         font = CreateFontIndirectW(&f);
     }
-    COLORREF text = c->inactive ? 0xdcdcdc : (!c->enabled ? kGrey : (c->hover ? kBlue : kNavy));
+    COLORREF text = c->inactive ? kLightGrey : (!c->enabled ? kGrey : (c->hover ? kBlue : kNavy));
     BitBlt(dc, 0, 0, c->width, c->height, c->memoryDC, 0, 0, SRCCOPY);
     HGDIOBJ old_font = SelectObject(dc, font);
     HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
@@ -38,8 +38,8 @@ void Render(CheckBox* c, HDC dc)
         DrawWrappedCaption(dc, 20, c->caption, c->wrapIndex);
 
     bool grey = c->locked || !c->enabled;
-    COLORREF border = c->inactive ? 0xebebeb : (grey ? 0xdcdcdc : (c->hover ? 0x808080 : kGrey));
-    COLORREF shadow = c->inactive ? 0xebebeb : (grey ? 0xdcdcdc : (c->hover ? kGrey : 0xdedede));
+    COLORREF border = c->inactive ? kInactiveCaption : (grey ? kLightGrey : (c->hover ? kDarkGrey : kGrey));
+    COLORREF shadow = c->inactive ? kInactiveCaption : (grey ? kLightGrey : (c->hover ? kGrey : 0xdedede));
     HPEN pen = CreatePen(PS_SOLID, 1, border);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     Rectangle(dc, 2, 2, 14, 14);

@@ -147,6 +147,15 @@ void OpenList(DropDownBox* d)
     SetCapture(d->popup);
 }
 
+// The list closes without a choice.
+void LeaveList(DropDownBox* d)
+{
+    CloseList(d);
+    d->arrowState = 0;
+    d->look = 1;
+    Repaint(d);
+}
+
 // Pointer down or move on the pop-up (pop-up coordinates). The list and the
 // box beside it count as inside, whether the list opened below or above it.
 void Track(DropDownBox* d, int x, int y)
@@ -168,10 +177,7 @@ void Track(DropDownBox* d, int x, int y)
         }
         return;
     }
-    CloseList(d);
-    d->arrowState = 0;
-    d->look = 1;
-    Repaint(d);
+    LeaveList(d);
 }
 #else
 void OpenList(DropDownBox* d)
@@ -426,6 +432,11 @@ LRESULT DropDownBoxPopupProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_MOUSEMOVE:
         if (d->enabled)
             Track(d, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+        return 0;
+    case WM_CAPTURECHANGED:
+        // The stylus taken by another (a message box): the list closes as for a tap outside it.
+        if (reinterpret_cast<HWND>(lparam) != window)
+            LeaveList(d);
         return 0;
     case WM_LBUTTONUP: {
         bool changed = d->hoverRow != d->selection && d->hoverRow >= 0 && d->hoverRow < d->items.count;

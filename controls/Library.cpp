@@ -25,8 +25,8 @@ constexpr BevelLevels kBevel { 153, 228, 249, 143, 180, 225, 242, 198 };
 COLORREF FrameColour(int inactive)
 {
     if (inactive)
-        return 0xe4e4e4;
-    return CONTROLS_VOCAB ? 0xc00000 : 0x808080;
+        return kInactiveFrame;
+    return CONTROLS_VOCAB ? kBlue : kDarkGrey;
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1)
@@ -147,7 +147,7 @@ void PlayUiSound(int n)
 void DrawRuledBackground(HDC dc, int x, int y, int width, int height, int active, int phase)
 {
     PatBlt(dc, x, y, width, height, WHITENESS);
-    HPEN pen = CreatePen(PS_SOLID, 1, active ? 0xdcdcdc : 0xf0f0f0);
+    HPEN pen = CreatePen(PS_SOLID, 1, active ? kLightGrey : kInactiveRule);
     HGDIOBJ old = SelectObject(dc, pen);
     for (int r = y + phase; r <= y + height; r += 2)
         Line(dc, x, r, x + width, r);

@@ -38,7 +38,7 @@ void SubItemLook(ListView2* r, NMLVCUSTOMDRAW* cd)
         if (index != 0 && index > 0 && index < r->colours.count)
             cd->clrText = static_cast<COLORREF>(IntListGet(&r->colours, index));
         else
-            cd->clrText = column == 0 ? first : 0x808080;
+            cd->clrText = column == 0 ? first : kDarkGrey;
     } else {
         cd->clrText = column == 0 ? first : kGrey;
     }

@@ -7,8 +7,10 @@
 #include "platform/core/threads.h"
 #include "platform/core/wtext.h"
 #include "platform/imaging/resources.h"
+#include "platform/user/MessageBox.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,8 @@ struct MessageBoxState {
     CheckBox* checkBox;
 #endif
     int ticked;
+    // The program's other windows, disabled while the box is open.
+    std::vector<HWND> disabled;
 };
 
 MessageBoxState g_box;
@@ -226,6 +230,8 @@ int MyMessageBoxShow(HWND owner, const WCHAR* text, int type, int option_slot)
     int x = o.left + (o.right - o.left - g_box.width) / 2;
     int y = o.top + (o.bottom - o.top - g_box.height) / 2;
     MoveWindow(g_box.window, x, y, g_box.width, g_box.height, FALSE);
+    // Every window of the program waits for the answer, not the owner alone.
+    g_box.disabled = platform::disable_thread_windows(g_box.window);
     ShowWindow(g_box.window, SW_SHOW);
 
 #if !CONTROLS_DESKTOP
@@ -270,6 +276,7 @@ void MyMessageBoxClose()
 {
     if (!g_box.open)
         return;
+    platform::enable_windows(g_box.disabled);
     if (g_box.owner)
         EnableWindow(g_box.owner, TRUE);
     if (g_box.window && IsWindow(g_box.window))

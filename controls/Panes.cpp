@@ -4,7 +4,9 @@
 
 #include "controls/Button.h"
 
+#include "platform/core/wformat.h"
 #include "platform/core/wtext.h"
+#include "platform/shell/menubar.h"
 
 #include <algorithm>
 
@@ -67,16 +69,44 @@ HWND CreateChildWindow(const WCHAR* class_name, WNDPROC procedure, HWND parent, 
         GetAppInstance(), nullptr);
 }
 
-LRESULT PaintRuledWindow(HWND window, const WCHAR* title)
+HDC BeginRuledPaint(HWND window, PAINTSTRUCT& ps, bool leave_children_out)
 {
-    PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    ExcludeChildren(window, dc);
+    if (leave_children_out)
+        ExcludeChildren(window, dc);
     RECT r = ps.rcPaint;
     r.top &= ~1;
     DrawRuledBackground(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 1);
+    return dc;
+}
+
+LRESULT PaintRuledWindow(HWND window, const WCHAR* title)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginRuledPaint(window, ps);
     if (title)
         DrawLabel(dc, 13, 6, title, 11, 2, 1);
+    EndPaint(window, &ps);
+    return 0;
+}
+
+LRESULT PaintAboutWindow(HWND window, const WCHAR* text, int length, const WCHAR* version)
+{
+    PAINTSTRUCT ps;
+    // The text stands inside the framed box, a child: the box is not left out.
+    HDC dc = BeginRuledPaint(window, ps, false);
+    RECT client {};
+    GetClientRect(window, &client);
+    SetBkMode(dc, TRANSPARENT);
+    {
+        ScopedFont font(dc, 11, u"Arial", 0);
+        SetTextColor(dc, 0xa80000);
+        RECT r { 22, 28, client.right - 24, 500 };
+        DrawTextW(dc, text, length, &r, DT_WORDBREAK);
+    }
+    ScopedFont small(dc, 10, u"Arial", 0);
+    SetTextColor(dc, kDarkGrey);
+    DrawPlainText(dc, 22, client.bottom - 27, version);
     EndPaint(window, &ps);
     return 0;
 }
@@ -226,6 +256,62 @@ Button* MakeWindowButton(HWND parent, int x, int y, const WCHAR* caption, void (
 }
 
 void DestroyWindowButton(Button*& button) { DestroyRecord(button, ButtonDestroy); }
+
+void DrawWordStatistics(HDC dc, int width, int height, int learning, int total, int completed)
+{
+    SetBkMode(dc, TRANSPARENT);
+    {
+        ScopedFont font(dc, 11, u"Arial", 0);
+        SetTextColor(dc, kDarkGrey);
+        if (total != -1) {
+            const int values[] = { learning, total, completed, total - completed };
+            for (int row = 0; row < 4; ++row)
+                DrawPlainText(dc, 95, 5 + 14 * row, platform::format(u"%d words", values[row]).c_str());
+        } else {
+            RECT r { 10, 10, width - 10, height - 10 };
+            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        }
+    }
+    ScopedFont bold(dc, 11, u"Arial", 1);
+    SetTextColor(dc, kBlue);
+    const WCHAR* labels[] = { u"Learning List:", u"Total:", u"Completed:", u"Incomplete:" };
+    for (int row = 0; row < 4; ++row)
+        DrawPlainText(dc, 10, 5 + 14 * row, labels[row]);
+}
+
+ATOM RegisterMainClass(HINSTANCE instance, const WCHAR* name, WNDPROC procedure)
+{
+    WNDCLASSW wc {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = name;
+    return RegisterClassW(&wc);
+}
+
+HWND CreateProgramMenuBar(HWND window, UINT resource)
+{
+    SHMENUBARINFO info {};
+    info.cbSize = sizeof info;
+    info.hwndParent = window;
+    info.nToolBarId = resource;
+    info.hInstRes = GetAppInstance();
+    if (!SHCreateMenuBar(&info))
+        return nullptr;
+    return info.hwndMB;
+}
+
+void FitAboveMenuBar(HWND window, HWND menu_bar)
+{
+    if (!menu_bar)
+        return;
+    RECT w {}, bar {};
+    GetWindowRect(window, &w);
+    GetWindowRect(menu_bar, &bar);
+    if (w.bottom > bar.top)
+        MoveWindow(window, w.left, w.top, w.right - w.left, bar.top - w.top, FALSE);
+}
 
 const WCHAR* ChineseFace(int character_set) { return character_set == 1 ? u"MingLiU" : u"MS Song"; }
 BYTE ChineseCharset(int character_set) { return character_set == 1 ? 136 : 134; }

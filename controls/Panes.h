@@ -20,10 +20,16 @@ HWND CreatePopupOverMainWindow(const WCHAR* class_name, WNDPROC procedure, DWORD
 // redraw styles and the cursor.
 HWND CreateChildWindow(const WCHAR* class_name, WNDPROC procedure, HWND parent, int x, int y, int width, int height,
     LPCWSTR cursor = IDC_ARROW);
-// WM_PAINT of such a window: the active ruled background over what is to be
-// painted, its top made even so that the rules stay on even rows, the visible
-// children left out, and the title (11 px, class 2) at (13, 6) if any.
+// BeginPaint with the active ruled background over what is to be painted, its
+// top made even so that the rules stay on even rows, and the visible children
+// left out (unless the window draws inside one, such as a framed box).
+HDC BeginRuledPaint(HWND window, PAINTSTRUCT& ps, bool leave_children_out = true);
+// WM_PAINT of a window with nothing more than that and the title (11 px,
+// class 2) at (13, 6) if any.
 LRESULT PaintRuledWindow(HWND window, const WCHAR* title = nullptr);
+// WM_PAINT of an About window: its description word-wrapped inside its framed
+// box and the version line under it.
+LRESULT PaintAboutWindow(HWND window, const WCHAR* text, int length, const WCHAR* version);
 
 // A child window and the memory bitmap it shows.
 struct MemoryPane {
@@ -105,6 +111,17 @@ void DestroyRecord(Record*& record, void (*destroy)(Record*))
 struct Button;
 Button* MakeWindowButton(HWND parent, int x, int y, const WCHAR* caption, void (*release)(), const WCHAR* explanation);
 void DestroyWindowButton(Button*& button);
+
+// The main windows' statistics panel: "Learning List:", "Total:", "Completed:"
+// and "Incomplete:" with their "%d words"; only the labels while total is -1.
+void DrawWordStatistics(HDC dc, int width, int height, int learning, int total, int completed);
+// A main window's class: the redraw styles, a white background, no cursor.
+ATOM RegisterMainClass(HINSTANCE instance, const WCHAR* name, WNDPROC procedure);
+// The program's menu bar from its menu-bar resource; null without one.
+HWND CreateProgramMenuBar(HWND window, UINT resource);
+// The main window ends where its menu bar begins; a work area that already
+// leaves the bar out needs no change.
+void FitAboveMenuBar(HWND window, HWND menu_bar);
 
 // The face and character set of the Chinese fonts: 0 Simplified, 1 Traditional.
 const WCHAR* ChineseFace(int character_set);

@@ -25,19 +25,19 @@ void Render(RadioButton* r, HDC dc)
     BitBlt(dc, 0, 0, r->width, r->height, r->memoryDC, 0, 0, SRCCOPY);
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, r->hover ? kNavy : (r->state < 2 ? 0x808080 : kNavy));
+    SetTextColor(dc, r->hover ? kNavy : (r->state < 2 ? kDarkGrey : kNavy));
     HBRUSH face = r->enabled ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)) : CreateSolidBrush(0xc6c6c6);
     HGDIOBJ old_brush = SelectObject(dc, face);
     if (r->caption)
         DrawWrappedCaption(dc, 17, r->caption, r->wrapIndex);
-    HPEN outer = CreatePen(PS_SOLID, 1, r->hover ? 0x808080 : kGrey);
+    HPEN outer = CreatePen(PS_SOLID, 1, r->hover ? kDarkGrey : kGrey);
     HGDIOBJ old_pen = SelectObject(dc, outer);
     Ellipse(dc, 2, 2, 13, 13);
     HPEN inner = CreatePen(PS_SOLID, 1, r->hover ? kGrey : 0xdedede);
     SelectObject(dc, inner);
     HBRUSH dot = nullptr;
     if (r->state == 1 || r->state == 3)
-        dot = CreateSolidBrush(0xdcdcdc);
+        dot = CreateSolidBrush(kLightGrey);
     if (r->state == 2 || r->state == 3) {
         if (dot)
             DeleteObject(dot);

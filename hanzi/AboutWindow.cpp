@@ -5,6 +5,7 @@
 
 #include "controls/Bfc.h"
 #include "controls/Button.h"
+#include "controls/FontCheck.h"
 #include "controls/MyMessageBox.h"
 #include "controls/Panes.h"
 
@@ -35,51 +36,9 @@ LRESULT AboutProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     }
     if (message != WM_PAINT)
         return DefWindowProcW(window, message, wparam, lparam);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT client {};
-    GetClientRect(window, &client);
-    int top = ps.rcPaint.top & ~1;
-    DrawRuledBackground(dc, ps.rcPaint.left, top, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - top, 1);
-    SetBkMode(dc, TRANSPARENT);
-    HFONT text_font = CreateLibraryFont(11, u"Arial", 0);
-    HGDIOBJ old = SelectObject(dc, text_font);
-    SetTextColor(dc, 0xA80000);
-    RECT text { 22, 28, client.right - 24, 500 };
-    DrawTextW(dc, AboutText(), -1, &text, DT_WORDBREAK);
-    HFONT version_font = CreateLibraryFont(10, u"Arial", 0);
-    SelectObject(dc, version_font);
-    SetTextColor(dc, 0x808080);
     WCHAR version[64];
     swprintf(version, 64, u"Version: %d.%d Build: %d", kVersionMajor, kVersionMinor, kVersionBuild);
-    TextOutW(dc, 22, client.bottom - 27, version, static_cast<int>(platform::wlen(version)));
-    SelectObject(dc, old);
-    DeleteObject(text_font);
-    DeleteObject(version_font);
-    EndPaint(window, &ps);
-    return 0;
-}
-
-void OpenProgramPage(const WCHAR* page)
-{
-    std::u16string file = std::u16string(GetProgramFolder()) + page;
-    SHELLEXECUTEINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_FLAG_NO_UI;
-    info.hwnd = GetMainWindow();
-    info.lpVerb = u"open";
-    info.lpFile = file.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    ShellExecuteEx(&info);
-}
-
-int FoundFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM param)
-{
-    if (platform::equal_nocase(font->lfFaceName, u"MS Song")) {
-        *reinterpret_cast<bool*>(param) = true;
-        return 0;
-    }
-    return 1;
+    return PaintAboutWindow(window, AboutText(), -1, version);
 }
 
 }
@@ -106,22 +65,12 @@ void CloseAboutWindow()
         DestroyWindow(g_about);
 }
 
-void ShowHelp() { OpenProgramPage(u"help/help.htm"); }
+void ShowHelp() { OpenProgramPage(GetMainWindow(), u"help/help.htm"); }
 
-int CheckChineseFont()
+FontCheck CheckChineseFont()
 {
-    bool found = false;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesW(dc, nullptr, FoundFace, reinterpret_cast<LPARAM>(&found));
-    ReleaseDC(nullptr, dc);
-    if (found)
-        return 1;
-    int answer = MyMessageBoxShow(GetMainWindow(),
+    return CheckChineseFace(GetMainWindow(), u"MS Song",
         u"The Chinese fonts required to run Kalvisto Chinese are currently not installed on this device.\n\nClick 'Yes' "
         u"to start Kalvisto Chinese anyway. Click 'No' for instructions for installing the required fonts.",
-        kMessageBoxQuestion, -1);
-    if (AnswerOf(answer) == kAnswerYes)
-        return 0;
-    OpenProgramPage(u"help/mssong_ppc.htm");
-    return -1;
+        u"help/mssong_ppc.htm");
 }

@@ -1,6 +1,8 @@
 // The About window, the help page and the start-up check for the Chinese face.
 #pragma once
 
+#include "controls/FontCheck.h"
+
 #include "platform/core/windef.h"
 
 inline constexpr int kVersionMajor = 1;
@@ -11,5 +13,6 @@ void OpenAboutWindow();
 void CloseAboutWindow();
 HWND GetAboutWindow();
 void ShowHelp();
-// 1 when the Chinese face is installed, 0 when the user starts anyway, -1 to end the program.
-int CheckChineseFont();
+// The start-up check for the "MS Song" face (controls/FontCheck.h): End when
+// the user asked for the page on what to install, and the program ends.
+FontCheck CheckChineseFont();

@@ -46,11 +46,11 @@ void PaintDetails(HDC dc)
     HGDIOBJ old = SelectObject(dc, bold);
     SetBkMode(dc, TRANSPARENT);
     if (g_chosen) {
-        SetTextColor(dc, 0x808080);
+        SetTextColor(dc, kDarkGrey);
         DrawFittedText(dc, 16, 22, g_record.meaning, g_record.meaningLength, 110);
         DrawFittedText(dc, 16, 50, g_record.pinyin, g_record.pinyinLength, 110);
     }
-    SetTextColor(dc, g_chosen ? 0x800000 : kLightGrey);
+    SetTextColor(dc, g_chosen ? kNavy : kLightGrey);
     TextOutW(dc, 10, 8, u"Meaning:", 8);
     TextOutW(dc, 10, 36, u"Pronunciation:", 14);
     DrawExerciseCells(dc, 10, 68, kCellsWidth, g_scores, g_chosen);
@@ -211,10 +211,7 @@ LRESULT AddWordProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        RECT r {};
-        GetClientRect(window, &r);
-        DrawRuledBackground(dc, 0, 0, r.right, r.bottom, 1);
+        HDC dc = BeginRuledPaint(window, ps, false);
         DrawLabel(dc, 20, 45, u"Search by:", 11, 2, 1);
         EndPaint(window, &ps);
         return 0;

@@ -10,19 +10,12 @@
 #include "hanzi/Resources.h"
 #include "hanzi/ReviewWindow.h"
 
-#include "controls/Bfc.h"
 #include "controls/Button.h"
-#include "controls/CaptionBar.h"
-#include "controls/CheckBox.h"
-#include "controls/DropDownBox.h"
-#include "controls/ExerciseCounter.h"
 #include "controls/FrameWindow.h"
 #include "controls/ListView.h"
-#include "controls/ListView2.h"
-#include "controls/MyEdit.h"
 #include "controls/MyMessageBox.h"
-#include "controls/RadioButton.h"
-#include "controls/UnicodeDisplay.h"
+#include "controls/Panes.h"
+#include "controls/ProgramFiles.h"
 
 #include "platform/commctrl/common.h"
 #include "platform/commctrl/listview.h"
@@ -90,26 +83,8 @@ int SelectedRows(int** rows)
 
 void PaintStatistics(HDC dc)
 {
-    HFONT bold = CreateLibraryFont(11, u"Arial", 1);
-    HFONT regular = CreateLibraryFont(11, u"Arial", 0);
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ old = SelectObject(dc, bold);
-    SetTextColor(dc, 0xC00000);
-    const WCHAR* labels[] = { u"Learning List:", u"Total:", u"Completed:", u"Incomplete:" };
-    for (int i = 0; i < 4; ++i)
-        TextOutW(dc, 10, 5 + 14 * i, labels[i], static_cast<int>(platform::wlen(labels[i])));
-    SelectObject(dc, regular);
-    SetTextColor(dc, 0x808080);
-    int values[] = { GetLearningListCount(), GetAvailableCount(), GetCompletedCount(),
-        GetAvailableCount() - GetCompletedCount() };
-    for (int i = 0; i < 4; ++i) {
-        WCHAR text[32];
-        swprintf(text, 32, u"%d words", values[i]);
-        TextOutW(dc, 95, 5 + 14 * i, text, static_cast<int>(platform::wlen(text)));
-    }
-    SelectObject(dc, old);
-    DeleteObject(bold);
-    DeleteObject(regular);
+    DrawWordStatistics(dc, g_stats.width, g_stats.height, GetLearningListCount(), GetAvailableCount(),
+        GetCompletedCount());
 }
 
 void PaintDetails(HDC dc)
@@ -117,13 +92,13 @@ void PaintDetails(HDC dc)
     HFONT bold = CreateLibraryFont(11, u"Arial", 1);
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ old = SelectObject(dc, bold);
-    SetTextColor(dc, 0xC00000);
+    SetTextColor(dc, kBlue);
     TextOutW(dc, 10, 5, u"Meaning:", 8);
     TextOutW(dc, 10, 33, u"Pronunciation:", 14);
     TextOutW(dc, 10, 63, u"Incomplete Exercises:", 21);
     bool shown = g_shown != -1;
     if (shown && g_shownRecord.meaningLength > 0) {
-        SetTextColor(dc, 0x808080);
+        SetTextColor(dc, kDarkGrey);
         DrawFittedText(dc, 14, 19, g_shownRecord.meaning, g_shownRecord.meaningLength, 130);
         DrawFittedText(dc, 14, 47, g_shownRecord.pinyin, g_shownRecord.pinyinLength, 130);
     }
@@ -186,11 +161,11 @@ void SetupWindow(HWND window)
 
     RegisterLibraryControls(window, g_ag);
 
-    if (!CheckScreenSize(window) || CheckChineseFont() < 0) {
+    if (!CheckScreenSize(window) || CheckChineseFont() == FontCheck::End) {
         g_endStart = true;
         return;
     }
-    g_menuBar = CreateMainMenuBar(window);
+    g_menuBar = CreateProgramMenuBar(window, kMenuBarResource);
     SetExerciseMenuState(-1);
     LoadRadicals();
 
@@ -292,7 +267,7 @@ void DrawExerciseCells(HDC dc, int x, int y, int width, const std::int32_t* scor
         for (int i = 0; i < 5; ++i) {
             int w = i == 4 ? width - 4 * cell - 4 : cell;
             RECT r { x + 2 + i * cell, y + 2, x + 2 + i * cell + w, y + 14 };
-            HBRUSH brush = CreateSolidBrush(scores[i] ? 0xEBEBEB : kExerciseColours[i]);
+            HBRUSH brush = CreateSolidBrush(scores[i] ? kInactiveCaption : kExerciseColours[i]);
             FillRect(dc, &r, brush);
             DeleteObject(brush);
         }
@@ -315,32 +290,6 @@ int CheckScreenSize(HWND owner)
         u"Chinese anyway. Click 'No' to exit.",
         kMessageBoxQuestion, -1);
     return AnswerOf(answer) == kAnswerYes ? 1 : 0;
-}
-
-HWND CreateMainMenuBar(HWND window)
-{
-    SHMENUBARINFO info {};
-    info.cbSize = sizeof info;
-    info.hwndParent = window;
-    info.nToolBarId = kMenuBarResource;
-    info.hInstRes = g_instance;
-    if (!SHCreateMenuBar(&info))
-        return nullptr;
-    return info.hwndMB;
-}
-
-void DrawMainWindowBackground(HDC dc, int width, int height)
-{
-    RECT all { 0, 0, width, height };
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    HPEN pen = CreatePen(PS_SOLID, 1, kLightGrey);
-    HGDIOBJ old = SelectObject(dc, pen);
-    for (int y = 0; y <= height; y += 2) {
-        MoveToEx(dc, 0, y, nullptr);
-        LineTo(dc, width, y);
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
 }
 
 void CreateLearningListView(HWND parent, int x, int y, int width, int height)
@@ -490,15 +439,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SETTINGCHANGE:
         SHHandleWMSettingChange(window, wparam, lparam, &g_activation);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        RECT r {};
-        GetClientRect(window, &r);
-        DrawMainWindowBackground(dc, r.right, r.bottom);
-        EndPaint(window, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintRuledWindow(window);
     case WM_COMMAND:
         switch (LOWORD(wparam)) {
         case kCommandAbout: OpenAboutWindow(); return 0;
@@ -527,13 +469,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 void RegisterMainWindowClass(HINSTANCE instance, const WCHAR* class_name)
 {
-    WNDCLASSW wc {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = MainWndProc;
-    wc.hInstance = instance;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = class_name;
-    RegisterClassW(&wc);
+    RegisterMainClass(instance, class_name, MainWndProc);
 }
 
 int InitInstance(HINSTANCE instance, int show)
@@ -557,16 +493,11 @@ int InitInstance(HINSTANCE instance, int show)
         g_main = nullptr;
         return 0;
     }
-    if (g_menuBar) {
-        RECT w {}, bar {};
-        GetWindowRect(window, &w);
-        GetWindowRect(g_menuBar, &bar);
-        // Only where the window still reaches under the bar.
-        if (w.bottom > bar.top)
-            MoveWindow(window, w.left, w.top, w.right - w.left, bar.top - w.top, FALSE);
-    }
+    FitAboveMenuBar(window, g_menuBar);
     ShowWindow(window, show);
     UpdateWindow(window);
+    // What start-up could not tell yet (a settings file kept aside, a save that failed).
+    ShowHeldMessages(window);
     return 1;
 }
 

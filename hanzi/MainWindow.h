@@ -29,8 +29,6 @@ void RegisterMainWindowClass(HINSTANCE instance, const WCHAR* class_name);
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // 1 to go on, 0 when the user chose to end.
 int CheckScreenSize(HWND owner);
-HWND CreateMainMenuBar(HWND window);
-void DrawMainWindowBackground(HDC dc, int width, int height);
 void CreateLearningListView(HWND parent, int x, int y, int width, int height);
 void RefillLearningListView();
 // Adds the row of the character (its number) and pumps pending messages.

@@ -1,6 +1,6 @@
 #include "hanzi/OptionSlots.h"
 
-#include "hanzi/DataFiles.h"
+#include "controls/SlotFile.h"
 
 #include "platform/user/user.h"
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr const WCHAR* kOptionsFile = u"kvsc.opt";
 std::int32_t g_slots[kOptionSlotCount];
+const SlotFile kOptions { u"kvsc.opt", g_slots, kOptionSlotCount, WriteDefaultOptions };
 
 }
 
@@ -18,29 +18,9 @@ void ClearOptionTable()
     std::memset(g_slots, 0, sizeof g_slots);
 }
 
-void LoadOptions()
-{
-    std::string bytes;
-    FileRead read = ReadProgramFile(kOptionsFile, bytes, kOptionFileSize);
-    // Only a missing file is replaced; one that cannot be read is left as it is.
-    if (read == FileRead::Missing) {
-        WriteDefaultOptions();
-        read = ReadProgramFile(kOptionsFile, bytes, kOptionFileSize);
-    }
-    if (read != FileRead::Ok)
-        return;
-    // A short file leaves the remaining slots as they were.
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
-        g_slots[i / 4] = GetLe32(bytes, i);
-}
+void LoadOptions() { LoadSlotFile(kOptions); }
 
-void SaveOptions()
-{
-    std::string bytes;
-    for (std::int32_t v : g_slots)
-        PutLe32(bytes, v);
-    WriteProgramFile(kOptionsFile, bytes);
-}
+void SaveOptions() { SaveSlotFile(kOptions); }
 
 void WriteDefaultOptions()
 {
@@ -57,20 +37,9 @@ void WriteDefaultOptions()
     SaveOptions();
 }
 
-int GetOption(int slot)
-{
-    if (slot < 0 || slot >= kOptionSlotCount)
-        return -1;
-    return g_slots[slot];
-}
+int GetOption(int slot) { return SlotFileGet(kOptions, slot); }
 
-void SetOption(int slot, int value)
-{
-    if (slot < 0 || slot >= kOptionSlotCount)
-        return;
-    g_slots[slot] = value;
-    SaveOptions();
-}
+void SetOption(int slot, int value) { SlotFileSet(kOptions, slot, value); }
 
 void SaveWindowOffset(HWND reference, HWND window, int first_slot)
 {

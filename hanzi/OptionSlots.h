@@ -1,5 +1,6 @@
 // The trainer's settings: 69 numbered 32-bit slots in kvsc.opt, read once at
-// start and rewritten whole at every change. GetOption and SetOption are also
+// start and rewritten whole at every change (controls/SlotFile.h: a missing
+// file gets the defaults, one that cannot be read is kept as kvsc.opt.old). GetOption and SetOption are also
 // the host services of the control library (controls/Host.h).
 #pragma once
 

@@ -26,7 +26,7 @@ void DrawStartArrow(HDC dc, int x0, int y0, int x1, int y1)
         lx = static_cast<int>(ly * r);
         sx = static_cast<int>(sy * r);
     }
-    HPEN pen = CreatePen(PS_SOLID, 1, 0x00ffffff);
+    HPEN pen = CreatePen(PS_SOLID, 1, kWhite);
     HGDIOBJ old = SelectObject(dc, pen);
     const int tx = x0 + lx, ty = y0 + ly;
     MoveToEx(dc, x0 + sx, y0 + sy, nullptr);

@@ -107,7 +107,7 @@ void DrawReviewArrow(HDC dc, int a, int b, int c, int d)
         g = 16;
         h = 0;
     }
-    HPEN pen = CreatePen(PS_SOLID, 1, 0xFFFFFF);
+    HPEN pen = CreatePen(PS_SOLID, 1, kWhite);
     HGDIOBJ old = SelectObject(dc, pen);
     MoveToEx(dc, a + e, b + f, nullptr);
     LineTo(dc, a + g, b + h);
@@ -148,7 +148,7 @@ void DrawReviewGlyph(HDC dc, WCHAR character, COLORREF colour)
 void DrawReviewKanji(HDC dc, WCHAR character, const ReviewStrokes* numbers)
 {
     ClearAndDrawBevel(dc, 100, 100, 0);
-    DrawReviewGlyph(dc, character, 0x800000);
+    DrawReviewGlyph(dc, character, kNavy);
     if (!numbers)
         return;
     for (int i = 0; i < numbers->count; ++i) {
@@ -169,7 +169,7 @@ void DrawReviewMeaning(HDC dc, const CharRecord& record)
     ClearAndDrawBevelAt(dc, 0, 170, 115, 100, 0);
 
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, 0xC00000);
+    SetTextColor(dc, kBlue);
     HFONT big = CreateLibraryFont(12, u"Arial", 1);
     HGDIOBJ old = SelectObject(dc, big);
     int meaning = record.meaningLength < kMeaningUnits ? record.meaningLength : kMeaningUnits;
@@ -210,7 +210,7 @@ void DrawReviewMeaning(HDC dc, const CharRecord& record)
     DrawTextW(dc, radical_meaning, -1, &rm, DT_WORDBREAK | DT_CALCRECT);
     DrawTextW(dc, radical_meaning, -1, &rm, DT_WORDBREAK);
 
-    SetTextColor(dc, 0x808080);
+    SetTextColor(dc, kDarkGrey);
     Text(dc, 8, 176, u"Num. of Strokes:");
     Text(dc, 8, 192, u"Radical Number:");
     Text(dc, 8, 206, u"Radical:");

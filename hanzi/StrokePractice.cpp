@@ -449,7 +449,7 @@ void DrawCharacterStrokes(HWND window, HDC dc, COLORREF colour, int width, int n
             Ellipse(dc, points[p].x - h, points[p].y - h, points[p].x + h, points[p].y + h);
         }
     }
-    HBRUSH label = CreateSolidBrush(0xf0f0f0);
+    HBRUSH label = CreateSolidBrush(kInactiveRule);
     SelectObject(dc, label);
     for (int s = 0; s < total; ++s) {
         const auto& points = strokes[s];

@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t k_write_size = 1 << 20;
+    static constexpr std::size_t k_write_size = 64 << 10;
 
     void flush()
     {

@@ -50,28 +50,8 @@ LRESULT AboutWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     }
     if (message != WM_PAINT)
         return DefWindowProcW(window, message, wparam, lparam);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT client {};
-    GetClientRect(window, &client);
-    int top = ps.rcPaint.top & ~1;
-    DrawRuledBackground(dc, ps.rcPaint.left, top, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - top, 1);
-    SetBkMode(dc, TRANSPARENT);
-    HFONT font = CreateLibraryFont(11, u"Arial", 0);
-    HGDIOBJ old = SelectObject(dc, font);
-    SetTextColor(dc, 0xa80000);
-    RECT text { 22, 28, client.right - 24, 500 };
-    DrawTextW(dc, g_about.text, g_about.length, &text, DT_WORDBREAK);
-    HFONT small = CreateLibraryFont(10, u"Arial", 0);
-    SelectObject(dc, small);
-    SetTextColor(dc, 0x808080);
     std::u16string build = platform::format(u"Build: %d.%d.%d", GetVersionMajor(), GetVersionMinor(), GetBuildNumber());
-    TextOutW(dc, 22, client.bottom - 27, build.c_str(), static_cast<int>(build.size()));
-    SelectObject(dc, old);
-    DeleteObject(font);
-    DeleteObject(small);
-    EndPaint(window, &ps);
-    return 0;
+    return PaintAboutWindow(window, g_about.text, g_about.length, build.c_str());
 }
 
 }

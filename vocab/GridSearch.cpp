@@ -9,10 +9,9 @@
 #include "controls/Exercise.h"
 #include "controls/FrameWindow.h"
 #include "controls/MyMessageBox.h"
+#include "controls/ProgramFiles.h"
 
 #include "platform/core/crt.h"
-#include "platform/core/files.h"
-#include "platform/core/handles.h"
 #include "platform/core/wtext.h"
 
 #include <algorithm>
@@ -145,20 +144,11 @@ void LoadPool()
 {
     State& s = g_grid;
     s.pool.assign(2 * kPoolEntries, 0);
-    std::u16string path = std::u16string(GetProgramFolder()) + u"chardat.dat";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-        nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    // 2000 little-endian units; a shorter file leaves the rest zero.
-    for (WCHAR& unit : s.pool) {
-        unsigned char b[2];
-        DWORD read = 0;
-        if (!ReadFile(file, b, 2, &read, nullptr) || read != 2)
-            break;
-        unit = static_cast<WCHAR>(b[0] | (b[1] << 8));
-    }
-    CloseHandle(file);
+    // 2000 little-endian units; a shorter file, or none, leaves the rest zero.
+    std::string bytes;
+    ReadProgramFile(u"chardat.dat", bytes, 2 * s.pool.size());
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        s.pool[i / 2] = static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
 }
 
 void RenderGrid()
@@ -170,7 +160,7 @@ void RenderGrid()
     PatBlt(dc, 0, 0, 216, 65, WHITENESS);
     SetBkMode(dc, TRANSPARENT);
     const int set = GetCharacterSet();
-    HBRUSH keys = CreateSolidBrush(s.run.state > 0 ? 0xf0f0f0 : 0xf0dcdc);
+    HBRUSH keys = CreateSolidBrush(s.run.state > 0 ? kInactiveRule : 0xf0dcdc);
     for (int column = 0; column < kGridColumns; ++column) {
         for (int row = 0; row < kGridRows; ++row) {
             const bool lit = column == s.highlightColumn && row == s.highlightRow;

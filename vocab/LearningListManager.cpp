@@ -30,7 +30,7 @@ ManagerState g_manager;
 
 void ManagerStatsPaint(HDC dc)
 {
-    PaintStatsValues(dc, g_manager.stats.width, g_manager.stats.height, g_manager.learning, g_manager.total,
+    DrawWordStatistics(dc, g_manager.stats.width, g_manager.stats.height, g_manager.learning, g_manager.total,
         g_manager.completed);
 }
 

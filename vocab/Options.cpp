@@ -1,50 +1,22 @@
 #include "vocab/Options.h"
 
 #include "controls/Host.h"
-#include "controls/Library.h"
-#include "platform/core/files.h"
-#include "platform/core/handles.h"
+#include "controls/SlotFile.h"
 #include "platform/core/wtext.h"
 
 #include <cstring>
-#include <string>
 
 int g_optionSlots[kOptionSlotCount] = {};
 
 namespace {
 
-std::u16string OptionsPath() { return std::u16string(GetProgramFolder()) + u"mlxp.opt"; }
-
-bool Valid(int slot) { return slot >= 0 && slot < kOptionSlotCount; }
+const SlotFile kOptions { u"mlxp.opt", g_optionSlots, kOptionSlotCount, ResetOptionSlots };
 
 }
 
-void LoadOptionSlots()
-{
-    std::u16string path = OptionsPath();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        ResetOptionSlots();
-        SaveOptionSlots();
-        return;
-    }
-    unsigned char bytes[4 * kOptionSlotCount] = {};
-    DWORD read = 0;
-    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
-    CloseHandle(file);
-    // A short file fills only the slots it covers.
-    for (DWORD k = 0; k + 4 <= read; k += 4)
-        g_optionSlots[k / 4] = static_cast<int>(bytes[k] | bytes[k + 1] << 8 | bytes[k + 2] << 16 | static_cast<uint32_t>(bytes[k + 3]) << 24);
-}
+void LoadOptionSlots() { LoadSlotFile(kOptions); }
 
-int SaveOptionSlots()
-{
-    std::string bytes;
-    for (int value : g_optionSlots)
-        for (int b = 0; b < 4; ++b)
-            bytes.push_back(static_cast<char>(static_cast<uint32_t>(value) >> (8 * b)));
-    return platform::write_file_atomically(OptionsPath(), bytes) ? 1 : 0;
-}
+int SaveOptionSlots() { return SaveSlotFile(kOptions) ? 1 : 0; }
 
 void ResetOptionSlots()
 {
@@ -54,20 +26,9 @@ void ResetOptionSlots()
     SaveOptionSlots();
 }
 
-void SetOption(int slot, int value)
-{
-    if (!Valid(slot))
-        return;
-    g_optionSlots[slot] = value;
-    SaveOptionSlots();
-}
+void SetOption(int slot, int value) { SlotFileSet(kOptions, slot, value); }
 
-int GetOption(int slot)
-{
-    if (slot == -1 || !Valid(slot))
-        return -1;
-    return g_optionSlots[slot];
-}
+int GetOption(int slot) { return SlotFileGet(kOptions, slot); }
 
 void SetCharacterSet(int set) { g_optionSlots[kSlotCharacterSet] = set; }
 

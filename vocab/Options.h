@@ -10,9 +10,12 @@ inline constexpr int kSlotCharacterSet = 3;
 inline constexpr int kSlotProgressiveDisplay = 4;
 inline constexpr int kSlotPlayOrder = 5;
 
-// Reads the file; a missing file gets the defaults, written at once.
+// Reads the file (controls/SlotFile.h): a missing file gets the defaults,
+// written at once; one that cannot be read is kept as "mlxp.opt.old", the
+// user is told and the defaults are taken.
 void LoadOptionSlots();
-// 1 when the six slots reached the file, 0 when it could not be written.
+// 1 when the six slots reached the file, 0 when they could not be written
+// (told to the user once).
 int SaveOptionSlots();
 void ResetOptionSlots();
 void SetCharacterSet(int set);

@@ -125,7 +125,7 @@ void RenderDisplay()
         TranscribeKana(s.texts.fields[1], romaji, kTranscriptionUnits);
         const int set = GetCharacterSet();
         ScopedFont font(dc, 16, u"Arial", 1, ChineseCharset(set));
-        DrawTextAt(dc, 5, 82, romaji, 0x808080);
+        DrawTextAt(dc, 5, 82, romaji, kDarkGrey);
     }
     SetTextColor(dc, kNavy);
     DrawLabel(dc, 2, 110, u"Meaning:", 11, 2, 1);

@@ -37,10 +37,8 @@ LRESULT ReviewOptionsWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     if (message != WM_PAINT)
         return DefWindowProcW(window, message, wparam, lparam);
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r = ps.rcPaint;
-    r.top &= ~1;
-    DrawRuledBackground(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 1);
+    // The check box keeps a copy of the background under it: nothing is left out.
+    HDC dc = BeginRuledPaint(window, ps, false);
     DrawLabel(dc, 10, 5, u"'Review Words' Options:", 11, 2, 1);
     DrawLabel(dc, 10, 44, u"Sound Play Order:", 11, 2, 1);
     DrawLabel(dc, 65, 93, u"Key Function Map:", 11, 2, 1);

@@ -6,8 +6,8 @@
 #include "controls/Host.h"
 #include "controls/Library.h"
 #include "controls/MyMessageBox.h"
+#include "controls/ProgramFiles.h"
 #include "platform/core/files.h"
-#include "platform/core/handles.h"
 #include "platform/core/wformat.h"
 
 #include <algorithm>
@@ -114,40 +114,27 @@ int LoadScores(const WCHAR* score_name, uint32_t word_count)
 {
     g_state.path = std::u16string(GetProgramFolder()) + score_name + u".sf";
     std::string bytes;
-    if (GetFileAttributesW(g_state.path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        HANDLE file = CreateFileW(g_state.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            DWORD size = GetFileSize(file, nullptr);
-            // A score file is at most 12 + 20 bytes a word; anything bigger is not one.
-            if (size != INVALID_FILE_SIZE && size <= 12 + 20ull * word_count) {
-                bytes.resize(size);
-                DWORD read = 0;
-                ReadFile(file, bytes.data(), size, &read, nullptr);
-                bytes.resize(read);
-            } else {
-                bytes = "x";
-            }
-            CloseHandle(file);
-            std::vector<WordScore> scores;
-            std::vector<int> list;
-            int completed = 0;
-            if (Parse(bytes, word_count, scores, completed, list)) {
-                g_state.count = static_cast<int>(word_count);
-                g_state.scores = std::move(scores);
-                g_state.list = std::move(list);
-                g_state.completed = completed;
-                return 0;
-            }
-            DebugOutput(u"ERROR: LoadWordFileScores #1\n");
-            // Keep the old scores for the user instead of ending the program.
-            std::u16string backup = g_state.path + u".old";
-            MoveFileExW(g_state.path.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING);
-            ClearScores();
-            MyMessageBoxShow(GetMainWindow(),
-                u"The score file of this Word File does not match its words. It was kept as a .sf.old file; the Word File was not opened.",
-                kMessageBoxInfo, -1);
-            return -2;
+    // A score file is at most 12 + 20 bytes a word; anything bigger is not one.
+    const FileRead read = ReadWholeFile(g_state.path, bytes, 12 + 20ull * word_count);
+    if (read != FileRead::Missing) {
+        std::vector<WordScore> scores;
+        std::vector<int> list;
+        int completed = 0;
+        if (read == FileRead::Ok && Parse(bytes, word_count, scores, completed, list)) {
+            g_state.count = static_cast<int>(word_count);
+            g_state.scores = std::move(scores);
+            g_state.list = std::move(list);
+            g_state.completed = completed;
+            return 0;
         }
+        DebugOutput(u"ERROR: LoadWordFileScores #1\n");
+        // Keep the old scores for the user instead of ending the program.
+        KeepAsOld(g_state.path);
+        ClearScores();
+        MyMessageBoxShow(GetMainWindow(),
+            u"The score file of this Word File does not match its words. It was kept as a .sf.old file; the Word File was not opened.",
+            kMessageBoxInfo, -1);
+        return -2;
     }
     FreshScores(word_count);
     MakeDataFolder();
@@ -158,11 +145,10 @@ int LoadScores(const WCHAR* score_name, uint32_t word_count)
 
 int SaveScores()
 {
-    if (g_state.path.empty() || g_state.count < 0 || !platform::write_file_atomically(g_state.path, Serialise())) {
-        DebugOutput(u"ERROR - unable to save score file\n");
+    if (g_state.path.empty() || g_state.count < 0)
         return -1;
-    }
-    return 0;
+    // A failure is told to the learner once; the scores in memory stay for the next save.
+    return SaveWholeFile(g_state.path, Serialise()) ? 0 : -1;
 }
 
 int ResetScores(const WCHAR* display_name)

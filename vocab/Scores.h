@@ -21,10 +21,13 @@ struct WordScore {
 };
 static_assert(sizeof(WordScore) == 16);
 
-// 0; -1 when the file can be neither read nor created; -2 when the file does
-// not belong to the word file (another count, a broken file): it is moved to
+// 0; -1 when a new file could not be saved (the fresh scores stay in memory
+// and every change tries again); -2 when the file does not belong to the word
+// file (another count, a broken file) or cannot be read: it is moved to
 // "<name>.sf.old", the user is told, and the word file is refused.
 int LoadScores(const WCHAR* score_name, uint32_t word_count);
+// 0, or -1 when the file could not be written: the learner is told once
+// (controls/ProgramFiles.h) and the scores in memory stay for the next save.
 int SaveScores();
 int ResetScores(const WCHAR* display_name);
 int GetScoreWordCount();

@@ -8,6 +8,7 @@
 #include "controls/Host.h"
 #include "controls/Library.h"
 #include "controls/MyMessageBox.h"
+#include "controls/ProgramFiles.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/wformat.h"
@@ -31,7 +32,7 @@ struct WordFileState {
 };
 WordFileState g_files;
 
-std::u16string IndexPath() { return std::u16string(GetProgramFolder()) + u"wfi.lxp"; }
+std::u16string IndexPath() { return ProgramFile(u"wfi.lxp"); }
 
 void Message(const WCHAR* text) { MyMessageBoxShow(GetMainWindow(), text, kMessageBoxInfo, -1); }
 
@@ -221,12 +222,10 @@ int LoadWordFileIndex()
 {
     g_files.index.clear();
     std::u16string path = IndexPath();
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (!platform::write_file_atomically(path, std::string(4, '\0'))) {
-            Message(u"Error creating blank XWF index file.");
-            return -1;
-        }
-    }
+    // A new index that cannot be saved is told (controls/ProgramFiles.h): the
+    // word files are listed in memory and the next change saves them again.
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && !SaveWholeFile(path, std::string(4, '\0')))
+        return 0;
     Reader r(path);
     uint32_t count = 0;
     if (!r.ok() || !r.u32(0, count)) {
@@ -257,14 +256,7 @@ int LoadWordFileIndex()
     return 0;
 }
 
-int SaveWordFileIndex()
-{
-    if (!platform::write_file_atomically(IndexPath(), SerialiseIndex())) {
-        DebugOutput(u"ERROR - unable to save the word-file index\n");
-        return -1;
-    }
-    return 0;
-}
+int SaveWordFileIndex() { return SaveWholeFile(IndexPath(), SerialiseIndex()) ? 0 : -1; }
 
 int AppendWordFileToIndex(const WCHAR* path)
 {
@@ -273,12 +265,10 @@ int AppendWordFileToIndex(const WCHAR* path)
         Message(u"Error adding XWF file to index file");
         return -1;
     }
+    // Kept in memory when the index cannot be saved (the failure is told): the
+    // word file is listed, and the next change of the index saves it.
     g_files.index.push_back(e);
-    if (SaveWordFileIndex() != 0) {
-        g_files.index.pop_back();
-        Message(u"Error adding XWF file to index file");
-        return -1;
-    }
+    SaveWordFileIndex();
     return 0;
 }
 

@@ -20,8 +20,11 @@ struct WordRecord {
 };
 
 int LoadWordFileIndex();
-// 0, or -1 when the index could not be written (the file on disk is then untouched).
+// 0, or -1 when the index could not be written: the file on disk is then
+// untouched, the user told once, and the index in memory saved by the next change.
 int SaveWordFileIndex();
+// -1 for a path too long for an entry; otherwise the entry is added, also when
+// the index cannot be saved.
 int AppendWordFileToIndex(const WCHAR* path);
 void AddWordFileIfNew(const WCHAR* path, const WCHAR* display_name);
 void ScanWordFileFolder();

@@ -70,8 +70,10 @@ TEST_P(Mp3Samples, AreLibmadsRoundedWithTheCarriedError)
     EXPECT_TRUE(pcm.bytes == expected) << "not the same samples";
 }
 
-// A quiet tone, one that clips (gain 200), and stereo layer II.
-INSTANTIATE_TEST_SUITE_P(Files, Mp3Samples, ::testing::Values("l3_tone.mp3", "l3_loud.mp3", "l2_44s.mp3", "l2_22m.mp3"),
+// A quiet tone and one that clips (gain 200), layer II in stereo and mono, and
+// stereo whose left channel clips and right does not.
+INSTANTIATE_TEST_SUITE_P(Files, Mp3Samples,
+                         ::testing::Values("l3_tone.mp3", "l3_loud.mp3", "l2_44s.mp3", "l2_22m.mp3", "l2_loud_s.mp3"),
                          [](const auto& info) { return audio_test::test_name(info.param); });
 
 }

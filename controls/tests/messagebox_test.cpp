@@ -2,10 +2,13 @@
 // the suppression tick, and what happens when it is asked for while open.
 #include "controls/Button.h"
 #include "controls/CheckBox.h"
+#include "controls/DropDownBox.h"
 #include "controls/MyMessageBox.h"
 #include "controls/tests/ControlsTestSupport.h"
 
+#include "platform/testkit/MessageLog.h"
 #include "platform/testkit/ui.h"
+#include "platform/user/controls/listbox.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +230,164 @@ TEST_F(MessageBoxTest, AQuitRequestWhileTheBoxWaitsEndsItAndStaysForTheProgramsL
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 3u);
 }
+
+// What the program's other windows were given while a box was open.
+int g_taps, g_keys;
+LRESULT CountingProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
+        ++g_taps;
+    if (message == WM_KEYDOWN || message == WM_CHAR)
+        ++g_keys;
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool in_box(HWND box, POINT p)
+{
+    HWND hit = WindowFromPoint(p);
+    return hit && GetAncestor(hit, GA_ROOT) == box;
+}
+
+// A tap on the box's first button through the input path.
+void tap_first_button(HWND box)
+{
+    HWND b = children_of_class(box, u"ButtonClassWndClass")[0];
+    RECT r {};
+    GetClientRect(b, &r);
+    testkit::tap_window(b, r.right / 2, r.bottom / 2);
+}
+
+// Answers the box through the input path: Enter on its focused first button
+// (a tap on it in the desktop build, whose buttons take no keys). Input that
+// does not reach the button fails the test, and the box is answered directly
+// so that the test ends.
+void answer_by_input(HWND box)
+{
+    HWND first = children_of_class(box, u"ButtonClassWndClass")[0];
+    testkit::MessageLog log;
+    log.watch("first", first);
+#if CONTROLS_DESKTOP
+    const UINT expected = WM_LBUTTONUP;
+    tap_first_button(box);
+#else
+    const UINT expected = WM_KEYDOWN;
+    EXPECT_EQ(GetFocus(), first) << "the box's first button has the focus";
+    testkit::press_key(VK_RETURN);
+#endif
+    for (const auto& m : log.messages())
+        if (m.message == expected)
+            return;
+    ADD_FAILURE() << "the box's button did not get the input";
+    click(first);
+}
+
+TEST_F(MessageBoxTest, TheBoxIsInFrontOfAndBlocksTapsAndKeysToEveryWindowOfTheProgram)
+{
+    g_taps = g_keys = 0;
+    // A window of the program that the box's owner does not own, as the
+    // programs' other windows and lists are.
+    RegisterControlClass(GetAppInstance(), u"OtherWindow", CountingProc);
+    HWND other = CreateWindowExW(0, u"OtherWindow", u"", WS_POPUP | WS_VISIBLE, 0, 0, 60, 24, nullptr, nullptr,
+        GetAppInstance(), nullptr);
+    SetActiveWindow(other);
+    SetFocus(other);
+    testkit::tap(10, 10);
+    testkit::press_key('A');
+    ASSERT_EQ(g_taps, 2);
+    ASSERT_EQ(g_keys, 2);
+    g_taps = g_keys = 0;
+    bool enabled_meanwhile = true;
+    int result = show(u"Drop this word from the list?", 2, -1, [&](HWND box) {
+        RECT r {};
+        GetWindowRect(box, &r);
+        EXPECT_TRUE(in_box(box, { (r.left + r.right) / 2, (r.top + r.bottom) / 2 })) << "the box is in front";
+        ASSERT_FALSE(in_box(box, { 10, 10 }));
+        enabled_meanwhile = IsWindowEnabled(other) != FALSE;
+        // A tap on the other window tries to bring it forward, then its keys.
+        testkit::tap(10, 10);
+        testkit::press_key('A');
+        testkit::press_key(VK_SPACE);
+        EXPECT_TRUE(in_box(box, { (r.left + r.right) / 2, (r.top + r.bottom) / 2 })) << "the box stays in front";
+        EXPECT_EQ(MyMessageBoxWindow(), box);
+        // The box's own button answers it.
+        answer_by_input(box);
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_FALSE(enabled_meanwhile);
+    EXPECT_EQ(g_taps, 0);
+    EXPECT_EQ(g_keys, 0);
+    EXPECT_TRUE(IsWindowEnabled(other)) << "every window the box disabled is given back";
+    EXPECT_TRUE(IsWindowEnabled(window()));
+    SetActiveWindow(other);
+    testkit::tap(10, 10);
+    EXPECT_EQ(g_taps, 2);
+    DestroyWindow(other);
+}
+
+#if !CONTROLS_DESKTOP
+// A box that comes up while a drop-down list is open (from a timer, a
+// callback) keeps the list from taking a tap or a key until it is answered.
+TEST_F(MessageBoxTest, AnOpenDropDownListTakesNothingWhileABoxIsUp)
+{
+    static std::vector<int> chosen;
+    chosen.clear();
+    DropDownBox d;
+    DropDownBoxCreate(&d, window(), 10, 10, 120, 18, [](int index, int) { chosen.push_back(index); }, 0, 0);
+    for (const WCHAR* t : { u"First", u"Second", u"Third", u"Fourth" })
+        DropDownBoxAddItem(&d, t);
+    RECT box_rect {};
+    GetWindowRect(d.window, &box_rect);
+    // Row 2 of the list under the box, on the screen.
+    const POINT row2 { box_rect.left + 20, box_rect.bottom - 1 + 2 + 15 * 2 + 7 };
+#if CONTROLS_VOCAB
+    // A tap opens the list; it stays open.
+    testkit::tap_window(d.window, 3, 3);
+    ASSERT_NE(d.popup, nullptr);
+    ASSERT_NE(d.listWindow, nullptr);
+    RECT row {};
+    SendMessageW(d.listWindow, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+    const POINT on_row = testkit::client_to_screen(d.listWindow, 10, (row.top + row.bottom) / 2);
+    show(u"The sound file is missing.", 1, -1, [&](HWND box) {
+        ASSERT_FALSE(in_box(box, on_row));
+        testkit::tap(on_row.x, on_row.y);
+        testkit::press_key(VK_DOWN);
+        EXPECT_TRUE(chosen.empty()) << "the list took a tap under the box";
+        EXPECT_EQ(SendMessageW(d.listWindow, LB_GETCURSEL, 0, 0), LB_ERR);
+        answer_by_input(box);
+    });
+    EXPECT_TRUE(chosen.empty());
+    // Answered, the list is the user's again.
+    ASSERT_NE(d.popup, nullptr);
+    testkit::tap(on_row.x, on_row.y);
+    EXPECT_EQ(chosen, std::vector<int> { 2 });
+#else
+    (void)row2;
+    // The stylus pressed on the box holds the list open.
+    POINT press = testkit::client_to_screen(d.window, 3, 3);
+    testkit::stylus(host::InputEvent::Kind::PointerDown, press.x, press.y);
+    ASSERT_NE(d.popup, nullptr);
+    ASSERT_EQ(GetCapture(), d.popup);
+    show(u"The sound file is missing.", 1, -1, [&](HWND box) {
+        EXPECT_EQ(d.popup, nullptr) << "the list closes when the box takes the stylus";
+        ASSERT_FALSE(in_box(box, row2));
+        testkit::stylus(host::InputEvent::Kind::PointerMove, row2.x, row2.y);
+        testkit::stylus(host::InputEvent::Kind::PointerUp, row2.x, row2.y);
+        testkit::press_key(VK_DOWN);
+        EXPECT_TRUE(chosen.empty()) << "the list took the stylus under the box";
+        answer_by_input(box);
+    });
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(DropDownBoxGetSelectedIndex(&d), 0);
+    // Answered, the box and its list are the user's again.
+    testkit::stylus(host::InputEvent::Kind::PointerDown, press.x, press.y);
+    ASSERT_NE(d.popup, nullptr);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, row2.x, row2.y);
+    testkit::stylus(host::InputEvent::Kind::PointerUp, row2.x, row2.y);
+    EXPECT_EQ(chosen, std::vector<int> { 2 });
+#endif
+    DropDownBoxDestroy(&d);
+}
+#endif
 
 TEST_F(MessageBoxTest, ANullOwnerShowsNothing)
 {

@@ -16,12 +16,18 @@
 #include "platform/desktop/commdlg.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/host/Screen.h"
+#include "controls/Button.h"
+#include "controls/MyMessageBox.h"
+
+#include "platform/testkit/MessageLog.h"
+#include "platform/testkit/StepScript.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -37,6 +43,8 @@ void click(Button* b)
     SendMessageW(b->window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     testkit::pump();
 }
+
+POINT centre_of(Button* b) { return testkit::client_to_screen(b->window, b->width / 2, b->height / 2); }
 
 bool blinking(int i) { return InstallerButton(i)->blinkPhase != 0; }
 bool enabled(int i) { return InstallerButton(i)->enabled != 0; }
@@ -231,7 +239,8 @@ TEST_F(InstallerTest, TheMessageBoxMovesByItsCaptionAndStaysOnTheScreen)
     RECT start {}, moved {}, far {};
     bool ran = false;
     // Inside the box's loop, while it waits for its answer.
-    testkit::post_action([&] {
+    testkit::StepScript steps;
+    steps.post([&] {
         ran = true;
         HWND box = MyMessageBoxWindow();
         ASSERT_NE(box, nullptr);
@@ -255,6 +264,67 @@ TEST_F(InstallerTest, TheMessageBoxMovesByItsCaptionAndStaysOnTheScreen)
     EXPECT_EQ(far.right, 1024);
     EXPECT_EQ(far.top, 0);
     EXPECT_EQ(far.right - far.left, start.right - start.left);
+}
+
+// The library's own box, as the program shows it: while it waits, the
+// installer's buttons and its caption's close button take no tap, and keys do
+// nothing; a tap on the box's OK answers it.
+TEST_F(InstallerTest, WhileItsMessageBoxWaitsTheWindowTakesNoTapOrKey)
+{
+    SetMessageSeam(nullptr);
+    platform::desktop::OpenDialogScript dialogs;
+    dialogs.choose(u"\\My Documents\\cedict.ZIP");
+    testkit::StepScript steps;
+    bool inside = false;
+    std::function<void()> step = [&] {
+        HWND box = MyMessageBoxWindow();
+        if (!box) {
+            steps.post(step);
+            return;
+        }
+        inside = true;
+        RECT w {};
+        GetWindowRect(InstallerWindow(), &w);
+        // The caption's close button, and each step button the box leaves in view.
+        int tapped = 0;
+        for (POINT p : { POINT { w.right - 8, w.top + 10 }, centre_of(InstallerButton(0)), centre_of(InstallerButton(1)),
+                 centre_of(InstallerButton(2)), centre_of(InstallerButton(3)) }) {
+            if (GetAncestor(WindowFromPoint(p), GA_ROOT) == box)
+                continue;
+            testkit::tap(p.x, p.y);
+            ++tapped;
+        }
+        EXPECT_GE(tapped, 2);
+        testkit::press_key(VK_ESCAPE);
+        testkit::press_key(VK_RETURN);
+        EXPECT_EQ(g_exit_code, -1) << "the close button was taken under the box";
+        EXPECT_EQ(MyMessageBoxWindow(), box);
+        // The box's OK, through the input path.
+        HWND ok = nullptr;
+        EnumChildWindows(box, [](HWND h, LPARAM l) -> BOOL {
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        }, reinterpret_cast<LPARAM>(&ok));
+        ASSERT_TRUE(ok);
+        testkit::MessageLog log;
+        log.watch("ok", ok);
+        RECT r {};
+        GetClientRect(ok, &r);
+        testkit::tap_window(ok, r.right / 2, r.bottom / 2);
+        bool taken = false;
+        for (const auto& m : log.messages())
+            taken = taken || m.message == WM_LBUTTONUP;
+        if (!taken) {
+            ADD_FAILURE() << "the box's OK did not take the tap";
+            click(RecordFromId<Button>(ok));
+        }
+    };
+    steps.post(step);
+    click(InstallerButton(0));
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(g_exit_code, -1);
+    EXPECT_EQ(MyMessageBoxWindow(), nullptr);
+    EXPECT_EQ(dialogs.unused(), 0u) << "Locate was not taken again under the box";
 }
 
 class HoverTest : public InstallerTest {

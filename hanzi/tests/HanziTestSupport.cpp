@@ -6,6 +6,7 @@
 #include "hanzi/OptionSlots.h"
 
 #include "controls/Library.h"
+#include "controls/ProgramFiles.h"
 
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
@@ -52,6 +53,7 @@ void HanziTest::SetUp()
         fs::create_directories(folder);
     }
     ClearOptionTable();
+    ClearFailedSaves();
     messages().clear();
     SetDataErrorHandler([](const WCHAR* text) { messages().emplace_back(text); });
 }

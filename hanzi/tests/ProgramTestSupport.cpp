@@ -183,7 +183,17 @@ BoxAnswers::~BoxAnswers()
 
 BoxAnswers& BoxAnswers::answer(const std::u16string& caption, bool tick)
 {
-    m_answers.push_back({ caption, tick });
+    return answer(caption, tick, nullptr);
+}
+
+BoxAnswers& BoxAnswers::answer(const std::u16string& caption, std::function<void(HWND box)> inside)
+{
+    return answer(caption, false, std::move(inside));
+}
+
+BoxAnswers& BoxAnswers::answer(const std::u16string& caption, bool tick, std::function<void(HWND box)> inside)
+{
+    m_answers.push_back({ caption, tick, std::move(inside) });
     if (m_answers.size() == 1)
         PostMessageW(m_window, kTryAnswer, 0, 0);
     return *this;
@@ -206,9 +216,16 @@ LRESULT BoxAnswers::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     self->m_answers.pop_front();
     self->m_waits = 0;
     ++self->m_answered;
+    if (a.inside)
+        a.inside(box);
     if (a.tick) {
         if (HWND check = testkit::find_window(u"CBCW", nullptr))
             Click(check);
+    }
+    if (a.caption.empty() || !MyMessageBoxWindow()) {
+        if (!self->m_answers.empty())
+            PostMessageW(window, kTryAnswer, 0, 0);
+        return 0;
     }
     HWND button = ProgramTest::FindButton(box, u" " + a.caption + u" ");
     EXPECT_TRUE(button) << "the box has no such button";

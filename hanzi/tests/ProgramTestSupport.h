@@ -10,6 +10,7 @@
 #include "platform/testkit/TestClock.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,13 +58,18 @@ public:
 
     // With tick, "Do not show this warning again." is ticked first.
     BoxAnswers& answer(const std::u16string& caption, bool tick = false);
+    // Runs inside the box's loop with the box's window, before the answer;
+    // an empty caption leaves the answer to it.
+    BoxAnswers& answer(const std::u16string& caption, std::function<void(HWND box)> inside);
     int answered() const { return m_answered; }
 
 private:
+    BoxAnswers& answer(const std::u16string& caption, bool tick, std::function<void(HWND box)> inside);
     static LRESULT Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     struct Answer {
         std::u16string caption;
         bool tick;
+        std::function<void(HWND box)> inside;
     };
     std::deque<Answer> m_answers;
     HWND m_window { nullptr };

@@ -2,6 +2,7 @@
 #include "hanzi/tests/HanziTestSupport.h"
 
 #include "controls/Library.h"
+#include "controls/ProgramFiles.h"
 
 #include "platform/user/user.h"
 
@@ -74,12 +75,16 @@ TEST_F(OptionsTest, ShortFileLeavesTheOtherSlots)
     EXPECT_EQ(Get("kvsc.opt"), le32({ 7, 8, 9 }));
 }
 
-TEST_F(OptionsTest, UnreadableFileIsNotReplacedByDefaults)
+TEST_F(OptionsTest, UnreadableFileIsKeptAsOldWithAMessageAndTheDefaultsTaken)
 {
-    std::filesystem::create_directory(HostFile("kvsc.opt"));
+    ClearFailedSaves();
+    std::filesystem::create_directories(HostFile("kvsc.opt") + "/x");
     LoadOptions();
-    EXPECT_EQ(GetOption(16), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(HostFile("kvsc.opt")));
+    EXPECT_TRUE(std::filesystem::is_directory(HostFile("kvsc.opt.old") + "/x")) << "kept as it was";
+    EXPECT_EQ(Get("kvsc.opt"), FirstStartFile()) << "made anew";
+    EXPECT_EQ(GetOption(16), 1);
+    EXPECT_NE(HeldMessages().find(u"kvsc.opt could not be read. It was kept as kvsc.opt.old"), std::u16string::npos);
+    ClearFailedSaves();
 }
 
 TEST_F(OptionsTest, WindowOffsetFromTheReference)

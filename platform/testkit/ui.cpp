@@ -128,38 +128,6 @@ void tap(int x, int y)
     pump();
 }
 
-namespace {
-
-constexpr UINT kRunAction = WM_USER + 0x5A1;
-thread_local std::vector<std::function<void()>> t_actions;
-
-LRESULT ActionProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == kRunAction && !t_actions.empty()) {
-        auto action = std::move(t_actions.front());
-        t_actions.erase(t_actions.begin());
-        action();
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
-}
-
-void post_action(std::function<void()> action)
-{
-    thread_local HWND window = nullptr;
-    if (!window || !IsWindow(window)) {
-        WNDCLASSW wc {};
-        wc.lpfnWndProc = ActionProc;
-        wc.lpszClassName = u"TestkitAction";
-        RegisterClassW(&wc);
-        window = CreateWindowExW(0, u"TestkitAction", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    }
-    t_actions.push_back(std::move(action));
-    PostMessageW(window, kRunAction, 0, 0);
-}
-
 POINT client_to_screen(HWND hwnd, int x, int y)
 {
     POINT p { x, y };

@@ -6,7 +6,6 @@
 #include "platform/host/Input.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +30,6 @@ void stylus(host::InputEvent::Kind kind, int x, int y);
 void inject_key(unsigned virtual_key, bool down);
 void press_key(unsigned virtual_key);
 void type_text(std::u16string_view text);
-
-// Runs the action when the calling thread's loop next dispatches a posted
-// message, such as inside a modal loop that the test is about to start.
-void post_action(std::function<void()> action);
 
 POINT client_to_screen(HWND hwnd, int x, int y);
 // Depth first over every window; a null class or text matches any (class case-blind, text exact).

@@ -1,9 +1,11 @@
 #include "platform/user/MessageBox.h"
 
+#include "platform/core/threads.h"
 #include "platform/core/wtext.h"
 #include "platform/user/DrawingSeam.h"
 #include "platform/user/ModalLoop.h"
 #include "platform/user/SystemClasses.h"
+#include "platform/user/WindowTree.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
@@ -298,6 +300,37 @@ MessageBoxObserver set_message_box_observer(MessageBoxObserver observer)
     return old;
 }
 
+std::vector<HWND> disable_thread_windows(HWND box)
+{
+    std::vector<HWND> windows;
+    const DWORD thread = GetCurrentThreadId();
+    {
+        auto& tree = WindowTree::instance();
+        std::lock_guard guard(tree.lock());
+        for (HWND h : tree.top_level()) {
+            Window* w = tree.find(h);
+            if (!w || tree.is_desktop(h) || w->thread_id != thread || (w->style & WS_DISABLED) || w->destroying)
+                continue;
+            bool boxs_own = false;
+            for (Window* o = w; o && !boxs_own; o = o->owner ? tree.find(o->owner) : nullptr)
+                boxs_own = o->handle == box;
+            if (!boxs_own)
+                windows.push_back(h);
+        }
+    }
+    ReleaseCapture();
+    for (HWND h : windows)
+        EnableWindow(h, FALSE);
+    return windows;
+}
+
+void enable_windows(const std::vector<HWND>& windows)
+{
+    for (HWND h : windows)
+        if (IsWindow(h))
+            EnableWindow(h, TRUE);
+}
+
 std::vector<int> message_box_buttons(UINT type)
 {
     switch (type & MB_TYPEMASK) {
@@ -369,15 +402,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     RECT r = lay_out(state);
 
     HWND top = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
-    const bool reenable = top && IsWindowEnabled(top);
-    // A box takes the stylus from whoever held it.
-    ReleaseCapture();
     HWND box = CreateWindowExW(0, kClassName, c.c_str(), WS_POPUP | WS_BORDER, r.left, r.top, r.right - r.left,
         r.bottom - r.top, top, nullptr, nullptr, &state);
     if (!box)
         return 0;
-    if (reenable)
-        EnableWindow(top, FALSE);
+    const std::vector<HWND> disabled = disable_thread_windows(box);
     ShowWindow(box, SW_SHOW);
 
     bool told = false;
@@ -390,9 +419,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
                 observer({ box, owner, t, c, type });
             return true;
         });
-    // The owner comes back before the box goes, so that it becomes the active window again.
-    if (reenable)
-        EnableWindow(top, TRUE);
+    // The windows come back before the box goes, so that the owner becomes the active window again.
+    enable_windows(disabled);
     DestroyWindow(box);
     return state.result;
 }

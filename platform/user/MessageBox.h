@@ -42,8 +42,8 @@
 #define IDYES 6
 #define IDNO 7
 
-// Disables the owner's top-level window while the box runs and returns the
-// chosen button; 0 when the program's quit message ended the box (the quit
+// Disables every other top-level window of the thread while the box runs (the
+// owner's among them) and returns the chosen button; 0 when the program's quit message ended the box (the quit
 // message is posted again for the loop outside).
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
@@ -64,6 +64,14 @@ struct MessageBoxInfo {
 // queue has nothing more to do. Returns the previous observer.
 using MessageBoxObserver = std::function<void(const MessageBoxInfo& info)>;
 MessageBoxObserver set_message_box_observer(MessageBoxObserver observer);
+
+// What a message box does to the other windows of its thread while it waits:
+// every enabled top-level window but the box (and what it owns) is disabled,
+// so that no tap or key reaches them and no tap brings one in front of the
+// box, and the stylus is taken from whoever held it. Returns the windows it
+// disabled, for enable_windows to give back when the box goes.
+std::vector<HWND> disable_thread_windows(HWND box);
+void enable_windows(const std::vector<HWND>& windows);
 
 // The buttons of a box type, left to right, and the default among them.
 std::vector<int> message_box_buttons(UINT type);

@@ -129,7 +129,7 @@ void make_controls(HWND w)
     ExerciseCounterCreate(&g_counter, w, 4, 140, 232, 48, 25, 0);
     ExerciseCounterSetCurrent(&g_counter, 7);
     ListView2Create(&g_list2, w, 4, 192, 232, 60, on_select);
-    IntListAppend(&g_list2.colours, 0x0000c0);
+    IntListAppend(&g_list2.colours, kDarkRed);
     static const WCHAR* words[][2] = { { u"\u5b66\u751f", u"student" }, { u"\u8001\u5e08", u"teacher" },
         { u"\u670b\u53cb", u"friend" }, { u"\u4e66", u"book" }, { u"\u6c34", u"water" } };
     int i = 0;

@@ -2,6 +2,7 @@
 
 #include "controls/Host.h"
 #include "controls/Library.h"
+#include "controls/ProgramFiles.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/host/DeviceProfile.h"
@@ -29,6 +30,7 @@ void VocabTest::SetUp()
     std::filesystem::remove_all(HostPath(u"\\My Documents"), ec);
     std::filesystem::create_directories(HostPath(m_folder));
     ClearWordFiles();
+    ClearFailedSaves();
     shell_log().clear();
 }
 

@@ -2,6 +2,7 @@
 #include "vocab/tests/VocabTestSupport.h"
 
 #include "controls/Host.h"
+#include "controls/ProgramFiles.h"
 
 #include <filesystem>
 
@@ -59,14 +60,30 @@ TEST_F(OptionsTest, CharacterSetReachesTheFileOnlyWithTheNextSave)
 
 TEST_F(OptionsTest, AFileThatCannotBeWrittenGivesZeroAndKeepsTheValuesInMemory)
 {
-    // A folder in the file's place: the rename over it fails, even for root.
-    std::filesystem::create_directories(HostPath(path()) + "/x");
     LoadOptionSlots();
+    // A folder in the file's place: the rename over it fails, even for root.
+    std::filesystem::remove(HostPath(path()));
+    std::filesystem::create_directories(HostPath(path()) + "/x");
     EXPECT_EQ(GetOption(5), 1);
     SetOption(4, 1);
     EXPECT_EQ(GetOption(4), 1);
     EXPECT_EQ(SaveOptionSlots(), 0);
     EXPECT_TRUE(std::filesystem::is_directory(HostPath(path())));
+}
+
+TEST_F(OptionsTest, AFileThatCannotBeReadIsKeptAsOldWithAMessageAndTheDefaultsTaken)
+{
+    ClearFailedSaves();
+    for (int& s : g_optionSlots)
+        s = 7;
+    // Something in the file's place that cannot be read: a folder.
+    std::filesystem::create_directories(HostPath(path()) + "/x");
+    LoadOptionSlots();
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath(path()) + ".old/x")) << "kept as it was";
+    EXPECT_EQ(slots(), "0 0 0 0 0 1\n") << "made anew";
+    EXPECT_EQ(GetOption(5), 1);
+    EXPECT_NE(HeldMessages().find(u"mlxp.opt could not be read. It was kept as mlxp.opt.old"), std::u16string::npos);
+    ClearFailedSaves();
 }
 
 TEST(WordText, FormsAreCutAtTheFirstSeparator)

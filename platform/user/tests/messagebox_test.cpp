@@ -132,6 +132,42 @@ TEST_F(Box, OtherWindowsGoOnWhileItWaitsAndTheStylusHolderIsTold)
     EXPECT_EQ(log.messages().front().message, static_cast<UINT>(WM_CAPTURECHANGED));
 }
 
+TEST_F(Box, EveryOtherWindowOfTheThreadTakesNoTapOrKeyWhileItWaits)
+{
+    // A window the owner does not own: a list left open, another top-level window of the program.
+    HWND other = log.create("other", WS_POPUP | WS_VISIBLE, 0, 40, 60, 30);
+    HWND owned = log.create("owned", WS_POPUP | WS_VISIBLE, 180, 40, 60, 30, main);
+    EnableWindow(owned, FALSE);
+    testkit::pump();
+    log.clear();
+    bool other_enabled_during = true;
+    auto previous = platform::set_message_box_observer([&](const platform::MessageBoxInfo& info) {
+        other_enabled_during = IsWindowEnabled(other);
+        RECT box {};
+        GetWindowRect(info.box, &box);
+        ASSERT_GT(box.top, 70);
+        // A tap would bring the window forward and take the focus; its keys would follow.
+        testkit::tap(10, 50);
+        testkit::press_key('A');
+        EXPECT_EQ(GetActiveWindow(), info.box);
+        EXPECT_EQ(GetAncestor(WindowFromPoint({ (box.left + box.right) / 2, (box.top + box.bottom) / 2 }), GA_ROOT), info.box);
+        RECT r;
+        ASSERT_TRUE(platform::message_box_button_rect(info.box, IDOK, r));
+        testkit::inject_tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    });
+    EXPECT_EQ(MessageBoxW(nullptr, u"Waiting", u"Box", MB_OK), IDOK);
+    platform::set_message_box_observer(previous);
+    EXPECT_FALSE(other_enabled_during);
+    for (const auto& m : log.messages())
+        EXPECT_TRUE(m.message != WM_LBUTTONDOWN && m.message != WM_LBUTTONUP && m.message != WM_KEYDOWN && m.message != WM_CHAR)
+            << "a window under the box took input";
+    EXPECT_TRUE(IsWindowEnabled(other));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_FALSE(IsWindowEnabled(owned)) << "a window disabled before stays so";
+    DestroyWindow(owned);
+    DestroyWindow(other);
+}
+
 TEST_F(Box, TheQuitMessageEndsTheBoxAndIsKeptForTheLoopOutside)
 {
     auto previous

@@ -11,6 +11,7 @@
 #include "controls/Host.h"
 #include "controls/Library.h"
 #include "controls/MyMessageBox.h"
+#include "controls/ProgramFiles.h"
 
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
@@ -50,6 +51,7 @@ void ProgramTest::SetUp()
     fs::copy_file(files / "picmain.dll", program / "picmain.dll");
     for (auto& wav : fs::directory_iterator(files / "res"))
         fs::copy_file(wav.path(), program / "res" / wav.path().filename());
+    ClearFailedSaves();
     ClearWordFiles();
     ClearScores();
     ResetOptionSlots();

@@ -9,10 +9,15 @@
 #include "vocab/WordFile.h"
 
 #include "controls/Host.h"
+#include "controls/MyMessageBox.h"
 
 #include "platform/commctrl/listview.h"
 #include "platform/testkit/Golden.h"
 #include "platform/user/user.h"
+#include "platform/shell/menubar.h"
+#include "platform/testkit/MenuScript.h"
+#include "platform/testkit/MessageLog.h"
+#include "platform/testkit/StepScript.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace lexiphon {
@@ -145,6 +151,60 @@ TEST_F(Manager, DroppingTheThirdRowCompletesTheThirdWord)
     EXPECT_EQ(GetWordScore(2)->complete, 1);
     TapWindow(FindButton(m_window, u"Close"));
     EXPECT_EQ(GetAppMode(), 1);
+}
+
+TEST_F(Manager, WhileItsMessageBoxWaitsOnlyTheBoxTakesTapsAndKeys)
+{
+    StartWith({}, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
+    TapRow(2);
+    HWND drop = FindButton(m_window, u"Drop this Word");
+    HWND close = FindButton(m_window, u"Close");
+    testkit::StepScript steps;
+    bool inside = false;
+    std::function<void()> step = [&] {
+        HWND box = MyMessageBoxWindow();
+        if (!box) {
+            steps.post(step);
+            return;
+        }
+        inside = true;
+        // The window's Close and another row behind the box change nothing.
+        RECT r {};
+        GetWindowRect(close, &r);
+        testkit::tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        TapRow(5);
+        // Nor does the main window's menu bar, which would open its Tasks menu.
+        auto bar = platform::menu_bar_state(platform::menu_bar_of(GetMainWindow()));
+        ASSERT_TRUE(bar && !bar->buttons.empty());
+        const RECT tasks = bar->buttons[0].rect;
+        testkit::MenuScript menus;
+        testkit::tap((tasks.left + tasks.right) / 2, (tasks.top + tasks.bottom) / 2);
+        EXPECT_TRUE(menus.shown().empty()) << "a menu opened under the box";
+        EXPECT_EQ(MyMessageBoxWindow(), box);
+        // Enter answers the box itself, on its focused OK button.
+        HWND ok = FindButton(box, u" OK ");
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(GetFocus(), ok);
+        testkit::MessageLog log;
+        log.watch("ok", ok);
+        testkit::press_key(VK_RETURN);
+        bool taken = false;
+        for (const auto& m : log.messages())
+            taken = taken || m.message == WM_KEYDOWN;
+        if (!taken) {
+            ADD_FAILURE() << "the box did not take Enter";
+            SendMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+            SendMessageW(ok, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        }
+    };
+    steps.post(step);
+    TapWindow(drop);
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(testkit::find_window(u"Options Window", nullptr), m_window) << "Close was not taken";
+    EXPECT_EQ(Rows(), 9);
+    EXPECT_EQ(GetWordScore(2)->complete, 1);
+    EXPECT_EQ(GetWordScore(5)->complete, 0);
+    EXPECT_FALSE(ButtonIsEnabled(drop)) << "no row was chosen under the box";
 }
 
 TEST_F(Manager, ATapOnTheBackgroundWritesTheScoreDump)

@@ -1,0 +1,55 @@
+#include "controls/SlotFile.h"
+
+#include "controls/ProgramFiles.h"
+
+#include "platform/core/wformat.h"
+
+#include <string>
+
+void LoadSlotFile(const SlotFile& file)
+{
+    std::string bytes;
+    const std::size_t size = 4 * static_cast<std::size_t>(file.count);
+    switch (ReadProgramFile(file.name, bytes, size)) {
+    case FileRead::Missing:
+        file.defaults();
+        return;
+    case FileRead::Failed:
+        KeepAsOld(ProgramFile(file.name));
+        HoldMessage(platform::format(
+            u"The settings file %s could not be read. It was kept as %s.old; the settings start again from their defaults.",
+            file.name, file.name));
+        file.defaults();
+        return;
+    case FileRead::Ok:
+        break;
+    }
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
+        file.slots[i / 4] = static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+    }
+}
+
+bool SaveSlotFile(const SlotFile& file)
+{
+    std::string bytes;
+    for (int s = 0; s < file.count; ++s)
+        for (int k = 0; k < 4; ++k)
+            bytes.push_back(static_cast<char>(static_cast<std::uint32_t>(file.slots[s]) >> (8 * k)));
+    return WriteProgramFile(file.name, bytes);
+}
+
+int SlotFileGet(const SlotFile& file, int slot)
+{
+    if (slot < 0 || slot >= file.count)
+        return -1;
+    return file.slots[slot];
+}
+
+void SlotFileSet(const SlotFile& file, int slot, int value)
+{
+    if (slot < 0 || slot >= file.count)
+        return;
+    file.slots[slot] = value;
+    SaveSlotFile(file);
+}
