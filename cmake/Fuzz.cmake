@@ -8,10 +8,12 @@
 # may use platform/fuzzkit). The seed command runs in the calling folder with the
 # folder to fill appended as its last argument, whenever a SEED_DEPENDS entry
 # changes; it should write a few small files made by the project's tools or by
-# Debian's. MAX_LEN caps the inputs the fuzzer makes (default 4096). The
+# Debian's. MAX_LEN caps the inputs the fuzzer makes (default 4096); the build
+# fails when a seed is larger. The
 # target's entry for scripts/fuzz.sh is ${SV_FUZZ_DIR}/<name>/target.txt.
 # Target fuzz builds every fuzz target and its seeds.
 set(SV_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz)
+set(SV_FUZZ_SEED_CHECK ${CMAKE_CURRENT_LIST_DIR}/FuzzSeedCheck.cmake)
 if(SV_FUZZ)
   add_custom_target(fuzz)
 endif()
@@ -38,6 +40,7 @@ function(sv_fuzz_target name)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}/seeds
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/seeds
     COMMAND ${A_SEEDS} ${dir}/seeds
+    COMMAND ${CMAKE_COMMAND} -DDIR=${dir}/seeds -DMAX_LEN=${A_MAX_LEN} -DNAME=${name} -P ${SV_FUZZ_SEED_CHECK}
     COMMAND ${CMAKE_COMMAND} -E touch ${dir}/seeds.stamp
     DEPENDS ${A_SEED_DEPENDS}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}

@@ -45,6 +45,17 @@ inline void GetLe16Run(const char* bytes, char16_t* out, std::size_t count)
         for (std::size_t i = 0; i < count; ++i)
             out[i] = GetLe16(bytes + 2 * i);
 }
+// The same the other way: count words from values into bytes at an offset the
+// bytes already hold.
+inline void PutLe32Run(std::string& bytes, std::size_t at, const std::int32_t* values, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(bytes.data() + at, values, 4 * count);
+    else
+        for (std::size_t i = 0; i < count; ++i)
+            for (int k = 0; k < 4; ++k)
+                bytes[at + 4 * i + k] = static_cast<char>((static_cast<std::uint32_t>(values[i]) >> (8 * k)) & 0xff);
+}
 inline void PutLe32(std::string& bytes, std::int32_t value)
 {
     auto v = static_cast<std::uint32_t>(value);

@@ -193,11 +193,12 @@ void LoadScores()
 
 void SaveScores()
 {
-    std::string bytes;
-    bytes.reserve(kScoreFileSize);
-    for (int r = 0; r < kScoreFileRecords; ++r)
-        for (int s = 0; s < kScoreSlots; ++s)
-            PutLe32(bytes, g_scores[r == 0 ? kLastCharacter : r][s]);
+    // Written on every change of a score: made whole, not grown value by value.
+    // Record 0 of the file holds the last character; records 1 on lie as in the table.
+    std::string bytes(kScoreFileSize, '\0');
+    const std::size_t slots = kScoreSlots;
+    PutLe32Run(bytes, 0, &g_scores[kLastCharacter][0], slots);
+    PutLe32Run(bytes, 4 * slots, &g_scores[1][0], (kScoreFileRecords - 1) * slots);
     WriteProgramFile(kScoresFile, bytes);
 }
 

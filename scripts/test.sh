@@ -6,12 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/asan"
 
 # The fuzz check (scripts/fuzz.sh --ci: the fuzz targets built with clang, the
-# encoder's no-float checks on clang's objects, every target run a short while)
-# goes on beside the passes below, in a process group of its own so that it ends
-# with this script; its report comes last.
+# encoder's no-float checks on clang's objects, every target run about a minute
+# on the corpus the machine keeps) goes on beside the passes below, in a
+# process group of its own so that it ends with this script; its report comes last.
 fuzz_log="$root/build/fuzz-ci.log"
 mkdir -p "$root/build"
-setsid "$root/scripts/fuzz.sh" --ci --seconds 20 --jobs "$(( ($(nproc) + 1) / 2 ))" >"$fuzz_log" 2>&1 &
+setsid "$root/scripts/fuzz.sh" --ci --seconds 60 --jobs "$(( ($(nproc) + 1) / 2 ))" >"$fuzz_log" 2>&1 &
 fuzz_pid=$!
 trap 'kill -- -"$fuzz_pid" 2>/dev/null || true' EXIT
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_SANITIZE=ON

@@ -118,25 +118,31 @@ void FillGrid()
     for (int tries = 0; tries < kDistractorTries && words > 0 && FilledCount() < kGridCells; ++tries) {
         const int cell = FirstEmpty();
         const int w = rand() % words;
-        WCHAR text[kWordFieldUnits];
-        const int n = ReducedWord(w, text);
         const WordScore* score = GetWordScore(w);
         if (tries < kCompleteOnlyTries && (!score || !score->complete))
             continue;
+        // Read only for a try that counts: each read opens the word file anew.
+        WCHAR text[kWordFieldUnits];
+        const int n = ReducedWord(w, text);
         if (n == 0)
             continue;
         WCHAR c = text[rand() % n];
         if (c && !Used(c))
             s.cells[cell] = c;
     }
-    // Stage 4, the character pool.
+    // Stage 4, the character pool. The count and the first empty cell change
+    // only with a cell filled: a pool of few characters costs its draws alone.
     const int set = GetCharacterSet() == 1 ? 1 : 0;
-    for (int draws = 0; draws < kPoolDraws && FilledCount() < kGridCells; ++draws) {
-        const int cell = FirstEmpty();
+    int filled = FilledCount();
+    int cell = FirstEmpty();
+    for (int draws = 0; draws < kPoolDraws && filled < kGridCells; ++draws) {
         const int e = rand() % kPoolEntries;
         WCHAR c = s.pool[2 * e + set];
-        if (c && !Used(c))
+        if (c && !Used(c)) {
             s.cells[cell] = c;
+            ++filled;
+            cell = FirstEmpty();
+        }
     }
 }
 

@@ -2,105 +2,23 @@
 // input is sent, as it stands, to every request. First through the internet
 // interface (status, each query of the head, the body read to its end), then
 // through the HTTP request of the user-interface thread, which parses the
-// head's lines, the content length and range.
+// head's lines, the content length and range. An answer plain enough to have
+// one reading must come through the interface with that status and body.
 #include "base/Application.h"
 #include "base/HTTPRequest.h"
 #include "platform/fuzzkit/FuzzKit.h"
+#include "platform/fuzzkit/LoopbackServer.h"
+#include "platform/fuzzkit/PlainHttp.h"
 #include "platform/net/internet.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-// Answers each connection with the current response once its request's head is in, then closes it.
-class Server {
-public:
-    Server()
-    {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || listen(m_listener, 16) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            std::abort();
-        m_port = ntohs(address.sin_port);
-        std::thread([this] { serve(); }).detach();
-    }
-
-    int port() const { return m_port; }
-    void set_response(const std::uint8_t* data, std::size_t size)
-    {
-        std::lock_guard hold(m_lock);
-        m_response.assign(reinterpret_cast<const char*>(data), size);
-    }
-
-private:
-    void serve()
-    {
-        for (;;) {
-            int connection = accept(m_listener, nullptr, nullptr);
-            if (connection < 0)
-                continue;
-            answer(connection);
-            close(connection);
-        }
-    }
-
-    // Waits at most this long for the peer at each step.
-    static bool readable(int connection) { pollfd p { connection, POLLIN, 0 }; return poll(&p, 1, 2000) > 0; }
-
-    void answer(int connection)
-    {
-        std::string request;
-        char chunk[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 && readable(connection)) {
-            ssize_t n = recv(connection, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return;
-            request.append(chunk, static_cast<std::size_t>(n));
-        }
-        std::string response;
-        {
-            std::lock_guard hold(m_lock);
-            response = m_response;
-        }
-        for (std::size_t at = 0; at < response.size();) {
-            ssize_t n = send(connection, response.data() + at, response.size() - at, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            at += static_cast<std::size_t>(n);
-        }
-        // Half-closed, and drained until the client closes, so that no reset overtakes the response.
-        shutdown(connection, SHUT_WR);
-        while (readable(connection) && recv(connection, chunk, sizeof chunk, 0) > 0) {
-        }
-    }
-
-    int m_listener { -1 };
-    int m_port { 0 };
-    std::mutex m_lock;
-    std::string m_response;
-};
-
-Server& server()
-{
-    static Server* s = new Server;
-    return *s;
-}
 
 void query(HINTERNET request, DWORD level)
 {
@@ -113,25 +31,41 @@ void query(HINTERNET request, DWORD level)
     HttpQueryInfoW(request, level, buffer.data(), &length, nullptr);
 }
 
-void through_interface(const std::u16string& host, INTERNET_PORT port)
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "HTTP: %s\n", what);
+    std::abort();
+}
+
+void through_interface(const std::u16string& host, INTERNET_PORT port, const fuzzkit::PlainAnswer& expected)
 {
     HINTERNET session = InternetOpenW(u"Fuzz/1.0", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     HINTERNET connection = InternetConnectW(session, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     HINTERNET request = HttpOpenRequestW(connection, u"GET", u"/data", nullptr, nullptr, nullptr, 0, 0);
     DWORD timeout = 5000;
     InternetSetOptionW(request, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
-    if (request && HttpSendRequestW(request, nullptr, 0, nullptr, 0)) {
+    bool sent = request && HttpSendRequestW(request, nullptr, 0, nullptr, 0);
+    if (sent) {
+        DWORD status = 0;
+        DWORD length = sizeof status;
+        bool has_status = HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr);
         DWORD number = 0;
-        DWORD length = sizeof number;
-        HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &number, &length, nullptr);
         length = sizeof number;
         HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &number, &length, nullptr);
         for (DWORD level : { HTTP_QUERY_STATUS_CODE, HTTP_QUERY_CONTENT_LENGTH, HTTP_QUERY_RAW_HEADERS, HTTP_QUERY_RAW_HEADERS_CRLF })
             query(request, level);
-        char body[1000];
+        char chunk[1000];
         DWORD read = 0;
-        while (InternetReadFile(request, body, sizeof body, &read) && read > 0) {
-        }
+        std::string body;
+        bool ended = false;
+        while ((ended = InternetReadFile(request, chunk, sizeof chunk, &read)) && read > 0)
+            body.append(chunk, read);
+        if (expected.plain && (!has_status || status != 200))
+            fail("a plain answer's status is not 200");
+        if (expected.plain && (!ended || body != expected.body))
+            fail("a plain answer's body is read otherwise");
+    } else if (expected.plain) {
+        fail("a plain answer is not received");
     }
     InternetCloseHandle(request);
     InternetCloseHandle(connection);
@@ -142,12 +76,19 @@ class Listener : public network::HTTPRequest::Listener {
 public:
     void on_progress(network::HTTPRequest&, double, const std::u16string&) override { }
     void on_finished(network::HTTPRequest&) override { ended = true; }
-    void on_body(network::HTTPRequest&, const liba::SharedBuffer&) override { ended = true; }
+    void on_body(network::HTTPRequest&, const liba::SharedBuffer& data) override
+    {
+        ended = true;
+        body.assign(reinterpret_cast<const char*>(data.data()), static_cast<size_t>(data.size()));
+        has_body = true;
+    }
     bool on_content_range(network::HTTPRequest&, int first, int last, int total) override { return (first & 1) != 0; }
     bool ended { false };
+    bool has_body { false };
+    std::string body;
 };
 
-void through_request(const std::u16string& url)
+void through_request(const std::u16string& url, const fuzzkit::PlainAnswer& expected)
 {
     static os::Application* application = new os::Application(nullptr, u"Fuzz");
     (void)application;
@@ -167,6 +108,8 @@ void through_request(const std::u16string& url)
         }
     }
     fuzzkit::pump();
+    if (expected.plain && (!listener.has_body || listener.body != expected.body))
+        fail("a plain answer's body reaches the request otherwise");
 }
 
 }
@@ -174,10 +117,10 @@ void through_request(const std::u16string& url)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzzkit::set_up();
-    Server& s = server();
-    s.set_response(data, size);
-    through_interface(u"127.0.0.1", static_cast<INTERNET_PORT>(s.port()));
-    const std::string port = std::to_string(s.port());
-    through_request(u"http://127.0.0.1:" + std::u16string(port.begin(), port.end()) + u"/data");
+    fuzzkit::LoopbackServer& s = fuzzkit::LoopbackServer::instance();
+    s.set_answer(data, size);
+    const fuzzkit::PlainAnswer plain = fuzzkit::read_plainly(std::string(reinterpret_cast<const char*>(data), size));
+    through_interface(u"127.0.0.1", static_cast<INTERNET_PORT>(s.port()), plain);
+    through_request(u"http://" + s.host() + u"/data", plain);
     return 0;
 }

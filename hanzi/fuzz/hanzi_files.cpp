@@ -1,6 +1,8 @@
-// One input as every file the character trainer reads: the character data,
-// the character list, the radicals, the settings, the scores and the learning
-// list. Every record and stroke block is read, and the first stroke traced.
+// One input as every file the character trainer reads, cut into them where it
+// holds the fuzz kit's marker: the character data, the character list, the
+// radicals, the settings, the scores and the learning list. Every record and stroke block is read, and the first stroke traced.
+// The settings, scores, learning list and the character list's counts, written
+// again, read back the same (a saved character list holds the plain order).
 #include "hanzi/CharDatabase.h"
 #include "hanzi/LearningList.h"
 #include "hanzi/OptionSlots.h"
@@ -11,8 +13,47 @@
 #include "platform/core/modules.h"
 #include "platform/fuzzkit/FuzzKit.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 HINSTANCE GetAppInstance() { return GetModuleHandleW(nullptr); }
 HWND GetMainWindow() { return nullptr; }
+
+namespace {
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "character trainer: %s\n", what);
+    std::abort();
+}
+
+// What the trainer holds of its files.
+struct Held {
+    std::vector<int> options;
+    std::vector<std::int32_t> scores;
+    std::vector<int> list;
+    int count { 0 };
+    int completed { 0 };
+    bool operator==(const Held&) const = default;
+};
+
+Held held()
+{
+    Held h;
+    for (int slot = 0; slot < kOptionSlotCount; ++slot)
+        h.options.push_back(GetOption(slot));
+    h.scores.reserve(static_cast<std::size_t>(kDefaultCharCount + 1) * kScoreSlots);
+    for (int c = 0; c <= kDefaultCharCount; ++c)
+        h.scores.insert(h.scores.end(), GetScoreRecord(c), GetScoreRecord(c) + kScoreSlots);
+    h.count = GetAvailableCount();
+    h.completed = GetCompletedCount();
+    for (int p = 0; p < GetLearningListCount(); ++p)
+        h.list.push_back(GetLearningListAt(p));
+    return h;
+}
+
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -25,14 +66,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     const std::u16string folder = GetProgramFolder();
     CloseCharDatabase();
-    for (const char16_t* name : { u"chars.dat", u"clist.dat", u"rref.dat", u"kvsc.opt", u"scores.dat", u"llist.dat" })
-        fuzzkit::put_file(folder + name, data, size);
+    const char16_t* names[] = { u"chars.dat", u"clist.dat", u"rref.dat", u"kvsc.opt", u"scores.dat", u"llist.dat" };
+    const std::vector<fuzzkit::FilePart> parts = fuzzkit::split_files(data, size, std::size(names));
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        fuzzkit::put_file(folder + names[i], parts[i].data, parts[i].size);
     ClearOptionTable();
     LoadOptions();
     LoadRadicals();
     LoadCharacterList();
     LoadScores();
     LoadLearningList();
+    const Held read = held();
+    SaveOptions();
+    SaveScores();
+    SaveCharacterList();
+    SaveLearningList();
+    ClearOptionTable();
+    LoadOptions();
+    LoadScores();
+    LoadCharacterList();
+    LoadLearningList();
+    if (!(held() == read))
+        fail("files written again read back otherwise");
     for (int n = -1; n <= GetAvailableCount() + 1 && n < 64; ++n) {
         const CharRecord* r = ReadCharRecord(n);
         if (r)

@@ -741,11 +741,24 @@ DWORD GetFileSize(HANDLE file, LPDWORD size_high)
     return static_cast<DWORD>(static_cast<std::uint64_t>(size.QuadPart) & 0xFFFFFFFFu);
 }
 
+namespace {
+std::atomic<bool> g_skip_syncs { false };
+}
+
+void platform::skip_syncs_in_fuzz_build()
+{
+#ifdef SV_FUZZ_BUILD
+    g_skip_syncs = true;
+#endif
+}
+
 BOOL FlushFileBuffers(HANDLE file)
 {
     auto f = file_of(file);
     if (!f)
         return FALSE;
+    if (g_skip_syncs)
+        return TRUE;
     if (::fdatasync(f->fd) != 0 && errno != EINVAL)
         return fail(platform::error_from_errno(errno));
     return TRUE;

@@ -164,6 +164,11 @@ private:
     DWORD m_error { 0 };
 };
 
+// Fuzz builds only (a no-op in every other build): FlushFileBuffers stops
+// waiting for the storage, so that a fuzz target that saves files runs at the
+// speed of its code. What is written and renamed stays the same.
+void skip_syncs_in_fuzz_build();
+
 // Whether the file system can hold a file of this path: fewer than MAX_PATH
 // units in all, as the device counts them, and no name longer than the host's
 // file system takes (NAME_MAX bytes of UTF-8).

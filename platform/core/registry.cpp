@@ -13,6 +13,8 @@
 #include <mutex>
 #include <shared_mutex>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -93,8 +95,16 @@ std::string quoted(std::u16string_view text)
             char escape[8];
             std::snprintf(escape, sizeof escape, "%%%04X", static_cast<unsigned>(c));
             out += escape;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out += platform::to_host_utf8(std::u16string_view(&c, 1));
+            // Surrogates are escaped above: every other unit is a character of its own.
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
     return out + "\"";
@@ -186,7 +196,12 @@ public:
             size_t len = platform::decode_utf8(m_line, m_pos, cp);
             if (len == 0)
                 return false;
-            out += platform::from_host_utf8(m_line.substr(m_pos, len));
+            if (cp >= 0x10000) {
+                out += static_cast<WCHAR>(0xD800 + ((cp - 0x10000) >> 10));
+                out += static_cast<WCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                out += static_cast<WCHAR>(cp);
+            }
             m_pos += len;
         }
         return false;
@@ -288,10 +303,37 @@ std::array<std::shared_ptr<Node>, 4> empty_roots()
     return roots;
 }
 
+// While the file is read, the keys and values met so far by their folded names,
+// so that each line costs the same however many came before it.
+class ParseIndex {
+public:
+    std::shared_ptr<Node> child(Node& parent, const std::u16string& name)
+    {
+        auto& known = m_children[&parent];
+        auto [at, fresh] = known.try_emplace(platform::to_lower(name));
+        if (fresh) {
+            at->second = std::make_shared<Node>(name);
+            parent.children.push_back(at->second);
+        }
+        return at->second;
+    }
+
+    // False when the key has the value already.
+    bool add_value(const Node& key, const std::u16string& name)
+    {
+        return m_values[&key].insert(platform::to_lower(name)).second;
+    }
+
+private:
+    std::unordered_map<const Node*, std::unordered_map<std::u16string, std::shared_ptr<Node>>> m_children;
+    std::unordered_map<const Node*, std::unordered_set<std::u16string>> m_values;
+};
+
 // Parses the whole file; on failure `why` tells the line and the reason.
 bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roots, std::string& why)
 {
     roots = empty_roots();
+    ParseIndex index;
     std::istringstream in(content);
     std::string line;
     int number = 0;
@@ -337,12 +379,7 @@ bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roo
                 // The calls take names that end at their first NUL: such a key could not be reached.
                 if (parts[i].find(u'\0') != std::u16string::npos)
                     return refuse("a NUL in a key name");
-                auto child = find_child(*current, parts[i]);
-                if (!child) {
-                    child = std::make_shared<Node>(parts[i]);
-                    current->children.push_back(child);
-                }
-                current = child;
+                current = index.child(*current, parts[i]);
             }
         } else if (kind == "value") {
             if (!current)
@@ -353,7 +390,7 @@ bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roo
                 return refuse("a value needs a quoted name and a form");
             if (v.name.find(u'\0') != std::u16string::npos)
                 return refuse("a NUL in a value name");
-            if (find_value(*current, v.name))
+            if (!index.add_value(*current, v.name))
                 return refuse("the same value twice in one key");
             std::string field;
             if (form == "dword") {

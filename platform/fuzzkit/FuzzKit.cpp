@@ -1,5 +1,6 @@
 #include "platform/fuzzkit/FuzzKit.h"
 
+#include "platform/core/files.h"
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/user/messages.h"
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 namespace fuzzkit {
 
@@ -23,12 +26,20 @@ struct Folders {
     }
 };
 
+// In memory where the machine has it and TMPDIR does not choose elsewhere:
+// a target that writes its files on every input runs at the speed of its code.
 std::string make_folder(const char* pattern)
 {
-    std::string base = std::filesystem::temp_directory_path().string() + "/" + pattern;
-    if (!mkdtemp(base.data()))
-        std::abort();
-    return base;
+    std::vector<std::string> places;
+    if (!std::getenv("TMPDIR"))
+        places.push_back("/dev/shm");
+    places.push_back(std::filesystem::temp_directory_path().string());
+    for (const std::string& place : places) {
+        std::string base = place + "/" + pattern;
+        if (mkdtemp(base.data()))
+            return base;
+    }
+    std::abort();
 }
 
 }
@@ -40,9 +51,12 @@ void set_up(const char16_t* program_name)
         setenv("HANDHELD_DEVICE_DIR", f.device.c_str(), 1);
         setenv("HANDHELD_RUNTIME_DIR", f.runtime.c_str(), 1);
         setenv("HANDHELD_HOST", "headless", 1);
-        // Nothing a target does may start a program or open a page.
+        // Nothing a target does may start a program or open a page, nor play
+        // on the machine's sound device (opening it costs more than an input).
         setenv("HANDHELD_LAUNCH", "record", 1);
+        setenv("HANDHELD_AUDIO", "virtual", 1);
         host::set_device_root(f.device);
+        platform::skip_syncs_in_fuzz_build();
         host::set_program_name(program_name);
         return f;
     }();
@@ -69,6 +83,27 @@ std::u16string put_file(const std::u16string& device_path, const std::uint8_t* d
     if (out.fail())
         std::abort();
     return device_path;
+}
+
+std::vector<FilePart> split_files(const std::uint8_t* data, std::size_t size, std::size_t files)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view marker(k_next_file);
+    std::vector<FilePart> parts(files);
+    if (input.find(marker) == std::string_view::npos) {
+        for (FilePart& p : parts)
+            p = FilePart { data, size };
+        return parts;
+    }
+    std::size_t at = 0;
+    for (FilePart& p : parts) {
+        if (at > size)
+            break;
+        std::size_t end = std::min(input.find(marker, at), size);
+        p = FilePart { data + at, end - at };
+        at = end == size ? size + 1 : end + marker.size();
+    }
+    return parts;
 }
 
 int pump()

@@ -119,7 +119,11 @@ RealisedFont* FontEngine::realise(const LOGFONTW& log)
     bool bold = log.lfWeight >= FW_SEMIBOLD;
     bool italic = log.lfItalic != 0;
     bool mono = log.lfQuality == NONANTIALIASED_QUALITY;
-    std::string family = family_for(log);
+    std::u16string_view face(log.lfFaceName, std::min<size_t>(platform::wlen(log.lfFaceName), LF_FACESIZE));
+    auto known = m_families.find({ std::u16string(face), log.lfCharSet });
+    if (known == m_families.end())
+        known = m_families.emplace(std::make_pair(std::u16string(face), log.lfCharSet), family_for(log)).first;
+    const std::string& family = known->second;
     // Positive heights are cell heights, negative ones character heights.
     std::string key = family + "|" + std::to_string(log.lfHeight) + "|" + (bold ? "b" : "") + (italic ? "i" : "")
         + (mono ? "m" : "") + (log.lfUnderline ? "u" : "") + (log.lfStrikeOut ? "s" : "");

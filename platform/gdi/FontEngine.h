@@ -75,6 +75,9 @@ public:
 private:
     FontEngine();
     std::map<std::string, std::unique_ptr<RealisedFont>> m_fonts;
+    // family_for by face name and character set: asking fontconfig costs more
+    // than drawing a line of text, and the installed fonts do not change.
+    std::map<std::pair<std::u16string, BYTE>, std::string> m_families;
     void* m_library { nullptr };
 };
 

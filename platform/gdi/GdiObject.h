@@ -99,6 +99,8 @@ std::recursive_mutex& gdi_lock();
 HGDIOBJ register_object(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> lookup_object(HGDIOBJ handle);
 bool remove_object(HGDIOBJ handle);
+// Objects alive in the handle table: what a program made and has not deleted yet.
+size_t object_count();
 
 template<class T>
 std::shared_ptr<T> lookup(HGDIOBJ handle)

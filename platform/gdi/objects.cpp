@@ -53,6 +53,12 @@ bool remove_object(HGDIOBJ handle)
     return table().objects.erase(reinterpret_cast<std::uintptr_t>(handle)) > 0;
 }
 
+size_t object_count()
+{
+    std::lock_guard guard(gdi_lock());
+    return table().objects.size();
+}
+
 std::ptrdiff_t Bitmap::row_bytes(int width, int bits)
 {
     return static_cast<std::ptrdiff_t>(((static_cast<std::int64_t>(width) * bits + 31) / 32) * 4);

@@ -1,7 +1,8 @@
 // TinyXML documents in files of the device, for programs that use the library
 // directly: read whole and parsed with the same checks as the XML document
 // object (well-formed UTF-8, one document element, no DTD, sound references),
-// and saved with TinyXML's own layout through the one safe file write.
+// and saved as that object saves, through the one safe file write: whatever is
+// saved loads again as it was.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ bool read_device_file(const std::u16string& device_path, std::string& bytes);
 // A byte-order mark is passed over. On failure the document is left empty.
 bool parse_tinyxml(std::string bytes, TiXmlDocument& document);
 bool load_tinyxml(const std::u16string& device_path, TiXmlDocument& document);
-// TinyXML's printed form (four blanks per level); false, old file kept, when it cannot be written.
+// False, old file kept, when it cannot be written.
 bool save_tinyxml(const TiXmlDocument& document, const std::u16string& device_path);
 
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace platform {
 
@@ -219,23 +220,24 @@ private:
 
     // TinyXML passes over references it does not know (dropping the '&'):
     // every reference must be one of the five predefined ones or a character
-    // reference to a character XML may hold.
-    static bool references_are_sound(const std::string& s, size_t from, size_t to)
+    // reference to a character XML may hold. Only the range is searched, so
+    // that the check of a whole document is linear in its size.
+    static bool references_are_sound(std::string_view s)
     {
-        for (size_t i = s.find('&', from); i < to; i = s.find('&', i + 1)) {
-            size_t semi = s.find(';', i);
-            if (semi >= to || semi - i > 12)
+        for (size_t i = s.find('&'); i != std::string_view::npos; i = s.find('&', i + 1)) {
+            size_t semi = s.substr(i, 13).find(';');
+            if (semi == std::string_view::npos)
                 return false;
-            std::string ref = s.substr(i + 1, semi - i - 1);
+            std::string_view ref = s.substr(i + 1, semi - 1);
             if (ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos")
                 continue;
             if (ref.size() < 2 || ref[0] != '#')
                 return false;
             bool hex = ref[1] == 'x';
-            std::string digits = ref.substr(hex ? 2 : 1);
-            if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+            std::string_view digits = ref.substr(hex ? 2 : 1);
+            if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string_view::npos)
                 return false;
-            unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
+            unsigned long c = std::stoul(std::string(digits), nullptr, hex ? 16 : 10);
             if (c > 0x10FFFF || !is_xml_char(static_cast<char32_t>(c)))
                 return false;
         }
@@ -246,13 +248,13 @@ private:
     bool char_data()
     {
         size_t end = std::min(m_s.find('<', m_at), m_s.size());
+        std::string_view run = std::string_view(m_s).substr(m_at, end - m_at);
         bool ok = true;
         if (m_depth == 0) {
-            for (size_t i = m_at; i < end && ok; ++i)
-                ok = is_space(m_s[i]);
+            for (size_t i = 0; i < run.size() && ok; ++i)
+                ok = is_space(run[i]);
         } else {
-            size_t close = m_s.find("]]>", m_at);
-            ok = (close == std::string::npos || close >= end) && references_are_sound(m_s, m_at, end);
+            ok = run.find("]]>") == std::string_view::npos && references_are_sound(run);
         }
         m_at = end;
         return ok;
@@ -318,13 +320,13 @@ private:
         return true;
     }
 
-    // Attributes quoted and apart, no '<' in their values.
+    // Attributes quoted and apart, no '<' in their values, not too many.
     bool start_tag()
     {
         ++m_at;
         if (m_root_done || !name())
             return false;
-        for (;;) {
+        for (int attributes = 0;; ++attributes) {
             bool spaced = skip_space();
             if (expect('>')) {
                 if (++m_depth > m_max_depth)
@@ -337,8 +339,8 @@ private:
                 return true;
             }
             std::string value;
-            if (!spaced || !name() || !equals() || !quoted(value) || value.find('<') != std::string::npos
-                || !references_are_sound(value, 0, value.size()))
+            if (attributes == XmlDocument::max_attributes || !spaced || !name() || !equals() || !quoted(value)
+                || value.find('<') != std::string::npos || !references_are_sound(value))
                 return false;
         }
     }
@@ -384,24 +386,66 @@ bool is_clean(const TiXmlNode* node, bool top)
     return true;
 }
 
-void escape(std::string& out, const std::string& text, bool attribute)
+void escape(std::string& out, char c)
+{
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '"': out += "&quot;"; break;
+    case '\t': out += "&#9;"; break;
+    case '\n': out += "&#10;"; break;
+    case '\r': out += "&#13;"; break;
+    case ' ': out += "&#32;"; break;
+    default: out += c;
+    }
+}
+
+// Readers fold tabs and line ends in attribute values to blanks.
+void escape_attribute(std::string& out, const std::string& text)
 {
     for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        case '\r': out += "&#13;"; break;
-        // Readers fold these to blanks inside attribute values.
-        case '\t': out += attribute ? "&#9;" : "\t"; break;
-        case '\n': out += attribute ? "&#10;" : "\n"; break;
-        default: out += c;
-        }
+        if (c == ' ' || c == '\'')
+            out += c;
+        else
+            escape(out, c);
+    }
+}
+
+// The parser drops white space at either end of a text and folds a run of it
+// into one blank; what a character reference gives is kept. So every white
+// space character is written as one, except a lone blank between others.
+void escape_text(std::string& out, const std::string& text)
+{
+    bool blank_before = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool lone_blank = c == ' ' && i > 0 && i + 1 < text.size() && !blank_before;
+        blank_before = lone_blank;
+        if (lone_blank || c == '"' || c == '\'')
+            out += c;
+        else
+            escape(out, c);
     }
 }
 
 void write_node(std::string& out, const TiXmlNode* node, int depth, bool pretty);
+
+// The whole document as the file holds it. A declaration, when there is one,
+// says UTF-8, whatever the document's own said: the file is always UTF-8.
+std::string document_text(const TiXmlNode* document, bool declared)
+{
+    std::string out;
+    for (const TiXmlNode* c = document ? document->FirstChild() : nullptr; c && !declared; c = c->NextSibling())
+        declared = c->Type() == TiXmlNode::TINYXML_DECLARATION;
+    if (declared)
+        out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    for (const TiXmlNode* c = document ? document->FirstChild() : nullptr; c; c = c->NextSibling()) {
+        if (c->Type() != TiXmlNode::TINYXML_DECLARATION)
+            write_node(out, c, 0, true);
+    }
+    return out;
+}
 
 void write_children(std::string& out, const TiXmlNode* node, int depth, bool pretty)
 {
@@ -422,7 +466,7 @@ void write_node(std::string& out, const TiXmlNode* node, int depth, bool pretty)
             out += ' ';
             out += a->NameTStr();
             out += "=\"";
-            escape(out, a->ValueStr(), true);
+            escape_attribute(out, a->ValueStr());
             out += '"';
         }
         if (!e->FirstChild()) {
@@ -454,7 +498,7 @@ void write_node(std::string& out, const TiXmlNode* node, int depth, bool pretty)
                 text.replace(at, 3, "]]]]><![CDATA[>");
             out += "<![CDATA[" + text + "]]>";
         } else {
-            escape(out, node->ValueStr(), false);
+            escape_text(out, node->ValueStr());
         }
         break;
     case TiXmlNode::TINYXML_COMMENT: {
@@ -558,19 +602,7 @@ XmlNode XmlDocument::document_element() const
     return n ? wrap(n->FirstChildElement()) : XmlNode();
 }
 
-std::string XmlDocument::xml_utf8() const
-{
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    const TiXmlNode* n = resolved();
-    if (!n)
-        return out;
-    // The document's own declaration is replaced by the one above: the file is always UTF-8.
-    for (const TiXmlNode* c = n->FirstChild(); c; c = c->NextSibling()) {
-        if (c->Type() != TiXmlNode::TINYXML_DECLARATION)
-            write_node(out, c, 0, true);
-    }
-    return out;
-}
+std::string XmlDocument::xml_utf8() const { return document_text(resolved(), true); }
 
 bool parse_tinyxml(std::string bytes, TiXmlDocument& document)
 {
@@ -612,9 +644,10 @@ bool load_tinyxml(const std::u16string& device_path, TiXmlDocument& document)
 
 bool save_tinyxml(const TiXmlDocument& document, const std::u16string& device_path)
 {
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    return write_file_atomically(device_path, printer.Str());
+    // Not TinyXML's printer: it writes white space of texts raw, for the parser
+    // to fold, and passes "&#x" in a text or value through unescaped. Only a
+    // document that has a declaration is written with one.
+    return write_file_atomically(device_path, document_text(&document, false));
 }
 
 }

@@ -23,9 +23,13 @@ public:
 
     // Elements nested deeper than this are refused: TinyXML's parser recurses for each level.
     static constexpr int max_depth = 256;
+    // Elements with more attributes than this are refused: TinyXML compares each
+    // new attribute with all before it, so that many would cost time quadratic in them.
+    static constexpr int max_attributes = 256;
 
     // Replace the content. A document that is not well-formed, has a DTD, is
-    // nested deeper than max_depth, or has no document element fails and
+    // nested deeper than max_depth, has an element with more than
+    // max_attributes attributes, or has no document element fails and
     // leaves the document empty.
     bool load(const std::u16string& device_path);
     bool load_xml(const std::u16string& text);

@@ -1,7 +1,9 @@
 // A picture as the skin engine finds it: a GIF or BMP file as the entry of the
 // skin's archive (through the decompressor, else the engine's own BMP reader),
 // anything else as the PNG and JPEG files beside the skin; at scale 1 and
-// scaled to 2, with its mask or alpha set, and painted.
+// scaled to 2, with its mask or alpha set, and painted. A picture found has
+// the size its header claims, its bitmaps that size times the scale, and it is
+// found at both scales or at neither.
 #include "platform/fuzzkit/FuzzKit.h"
 #include "platform/fuzzkit/PictureSize.h"
 #include "skin/Canvas.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -30,6 +33,20 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
 };
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "skin picture: %s\n", what);
+    std::abort();
+}
+
+std::pair<int, int> size_of(HBITMAP bitmap)
+{
+    BITMAP bm {};
+    if (!bitmap || !GetObject(bitmap, sizeof bm, &bm))
+        return { 0, 0 };
+    return { bm.bmWidth, bm.bmHeight };
+}
 
 void paint(const skinner::Picture& picture)
 {
@@ -65,10 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzkit::put_file(u"\\Skins\\p.png", data, size);
         fuzzkit::put_file(u"\\Skins\\p.jpg", data, size);
     }
+    const std::optional<fuzzkit::PictureSide> claimed = fuzzkit::claimed_size(data, size);
+    int found_at = 0;
     for (int scale : { 1, 2 }) {
         skinner::Picture picture(u"\\Skins\\input.skin", u"p", false, scale);
         const skinner::PictureData* found = picture.data();
-        if (found && found->has_bitmap()) {
+        const bool has = found && found->has_bitmap();
+        found_at |= has ? scale : 0;
+        if (has) {
+            if (claimed && (static_cast<std::uint32_t>(found->width) != claimed->width || static_cast<std::uint32_t>(found->height) != claimed->height))
+                fail("a picture of another size than its header claims");
+            const std::pair<int, int> scaled { found->width * scale, found->height * scale };
+            if (size_of(found->colour) != scaled || (found->mask_or_alpha && size_of(found->mask_or_alpha) != scaled))
+                fail("a bitmap of another size than the picture at its scale");
+        }
+        if (has) {
             BITMAP bm {};
             GetObject(found->colour, sizeof bm, &bm);
             picture.set_outer_bottom_right({ bm.bmWidth, bm.bmHeight });
@@ -79,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             paint(picture);
         }
     }
+    if (found_at == 1 || found_at == 2)
+        fail("a picture found at one scale only");
     if (entry) {
         if (HBITMAP own = skinner::load_zipped_image(std::vector<std::uint8_t>(data, data + size), u"p.bmp"))
             DeleteObject(own);

@@ -1,9 +1,13 @@
 // One input as the current station's daily and hourly forecast, drawn as the
-// graph window draws them (both modes, in units and views chosen by the
+// graph window draws them (each mode that has entries, in units and views chosen by the
 // input's size) and painted: the dates, numbers and icons of a broken file
-// reach the scales, the placement and the bitmaps.
+// reach the scales, the placement and the bitmaps. No drawing object outlives
+// the drawing.
 #include "platform/fuzzkit/FuzzKit.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/user/paint.h"
+#include <cstdio>
+#include <cstdlib>
 #include "weather/Resources.h"
 #include "weather/WeatherData.h"
 #include "weather/WndGraph.h"
@@ -71,13 +75,23 @@ void Draw(const std::uint8_t* data, std::size_t size)
     s.m_nWindUnit = static_cast<int>(size / 2 % 5);
     s.m_bShowZero = static_cast<BOOL>(size / 10 % 2);
     s.m_nCurrentView = static_cast<int>(size / 20 % 3);
+    // A mode without entries draws the same empty graph whatever the input: the
+    // warm-up has drawn it.
     for (int daily = 0; daily < 2; ++daily) {
+        if ((daily ? w.m_daily.EntryCount() : w.m_hourly.EntryCount()) == 0)
+            continue;
         s.m_bDailyView = daily;
         graph->Rebuild(true);
         UpdateWindow(graph->m_hWnd);
         graph->m_nScrollPos = graph->MaxScroll();
         graph->Invalidate(FALSE);
         fuzzkit::pump();
+    }
+    // Every pen, brush, font and bitmap the drawing made is gone again.
+    static const size_t objects = gdi::object_count();
+    if (gdi::object_count() != objects) {
+        std::fprintf(stderr, "graph: %zu drawing objects left behind\n", gdi::object_count() - objects);
+        std::abort();
     }
 }
 

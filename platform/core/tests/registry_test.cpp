@@ -186,6 +186,40 @@ TEST_F(Registry, MalformedFilesAreAllRefused)
     }
 }
 
+// A key may come back on a later line spelt in another case: it is the same
+// key, and its values are one set wherever they stand.
+TEST_F(Registry, AKeyMetAgainIsTheSameKey)
+{
+    CreateDirectoryW(u"\\Windows", nullptr);
+    testkit::write_host_file(registry_file(), "registry 1\nkey \"HKEY_USERS\\A\"\nvalue \"x\" dword 1\n"
+                                              "key \"hkey_users\\a\\B\"\nkey \"HKEY_USERS\\a\"\nvalue \"y\" dword 2\n");
+    platform::reload_registry();
+    ASSERT_TRUE(platform::registry_problem().empty()) << platform::to_host_utf8(platform::registry_problem());
+    HKEY users = HKEY_USERS;
+    WCHAR name[16] = {};
+    DWORD length = 16;
+    EXPECT_EQ(RegEnumKeyExW(users, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"A");
+    length = 16;
+    EXPECT_EQ(RegEnumKeyExW(users, 1, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    HKEY a = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, u"A", 0, KEY_READ, &a), ERROR_SUCCESS);
+    for (DWORD i = 0; i < 2; ++i) {
+        length = 16;
+        EXPECT_EQ(RegEnumValueW(a, i, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(std::u16string(name), i == 0 ? u"x" : u"y");
+    }
+    length = 16;
+    EXPECT_EQ(RegEnumKeyExW(a, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"B");
+    RegCloseKey(a);
+
+    testkit::write_host_file(registry_file(), "registry 1\nkey \"HKEY_USERS\\A\"\nvalue \"x\" dword 1\n"
+                                              "key \"HKEY_USERS\\B\"\nkey \"HKEY_USERS\\a\"\nvalue \"X\" dword 2\n");
+    platform::reload_registry();
+    EXPECT_FALSE(platform::registry_problem().empty()) << "the same value twice in one key, lines apart";
+}
+
 TEST_F(Registry, ReadersAndWritersOnManyThreads)
 {
     HKEY key = create(HKEY_CURRENT_USER, u"Busy");

@@ -1,7 +1,9 @@
 // A BMP, GIF or JPEG file through the image decompressor, as the skin engine
 // calls it: read through the callback in small pieces, made a bitmap of the
-// screen's depth and of one more depth that the file's last byte picks.
+// screen's depth and of one more depth that the file's last byte picks. A
+// picture that decodes has the size its header claims, at every depth.
 #include "platform/fuzzkit/FuzzKit.h"
+#include "platform/fuzzkit/PictureSize.h"
 #include "platform/imaging/Image.h"
 #include "platform/imaging/imgdecmp.h"
 
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -32,7 +35,14 @@ DWORD read_piece(LPSTR buffer, DWORD count, LPARAM param)
     return static_cast<DWORD>(n);
 }
 
-void decompress(const std::uint8_t* data, std::size_t size, HDC screen, int depth)
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "decompressor: %s\n", what);
+    std::abort();
+}
+
+// The bitmap's width and height, 0 x 0 for none.
+std::pair<int, int> decompress(const std::uint8_t* data, std::size_t size, HDC screen, int depth)
 {
     Feed feed { data, size };
     BYTE buffer[1024];
@@ -51,19 +61,19 @@ void decompress(const std::uint8_t* data, std::size_t size, HDC screen, int dept
     info.pfnGetData = read_piece;
     info.crTransparentOverride = CLR_INVALID;
     HRESULT result = DecompressImageIndirect(&info);
-    if (SUCCEEDED(result) != (bitmap != nullptr)) {
-        std::fprintf(stderr, "decompressor: the result and the bitmap disagree\n");
-        std::abort();
-    }
+    if (SUCCEEDED(result) != (bitmap != nullptr))
+        fail("the result and the bitmap disagree");
     if (!bitmap)
-        return;
+        return { 0, 0 };
     BITMAP bm {};
     if (!GetObject(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0
-        || bm.bmWidth > kMostSide || bm.bmHeight > kMostSide) {
-        std::fprintf(stderr, "decompressor: a bitmap beyond the limits\n");
-        std::abort();
-    }
+        || bm.bmWidth > kMostSide || bm.bmHeight > kMostSide)
+        fail("a bitmap beyond the limits");
+    std::optional<fuzzkit::PictureSide> claimed = fuzzkit::claimed_size(data, size);
+    if (claimed && (static_cast<std::uint32_t>(bm.bmWidth) != claimed->width || static_cast<std::uint32_t>(bm.bmHeight) != claimed->height))
+        fail("a bitmap of another size than its header claims");
     DeleteObject(bitmap);
+    return { bm.bmWidth, bm.bmHeight };
 }
 
 }
@@ -72,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzkit::set_up();
     HDC screen = GetDC(nullptr);
-    decompress(data, size, screen, 0);
+    const auto first = decompress(data, size, screen, 0);
     static const int depths[] = { 1, 4, 8, 16, 24, 32 };
-    if (size > 0)
-        decompress(data, size, screen, depths[data[size - 1] % 6]);
+    if (size > 0 && decompress(data, size, screen, depths[data[size - 1] % 6]) != first)
+        fail("the picture decodes otherwise at another depth");
     ReleaseDC(nullptr, screen);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
+#include "platform/ole/TinyXmlFile.h"
 #include "platform/ole/XmlDocument.h"
 #include "platform/ole/com.h"
+#include "platform/testkit/HostFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,97 @@ TEST(XmlDocument, AttributeTextSurvivesSaveAndLoad)
     std::u16string v;
     ASSERT_TRUE(back.document_element().get_attribute(u"v", v));
     EXPECT_EQ(v, tricky);
+}
+
+// The parser folds white space in text (drops it at either end, makes a run of
+// it one blank) but keeps what character references give: a text that holds
+// such white space is written so that it loads again as it is, and xmllint
+// reads the same text from the saved file.
+TEST(XmlDocument, TextSurvivesSaveAndLoad)
+{
+    const struct {
+        const char16_t* xml;
+        const char16_t* text; // of the document element, all its text children in turn
+    } cases[] = {
+        { u"<a>&gt;&#10;</a>", u">\n" },
+        { u"<a>x&#9;y</a>", u"x\ty" },
+        { u"<a>&#32;x</a>", u" x" },
+        { u"<a>x&#32;</a>", u"x " },
+        { u"<a>a&#32;&#32;b</a>", u"a  b" },
+        { u"<a>a &#32; b</a>", u"a   b" },
+        { u"<a>&#13;&#10;x&#10;&#10;</a>", u"\r\nx\n\n" },
+        { u"<a>one two\n  three</a>", u"one two three" },
+        { u"<a>&#32;x<b/>y&#9;</a>", u" xy\t" },
+        { u"<a>\"it's\"</a>", u"\"it's\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::to_host_utf8(c.xml));
+        auto text_of = [](const XmlDocument& doc) {
+            std::u16string all;
+            for (XmlNode n = doc.document_element().first_child(); n; n = n.next_sibling()) {
+                std::u16string value;
+                if (n.node_type() == XmlNodeType::Text && n.node_value(value))
+                    all += value;
+            }
+            return all;
+        };
+        XmlDocument doc = XmlDocument::create();
+        ASSERT_TRUE(doc.load_xml(c.xml));
+        ASSERT_EQ(platform::to_host_utf8(text_of(doc)), platform::to_host_utf8(c.text));
+        ASSERT_TRUE(doc.save(u"\\text.xml"));
+        XmlDocument back = XmlDocument::create();
+        ASSERT_TRUE(back.load(u"\\text.xml"));
+        EXPECT_EQ(platform::to_host_utf8(text_of(back)), platform::to_host_utf8(c.text)) << doc.xml_utf8();
+        EXPECT_EQ(back.xml_utf8(), doc.xml_utf8());
+        // xmllint keeps all white space of a text: what it reads is the text itself (and its line end).
+        int code = 0;
+        std::string lint = testkit::run_program(
+            "xmllint --xpath 'string(/a)' '" + platform::host_path(u"\\text.xml") + "'", "", &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(lint, platform::to_host_utf8(c.text) + "\n");
+    }
+}
+
+// The programs that use TinyXML directly save through the same writer: texts
+// and values, white space and "&#x" written literally among them, load again as
+// they were saved.
+TEST(TinyXmlFile, TextsAndValuesSurviveSaveAndLoad)
+{
+    const std::string texts[] = { " x", "x ", "a  b", "\tx\n", "&#x41;", "&#65;", "<&>\"'", "\xC3\xA9t\xC3\xA9" };
+    TiXmlDocument doc;
+    auto* root = new TiXmlElement("stations");
+    doc.LinkEndChild(root);
+    for (const std::string& t : texts) {
+        auto* e = new TiXmlElement("station");
+        e->SetAttribute("id", t.c_str());
+        e->LinkEndChild(new TiXmlText(t.c_str()));
+        root->LinkEndChild(e);
+    }
+    ASSERT_TRUE(platform::save_tinyxml(doc, u"\\stations.xml"));
+    TiXmlDocument back;
+    ASSERT_TRUE(platform::load_tinyxml(u"\\stations.xml", back));
+    const TiXmlElement* e = back.RootElement() ? back.RootElement()->FirstChildElement("station") : nullptr;
+    for (const std::string& t : texts) {
+        ASSERT_TRUE(e);
+        EXPECT_EQ(std::string(e->Attribute("id")), t);
+        EXPECT_EQ(std::string(e->GetText() ? e->GetText() : ""), t);
+        e = e->NextSiblingElement("station");
+    }
+    EXPECT_FALSE(e);
+}
+
+TEST(XmlDocument, ElementsOfTooManyAttributesAreRefused)
+{
+    auto element = [](int attributes) {
+        std::u16string e = u"<r";
+        for (int i = 0; i < attributes; ++i)
+            e += u" a" + platform::from_host_utf8(std::to_string(i)) + u"='1'";
+        return e + u"/>";
+    };
+    XmlDocument doc = XmlDocument::create();
+    EXPECT_TRUE(doc.load_xml(element(XmlDocument::max_attributes)));
+    EXPECT_FALSE(doc.load_xml(element(XmlDocument::max_attributes + 1)));
+    EXPECT_FALSE(doc.first_child());
 }
 
 TEST(XmlDocument, MalformedDocumentsFailAndLeaveTheDocumentEmpty)

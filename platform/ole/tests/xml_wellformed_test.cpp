@@ -127,7 +127,8 @@ private:
                 }
                 [[fallthrough]];
             case 1:
-                out += pick({ "x", " spaced  text ", "a&amp;b", "&lt;tag&gt;", "&#x1F600;", "1 > 0", "]]", "\n\t", "\xC3\xA9" },
+                out += pick({ "x", " spaced  text ", "a&amp;b", "&lt;tag&gt;", "&#x1F600;", "1 > 0", "]]", "\n\t", "\xC3\xA9",
+                              "&gt;&#10;", "x&#9;y", "&#32;x", "a&#32;&#32;b&#32;", "&#13;&#10;" },
                     { "a]]>b", "a & b", "&nope;", "&#0;", "&#xD800;", "<", "&#12a;" });
                 break;
             case 2: out += pick({ "<![CDATA[<y> & ]]>", "<![CDATA[]]>" }, { "<![CDATA[x]>", "<![cdata[x]]>" }); break;
