@@ -13,8 +13,8 @@
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 #include "platform/desktop/Connection.h"
-#include "platform/desktop/commdlg.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/testkit/FileDialogScript.h"
 #include "platform/host/Screen.h"
 #include "controls/Button.h"
 #include "controls/MyMessageBox.h"
@@ -106,14 +106,14 @@ TEST_F(InstallerTest, OnAScreenTallEnoughTheWindowStandsAtY224)
 TEST_F(InstallerTest, TheFourStepsConvertAndInstallTheDictionary)
 {
     put_desktop_file(u"\\My Documents\\Downloads\\cedict.gb", gb_dictionary());
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\Downloads\\cedict.gb");
 
     click(InstallerButton(0));
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].filters, (std::vector<std::u16string> { u"Simplified (GB) database (*.gb)", u"*.gb",
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].filters, (std::vector<std::u16string> { u"Simplified (GB) database (*.gb)", u"*.gb",
                                               u"Traditional (Big5) database (*.b5)", u"*.b5", u"All Files (*.*)", u"*.*" }));
-    EXPECT_EQ(dialogs.shown()[0].default_extension, u"gb");
+    EXPECT_EQ(dialogs.asked()[0].default_extension, u"gb");
     EXPECT_FALSE(enabled(0));
     EXPECT_TRUE(enabled(1) && blinking(1));
 
@@ -137,7 +137,7 @@ TEST_F(InstallerTest, TheFourStepsConvertAndInstallTheDictionary)
 
 TEST_F(InstallerTest, OnlyTheDictionaryFileByItsOwnNameIsAccepted)
 {
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\CEDICT.GB").cancel().choose(u"\\My Documents\\words.txt");
     for (int i = 0; i < 3; ++i)
         click(InstallerButton(0));
@@ -149,7 +149,7 @@ TEST_F(InstallerTest, OnlyTheDictionaryFileByItsOwnNameIsAccepted)
 
 TEST_F(InstallerTest, AZipFileAsksToBeUnzippedFirst)
 {
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\cedict.ZIP");
     click(InstallerButton(0));
     EXPECT_EQ(messages(), std::vector<std::u16string> { kUnzipText });
@@ -163,7 +163,7 @@ TEST_F(InstallerTest, AFailedConversionOrTransferDoesNotMoveOn)
     put_desktop_file(u"\\dict\\cedict.b5", "\xA4\xA4\r\n");
     // A folder in the data file's place: it cannot be written.
     fs::create_directories(desktop_file(u"\\dict") + "/cedict.b5.dat");
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\dict\\cedict.b5");
     click(InstallerButton(0));
     click(InstallerButton(1));
@@ -272,7 +272,7 @@ TEST_F(InstallerTest, TheMessageBoxMovesByItsCaptionAndStaysOnTheScreen)
 TEST_F(InstallerTest, WhileItsMessageBoxWaitsTheWindowTakesNoTapOrKey)
 {
     SetMessageSeam(nullptr);
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\cedict.ZIP");
     testkit::StepScript steps;
     bool inside = false;

@@ -37,8 +37,7 @@ bool matches(HWND hwnd, const Search& s)
 {
     WCHAR buffer[512];
     if (s.class_name) {
-        GetClassNameW(hwnd, buffer, 512);
-        if (!platform::equal_nocase(buffer, s.class_name))
+        if (!platform::is_window_of_class(hwnd, s.class_name))
             return false;
     }
     if (s.text) {
