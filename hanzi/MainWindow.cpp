@@ -222,12 +222,10 @@ void ResetDatabase()
         u"Are you sure you would like to reset the learning list and set all word scores to zero?", kMessageBoxQuestion, -1);
     if (AnswerOf(answer) != kAnswerYes)
         return;
+    // Each reset in memory and saved; a save that fails leaves it in force for the next.
     ClearAllScores();
-    LoadScores();
     ResetCharacterList();
-    LoadCharacterList();
     WriteDefaultLearningList();
-    LoadLearningList();
     RefillLearningListView();
     Repaint(&g_stats);
 }

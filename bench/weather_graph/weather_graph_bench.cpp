@@ -7,8 +7,10 @@
 //   build/release/bench/weather_graph/weather_graph_bench
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
+#include "platform/gdi/install.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/host/Screen.h"
+#include "platform/user/controls/install.h"
 #include "platform/user/paint.h"
 #include "ringtone/FormMain.h"
 #include "skin/AutoControls.h"
@@ -123,4 +125,13 @@ BENCHMARK(BM_RingtoneMainFormFullRepaint)->Unit(benchmark::kMicrosecond);
 
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The windows paint through the drawing layer, as a program's entry puts it in place.
+    gdi::install();
+    platform::controls::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

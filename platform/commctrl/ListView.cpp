@@ -7,7 +7,7 @@
 #include "platform/gdi/text.h"
 #include "platform/shell/gestures.h"
 #include "platform/user/controls/look.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/rects.h"

@@ -170,20 +170,19 @@ void keep_what_the_program_wrote(const fs::path& old, const fs::path& fresh, std
     }
 }
 
-// The layer starts the manager by its argument vector, from the build's program
-// unless HANDHELD_APPMGR names another.
-const bool g_registered = [] {
+}
+
+void register_application_manager()
+{
+    // The layer starts the manager by its argument vector, from the build's
+    // program unless HANDHELD_APPMGR names another.
     const char* program = std::getenv("HANDHELD_APPMGR");
     std::string host = program && *program ? program : SV_APPMGR_EXECUTABLE;
     register_program(kApplicationManagerPath, { host });
-    return true;
-}();
-
 }
 
 bool install_application_manager()
 {
-    (void)g_registered;
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kApplicationManagerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr)
         != ERROR_SUCCESS)

@@ -4,7 +4,7 @@
 // every case).
 #include "platform/commctrl/tests/ControlSession.h"
 
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
 

@@ -7,7 +7,7 @@
 #include "platform/testkit/MessageLog.h"
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/menus.h"
 #include "platform/user/paint.h"

@@ -18,7 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/SystemClasses.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/rects.h"

@@ -12,7 +12,7 @@
 #include "platform/user/ModalLoop.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/SystemClasses.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"

@@ -3,7 +3,7 @@
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 #include "platform/user/controls/dialogs.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/system.h"
 
 #include <algorithm>

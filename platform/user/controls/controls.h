@@ -10,6 +10,7 @@
 
 namespace platform::controls {
 
+void register_edit_class();
 void register_scroll_bar_class();
 void register_dialog_class();
 void register_button_class();

@@ -7,7 +7,7 @@
 #include "platform/testkit/ui.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/controls/look.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/scroll.h"
 #include "platform/user/system.h"

@@ -12,7 +12,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/controls/look.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/system.h"
 

@@ -7,7 +7,7 @@
 #include "platform/testkit/ui.h"
 #include "platform/user/DrawingSeam.h"
 #include "platform/user/clipboard.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/scroll.h"

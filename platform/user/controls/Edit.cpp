@@ -1,6 +1,6 @@
 // The edit control "EDIT": one line, or with ES_MULTILINE lines broken at
 // line ends and wrapped at spaces, scrolled by rows.
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 
 #include "platform/core/chartype.h"
 #include "platform/core/memory.h"
@@ -831,7 +831,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-namespace platform {
+namespace platform::controls {
 
 void register_edit_class()
 {
