@@ -38,15 +38,6 @@ HWND plain_window(LPCWSTR class_name, COLORREF colour, DWORD style, int x, int y
 
 std::uint32_t pixel(int x, int y) { return host::Screen::instance().pixel(x, y); }
 
-void pointer(host::InputEvent::Kind kind, POINT p)
-{
-    host::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-}
-
 class Surface : public testkit::UiTest {
 protected:
     testkit::TestClock clock;
@@ -183,11 +174,11 @@ TEST_F(Surface, CaptionClosesByItsBoxAndMovesByItsBar)
     EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(160, 20 + cap / 2)), HTCLOSE);
     EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(60, 80)), HTCLIENT);
 
-    pointer(host::InputEvent::Kind::PointerDown, { 60, 20 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerDown, { 60, 20 + cap / 2 });
     testkit::pump();
-    pointer(host::InputEvent::Kind::PointerMove, { 70, 30 + cap / 2 });
-    pointer(host::InputEvent::Kind::PointerMove, { 80, 40 + cap / 2 });
-    pointer(host::InputEvent::Kind::PointerUp, { 80, 40 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 70, 30 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 80, 40 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerUp, { 80, 40 + cap / 2 });
     testkit::pump();
     RECT r;
     GetWindowRect(w, &r);
