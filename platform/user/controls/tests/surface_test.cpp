@@ -186,10 +186,10 @@ TEST_F(Surface, CaptionClosesByItsBoxAndMovesByItsBar)
     EXPECT_EQ(r.top, 40);
 
     // A drag past the screen's edge stops with the window wholly on it.
-    pointer(host::InputEvent::Kind::PointerDown, { 80, 40 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerDown, { 80, 40 + cap / 2 });
     testkit::pump();
-    pointer(host::InputEvent::Kind::PointerMove, { 80 + 1000, 40 + cap / 2 + 1000 });
-    pointer(host::InputEvent::Kind::PointerUp, { 80 + 1000, 40 + cap / 2 + 1000 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 80 + 1000, 40 + cap / 2 + 1000 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerUp, { 80 + 1000, 40 + cap / 2 + 1000 });
     testkit::pump();
     GetWindowRect(w, &r);
     EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
