@@ -70,7 +70,7 @@ TEST_F(ButtonTest, WidthIsTheCaptionExtentPlus28AndTheHeightTheBuilds)
     EXPECT_EQ(r.right - r.left, b->width);
     EXPECT_EQ(r.bottom - r.top, b->height);
     EXPECT_EQ(reinterpret_cast<Button*>(GetWindowLongW(b->window, GWL_ID)), b) << "the record is the identifier";
-    EXPECT_EQ(b->state, 1);
+    EXPECT_EQ(b->state, CONTROLS_DESKTOP ? 0 : 1) << "the desktop build's state 1 is its hover look";
 #if !CONTROLS_DESKTOP
     Button* wide = make(u" OK ", 10, 40, 1);
     EXPECT_EQ(wide->width, b->width + 11);
@@ -100,13 +100,13 @@ TEST_F(ButtonTest, PointerSessionsFireTheirCallbacks)
         Button* b = make(u"Go");
         for (const auto& s : c.steps) {
             if (s.what == Step::Down)
-                ctest::send_down(b->window, s.x, s.y);
+                testkit::send_down(b->window, s.x, s.y);
             else if (s.what == Step::Move)
-                ctest::send_move(b->window, s.x, s.y);
+                testkit::send_move(b->window, s.x, s.y);
             else if (s.what == Step::Up)
-                ctest::send_up(b->window, s.x, s.y);
+                testkit::send_up(b->window, s.x, s.y);
             else
-                ctest::send_key(b->window, VK_RETURN);
+                testkit::send_key_down(b->window, VK_RETURN);
         }
         EXPECT_EQ(g_calls, c.calls) << c.name;
         EXPECT_EQ(b->state, c.state) << c.name;
@@ -119,18 +119,10 @@ TEST_F(ButtonTest, AReleaseAfterDraggingOffReachesTheParentNotTheButton)
 {
     Button* b = make(u"Go", 20, 20);
     // Each event reaches the queue after the one before it was handled, as a hand's would.
-    auto input = [](host::InputEvent::Kind kind, int x, int y) {
-        host::InputEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        host::deliver_input(e);
-        testkit::pump();
-    };
-    input(host::InputEvent::Kind::PointerDown, 25, 25);
-    input(host::InputEvent::Kind::PointerMove, 100, 100);
-    input(host::InputEvent::Kind::PointerMove, 200, 200);
-    input(host::InputEvent::Kind::PointerUp, 200, 200);
+    testkit::stylus(host::InputEvent::Kind::PointerDown, 25, 25);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, 100, 100);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, 200, 200);
+    testkit::stylus(host::InputEvent::Kind::PointerUp, 200, 200);
     EXPECT_EQ(g_calls, (std::vector<std::string> { "press" }));
     EXPECT_EQ(b->state, 1);
     testkit::tap(25, 25);
@@ -148,7 +140,7 @@ TEST_F(ButtonTest, DisabledInactiveOrHeldButtonsIgnoreThePointer)
             b->active = 0;
         else
             b->held = 1;
-        ctest::send_down(b->window, 5, 5);
+        testkit::send_down(b->window, 5, 5);
         EXPECT_TRUE(g_calls.empty()) << which;
         EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_NE(b->state, 2);
@@ -188,10 +180,10 @@ TEST_F(ButtonTest, BlinkingTogglesOnlyInRestingStatesAndAReleaseEndsIt)
     ctest::expect_picture("button-blink", { 10, 10, 10 + b->width, 32 });
     testkit::advance(400);
     EXPECT_EQ(b->blinkPhase, 1);
-    ctest::send_down(b->window, 3, 3);
+    testkit::send_down(b->window, 3, 3);
     testkit::advance(400);
     EXPECT_EQ(b->blinkPhase, 1) << "pressed: the phase stays";
-    ctest::send_up(b->window, 3, 3);
+    testkit::send_up(b->window, 3, 3);
     EXPECT_EQ(b->blinkPhase, 0);
     testkit::advance(1200);
     EXPECT_EQ(b->blinkPhase, 0);
@@ -203,8 +195,8 @@ TEST_F(ButtonTest, HeldPressedForATimeThenBack)
     Button* b = make(u"Hold");
     ButtonHoldPressed(b, 500);
     EXPECT_EQ(b->state, 2);
-    ctest::send_down(b->window, 3, 3);
-    ctest::send_up(b->window, 3, 3);
+    testkit::send_down(b->window, 3, 3);
+    testkit::send_up(b->window, 3, 3);
     EXPECT_TRUE(g_calls.empty()) << "a held button ignores the pointer";
     testkit::advance(499);
     EXPECT_EQ(b->held, 1);
@@ -223,16 +215,63 @@ TEST_F(ButtonTest, HeldPressedForATimeThenBack)
 TEST_F(ButtonTest, DesktopPressAndEnterBothRelease)
 {
     Button* b = make(u"Go");
-    ctest::send_down(b->window, 5, 5);
+    testkit::send_down(b->window, 5, 5);
     EXPECT_EQ(GetCapture(), nullptr) << "no capture in the desktop build";
-    ctest::send_up(b->window, 5, 5);
-    ctest::send_key(b->window, VK_RETURN);
+    testkit::send_up(b->window, 5, 5);
+    testkit::send_key_down(b->window, VK_RETURN);
     EXPECT_EQ(g_calls, (std::vector<std::string> { "press", "release", "release" }));
-    EXPECT_EQ(b->state, 1);
+    EXPECT_EQ(b->state, 0) << "released with the pointer elsewhere: not drawn hovered";
     ButtonEnable(b, 0);
-    ctest::send_down(b->window, 5, 5);
-    ctest::send_key(b->window, VK_RETURN);
+    testkit::send_down(b->window, 5, 5);
+    testkit::send_key_down(b->window, VK_RETURN);
     EXPECT_EQ(g_calls.size(), 3u);
+}
+#endif
+
+#if CONTROLS_DESKTOP
+// A button made to blink blinks from its first show, before any pointer has
+// been near it, and only the button under the pointer looks hovered.
+TEST_F(ButtonTest, DesktopBlinksFromItsFirstShowAndLooksHoveredOnlyUnderThePointer)
+{
+    testkit::TestClock clock;
+    Button* blinking = make(u" Locate ", 10, 10);
+    Button* other = make(u" Exit ", 10, 60);
+    ButtonSetBlink(blinking, 1);
+    EXPECT_EQ(blinking->state, 0);
+    EXPECT_EQ(other->state, 0);
+    testkit::advance(400);
+    EXPECT_EQ(blinking->blinkPhase, 2);
+    ctest::expect_picture("button-blink", { 10, 10, 10 + blinking->width, 10 + blinking->height });
+    testkit::advance(400);
+    EXPECT_EQ(blinking->blinkPhase, 1);
+
+    POINT over = testkit::client_to_screen(other->window, 5, 5);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, over.x, over.y);
+    EXPECT_EQ(other->state, 1);
+    EXPECT_EQ(blinking->state, 0);
+    POINT away = testkit::client_to_screen(window(), 200, 200);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, away.x, away.y);
+    testkit::advance(20);
+    EXPECT_EQ(other->state, 0) << "the hover ends when the pointer leaves";
+}
+
+// Disabling a hovered button ends its hover: no tooltip comes later.
+TEST_F(ButtonTest, DesktopDisablingAHoveredButtonEndsItsHover)
+{
+    testkit::TestClock clock;
+    auto* b = new Button;
+    ButtonCreate(b, window(), 10, 10, u" Locate ", 11, nullptr, on_release, u"Click to locate it.", 0);
+    m_made.push_back(b);
+    testkit::pump();
+    POINT over = testkit::client_to_screen(b->window, 5, 5);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, over.x, over.y);
+    EXPECT_EQ(b->state, 1);
+    testkit::advance(300);
+    ButtonEnable(b, 0);
+    testkit::advance(2000);
+    EXPECT_EQ(b->tooltipWindow, nullptr);
+    EXPECT_EQ(testkit::find_window(u"PopupExplain", nullptr), nullptr);
+    EXPECT_EQ(b->state, -1);
 }
 #endif
 
@@ -252,7 +291,9 @@ TEST_F(ButtonTest, FacesInEveryState)
     ButtonRepaint(inactive);
     alternate->alternateFace = 1;
     ButtonRepaint(alternate);
-    (void)released;
+    // Released on the device builds, hovered on the desktop's.
+    released->state = 1;
+    ButtonRepaint(released);
     ctest::expect_picture("buttons", { 0, 0, 120, 195 });
 }
 

@@ -57,8 +57,8 @@ std::vector<HWND> children_of_class(HWND parent, const WCHAR* name)
 
 void click(HWND h)
 {
-    ctest::send_down(h, 4, 4);
-    ctest::send_up(h, 4, 4);
+    testkit::send_down(h, 4, 4);
+    testkit::send_up(h, 4, 4);
 }
 
 class MessageBoxTest : public ctest::ControlsTest {

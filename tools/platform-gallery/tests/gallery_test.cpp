@@ -43,8 +43,7 @@ protected:
 
     void key(HWND gallery, UINT vk)
     {
-        testkit::inject_key(vk, true);
-        testkit::inject_key(vk, false);
+        testkit::inject_key_press(vk);
         run(gallery);
     }
 

@@ -96,8 +96,7 @@ void run_loop(HWND dialog)
 
 void key(HWND dialog, UINT vk)
 {
-    testkit::inject_key(vk, true);
-    testkit::inject_key(vk, false);
+    testkit::inject_key_press(vk);
     run_loop(dialog);
 }
 
@@ -420,8 +419,7 @@ TEST_F(ModalDialogs, CommandEndsTheDialogAndTheOwnerComesBack)
         owner_disabled = !IsWindowEnabled(owner);
         EXPECT_EQ(GetParent(d), owner);
         EXPECT_EQ(GetFocus(), GetDlgItem(d, kEdit));
-        testkit::inject_key(VK_RETURN, true);
-        testkit::inject_key(VK_RETURN, false);
+        testkit::inject_key_press(VK_RETURN);
     });
     const DialogTemplate t = form();
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, owner, recording_proc, 5), 7);

@@ -26,15 +26,6 @@
 
 namespace {
 
-void pointer(host::InputEvent::Kind kind, POINT p)
-{
-    host::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-}
-
 std::string code_name(UINT code, bool combo)
 {
     static const std::map<UINT, std::string> list = { { LBN_SELCHANGE, "LBN_SELCHANGE" }, { LBN_DBLCLK, "LBN_DBLCLK" } };

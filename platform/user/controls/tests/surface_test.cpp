@@ -38,15 +38,6 @@ HWND plain_window(LPCWSTR class_name, COLORREF colour, DWORD style, int x, int y
 
 std::uint32_t pixel(int x, int y) { return host::Screen::instance().pixel(x, y); }
 
-void pointer(host::InputEvent::Kind kind, POINT p)
-{
-    host::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-}
-
 class Surface : public testkit::UiTest {
 protected:
     testkit::TestClock clock;
@@ -183,16 +174,26 @@ TEST_F(Surface, CaptionClosesByItsBoxAndMovesByItsBar)
     EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(160, 20 + cap / 2)), HTCLOSE);
     EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(60, 80)), HTCLIENT);
 
-    pointer(host::InputEvent::Kind::PointerDown, { 60, 20 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerDown, { 60, 20 + cap / 2 });
     testkit::pump();
-    pointer(host::InputEvent::Kind::PointerMove, { 70, 30 + cap / 2 });
-    pointer(host::InputEvent::Kind::PointerMove, { 80, 40 + cap / 2 });
-    pointer(host::InputEvent::Kind::PointerUp, { 80, 40 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 70, 30 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 80, 40 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerUp, { 80, 40 + cap / 2 });
     testkit::pump();
     RECT r;
     GetWindowRect(w, &r);
     EXPECT_EQ(r.left, 40);
     EXPECT_EQ(r.top, 40);
+
+    // A drag past the screen's edge stops with the window wholly on it.
+    testkit::inject_pointer(host::InputEvent::Kind::PointerDown, { 80, 40 + cap / 2 });
+    testkit::pump();
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 80 + 1000, 40 + cap / 2 + 1000 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerUp, { 80 + 1000, 40 + cap / 2 + 1000 });
+    testkit::pump();
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
 
     testkit::tap(r.right - 8, r.top + cap / 2);
     EXPECT_FALSE(IsWindow(w)) << "the close box sent WM_CLOSE";
