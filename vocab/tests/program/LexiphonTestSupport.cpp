@@ -13,6 +13,7 @@
 #include "controls/MyMessageBox.h"
 #include "controls/ProgramFiles.h"
 
+#include "platform/audio/AudioSink.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/core/registry.h"
@@ -21,6 +22,7 @@
 #include "platform/host/DeviceProfile.h"
 #include "platform/shell/launch.h"
 #include "platform/shell/menubar.h"
+#include "platform/testkit/Eventually.h"
 #include "platform/testkit/HostFiles.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/menus.h"
@@ -188,6 +190,42 @@ std::u16string ProgramTest::CommandText(unsigned id)
     if (HMENU popup = PopupHolding(id))
         GetMenuStringW(popup, id, text, 64, MF_BYCOMMAND);
     return text;
+}
+
+SpeakerCapture::SpeakerCapture()
+    : m_file(m_folder.file("speaker.wav"))
+{
+    platform::set_audio_sink(platform::AudioSinkKind::Capture, m_file);
+}
+
+SpeakerCapture::~SpeakerCapture() { platform::reset_audio_sink(); }
+
+size_t SpeakerCapture::Heard() const
+{
+    std::error_code ec;
+    if (!fs::exists(m_file, ec))
+        return 0;
+    const size_t bytes = fs::file_size(m_file, ec);
+    return bytes > 44 ? (bytes - 44) / 4 : 0;
+}
+
+bool SpeakerCapture::HeardAtLeast(size_t frames) const
+{
+    return testkit::eventually([&] {
+        host::advance_clock(10);
+        return Heard() >= frames;
+    });
+}
+
+HWND ChildOfClass(HWND parent, const std::u16string& window_class)
+{
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR name[64] {};
+        GetClassNameW(c, name, 64);
+        if (name == window_class)
+            return c;
+    }
+    return nullptr;
 }
 
 }

@@ -7,8 +7,10 @@
 #include "controls/testkit/Controls.h"
 
 #include "platform/core/windef.h"
+#include "platform/testkit/HostFiles.h"
 #include "platform/testkit/UiTest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,5 +47,24 @@ protected:
     static bool CommandEnabled(unsigned id);
     static std::u16string CommandText(unsigned id);
 };
+
+// What the speaker gets, captured to a file of its own while it lives.
+class SpeakerCapture {
+public:
+    SpeakerCapture();
+    ~SpeakerCapture();
+    // Frames the speaker got (16-bit stereo after the 44-byte header).
+    size_t Heard() const;
+    // True once the speaker has got at least frames, the clock advancing
+    // while it waits (the test's clock must be installed).
+    bool HeardAtLeast(size_t frames) const;
+
+private:
+    testkit::HostTempFolder m_folder;
+    std::string m_file;
+};
+
+// The first child of a window of the class.
+HWND ChildOfClass(HWND parent, const std::u16string& window_class);
 
 }
