@@ -1,6 +1,6 @@
 #include "controls/MyEdit.h"
 
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 
 namespace {
 

@@ -153,6 +153,8 @@ void Neighbours(Button* b, HWND next, HWND previous)
 }
 
 HWND MyMessageBoxWindow() { return g_box.open ? g_box.window : nullptr; }
+const WCHAR* MyMessageBoxText() { return g_box.open ? g_box.text : nullptr; }
+bool MyMessageBoxAnswered() { return g_box.open && g_box.result != kWaiting; }
 
 void MyMessageBoxOnYes() { g_box.result = kAnswerYes; }
 void MyMessageBoxOnNo() { g_box.result = kAnswerNo; }

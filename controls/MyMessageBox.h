@@ -29,8 +29,11 @@ void MyMessageBoxClose();
 void MyMessageBoxOnYes();
 void MyMessageBoxOnNo();
 LRESULT MyMessageBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-// The open box's window, or null.
+// The open box's window and its text, or null; whether it has its answer
+// already (it closes as its loop next looks).
 HWND MyMessageBoxWindow();
+const WCHAR* MyMessageBoxText();
+bool MyMessageBoxAnswered();
 
 #if CONTROLS_VOCAB
 inline constexpr const WCHAR* kProductName = u"Lexiphon";

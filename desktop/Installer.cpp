@@ -14,7 +14,7 @@
 #include "platform/commctrl/common.h"
 #include "platform/core/wformat.h"
 #include "platform/core/wtext.h"
-#include "platform/desktop/commdlg.h"
+#include "platform/user/controls/commdlg.h"
 #include "platform/imaging/resources.h"
 #include "platform/user/MessageBox.h"
 
@@ -226,6 +226,7 @@ void OnLocate()
     ofn.hwndOwner = g_window;
     ofn.lpstrFilter = u"Simplified (GB) database (*.gb)\0*.gb\0Traditional (Big5) database (*.b5)\0*.b5\0All Files (*.*)\0*.*\0";
     ofn.lpstrDefExt = u"gb";
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     ofn.lpstrFile = g_path;
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrFileTitle = g_title;

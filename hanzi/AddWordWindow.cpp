@@ -17,7 +17,7 @@
 #include "controls/RadioButton.h"
 
 #include "platform/core/wtext.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 
 #include <cstdlib>
 #include <cstring>

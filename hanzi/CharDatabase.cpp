@@ -287,7 +287,7 @@ void LoadCharacterList()
     FileRead read = ReadProgramFile(kListFile, bytes, most);
     if (read == FileRead::Missing) {
         ResetCharacterList();
-        read = ReadProgramFile(kListFile, bytes, most);
+        return;
     }
     g_count = kDefaultCharCount;
     g_completed = 0;
@@ -328,8 +328,13 @@ void SaveCharacterList()
 
 void ResetCharacterList()
 {
+    // In memory as the file is written, so that a save that fails leaves the
+    // list reset for the next one.
     g_count = kDefaultCharCount;
     g_completed = 0;
+    g_order.assign(kDefaultCharCount + 1, 0);
+    for (int k = 0; k <= kDefaultCharCount; ++k)
+        g_order[k] = k;
     std::string bytes;
     PutLe32(bytes, g_count);
     PutLe32(bytes, g_completed);

@@ -56,7 +56,7 @@ void LoadLearningList()
     FileRead read = ReadProgramFile(kListFile, bytes, most);
     if (read == FileRead::Missing) {
         WriteDefaultLearningList();
-        read = ReadProgramFile(kListFile, bytes, most);
+        return;
     }
     if (read != FileRead::Ok || bytes.size() < 4)
         return;
@@ -82,10 +82,16 @@ void SaveLearningList()
 
 void WriteDefaultLearningList()
 {
+    // In memory as a read of the file gives it, so that a save that fails
+    // leaves the new list in force for the next one.
+    IntListFree(&g_list);
     std::string bytes;
     PutLe32(bytes, kDefaultListLength);
-    for (int c = 1; c <= kDefaultListLength; ++c)
+    for (int c = 1; c <= kDefaultListLength; ++c) {
         PutLe32(bytes, c);
+        if (c <= GetAvailableCount())
+            IntListAppend(&g_list, c);
+    }
     WriteProgramFile(kListFile, bytes);
 }
 

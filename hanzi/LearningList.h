@@ -23,6 +23,7 @@ void SetProgressionView(const ProgressionView& view);
 
 void LoadLearningList();
 void SaveLearningList();
+// The default list (characters 1 to 10) in memory and in the file.
 void WriteDefaultLearningList();
 int GetLearningListCount();
 int GetLearningListAt(int position);

@@ -19,6 +19,8 @@
 
 #include "platform/commctrl/common.h"
 #include "platform/commctrl/listview.h"
+#include "platform/core/handles.h"
+#include "platform/core/mutex.h"
 #include "platform/core/wformat.h"
 #include "platform/entry/winmain.h"
 #include "platform/shell/menubar.h"
@@ -48,6 +50,18 @@ int g_openExercise = -1;
 int g_doAll = -1;
 // Set when start-up is to end (No to a start-up question).
 bool g_endStart;
+// The running copy's name on the device, held from the start until Exit (or
+// the main window's end), so that a later start asks the other programs for
+// a running copy's window only while one holds it: a run that is ending,
+// hung or gone never keeps a start waiting.
+HANDLE g_runningName;
+
+void ReleaseRunningName()
+{
+    if (g_runningName)
+        CloseHandle(g_runningName);
+    g_runningName = nullptr;
+}
 
 constexpr int kCellsWidth = 136;
 
@@ -208,12 +222,10 @@ void ResetDatabase()
         u"Are you sure you would like to reset the learning list and set all word scores to zero?", kMessageBoxQuestion, -1);
     if (AnswerOf(answer) != kAnswerYes)
         return;
+    // Each reset in memory and saved; a save that fails leaves it in force for the next.
     ClearAllScores();
-    LoadScores();
     ResetCharacterList();
-    LoadCharacterList();
     WriteDefaultLearningList();
-    LoadLearningList();
     RefillLearningListView();
     Repaint(&g_stats);
 }
@@ -425,6 +437,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         SetupWindow(window);
         return g_endStart ? -1 : 0;
     case WM_DESTROY:
+        ReleaseRunningName();
         if (g_menuBar) {
             DestroyWindow(g_menuBar);
             g_menuBar = nullptr;
@@ -447,6 +460,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         case kCommandHelp: ShowHelp(); return 0;
         case kCommandExit:
             SaveOptions();
+            ReleaseRunningName();
             DestroyWindow(window);
             return 0;
         case kCommandDoAll: DoAllExercises(); return 0;
@@ -480,10 +494,17 @@ int InitInstance(HINSTANCE instance, int show)
     g_openExercise = -1;
     g_shown = -1;
     RegisterKalvistoResources();
-    if (HWND first = FindWindowW(kMainWindowClass, kMainWindowTitle)) {
-        SetForegroundWindow(first);
-        return 0;
+    HANDLE name = CreateMutexW(nullptr, FALSE, kMainWindowClass);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (HWND first = FindWindowW(kMainWindowClass, kMainWindowTitle)) {
+            SetForegroundWindow(first);
+            if (name)
+                CloseHandle(name);
+            return 0;
+        }
     }
+    ReleaseRunningName();
+    g_runningName = name;
     InitProgramFolder();
     LoadOptions();
     RegisterMainWindowClass(instance, kMainWindowClass);
@@ -491,6 +512,7 @@ int InitInstance(HINSTANCE instance, int show)
         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!window) {
         g_main = nullptr;
+        ReleaseRunningName();
         return 0;
     }
     FitAboveMenuBar(window, g_menuBar);

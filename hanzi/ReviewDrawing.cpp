@@ -5,7 +5,10 @@
 #include "platform/core/wformat.h"
 #include "platform/core/wtext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -15,6 +18,14 @@ const int kOffset = static_cast<int>((1.0 - 0.9) * 50);
 void Text(HDC dc, int x, int y, const WCHAR* text)
 {
     TextOutW(dc, x, y, text, static_cast<int>(platform::wlen(text)));
+}
+
+// Cut toward zero; a value past what an int holds (damaged stroke data far
+// off the display) stops at a bound well inside it, so sums of a few stay ints.
+int TruncToInt(double v)
+{
+    constexpr double kBound = 1 << 28;
+    return static_cast<int>(std::trunc(std::clamp(v, -kBound, kBound)));
 }
 
 // Word-wrapped text of a length; measured first when asked.
@@ -28,63 +39,104 @@ int WrappedHeight(HDC dc, const WCHAR* text, int length, RECT r)
 
 POINT MapReviewPoint(POINT stored)
 {
-    int x = static_cast<int>(std::trunc(stored.x * kScale + kOffset)) / 4 + 5;
-    int y = static_cast<int>(std::trunc(stored.y * kScale + kOffset)) / 4;
+    int x = TruncToInt(stored.x * kScale + kOffset) / 4 + 5;
+    int y = TruncToInt(stored.y * kScale + kOffset) / 4;
     return { x, y };
 }
 
 void LoadReviewStrokes(ReviewStrokes* s)
 {
-    int count = GetStrokeCount();
-    s->count = count < 0 ? 0 : count > kReviewMaxStrokes ? kReviewMaxStrokes : count;
+    s->count = GetStrokeCount();
+    s->first.assign(1, 0);
+    s->points.clear();
+    s->flags.clear();
     for (int i = 0; i < s->count; ++i) {
-        int n = GetStrokePointCount(i);
-        n = n < 0 ? 0 : n > kReviewMaxPoints ? kReviewMaxPoints : n;
-        s->pointCount[i] = n;
+        const int n = GetStrokePointCount(i);
         for (int p = 0; p < n; ++p) {
-            s->points[i][p] = MapReviewPoint(GetStrokePoint(i, p));
-            s->flags[i][p] = GetStrokePointFlag(i, p);
+            s->points.push_back(MapReviewPoint(GetStrokePoint(i, p)));
+            s->flags.push_back(GetStrokePointFlag(i, p));
         }
+        s->first.push_back(static_cast<int>(s->points.size()));
     }
 }
 
-POINT ReviewLabelPosition(const ReviewStrokes& s, int i)
+std::vector<POINT> ReviewLabelPositions(const ReviewStrokes& s)
 {
-    if (s.pointCount[i] == 0)
-        return { 0, 0 };
-    POINT start = s.points[i][0];
-    POINT label = start;
-    for (int j = 0; j < i; ++j) {
-        if (s.pointCount[j] == 0)
+    std::vector<POINT> labels(static_cast<std::size_t>(s.count), POINT { 0, 0 });
+    // The earlier strokes' starts, counted by place: each stroke looks at the
+    // 8 x 8 places around its own start only, so many strokes stay linear.
+    std::unordered_map<std::uint64_t, int> starts;
+    auto key = [](int x, int y) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(y);
+    };
+    for (int i = 0; i < s.count; ++i) {
+        const int n = s.pointCount(i);
+        if (n == 0)
             continue;
-        POINT other = s.points[j][0];
-        if (other.x < start.x - 4 || other.x >= start.x + 4 || other.y < start.y - 4 || other.y >= start.y + 4)
-            continue;
-        const POINT& third = s.points[i][s.pointCount[i] < 3 ? s.pointCount[i] - 1 : 2];
-        label.x -= static_cast<int>(std::trunc((third.x - other.x) * -2.15));
-        label.y -= static_cast<int>(std::trunc((third.y - other.y) * -2.15));
+        const POINT start = s.stroke(i)[0];
+        const POINT third = s.stroke(i)[n < 3 ? n - 1 : 2];
+        double x_moved = start.x, y_moved = start.y;
+        if (!starts.empty()) {
+            // The square (x - 4, y - 4)-(x + 4, y + 4), right and bottom outside.
+            for (int dy = -4; dy < 4; ++dy)
+                for (int dx = -4; dx < 4; ++dx) {
+                    const double x = static_cast<double>(start.x) + dx, y = static_cast<double>(start.y) + dy;
+                    auto found = starts.find(key(start.x + dx, start.y + dy));
+                    if (found == starts.end())
+                        continue;
+                    x_moved -= found->second * std::trunc((third.x - x) * -2.15);
+                    y_moved -= found->second * std::trunc((third.y - y) * -2.15);
+                }
+        }
+        labels[static_cast<std::size_t>(i)] = POINT { TruncToInt(x_moved), TruncToInt(y_moved) };
+        ++starts[key(start.x, start.y)];
     }
-    return label;
+    return labels;
+}
+
+namespace {
+
+// A number label with the pen of its circle and the label font selected once for many.
+void DrawNumberWith(HDC dc, int x, int y, int number)
+{
+    Ellipse(dc, x - 4, y - 4, x + 5, y + 5);
+    WCHAR text[16];
+    swprintf(text, 16, u"%d", number);
+    Text(dc, number < 10 ? x - 4 + 2 : x - 4, y - 4, text);
+}
+
+struct NumberTools {
+    NumberTools(HDC dc, COLORREF circle)
+        : dc(dc)
+        , pen(CreatePen(PS_SOLID, 1, circle))
+        , font(CreateLibraryFont(7, u"Arial", 1))
+    {
+        old_pen = SelectObject(dc, pen);
+        old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        old_font = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, 0x000080);
+    }
+    ~NumberTools()
+    {
+        SelectObject(dc, old_pen);
+        SelectObject(dc, old_brush);
+        SelectObject(dc, old_font);
+        DeleteObject(pen);
+        DeleteObject(font);
+    }
+    HDC dc;
+    HPEN pen;
+    HFONT font;
+    HGDIOBJ old_pen, old_brush, old_font;
+};
+
 }
 
 void DrawReviewStrokeNumber(HDC dc, int x, int y, int number, COLORREF circle)
 {
-    HPEN pen = CreatePen(PS_SOLID, 1, circle);
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    Ellipse(dc, x - 4, y - 4, x + 5, y + 5);
-    SelectObject(dc, old_pen);
-    SelectObject(dc, old_brush);
-    DeleteObject(pen);
-    HFONT font = CreateLibraryFont(7, u"Arial", 1);
-    HGDIOBJ old_font = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, 0x000080);
-    WCHAR text[16];
-    swprintf(text, 16, u"%d", number);
-    Text(dc, number < 10 ? x - 4 + 2 : x - 4, y - 4, text);
-    SelectObject(dc, old_font);
-    DeleteObject(font);
+    NumberTools tools(dc, circle);
+    DrawNumberWith(dc, x, y, number);
 }
 
 void DrawReviewArrow(HDC dc, int a, int b, int c, int d)
@@ -151,11 +203,14 @@ void DrawReviewKanji(HDC dc, WCHAR character, const ReviewStrokes* numbers)
     DrawReviewGlyph(dc, character, kNavy);
     if (!numbers)
         return;
+    const std::vector<POINT> labels = ReviewLabelPositions(*numbers);
+    NumberTools tools(dc, 0x000080);
     for (int i = 0; i < numbers->count; ++i) {
-        if (numbers->pointCount[i] == 0)
+        const POINT p = labels[static_cast<std::size_t>(i)];
+        // Those of strokes without points, and those wholly off the display, draw nothing.
+        if (numbers->pointCount(i) == 0 || p.x < -5 || p.y < -5 || p.x > 105 || p.y > 105)
             continue;
-        POINT p = ReviewLabelPosition(*numbers, i);
-        DrawReviewStrokeNumber(dc, p.x, p.y, i + 1, 0x000080);
+        DrawNumberWith(dc, p.x, p.y, i + 1);
     }
 }
 

@@ -106,15 +106,16 @@ void Animate(StrokeAnimation* animation)
     auto changed = [&] { PostMessageW(display, kDisplayChanged, 0, 0); };
     ClearAndDrawBevel(dc, kKanjiSize, kKanjiSize, 0);
     for (int s = 0; s < g_strokes.count; ++s)
-        DrawStrokePath(dc, g_strokes.points[s], g_strokes.pointCount[s], 0xC0C0C0, 8);
+        DrawStrokePath(dc, g_strokes.stroke(s), g_strokes.pointCount(s), 0xC0C0C0, 8);
     changed();
     if (!StrokeAnimationWait(animation, 150))
         return;
     for (int s = 0; s < g_strokes.count; ++s) {
-        int n = g_strokes.pointCount[s];
+        int n = g_strokes.pointCount(s);
         if (n == 0)
             continue;
-        const POINT* p = g_strokes.points[s];
+        const POINT* p = g_strokes.stroke(s);
+        const int* corner = g_strokes.strokeFlags(s);
         DrawReviewStrokeNumber(dc, p[0].x, p[0].y, s + 1, 0x0000A8);
         changed();
         if (!StrokeAnimationWait(animation, 400))
@@ -131,7 +132,7 @@ void Animate(StrokeAnimation* animation)
             DrawStrokeLine(dc, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, 0xFF0000, 8);
             DrawStrokeDot(dc, p[i].x, p[i].y, 4, 0xFF0000);
             changed();
-            if (!StrokeAnimationWait(animation, g_strokes.flags[s][i] == 1 ? 200 : 12))
+            if (!StrokeAnimationWait(animation, corner[i] == 1 ? 200 : 12))
                 return;
         }
         changed();

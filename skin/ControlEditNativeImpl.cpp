@@ -8,7 +8,7 @@
 #include "base/TextInserters.h"
 
 #include "platform/core/modules.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/windows.h"
 

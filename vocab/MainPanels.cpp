@@ -132,7 +132,10 @@ void OnWordFileSelected(int index, int)
         ExercisesToDoRefresh();
         return;
     }
-    if (OpenWordFile(GetWordFilePath(index)))
+    // The open file keeps its scores in memory: they are what the learner did,
+    // also when a save of them failed and the file holds less.
+    const WCHAR* path = GetWordFilePath(index);
+    if (IsOpenWordFile(path) || OpenWordFile(path))
         StatsPanelSetValues(GetLearningListCount(), GetWordCount(), GetCompletedCount());
     else
         StatsPanelSetValues(-1, -1, -1);

@@ -354,6 +354,11 @@ const uint8_t* OpenWordFile(const WCHAR* path)
     return g_files.header;
 }
 
+bool IsOpenWordFile(const WCHAR* path)
+{
+    return path && !g_files.openPath.empty() && g_files.openPath == path && GetScoreWordCount() >= 0;
+}
+
 WordRecord* LoadWordRecord(int n, int play, uint32_t* duration)
 {
     if (g_files.openPath.empty())

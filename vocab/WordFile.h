@@ -34,6 +34,8 @@ const WCHAR* GetWordFilePath(int n);
 int FileExists(const WCHAR* path);
 // The header buffer, or null when the file cannot be opened or is damaged.
 const uint8_t* OpenWordFile(const WCHAR* path);
+// True when the word file of that path is open with its scores.
+bool IsOpenWordFile(const WCHAR* path);
 WordRecord* LoadWordRecord(int n, int play, uint32_t* duration);
 WordRecord* PlayWord(int n);
 const uint8_t* GetWordFileHeader();

@@ -11,6 +11,7 @@
 #include "platform/net/connmgr.h"
 #include "platform/net/ras.h"
 #include "platform/ole/TinyXmlFile.h"
+#include "platform/user/system.h"
 #include "weather/DebugLog.h"
 #include "weather/Resources.h"
 #include "weather/ServiceHost.h"
@@ -20,6 +21,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -88,16 +90,6 @@ DWORD WaitAny(HANDLE first, HANDLE second, DWORD timeout)
     return WaitForMultipleObjects(2, events, FALSE, timeout);
 }
 
-// Whether a whole answer is one of the kind asked for: an XML document with the
-// root of a search or of a forecast. An error page must not take a good file's place.
-bool IsAnswerOfKind(int kind, const CString& path)
-{
-    TiXmlDocument document;
-    if (!platform::load_tinyxml(path.str(), document))
-        return false;
-    return document.FirstChildElement(kind == k_nRequestSearch ? "search" : "weather") != nullptr;
-}
-
 class OpenFile {
 public:
     explicit OpenFile(HANDLE h) : m_h(h) { }
@@ -128,6 +120,8 @@ BEGIN_MESSAGE_MAP(CDlgDownload, CDialog)
     ON_MESSAGE(WM_DOWNLOAD_STATUS, &CDlgDownload::OnWorkerStatus)
 END_MESSAGE_MAP()
 
+int CDlgDownload::s_nRunning = 0;
+
 CDlgDownload::CDlgDownload(CWnd* parent)
     : CDialog(IDD_DOWNLOAD, parent)
 {
@@ -150,6 +144,18 @@ CDlgDownload::~CDlgDownload()
             CloseHandle(h);
 }
 
+INT_PTR CDlgDownload::DoModal()
+{
+    if (IsRunning()) {
+        g_debugLog.Print(u"Download: another one runs\n");
+        return 2;
+    }
+    ++s_nRunning;
+    INT_PTR result = CDialog::DoModal();
+    --s_nRunning;
+    return result;
+}
+
 CString CDlgDownload::ConnectionStatusText(DWORD status) { return Lookup(k_connectionTexts, status); }
 CString CDlgDownload::InternetStatusText(DWORD status) { return Lookup(k_internetTexts, status); }
 
@@ -166,8 +172,68 @@ BOOL CDlgDownload::OnInitDialog()
     CDialog::OnInitDialog();
     SetWindowText(m_strTitle);
     SetDlgItemText(IDC_MESSAGE, m_strMessage);
+    FitToScreen();
     m_bFirstPaint = TRUE;
     return TRUE;
+}
+
+std::vector<CString> CDlgDownload::StatusTexts() const
+{
+    std::vector<CString> texts;
+    for (const auto& t : k_connectionTexts)
+        texts.emplace_back(t.text);
+    CString text;
+    const double most = static_cast<double>(k_nMaxAnswerBytes) / 1024;
+    text.Format(u"Download... (%.2f Kb)\n", most);
+    texts.push_back(text);
+    text.Format(u"Done (%.2f Kb downloaded)\n", most);
+    texts.push_back(text);
+    texts.emplace_back(u"Download failed (HTTP 999)\n");
+    texts.emplace_back(u"Download failed (too large)\n");
+    texts.emplace_back(u"Download failed\n");
+    texts.emplace_back(u"Unknown request");
+    if (m_nKind != k_nRequestSearch)
+        texts.push_back(UnsafeStationIdMessage(m_strQuery));
+    return texts;
+}
+
+void CDlgDownload::FitToScreen()
+{
+    RECT area {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const int area_w = area.right - area.left, area_h = area.bottom - area.top;
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const int frame_w = window.Width() - client.Width(), frame_h = window.Height() - client.Height();
+    const int margin = std::max(2, area_w / 60);
+    const int width = area_w - 2 * margin, cx = width - frame_w;
+
+    CClientDC dc(this);
+    HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc.m_hDC, &metrics);
+    m_nLineHeight = metrics.tmHeight;
+    // A line break at the end of a text shows as nothing.
+    auto height = [&](CString text, int room) {
+        while (!text.IsEmpty() && text[text.GetLength() - 1] == u'\n')
+            text = text.Left(text.GetLength() - 1);
+        CRect r(0, 0, room, 0);
+        dc.DrawText(text, &r, DT_CALCRECT | DT_WORDBREAK);
+        return std::max<int>(r.Height(), m_nLineHeight);
+    };
+    m_nMessageHeight = height(m_strMessage, cx - 16);
+    m_nStatusHeight = 0;
+    for (const CString& text : StatusTexts())
+        m_nStatusHeight = std::max(m_nStatusHeight, height(text, cx - 10));
+    dc.SelectObject(old);
+
+    CRect button;
+    if (CWnd* cancel = GetDlgItem(IDC_DOWNLOAD_CANCEL))
+        cancel->GetWindowRect(&button);
+    const int cy = 5 + m_nMessageHeight + 4 + m_nStatusHeight + 4 + 20 + 4 + m_nLineHeight + 6 + button.Height() + 6;
+    const int height_all = std::min(cy + frame_h, area_h);
+    MoveWindow(area.left + margin, area.top + (area_h - height_all) / 2, width, height_all);
 }
 
 void CDlgDownload::OnOK() { }
@@ -183,20 +249,23 @@ void CDlgDownload::OnCancelButton()
 void CDlgDownload::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
-    CRect rect;
-    auto place = [&](int id, int width, int height) {
-        if (CWnd* item = GetDlgItem(id)) {
-            item->GetWindowRect(&rect);
-            ScreenToClient(&rect);
-            item->MoveWindow(rect.left, rect.top, width, height < 0 ? rect.Height() : height);
-        }
+    if (!m_nLineHeight)
+        return;
+    // From the top: the message, the status line as tall as its longest text, the progress bar, the service's status, Cancel.
+    int y = 5;
+    auto place = [&](int id, int x, int width, int height, int gap) {
+        if (CWnd* item = GetDlgItem(id))
+            item->MoveWindow(x, y, width, height);
+        y += height + gap;
     };
-    place(IDC_PROGRESS, cx - 20, 20);
-    place(IDC_STATUS, cx - 10, 16);
-    place(IDC_INTERNET_STATUS, cx - 10, 16);
-    if (CWnd* edit = GetDlgItem(IDC_MESSAGE)) {
-        edit->GetWindowRect(&rect);
-        edit->MoveWindow(8, 5, cx - 16, rect.Height());
+    place(IDC_MESSAGE, 8, cx - 16, m_nMessageHeight, 4);
+    place(IDC_STATUS, 5, cx - 10, m_nStatusHeight, 4);
+    place(IDC_PROGRESS, 10, cx - 20, 20, 4);
+    place(IDC_INTERNET_STATUS, 5, cx - 10, m_nLineHeight, 6);
+    if (CWnd* cancel = GetDlgItem(IDC_DOWNLOAD_CANCEL)) {
+        CRect button;
+        cancel->GetWindowRect(&button);
+        cancel->MoveWindow((cx - button.Width()) / 2, y, button.Width(), button.Height());
     }
 }
 
@@ -207,8 +276,11 @@ void CDlgDownload::OnPaint()
         CRect rect;
         edit->GetWindowRect(&rect);
         ScreenToClient(&rect);
+        // In the dialog's font, as its place was measured and as the lines under it are.
+        HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
         dc.SetBkMode(TRANSPARENT);
         dc.DrawText(m_strMessage, &rect, DT_WORDBREAK);
+        dc.SelectObject(old);
     }
     if (m_bFirstPaint) {
         m_bFirstPaint = FALSE;
@@ -317,15 +389,8 @@ int CDlgDownload::RunDownload()
                 use_proxy ? proxy.szProxyServer : nullptr, nullptr, INTERNET_FLAG_ASYNC);
             if (internet) {
                 InternetSetStatusCallback(internet, &CDlgDownload::InternetStatusCallback);
-                if (DownloadToFile(internet, url, target)) {
-                    if (m_nKind == k_nRequestSearch)
-                        g_weatherData.LoadSearchResults();
-                    else if (m_nKind == k_nRequestDaily)
-                        g_weatherData.LoadDaily(m_strQuery);
-                    else
-                        g_weatherData.LoadHourly(m_strQuery);
+                if (DownloadToFile(internet, url, target))
                     result = 1;
-                }
                 InternetSetStatusCallback(internet, nullptr);
                 if (!InternetCloseHandle(internet))
                     g_debugLog.Print(u"Download: closing the session failed (%d)\n", static_cast<int>(GetLastError()));
@@ -411,9 +476,15 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
         length = 0;
     }
     CString text;
+    if (length > k_nMaxAnswerBytes) {
+        g_debugLog.Print(u"Download: %d bytes are more than the viewer takes\n", static_cast<int>(std::min<long long>(length, 0x7FFFFFFF)));
+        SetStatus(u"Download failed (too large)\n");
+        CloseRequest();
+        return false;
+    }
     text.Format(u"Download... (%.2f Kb)\n", static_cast<double>(length) / 1024);
     SetStatus(text);
-    m_progress.SetRange32(0, static_cast<int>(std::min<long long>(length, 0x7FFFFFFF)));
+    m_progress.SetRange32(0, static_cast<int>(length));
 
     CString temporary = target + u".part";
     OpenFile out(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -421,8 +492,15 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
     if (!ok)
         g_debugLog.Print(u"Download: cannot write %s (%d)\n", temporary, static_cast<int>(GetLastError()));
     long long total = 0;
+    bool too_large = false;
     char buffer[1024];
+    BeginStep(Step::reading);
     while (ok) {
+        if (Cancelled()) {
+            g_debugLog.Print(u"Download: cancelled while reading\n");
+            ok = false;
+            break;
+        }
         INTERNET_BUFFERSA b {};
         b.dwStructSize = sizeof b;
         b.lpvBuffer = buffer;
@@ -439,6 +517,12 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
         m_bReadOk = TRUE;
         if (b.dwBufferLength == 0)
             break;
+        if (total + b.dwBufferLength > k_nMaxAnswerBytes) {
+            g_debugLog.Print(u"Download: the answer runs past %d bytes\n", static_cast<int>(k_nMaxAnswerBytes));
+            too_large = true;
+            ok = false;
+            break;
+        }
         total += b.dwBufferLength;
         m_progress.SetPos(static_cast<int>(std::min<long long>(total, 0x7FFFFFFF)));
         DWORD written = 0;
@@ -452,22 +536,68 @@ bool CDlgDownload::DownloadToFile(HINTERNET internet, const CString& address, co
         g_debugLog.Print(u"Download: %d of %d bytes\n", static_cast<int>(total), static_cast<int>(length));
         ok = false;
     }
-    if (ok && !IsAnswerOfKind(m_nKind, temporary)) {
-        g_debugLog.Print(u"Download: the answer is no %s\n", m_nKind == k_nRequestSearch ? u"search result" : u"forecast");
+    // Nothing more comes from the service: the request goes before the answer is read.
+    CloseRequest();
+    if (ok && !ReadAnswer(temporary))
+        ok = false;
+    if (ok && Cancelled()) {
+        g_debugLog.Print(u"Download: cancelled before the answer was stored\n");
         ok = false;
     }
-    if (ok && !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING))
-        ok = false;
+    if (ok) {
+        BeginStep(Step::storing);
+        if (!MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING))
+            ok = false;
+    }
     if (!ok)
         DeleteFileW(temporary);
     if (ok) {
+        StoreAnswer();
         text.Format(u"Done (%.2f Kb downloaded)\n", static_cast<double>(total) / 1024);
         SetStatus(text);
     } else {
-        SetStatus(u"Download failed\n");
+        SetStatus(too_large ? u"Download failed (too large)\n" : u"Download failed\n");
     }
-    CloseRequest();
     return ok;
+}
+
+bool CDlgDownload::Cancelled() const { return WaitForSingleObject(m_hEventAbort, 0) == WAIT_OBJECT_0; }
+
+void CDlgDownload::BeginStep(Step step)
+{
+    if (m_onStep)
+        m_onStep(step);
+}
+
+bool CDlgDownload::ReadAnswer(const CString& temporary)
+{
+    if (Cancelled())
+        return false;
+    BeginStep(Step::checking);
+    TiXmlDocument document;
+    bool read = platform::load_tinyxml(temporary.str(), document);
+    // An error page, or a forecast of the other kind, must not take a good file's place.
+    if (read && !Cancelled()) {
+        if (m_nKind == k_nRequestSearch)
+            read = CWeatherData::ReadSearchResults(document, m_newResults);
+        else if (m_nKind == k_nRequestDaily)
+            read = CDailyForecast::IsDocumentOfKind(document) && m_newDaily.Read(document);
+        else
+            read = CHourlyForecast::IsDocumentOfKind(document) && m_newHourly.Read(document);
+    }
+    if (!read)
+        g_debugLog.Print(u"Download: the answer is no %s\n", m_nKind == k_nRequestSearch ? u"search result" : m_nKind == k_nRequestDaily ? u"daily forecast" : u"hourly forecast");
+    return read;
+}
+
+void CDlgDownload::StoreAnswer()
+{
+    if (m_nKind == k_nRequestSearch)
+        g_weatherData.m_searchResults.Swap(m_newResults);
+    else if (m_nKind == k_nRequestDaily)
+        g_weatherData.m_daily.Swap(m_newDaily);
+    else
+        g_weatherData.m_hourly.Swap(m_newHourly);
 }
 
 void CDlgDownload::InternetStatusCallback(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD length)

@@ -50,6 +50,8 @@ void CDlgFindStation::OnClear()
 
 void CDlgFindStation::Search()
 {
+    if (CDlgDownload::IsRunning())
+        return;
     UpdateData(TRUE);
     m_btnSearch.EnableWindow(FALSE);
     m_list.ResetContent();
@@ -85,8 +87,17 @@ void CDlgFindStation::FillResults()
     m_btnSearch.EnableWindow(TRUE);
 }
 
+void CDlgFindStation::OnCancel()
+{
+    // Its soft keys stay live under the download dialog: nothing starts or ends while one runs.
+    if (!CDlgDownload::IsRunning())
+        EndDialog(IDCANCEL);
+}
+
 void CDlgFindStation::OnOK()
 {
+    if (CDlgDownload::IsRunning())
+        return;
     int selected = m_list.GetCurSel();
     const CStation* station = g_weatherData.m_searchResults.GetAt(selected);
     if (selected < 0 || !station) {

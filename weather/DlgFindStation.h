@@ -14,7 +14,7 @@ public:
     void SetSearchText(const CString& text) { m_strSearch = text; }
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override { EndDialog(IDCANCEL); }
+    void OnCancel() override;
     void Search();
     void FillResults();
 

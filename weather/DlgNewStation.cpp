@@ -1,6 +1,7 @@
 #include "weather/DlgNewStation.h"
 
 #include "platform/mfc/DataExchange.h"
+#include "weather/DlgDownload.h"
 #include "weather/DlgFindStation.h"
 #include "weather/DlgHelp.h"
 #include "weather/Resources.h"
@@ -32,8 +33,17 @@ void CDlgNewStation::OnHelp()
     help.DoModal();
 }
 
+void CDlgNewStation::OnCancel()
+{
+    // Under the search and its download its soft keys stay live: nothing starts or ends meanwhile.
+    if (!CDlgDownload::IsRunning())
+        EndDialog(IDCANCEL);
+}
+
 void CDlgNewStation::OnOK()
 {
+    if (CDlgDownload::IsRunning())
+        return;
     UpdateData(TRUE);
     CStation& work = g_weatherData.m_workStation;
     if (IsValidStationId(m_strStation)) {

@@ -12,7 +12,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override { EndDialog(IDCANCEL); }
+    void OnCancel() override;
 
     CString m_strStation;
     HWND m_hMenuBar { nullptr };

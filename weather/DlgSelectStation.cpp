@@ -4,6 +4,7 @@
 #include "weather/DlgDownload.h"
 #include "weather/DlgStations.h"
 #include "weather/Resources.h"
+#include "weather/StationId.h"
 #include "weather/WeatherData.h"
 
 BEGIN_MESSAGE_MAP(CDlgSelectStation, CDialog)
@@ -39,7 +40,7 @@ bool IsPreferredUpdateStation(const CString& id)
 {
     const auto& preferred = g_weatherData.m_settings.m_preferredUpdate;
     for (int i = 0; i < preferred.GetCount(); ++i)
-        if (preferred.GetAt(i)->m_strId == id)
+        if (IsSameStationId(preferred.GetAt(i)->m_strId, id))
             return true;
     return false;
 }
@@ -68,7 +69,7 @@ BOOL CDlgSelectStation::OnInitDialog()
     for (int i = 0; i < stations.GetCount(); ++i) {
         const CStation* station = stations.GetAt(i);
         HTREEITEM item = m_tree.InsertItem(StationLine(*station), TVI_ROOT, TVI_LAST);
-        if (station->m_strId == current)
+        if (IsSameStationId(station->m_strId, current))
             m_hCurrentItem = item;
         if (IsPreferredUpdateStation(station->m_strId))
             m_tree.SetCheck(item, TRUE);
@@ -104,8 +105,17 @@ void CDlgSelectStation::OnLast()
     }
 }
 
+void CDlgSelectStation::OnCancel()
+{
+    // Its soft keys stay live under the download dialog: nothing starts or ends while one runs.
+    if (!CDlgDownload::IsRunning())
+        EndDialog(IDCANCEL);
+}
+
 void CDlgSelectStation::OnOK()
 {
+    if (CDlgDownload::IsRunning())
+        return;
     UpdateData(TRUE);
     if (!m_bDaily && !m_bHourly) {
         MessageBoxW(m_hWnd, LoadResourceString(IDS_SELECT_KIND), u"Nubaro", MB_OK | MB_ICONEXCLAMATION);

@@ -15,6 +15,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
 
     HTREEITEM m_hCurrentItem { nullptr };
     int m_bDaily { 1 };

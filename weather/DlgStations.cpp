@@ -4,6 +4,7 @@
 #include "weather/DlgHelp.h"
 #include "weather/DlgNewStation.h"
 #include "weather/Resources.h"
+#include "weather/StationId.h"
 #include "weather/WeatherData.h"
 
 BEGIN_MESSAGE_MAP(CDlgStations, CDialog)
@@ -31,7 +32,7 @@ int FindById(const CString& id)
         return -1;
     const auto& stations = g_weatherData.m_stations;
     for (int i = 0; i < stations.GetCount(); ++i)
-        if (stations.GetAt(i)->m_strId.CompareNoCase(id) == 0)
+        if (IsSameStationId(stations.GetAt(i)->m_strId, id))
             return i;
     return -1;
 }

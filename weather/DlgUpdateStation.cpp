@@ -53,8 +53,17 @@ void CDlgUpdateStation::TakeName(int kind)
     g_weatherData.SaveStations();
 }
 
+void CDlgUpdateStation::OnCancel()
+{
+    // Its soft keys stay live under the download dialog: nothing starts or ends while one runs.
+    if (!CDlgDownload::IsRunning())
+        EndDialog(IDCANCEL);
+}
+
 void CDlgUpdateStation::OnOK()
 {
+    if (CDlgDownload::IsRunning())
+        return;
     UpdateData(TRUE);
     if (!m_bDaily && !m_bHourly) {
         MessageBoxW(m_hWnd, LoadResourceString(IDS_CHECK_ONE_KIND), u"Nubaro", MB_OK | MB_ICONEXCLAMATION);

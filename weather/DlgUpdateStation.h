@@ -12,6 +12,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
 
     CString m_strId;
     CString m_strName;

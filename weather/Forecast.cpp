@@ -130,41 +130,80 @@ const TiXmlElement* CForecastBase::ParseHeader(const TiXmlDocument& document, co
     return forecast;
 }
 
-void CDailyForecast::Parse(const CString& path)
+void CForecastBase::Parse(const CString& path)
 {
     // Nothing of an earlier load may survive, least of all another station's days.
     Reset();
     TiXmlDocument document;
-    if (!platform::load_tinyxml(path.str(), document))
-        return;
+    if (platform::load_tinyxml(path.str(), document))
+        Read(document);
+}
+
+void CForecastBase::SwapHeader(CForecastBase& other)
+{
+    std::swap(m_strLocation, other.m_strLocation);
+    std::swap(m_nZone, other.m_nZone);
+    std::swap(m_dtLocalTime, other.m_dtLocalTime);
+    std::swap(m_dtUpdated, other.m_dtUpdated);
+    std::swap(m_dtSunrise, other.m_dtSunrise);
+    std::swap(m_dtSunset, other.m_dtSunset);
+}
+
+namespace {
+
+const TiXmlElement* Block(const TiXmlDocument& document, const char* name)
+{
+    const TiXmlElement* weather = document.FirstChildElement("weather");
+    return weather ? weather->FirstChildElement(name) : nullptr;
+}
+
+}
+
+bool CDailyForecast::IsDocumentOfKind(const TiXmlDocument& document) { return Block(document, "dayf") != nullptr; }
+bool CHourlyForecast::IsDocumentOfKind(const TiXmlDocument& document) { return Block(document, "hbhf") != nullptr; }
+
+bool CDailyForecast::Read(const TiXmlDocument& document)
+{
+    Reset();
     const TiXmlElement* dayf = ParseHeader(document, "dayf");
     if (!dayf) {
         Reset();
-        return;
+        return false;
     }
-    for (const TiXmlElement* e = dayf->FirstChildElement("day"); e; e = e->NextSiblingElement("day")) {
+    for (const TiXmlElement* e = dayf->FirstChildElement("day"); e && EntryCount() < k_nMaxDays; e = e->NextSiblingElement("day")) {
         auto day = std::make_unique<CForecastDay>();
         ReadDay(e, *day);
         m_entries.Add(std::move(day));
     }
+    return true;
 }
 
-void CHourlyForecast::Parse(const CString& path)
+bool CHourlyForecast::Read(const TiXmlDocument& document)
 {
     Reset();
-    TiXmlDocument document;
-    if (!platform::load_tinyxml(path.str(), document))
-        return;
     const TiXmlElement* hbhf = ParseHeader(document, "hbhf");
     if (!hbhf) {
         Reset();
-        return;
+        return false;
     }
-    for (const TiXmlElement* e = hbhf->FirstChildElement("hour"); e; e = e->NextSiblingElement("hour")) {
+    for (const TiXmlElement* e = hbhf->FirstChildElement("hour"); e && EntryCount() < k_nMaxHours; e = e->NextSiblingElement("hour")) {
         auto hour = std::make_unique<CForecastHour>();
         ReadHour(e, *hour);
         m_entries.Add(std::move(hour));
     }
+    return true;
+}
+
+void CDailyForecast::Swap(CDailyForecast& other)
+{
+    SwapHeader(other);
+    m_entries.Swap(other.m_entries);
+}
+
+void CHourlyForecast::Swap(CHourlyForecast& other)
+{
+    SwapHeader(other);
+    m_entries.Swap(other.m_entries);
 }
 
 const CForecastDay* CDailyForecast::FindDay(int day) const

@@ -17,7 +17,11 @@ int DeviceBiasHours()
 
 CString FormatForecastAge(const COleDateTime& updated, int zone, COleDateTime& now_there)
 {
-    now_there = COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, zone + DeviceBiasHours(), 0, 0);
+    // A zone from a broken file may be any number: the sum must not overflow.
+    const double hours = static_cast<double>(static_cast<long long>(zone) + DeviceBiasHours());
+    now_there = COleDateTime::GetCurrentTime() + COleDateTimeSpan(hours * 3600.0 / 86400.0);
+    if (updated.GetStatus() != COleDateTime::valid)
+        return CString();
     COleDateTimeSpan age = now_there - updated;
     LONGLONG seconds = age.GetTotalSeconds();
     LONGLONG days = age.GetDays();

@@ -15,6 +15,7 @@
 #include "weather/DlgUpdateStation.h"
 #include "weather/ForecastAge.h"
 #include "weather/Resources.h"
+#include "weather/StationId.h"
 #include "weather/WeatherData.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ void CNubaroDlg::FillStationList()
         const CStation* s = stations.GetAt(i);
         m_comboStations.AddString(s->m_strName.IsEmpty() ? s->m_strId : s->m_strName);
         // By id: two stations may show the same text.
-        if (current < 0 && !Current().m_strId.IsEmpty() && s->m_strId == Current().m_strId)
+        if (current < 0 && !Current().m_strId.IsEmpty() && IsSameStationId(s->m_strId, Current().m_strId))
             current = i;
     }
     if (current >= 0)
@@ -233,7 +234,10 @@ void CNubaroDlg::SetCaption()
     if (!Current().m_strId.IsEmpty() && !forecast.IsEmpty()) {
         COleDateTime now_there;
         CString age = FormatForecastAge(forecast.m_dtUpdated, forecast.m_nZone, now_there);
-        m_strCaption.Format(daily ? u"Daily (%s)" : u"Hourly (%s)", age);
+        if (age.IsEmpty())
+            m_strCaption = daily ? u"Daily" : u"Hourly";
+        else
+            m_strCaption.Format(daily ? u"Daily (%s)" : u"Hourly (%s)", age);
     }
     SetDlgItemText(IDC_CAPTION, m_strCaption);
 }

@@ -42,6 +42,12 @@ public:
         std::fill(m_pItems.get(), m_pItems.get() + m_nCount, E {});
         m_nCount = 0;
     }
+    void Swap(CGrowVector& other)
+    {
+        std::swap(m_nCount, other.m_nCount);
+        std::swap(m_nCapacity, other.m_nCapacity);
+        std::swap(m_pItems, other.m_pItems);
+    }
 
 protected:
     int m_nCount { 0 };

@@ -11,7 +11,7 @@
 #include "platform/user/menus.h"
 #include "platform/user/scroll.h"
 #include "platform/user/MessageBox.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/strings.h"
 #include "weather/Bitmaps.h"

@@ -97,6 +97,8 @@ bool CSettings::Load()
     m_nCurrentView = std::clamp(m_nCurrentView, 0, k_nViewCount - 1);
     m_nWindUnit = std::clamp(m_nWindUnit, 0, k_nWindUnitCount - 1);
     m_nTempUnit = std::clamp(m_nTempUnit, 0, k_nTempUnitCount - 1);
+    // The viewer shows the display upright (0) or turned (4): another number is the nearer of the two.
+    m_nOrientation = m_nOrientation >= 3 ? 4 : 0;
     return true;
 }
 

@@ -26,9 +26,12 @@ bool IsSafeStationId(const CString& id)
     return true;
 }
 
+bool IsSameStationId(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
+
 CString UnsafeStationIdMessage(const CString& id)
 {
-    CString shown = id.GetLength() > 40 ? id.Left(40) + u"..." : id;
+    // Short enough to fit the download dialog's status line whatever its letters.
+    CString shown = id.GetLength() > 12 ? id.Left(12) + u"..." : id;
     CString text;
     text.Format(u"Station id '%s' is not valid: an id has only letters, digits, '_' and '-'.", shown);
     return text;

@@ -8,5 +8,8 @@
 bool IsValidStationId(const CString& text);
 // Letters, digits, '_' and '-' only, 1 to 64 of them: what may go into a path or a URL path.
 bool IsSafeStationId(const CString& id);
+// Ids name one station whatever their letters' case: the device's file names
+// (and so the forecast files) do not tell them apart.
+bool IsSameStationId(const CString& a, const CString& b);
 // The message for an id that IsSafeStationId refuses.
 CString UnsafeStationIdMessage(const CString& id);

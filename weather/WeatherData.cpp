@@ -10,6 +10,8 @@
 
 #include <tinyxml.h>
 
+#include <set>
+
 CWeatherData g_weatherData;
 
 namespace {
@@ -24,13 +26,14 @@ HFONT MakeFont(int height, int weight)
     return CreateFontIndirectW(&font);
 }
 
-// Stations read from files or the service that may not reach a path are left out.
+// Stations read from files or the service without an id, or with one that may
+// not reach a path, are left out.
 void ReadStations(const TiXmlElement* parent, const char* name, CPtrVector<CStation>& into)
 {
     for (const TiXmlElement* e = parent->FirstChildElement(name); e; e = e->NextSiblingElement(name)) {
         auto station = std::make_unique<CStation>();
         station->FromXml(e);
-        if (station->m_strId.IsEmpty() || IsSafeStationId(station->m_strId))
+        if (IsSafeStationId(station->m_strId))
             into.Add(std::move(station));
     }
 }
@@ -81,20 +84,36 @@ void CWeatherData::LoadStations()
     TiXmlDocument document;
     if (!platform::load_tinyxml((m_szFolder + u"\\stations.dat").str(), document))
         return;
-    if (const TiXmlElement* root = document.FirstChildElement())
-        ReadStations(root, "station", m_stations);
+    const TiXmlElement* root = document.FirstChildElement();
+    if (!root)
+        return;
+    CPtrVector<CStation> read;
+    ReadStations(root, "station", read);
+    // One station per id, whatever its case: the first listed stays.
+    std::set<std::u16string> ids;
+    for (int i = 0; i < read.GetCount(); ++i) {
+        CString id = read.GetAt(i)->m_strId;
+        id.MakeUpper();
+        if (ids.insert(id.str()).second)
+            m_stations.Add(std::make_unique<CStation>(*read.GetAt(i)));
+    }
+}
+
+bool CWeatherData::ReadSearchResults(const TiXmlDocument& document, CPtrVector<CStation>& results)
+{
+    const TiXmlElement* search = document.FirstChildElement("search");
+    if (!search)
+        return false;
+    results.DeleteAll();
+    ReadStations(search, "loc", results);
+    return true;
 }
 
 void CWeatherData::LoadSearchResults()
 {
     TiXmlDocument document;
-    if (!platform::load_tinyxml(m_szSearchFile.str(), document))
-        return;
-    const TiXmlElement* search = document.FirstChildElement("search");
-    if (!search)
-        return;
-    m_searchResults.DeleteAll();
-    ReadStations(search, "loc", m_searchResults);
+    if (platform::load_tinyxml(m_szSearchFile.str(), document))
+        ReadSearchResults(document, m_searchResults);
 }
 
 BOOL CWeatherData::DeleteSearchResults() { return DeleteFileW(m_szSearchFile); }
@@ -102,7 +121,7 @@ BOOL CWeatherData::DeleteSearchResults() { return DeleteFileW(m_szSearchFile); }
 CStation* CWeatherData::FindStation(const CString& id) const
 {
     for (int i = 0; i < m_stations.GetCount(); ++i)
-        if (m_stations.GetAt(i)->m_strId == id)
+        if (IsSameStationId(m_stations.GetAt(i)->m_strId, id))
             return m_stations.GetAt(i);
     return nullptr;
 }
@@ -170,7 +189,7 @@ bool CWeatherData::BuildRequest(int kind, const CString& query, CString& address
         if (!IsSafeStationId(query))
             return false;
         address.Format(kind == k_nRequestDaily ? u"/weather/local/%s?dayf=%d" : u"/weather/local/%s?hbhf=%d", query,
-            kind == k_nRequestDaily ? 10 : 72);
+            kind == k_nRequestDaily ? k_nShownDays : k_nShownHours);
         target = kind == k_nRequestDaily ? DailyFile(query) : HourlyFile(query);
         return true;
     default: return false;

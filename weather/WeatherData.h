@@ -10,6 +10,8 @@
 #include "weather/Settings.h"
 #include "weather/Station.h"
 
+class TiXmlDocument;
+
 // The three kinds of request to the service.
 inline constexpr int k_nRequestSearch = 0;
 inline constexpr int k_nRequestDaily = 1;
@@ -31,8 +33,10 @@ public:
     void LoadStations();
     // Replaces the search results only when the file parses.
     void LoadSearchResults();
+    // The locations of a search answer; false for a document that is none.
+    static bool ReadSearchResults(const TiXmlDocument& document, CPtrVector<CStation>& results);
     BOOL DeleteSearchResults();
-    // Exact comparison of ids.
+    // The station of that id, letter case aside (IsSameStationId).
     CStation* FindStation(const CString& id) const;
     void RemoveStation(int index);
     bool HasDailyFile(const CString& id) const;

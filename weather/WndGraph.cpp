@@ -32,8 +32,9 @@ constexpr COLORREF k_crLink = 0x646464;
 constexpr int k_nDailyWidth = 900;
 constexpr int k_nHourlyWidth = 504;
 constexpr const char16_t* k_szLink = u"View this forecast at Skyvane";
-// Values of a broken file stay far inside what the scales can add and scale.
-constexpr long long k_nTenthsLimit = 10000000;
+// Values of a broken file are kept to what the axis panes have room to label:
+// a sign and three digits of the unit shown.
+constexpr long long k_nTenthsLimit = 9990;
 
 int ClampTenths(long long tenths) { return static_cast<int>(std::clamp(tenths, -k_nTenthsLimit, k_nTenthsLimit)); }
 
@@ -259,7 +260,7 @@ void CWndGraph::BuildDailyGraph()
              static_cast<CGraphScale*>(&m_scalePrecip), static_cast<CGraphScale*>(&m_scaleWind) })
         scale->Clear();
 
-    int days = forecast.EntryCount();
+    int days = std::min(forecast.EntryCount(), k_nShownDays);
     // Day k is day 0 plus k days: a date text has no year, so each parsed on
     // its own would break across New Year. The reference is the first day whose
     // date parses, in the year that puts it nearest the service's update;
@@ -367,7 +368,7 @@ void CWndGraph::BuildHourlyGraph()
     COleDateTime range_start;
     bool started = false;
     bool temp = Shown(k_nSeriesTemperatures), precip = Shown(k_nSeriesPrecipitations), wind = Shown(k_nSeriesWind);
-    int hours = forecast.EntryCount();
+    int hours = std::min(forecast.EntryCount(), k_nShownHours);
     for (int h = 1; h <= hours; ++h) {
         const CForecastHour* hour = forecast.FindHour(h);
         if (!hour)

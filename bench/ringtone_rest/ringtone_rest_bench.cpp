@@ -8,8 +8,10 @@
 #include "audio/FileReader.h"
 #include "audio/PlayChain.h"
 #include "platform/core/files.h"
+#include "platform/gdi/install.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/host/Screen.h"
+#include "platform/user/controls/install.h"
 #include "platform/user/messages.h"
 #include "platform/user/timers.h"
 #include "platform/user/windows.h"
@@ -207,6 +209,9 @@ int main(int argc, char** argv)
         return 2;
     setenv("HANDHELD_DEVICE_DIR", root.c_str(), 1);
     setenv("HANDHELD_AUDIO", "virtual", 1);
+    // The windows paint through the drawing layer, as a program's entry puts it in place.
+    gdi::install();
+    platform::controls::install();
     register_bare_class();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,13 +2,20 @@
 // painting a full hourly graph (72 hours, every series on), and one scroll step
 // (a paint of the built graph one column on), each beside a full repaint of the
 // ringtone maker's main form in the same run, the frame the device already
-// draws without complaint.
+// draws without complaint. Then answers far larger than the service sends:
+// reading a daily answer of 20,000 days, building and painting its graph, and
+// the check and parse of the largest answer the viewer takes, the longest a
+// cancelled download waits before it stops.
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/release --target weather_graph_bench
 //   build/release/bench/weather_graph/weather_graph_bench
 #include "platform/core/files.h"
+#include "platform/ole/TinyXmlFile.h"
+#include "weather/DlgDownload.h"
 #include "platform/core/modules.h"
+#include "platform/gdi/install.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/host/Screen.h"
+#include "platform/user/controls/install.h"
 #include "platform/user/paint.h"
 #include "ringtone/FormMain.h"
 #include "skin/AutoControls.h"
@@ -60,6 +67,26 @@ struct Graph {
     CWnd parent;
     CWndGraph graph;
 };
+
+// The fixture's daily answer with its days repeated, numbered on, until there are days of them
+// or the answer holds at least bytes.
+std::string ManyDays(int days, size_t bytes = 0)
+{
+    std::ifstream in(std::string(SV_WEATHER_DATA) + "/graph_daily.xml", std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    const size_t first = text.find("<day "), end = text.find("</dayf>");
+    if (first == std::string::npos || end == std::string::npos)
+        return {};
+    const std::string day = text.substr(first, text.find("</day>", first) + 6 - first);
+    const size_t number = day.find("d=\"0\"");
+    const std::string before = day.substr(0, number + 3), after = day.substr(number + 4);
+    std::string out = text.substr(0, first);
+    for (int d = 0; d < days || out.size() < bytes; ++d)
+        out += before + std::to_string(d) + after + "\n";
+    return out + text.substr(end);
+}
 
 void Paint(HWND hwnd)
 {
@@ -121,6 +148,68 @@ void BM_RingtoneMainFormFullRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_RingtoneMainFormFullRepaint)->Unit(benchmark::kMicrosecond);
 
+void BM_DailyAnswerOf20000DaysRead(benchmark::State& state)
+{
+    Graph g;
+    const CString id = u"NBRT0003";
+    const std::string answer = ManyDays(20000);
+    if (!platform::write_file_atomically(g_weatherData.DailyFile(id).str(), answer)) {
+        state.SkipWithError("the answer was not written");
+        return;
+    }
+    for (auto _ : state)
+        g_weatherData.LoadDaily(id);
+    if (g_weatherData.m_daily.EntryCount() != k_nMaxDays)
+        state.SkipWithError("the answer did not parse");
+    state.counters["bytes"] = static_cast<double>(answer.size());
+}
+BENCHMARK(BM_DailyAnswerOf20000DaysRead)->Unit(benchmark::kMillisecond);
+
+void BM_DailyGraphOf20000DaysBuildAndPaint(benchmark::State& state)
+{
+    Graph g;
+    const CString id = u"NBRT0003";
+    platform::write_file_atomically(g_weatherData.DailyFile(id).str(), ManyDays(20000));
+    g_weatherData.LoadDaily(id);
+    g_weatherData.m_settings.m_bDailyView = 1;
+    if (g_weatherData.m_daily.EntryCount() != k_nMaxDays) {
+        state.SkipWithError("the answer did not parse");
+        return;
+    }
+    for (auto _ : state) {
+        g.graph.Rebuild(false);
+        UpdateWindow(g.graph.m_hWnd);
+    }
+    g_weatherData.m_settings.m_bDailyView = 0;
+}
+BENCHMARK(BM_DailyGraphOf20000DaysBuildAndPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_LargestAnswerCheckedAndParsed(benchmark::State& state)
+{
+    Graph g;
+    const std::u16string path = g_weatherData.DailyFile(u"NBRT0003").str();
+    const std::string answer = ManyDays(0, static_cast<size_t>(CDlgDownload::k_nMaxAnswerBytes) - 8192);
+    platform::write_file_atomically(path, answer);
+    for (auto _ : state) {
+        TiXmlDocument document;
+        if (!platform::load_tinyxml(path, document)) {
+            state.SkipWithError("the answer did not load");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(answer.size());
+}
+BENCHMARK(BM_LargestAnswerCheckedAndParsed)->Unit(benchmark::kMillisecond);
+
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The windows paint through the drawing layer, as a program's entry puts it in place.
+    gdi::install();
+    platform::controls::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

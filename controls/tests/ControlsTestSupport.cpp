@@ -175,9 +175,4 @@ void expect_picture(const std::string& name, RECT area)
     EXPECT_TRUE(testkit::screen_matches_golden(path, &area));
 }
 
-void send_down(HWND window, int x, int y) { SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point_lparam(x, y)); }
-void send_move(HWND window, int x, int y) { SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, point_lparam(x, y)); }
-void send_up(HWND window, int x, int y) { SendMessageW(window, WM_LBUTTONUP, 0, point_lparam(x, y)); }
-void send_key(HWND window, unsigned key) { SendMessageW(window, WM_KEYDOWN, key, 0); }
-
 }

@@ -39,11 +39,6 @@ COLORREF pixel(int x, int y);
 // golden/<name>.png when every build draws it the same; SV_UPDATE_GOLDEN
 // writes the build's picture instead.
 void expect_picture(const std::string& name, RECT area);
-// Pointer and keys sent straight to a window (client coordinates).
-void send_down(HWND window, int x, int y);
-void send_move(HWND window, int x, int y);
-void send_up(HWND window, int x, int y);
-void send_key(HWND window, unsigned key);
 // The number of pixels of the colour in a screen rectangle.
 int count_colour(RECT area, COLORREF colour);
 

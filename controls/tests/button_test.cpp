@@ -100,13 +100,13 @@ TEST_F(ButtonTest, PointerSessionsFireTheirCallbacks)
         Button* b = make(u"Go");
         for (const auto& s : c.steps) {
             if (s.what == Step::Down)
-                ctest::send_down(b->window, s.x, s.y);
+                testkit::send_down(b->window, s.x, s.y);
             else if (s.what == Step::Move)
-                ctest::send_move(b->window, s.x, s.y);
+                testkit::send_move(b->window, s.x, s.y);
             else if (s.what == Step::Up)
-                ctest::send_up(b->window, s.x, s.y);
+                testkit::send_up(b->window, s.x, s.y);
             else
-                ctest::send_key(b->window, VK_RETURN);
+                testkit::send_key_down(b->window, VK_RETURN);
         }
         EXPECT_EQ(g_calls, c.calls) << c.name;
         EXPECT_EQ(b->state, c.state) << c.name;
@@ -119,18 +119,10 @@ TEST_F(ButtonTest, AReleaseAfterDraggingOffReachesTheParentNotTheButton)
 {
     Button* b = make(u"Go", 20, 20);
     // Each event reaches the queue after the one before it was handled, as a hand's would.
-    auto input = [](host::InputEvent::Kind kind, int x, int y) {
-        host::InputEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        host::deliver_input(e);
-        testkit::pump();
-    };
-    input(host::InputEvent::Kind::PointerDown, 25, 25);
-    input(host::InputEvent::Kind::PointerMove, 100, 100);
-    input(host::InputEvent::Kind::PointerMove, 200, 200);
-    input(host::InputEvent::Kind::PointerUp, 200, 200);
+    testkit::stylus(host::InputEvent::Kind::PointerDown, 25, 25);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, 100, 100);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, 200, 200);
+    testkit::stylus(host::InputEvent::Kind::PointerUp, 200, 200);
     EXPECT_EQ(g_calls, (std::vector<std::string> { "press" }));
     EXPECT_EQ(b->state, 1);
     testkit::tap(25, 25);
@@ -148,7 +140,7 @@ TEST_F(ButtonTest, DisabledInactiveOrHeldButtonsIgnoreThePointer)
             b->active = 0;
         else
             b->held = 1;
-        ctest::send_down(b->window, 5, 5);
+        testkit::send_down(b->window, 5, 5);
         EXPECT_TRUE(g_calls.empty()) << which;
         EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_NE(b->state, 2);
@@ -188,10 +180,10 @@ TEST_F(ButtonTest, BlinkingTogglesOnlyInRestingStatesAndAReleaseEndsIt)
     ctest::expect_picture("button-blink", { 10, 10, 10 + b->width, 32 });
     testkit::advance(400);
     EXPECT_EQ(b->blinkPhase, 1);
-    ctest::send_down(b->window, 3, 3);
+    testkit::send_down(b->window, 3, 3);
     testkit::advance(400);
     EXPECT_EQ(b->blinkPhase, 1) << "pressed: the phase stays";
-    ctest::send_up(b->window, 3, 3);
+    testkit::send_up(b->window, 3, 3);
     EXPECT_EQ(b->blinkPhase, 0);
     testkit::advance(1200);
     EXPECT_EQ(b->blinkPhase, 0);
@@ -203,8 +195,8 @@ TEST_F(ButtonTest, HeldPressedForATimeThenBack)
     Button* b = make(u"Hold");
     ButtonHoldPressed(b, 500);
     EXPECT_EQ(b->state, 2);
-    ctest::send_down(b->window, 3, 3);
-    ctest::send_up(b->window, 3, 3);
+    testkit::send_down(b->window, 3, 3);
+    testkit::send_up(b->window, 3, 3);
     EXPECT_TRUE(g_calls.empty()) << "a held button ignores the pointer";
     testkit::advance(499);
     EXPECT_EQ(b->held, 1);
@@ -223,15 +215,15 @@ TEST_F(ButtonTest, HeldPressedForATimeThenBack)
 TEST_F(ButtonTest, DesktopPressAndEnterBothRelease)
 {
     Button* b = make(u"Go");
-    ctest::send_down(b->window, 5, 5);
+    testkit::send_down(b->window, 5, 5);
     EXPECT_EQ(GetCapture(), nullptr) << "no capture in the desktop build";
-    ctest::send_up(b->window, 5, 5);
-    ctest::send_key(b->window, VK_RETURN);
+    testkit::send_up(b->window, 5, 5);
+    testkit::send_key_down(b->window, VK_RETURN);
     EXPECT_EQ(g_calls, (std::vector<std::string> { "press", "release", "release" }));
     EXPECT_EQ(b->state, 1);
     ButtonEnable(b, 0);
-    ctest::send_down(b->window, 5, 5);
-    ctest::send_key(b->window, VK_RETURN);
+    testkit::send_down(b->window, 5, 5);
+    testkit::send_key_down(b->window, VK_RETURN);
     EXPECT_EQ(g_calls.size(), 3u);
 }
 #endif

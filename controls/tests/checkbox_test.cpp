@@ -95,19 +95,19 @@ TEST_F(CheckBoxTest, PointerSessionsToggleAndReport)
         int state;
     } steps[] = { { true, 1 }, { false, 2 }, { true, 3 }, { false, 0 } };
     for (const auto& s : steps) {
-        s.down ? ctest::send_down(c->window, 3, 3) : ctest::send_up(c->window, 3, 3);
+        s.down ? testkit::send_down(c->window, 3, 3) : testkit::send_up(c->window, 3, 3);
         EXPECT_EQ(c->state, s.state);
     }
     EXPECT_EQ(g_checks, (std::vector<std::pair<int, int>> { { 9, 1 }, { 9, 0 } }));
     EXPECT_EQ(GetFocus(), c->window);
     g_checks.clear();
-    ctest::send_up(c->window, 3, 3);
+    testkit::send_up(c->window, 3, 3);
     EXPECT_EQ(c->state, 2) << "a pointer-up without a pointer-down checks it";
     EXPECT_EQ(g_checks, (std::vector<std::pair<int, int>> { { 9, 1 } }));
     g_checks.clear();
     c->locked = 1;
-    ctest::send_down(c->window, 3, 3);
-    ctest::send_up(c->window, 3, 3);
+    testkit::send_down(c->window, 3, 3);
+    testkit::send_up(c->window, 3, 3);
     EXPECT_EQ(c->state, 2);
     EXPECT_TRUE(g_checks.empty()) << "locked ignores taps";
 }
@@ -117,7 +117,7 @@ TEST_F(CheckBoxTest, LooksInEveryState)
     make(u"Unchecked", 10, 10);
     make(u"Checked", 10, 30, -1, 1);
     CheckBox* pressed = make(u"Pressed", 10, 50);
-    ctest::send_down(pressed->window, 3, 3);
+    testkit::send_down(pressed->window, 3, 3);
     CheckBox* hover = make(u"Hover", 10, 70, -1, 1);
     hover->hover = 1;
     CheckBox* locked = make(u"Locked", 10, 90, -1, 1);
@@ -168,12 +168,12 @@ TEST_F(CheckBoxTest, RadioButtonsCheckOnceAndLeaveUncheckingToTheOwner)
     RadioButtonCreate(&b, window(), nullptr, u"Pinyin", 10, 30, -1, 0, 0, on_radio, 2);
     testkit::pump();
     EXPECT_EQ(a.height, 14);
-    ctest::send_down(a.window, 3, 3);
-    ctest::send_up(a.window, 3, 3);
+    testkit::send_down(a.window, 3, 3);
+    testkit::send_up(a.window, 3, 3);
     EXPECT_TRUE(g_radio.empty()) << "tapping a checked radio button calls nothing";
     EXPECT_EQ(a.state, 3);
-    ctest::send_down(b.window, 3, 3);
-    ctest::send_up(b.window, 3, 3);
+    testkit::send_down(b.window, 3, 3);
+    testkit::send_up(b.window, 3, 3);
     EXPECT_EQ(g_radio, (std::vector<std::pair<int, int>> { { 1, 2 } }));
     RadioButtonSetChecked(&a, 0);
     EXPECT_EQ(a.state, 0);

@@ -101,22 +101,22 @@ TEST_F(Counter, SpeakerButtonSessionsAndPlaying)
     SpeakerButton s;
     SpeakerButtonCreate(&s, window(), 20, 20, on_press, on_release);
     EXPECT_EQ(s.picture, 1);
-    ctest::send_down(s.window, 3, 3);
+    testkit::send_down(s.window, 3, 3);
     EXPECT_EQ(s.picture, 2);
-    ctest::send_up(s.window, 3, 3);
+    testkit::send_up(s.window, 3, 3);
     EXPECT_EQ(s.picture, 1);
     EXPECT_EQ(g_calls, (std::vector<std::string> { "press", "release" }));
 
-    ctest::send_down(s.window, 3, 3);
-    ctest::send_move(s.window, 40, 3);
+    testkit::send_down(s.window, 3, 3);
+    testkit::send_move(s.window, 40, 3);
     EXPECT_EQ(GetCapture(), nullptr) << "dragged out";
     EXPECT_EQ(s.picture, 1);
 
     g_calls.clear();
     SpeakerButtonSetPlaying(&s, 1500);
     EXPECT_EQ(SpeakerButtonIsPlaying(&s), 1);
-    ctest::send_down(s.window, 3, 3);
-    ctest::send_up(s.window, 3, 3);
+    testkit::send_down(s.window, 3, 3);
+    testkit::send_up(s.window, 3, 3);
     EXPECT_TRUE(g_calls.empty()) << "taps are ignored while it plays";
     testkit::advance(1499);
     EXPECT_EQ(s.picture, 2);
@@ -131,7 +131,7 @@ TEST_F(Counter, SpeakerButtonSessionsAndPlaying)
     EXPECT_EQ(s.picture, 0);
 
     SpeakerButtonEnable(&s, 0);
-    ctest::send_down(s.window, 3, 3);
+    testkit::send_down(s.window, 3, 3);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(s.picture, 0);
     SpeakerButtonDestroy(&s);

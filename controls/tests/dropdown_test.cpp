@@ -56,7 +56,7 @@ TEST_F(DropDown, ItemsSelectionAndTheClosedBox)
     EXPECT_EQ(DropDownBoxGetCount(&d), 0);
 #endif
     DropDownBoxEnable(&d, 0);
-    ctest::send_down(d.window, 3, 3);
+    testkit::send_down(d.window, 3, 3);
     EXPECT_EQ(d.popup, nullptr) << "a disabled box does not open";
     DropDownBoxDestroy(&d);
     DropDownBoxDestroy(nullptr);
@@ -82,7 +82,7 @@ TEST_F(DropDown, PopUpHeightFollowsTheItemCount)
         DropDownBoxCreate(&d, window(), 10, 10, 120, 18, on_choice, 0, 0);
         for (int i = 0; i < c.items; ++i)
             DropDownBoxAddItem(&d, u"item");
-        ctest::send_down(d.window, 3, 3);
+        testkit::send_down(d.window, 3, 3);
         ASSERT_NE(d.popup, nullptr);
         RECT r = popup_rect(d);
         EXPECT_EQ(r.bottom - r.top, c.height) << c.items;
@@ -90,7 +90,7 @@ TEST_F(DropDown, PopUpHeightFollowsTheItemCount)
         EXPECT_EQ(r.left, 11);
         EXPECT_EQ(r.top, 10 + 18 - 1);
         EXPECT_EQ(d.arrowState, 1);
-        ctest::send_down(d.window, 3, 3);
+        testkit::send_down(d.window, 3, 3);
         EXPECT_EQ(d.popup, nullptr) << "a second click closes it";
         EXPECT_EQ(d.arrowState, 0);
         DropDownBoxDestroy(&d);
@@ -103,7 +103,7 @@ TEST_F(DropDown, ATapOnARowOfTheListBoxChoosesIt)
     DropDownBoxCreate(&d, window(), 10, 10, 120, 18, on_choice, 0, 4);
     for (const WCHAR* t : { u"Word", u"Meaning", u"Listening", u"Grid" })
         DropDownBoxAddItem(&d, t);
-    ctest::send_down(d.window, 3, 3);
+    testkit::send_down(d.window, 3, 3);
     ASSERT_NE(d.popup, nullptr);
     if (!d.listWindow) {
         DropDownBoxDestroy(&d);
@@ -129,27 +129,27 @@ TEST_F(DropDown, PressDragAndReleaseChoosesARow)
     DropDownBoxCreate(&d, window(), 10, 10, 120, 18, on_choice, 0, 7);
     for (const WCHAR* t : { u"First tone", u"Second tone", u"Third tone", u"Fourth tone" })
         DropDownBoxAddItem(&d, t);
-    ctest::send_down(d.window, 3, 3);
+    testkit::send_down(d.window, 3, 3);
     ASSERT_NE(d.popup, nullptr);
     EXPECT_EQ(GetCapture(), d.popup);
     RECT r = popup_rect(d);
     EXPECT_EQ(r.bottom - r.top, 15 * 4 + 4);
     EXPECT_EQ(r.top, 10 + 18 - 1);
-    ctest::send_move(d.popup, 20, 2 + 15 * 2 + 5);
+    testkit::send_move(d.popup, 20, 2 + 15 * 2 + 5);
     EXPECT_EQ(d.hoverRow, 2);
     ctest::expect_picture("dropdown-open", { 0, 0, 140, 100 });
-    ctest::send_up(d.popup, 20, 2 + 15 * 2 + 5);
+    testkit::send_up(d.popup, 20, 2 + 15 * 2 + 5);
     EXPECT_EQ(d.popup, nullptr);
     EXPECT_EQ(d.selection, 2);
     EXPECT_EQ(g_chosen, (std::vector<std::pair<int, int>> { { 2, 7 } }));
 
     // Lifting without reaching another row keeps the selection.
-    ctest::send_down(d.window, 3, 3);
-    ctest::send_up(d.popup, 20, -5);
+    testkit::send_down(d.window, 3, 3);
+    testkit::send_up(d.popup, 20, -5);
     EXPECT_EQ(g_chosen.size(), 1u);
     // Dragging out of both list and box closes it without a choice.
-    ctest::send_down(d.window, 3, 3);
-    ctest::send_move(d.popup, 400, 400);
+    testkit::send_down(d.window, 3, 3);
+    testkit::send_move(d.popup, 400, 400);
     EXPECT_EQ(d.popup, nullptr);
     EXPECT_EQ(g_chosen.size(), 1u);
     DropDownBoxDestroy(&d);
@@ -163,7 +163,7 @@ TEST_F(DropDown, NearTheBottomTheListOpensUpward)
     DropDownBoxCreate(&d, window(), 10, work.bottom - 30, 120, 18, on_choice, 0, 0);
     for (int i = 0; i < 5; ++i)
         DropDownBoxAddItem(&d, u"row");
-    ctest::send_down(d.window, 3, 3);
+    testkit::send_down(d.window, 3, 3);
     ASSERT_NE(d.popup, nullptr);
     RECT r = popup_rect(d);
     RECT box {};

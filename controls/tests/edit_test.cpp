@@ -4,7 +4,7 @@
 #include "controls/tests/ControlsTestSupport.h"
 
 #include "platform/testkit/ui.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 
 #include <gtest/gtest.h>
 

@@ -64,9 +64,9 @@ TEST_F(Frames, FrameWindowPaintsThroughItsCallback)
     EXPECT_EQ(ctest::pixel(60, 10), RGB(194, 194, 194)) << "the active border";
     EXPECT_EQ(ctest::pixel(60, 80), RGB(220, 220, 220)) << "the inactive border";
     EXPECT_EQ(ctest::pixel(10, 10), RGB(0xdc, 0xdc, 0xdc)) << "the ruled corner";
-    ctest::send_down(b.window, 5, 5);
+    testkit::send_down(b.window, 5, 5);
     EXPECT_EQ(g_clicks, 1);
-    ctest::send_down(a.window, 5, 5);
+    testkit::send_down(a.window, 5, 5);
     EXPECT_EQ(g_clicks, 1) << "a null click callback is skipped";
     ctest::expect_picture("framewindows", { 0, 0, 240, 150 });
     for (FrameWindow* f : { &a, &b, &c })

@@ -57,8 +57,8 @@ std::vector<HWND> children_of_class(HWND parent, const WCHAR* name)
 
 void click(HWND h)
 {
-    ctest::send_down(h, 4, 4);
-    ctest::send_up(h, 4, 4);
+    testkit::send_down(h, 4, 4);
+    testkit::send_up(h, 4, 4);
 }
 
 class MessageBoxTest : public ctest::ControlsTest {
@@ -133,8 +133,9 @@ TEST_F(MessageBoxTest, SizeAndButtonPlacesFollowTheText)
     EXPECT_EQ(h, text_height + 62);
     EXPECT_EQ(buttons[0].left - box.left, 80);
     EXPECT_EQ(buttons[0].top - box.top, (h + (h & 1)) - 31);
-    if (text_height == 26)
+    if (text_height == 26) {
         EXPECT_EQ(h, 88);
+    }
 #endif
     RECT owner {};
     GetWindowRect(window(), &owner);
@@ -248,6 +249,7 @@ bool in_box(HWND box, POINT p)
     return hit && GetAncestor(hit, GA_ROOT) == box;
 }
 
+#if CONTROLS_DESKTOP
 // A tap on the box's first button through the input path.
 void tap_first_button(HWND box)
 {
@@ -256,6 +258,7 @@ void tap_first_button(HWND box)
     GetClientRect(b, &r);
     testkit::tap_window(b, r.right / 2, r.bottom / 2);
 }
+#endif
 
 // Answers the box through the input path: Enter on its focused first button
 // (a tap on it in the desktop build, whose buttons take no keys). Input that
@@ -335,10 +338,6 @@ TEST_F(MessageBoxTest, AnOpenDropDownListTakesNothingWhileABoxIsUp)
     DropDownBoxCreate(&d, window(), 10, 10, 120, 18, [](int index, int) { chosen.push_back(index); }, 0, 0);
     for (const WCHAR* t : { u"First", u"Second", u"Third", u"Fourth" })
         DropDownBoxAddItem(&d, t);
-    RECT box_rect {};
-    GetWindowRect(d.window, &box_rect);
-    // Row 2 of the list under the box, on the screen.
-    const POINT row2 { box_rect.left + 20, box_rect.bottom - 1 + 2 + 15 * 2 + 7 };
 #if CONTROLS_VOCAB
     // A tap opens the list; it stays open.
     testkit::tap_window(d.window, 3, 3);
@@ -361,7 +360,10 @@ TEST_F(MessageBoxTest, AnOpenDropDownListTakesNothingWhileABoxIsUp)
     testkit::tap(on_row.x, on_row.y);
     EXPECT_EQ(chosen, std::vector<int> { 2 });
 #else
-    (void)row2;
+    RECT box_rect {};
+    GetWindowRect(d.window, &box_rect);
+    // Row 2 of the list under the box, on the screen.
+    const POINT row2 { box_rect.left + 20, box_rect.bottom - 1 + 2 + 15 * 2 + 7 };
     // The stylus pressed on the box holds the list open.
     POINT press = testkit::client_to_screen(d.window, 3, 3);
     testkit::stylus(host::InputEvent::Kind::PointerDown, press.x, press.y);

@@ -86,7 +86,7 @@ TEST_F(Panes, TheFeedbackLineMovesOnOnceAfterItsTimeUnlessStopped)
     testkit::advance(2 * kAutoprogressMs);
     EXPECT_EQ(g_moves, 1);
     // A tap on the line is nobody's answer.
-    ctest::send_up(line.pane.window, 5, 5);
+    testkit::send_up(line.pane.window, 5, 5);
     EXPECT_EQ(g_moves, 1);
     FeedbackLineDestroy(line);
     EXPECT_EQ(line.pane.window, nullptr);

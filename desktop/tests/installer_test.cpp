@@ -11,7 +11,7 @@
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 #include "platform/desktop/Connection.h"
-#include "platform/desktop/commdlg.h"
+#include "platform/testkit/FileDialogScript.h"
 #include "platform/host/Screen.h"
 #include "controls/Button.h"
 #include "controls/MyMessageBox.h"
@@ -88,14 +88,14 @@ TEST_F(InstallerTest, TheWindowStartsWithLocateBlinkingAndLaterStepsDisabled)
 TEST_F(InstallerTest, TheFourStepsConvertAndInstallTheDictionary)
 {
     put_desktop_file(u"\\My Documents\\Downloads\\cedict.gb", gb_dictionary());
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\Downloads\\cedict.gb");
 
     click(InstallerButton(0));
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].filters, (std::vector<std::u16string> { u"Simplified (GB) database (*.gb)", u"*.gb",
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].filters, (std::vector<std::u16string> { u"Simplified (GB) database (*.gb)", u"*.gb",
                                               u"Traditional (Big5) database (*.b5)", u"*.b5", u"All Files (*.*)", u"*.*" }));
-    EXPECT_EQ(dialogs.shown()[0].default_extension, u"gb");
+    EXPECT_EQ(dialogs.asked()[0].default_extension, u"gb");
     EXPECT_FALSE(enabled(0));
     EXPECT_TRUE(enabled(1) && blinking(1));
 
@@ -119,7 +119,7 @@ TEST_F(InstallerTest, TheFourStepsConvertAndInstallTheDictionary)
 
 TEST_F(InstallerTest, OnlyTheDictionaryFileByItsOwnNameIsAccepted)
 {
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\CEDICT.GB").cancel().choose(u"\\My Documents\\words.txt");
     for (int i = 0; i < 3; ++i)
         click(InstallerButton(0));
@@ -131,7 +131,7 @@ TEST_F(InstallerTest, OnlyTheDictionaryFileByItsOwnNameIsAccepted)
 
 TEST_F(InstallerTest, AZipFileAsksToBeUnzippedFirst)
 {
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\cedict.ZIP");
     click(InstallerButton(0));
     EXPECT_EQ(messages(), std::vector<std::u16string> { kUnzipText });
@@ -143,7 +143,7 @@ TEST_F(InstallerTest, AZipFileAsksToBeUnzippedFirst)
 TEST_F(InstallerTest, AFailedConversionOrTransferDoesNotMoveOn)
 {
     put_desktop_file(u"\\dict\\cedict.b5", "a\r\n" + std::string(600, 'x') + "\r\n");
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\dict\\cedict.b5");
     click(InstallerButton(0));
     click(InstallerButton(1));
@@ -186,7 +186,7 @@ TEST_F(InstallerTest, TheCaptionsCloseButtonEndsTheProgram)
 TEST_F(InstallerTest, WhileItsMessageBoxWaitsTheWindowTakesNoTapOrKey)
 {
     SetMessageSeam(nullptr);
-    platform::desktop::OpenDialogScript dialogs;
+    testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\My Documents\\cedict.ZIP");
     testkit::StepScript steps;
     bool inside = false;

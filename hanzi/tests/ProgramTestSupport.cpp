@@ -155,10 +155,10 @@ void ProgramTest::ExpectPicture(const std::string& name)
 
 namespace {
 
-constexpr UINT kTryAnswer = WM_USER + 71;
-// Posts to itself while no box is open yet; a box that never comes leaves the
-// loop unsettled, which fails the test.
-constexpr int kMostWaits = 1000000;
+// Looks for a box waiting for its answer every few milliseconds of the real
+// clock; a box that never comes leaves its answer unused, which fails the test.
+constexpr UINT_PTR kTryAnswer = 1;
+constexpr UINT kTryEveryMs = 5;
 
 void Click(HWND button)
 {
@@ -195,26 +195,25 @@ BoxAnswers& BoxAnswers::answer(const std::u16string& caption, bool tick, std::fu
 {
     m_answers.push_back({ caption, tick, std::move(inside) });
     if (m_answers.size() == 1)
-        PostMessageW(m_window, kTryAnswer, 0, 0);
+        SetTimer(m_window, kTryAnswer, kTryEveryMs, nullptr);
     return *this;
 }
 
 LRESULT BoxAnswers::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message != kTryAnswer)
+    if (message != WM_TIMER || wparam != kTryAnswer)
         return DefWindowProcW(window, message, wparam, lparam);
     auto* self = RecordFromUserData<BoxAnswers>(window);
-    if (!self || self->m_answers.empty())
-        return 0;
-    HWND box = MyMessageBoxWindow();
-    if (!box) {
-        if (++self->m_waits < kMostWaits)
-            PostMessageW(window, kTryAnswer, 0, 0);
+    if (!self || self->m_answers.empty()) {
+        KillTimer(window, kTryAnswer);
         return 0;
     }
+    HWND box = MyMessageBoxWindow();
+    // The box just answered may still be closing: the next answer is for the next box.
+    if (!box || MyMessageBoxAnswered())
+        return 0;
     Answer a = self->m_answers.front();
     self->m_answers.pop_front();
-    self->m_waits = 0;
     ++self->m_answered;
     if (a.inside)
         a.inside(box);
@@ -222,17 +221,12 @@ LRESULT BoxAnswers::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         if (HWND check = testkit::find_window(u"CBCW", nullptr))
             Click(check);
     }
-    if (a.caption.empty() || !MyMessageBoxWindow()) {
-        if (!self->m_answers.empty())
-            PostMessageW(window, kTryAnswer, 0, 0);
+    if (a.caption.empty() || !MyMessageBoxWindow())
         return 0;
-    }
     HWND button = ProgramTest::FindButton(box, u" " + a.caption + u" ");
     EXPECT_TRUE(button) << "the box has no such button";
     if (button)
         Click(button);
-    if (!self->m_answers.empty())
-        PostMessageW(window, kTryAnswer, 0, 0);
     return 0;
 }
 

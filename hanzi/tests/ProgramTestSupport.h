@@ -74,7 +74,6 @@ private:
     std::deque<Answer> m_answers;
     HWND m_window { nullptr };
     int m_answered { 0 };
-    int m_waits { 0 };
 };
 
 }

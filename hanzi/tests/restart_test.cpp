@@ -168,5 +168,30 @@ TEST_F(Restart, ExitWhileAnimationsRunWaitsForNoStepOfThem)
     EXPECT_FALSE(review->thread);
 }
 
+// The single-instance rule across processes: a start while a copy runs brings
+// that copy forward and ends; once the copy has taken Exit, a start is the program.
+TEST_F(Restart, AStartWhileACopyRunsEndsAndOneAfterItsExitIsTheProgram)
+{
+    if (ChildProcess::role() == "copy") {
+        ASSERT_TRUE(Start());
+        Put("copy-ready", "");
+        // Running, until the test has tried its start.
+        ASSERT_TRUE(testkit::eventually([] {
+            testkit::pump();
+            return Exists("copy-go");
+        }));
+        Exit();
+        return;
+    }
+    ChildProcess copy("copy");
+    ASSERT_TRUE(testkit::eventually([] { return Exists("copy-ready"); }));
+    EXPECT_EQ(InitInstance(GetModuleHandleW(nullptr), SW_SHOW), 0) << "a copy runs";
+    EXPECT_FALSE(GetMainWindow());
+    Put("copy-go", "");
+    EXPECT_EQ(copy.wait(), 0);
+    ASSERT_TRUE(Start()) << "the copy has ended";
+    Exit();
+}
+
 }
 }

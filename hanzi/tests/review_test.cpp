@@ -1,6 +1,7 @@
 // The Review window: stepping through the learning list, the stroke numbers,
 // the animation on its worker thread (stopped by every way out), and the
 // display's strokes checked against the same character drawn by the CJK font.
+#include "hanzi/tests/HanziUiSupport.h"
 #include "hanzi/tests/ProgramTestSupport.h"
 
 #include "hanzi/CharDatabase.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace htest {
 namespace {
@@ -139,6 +141,50 @@ TEST_F(Review, TheAnimationHoldsAnimateUntilItEnds)
     ExpectPicture("review-animation-end");
 }
 
+// The character of the data with the most strokes (露 has 21): its ghost, and
+// then every stroke numbered, pointed and drawn point by point, the last one too.
+TEST_F(Review, EveryStrokeOfACharacterOfMoreThanTwentyIsDrawnAndAnimated)
+{
+    int character = 0;
+    for (int c = 1; c <= GetAvailableCount() && !character; ++c)
+        if (const CharRecord* r = ReadCharRecord(c); r && r->character == u'露')
+            character = c;
+    ASSERT_NE(character, 0);
+    ReadStrokeBlock(character);
+    const int strokes = GetStrokeCount();
+    ASSERT_GT(strokes, 20);
+    // The ghost's wait, then for each stroke its number's and its arrow's and one a point after the first.
+    int waits = 1;
+    for (int s = 0; s < strokes; ++s)
+        waits += GetStrokePointCount(s) > 0 ? 2 + GetStrokePointCount(s) - 1 : 0;
+    std::vector<POINT> last;
+    for (int p = 0; p < GetStrokePointCount(strokes - 1); ++p)
+        last.push_back(MapReviewPoint(GetStrokePoint(strokes - 1, p)));
+    ASSERT_FALSE(last.empty());
+
+    testkit::TestClock clock;
+    Put("llist.dat", le32({ 1, character }));
+    Open();
+    Press(GetReviewWindow(), u"Animate");
+    const StrokeAnimation* animation = GetReviewAnimation();
+    ASSERT_TRUE(testkit::eventually([&] {
+        testkit::advance(20);
+        return !StrokeAnimationRunning(animation);
+    }));
+    testkit::pump();
+    EXPECT_EQ(animation->steps, waits);
+    EXPECT_EQ(AnimateButton()->held, 0);
+    // The last stroke is drawn in the animation's blue, every point of it.
+    HWND display = testkit::find_window(u"ReviewKanjiDisplayWindow", nullptr);
+    ASSERT_TRUE(display);
+    int blue = 0;
+    for (POINT p : last) {
+        POINT at = testkit::client_to_screen(display, p.x, p.y);
+        blue += screen_pixel(at.x, at.y) == 0xFF0000;
+    }
+    EXPECT_EQ(blue, static_cast<int>(last.size()));
+}
+
 TEST_F(Review, ClosingTheWindowStopsTheAnimationMidStroke)
 {
     testkit::TestClock clock;
@@ -241,7 +287,7 @@ TEST_F(Review, TheStrokesLieOnTheGlyphOfTheChineseFont)
         FillRect(glyph.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         DrawReviewGlyph(glyph.dc, character, 0x800000);
         for (int s = 0; s < strokes->count; ++s)
-            DrawStrokePath(medians.dc, strokes->points[s], strokes->pointCount[s], 0, 1);
+            DrawStrokePath(medians.dc, strokes->stroke(s), strokes->pointCount(s), 0, 1);
 
         // The data's strokes and the font's differ in shape (brush and song
         // faces): each median pixel counts when a glyph pixel lies within 3
@@ -275,27 +321,99 @@ TEST_F(Review, TheStrokesLieOnTheGlyphOfTheChineseFont)
     EXPECT_GT(placed_sum * 10, moved_sum * 13) << placed_sum << " placed, " << moved_sum << " moved off";
 }
 
+// Strokes of display points, as LoadReviewStrokes makes them.
+ReviewStrokes MakeStrokes(const std::vector<std::vector<POINT>>& strokes)
+{
+    ReviewStrokes s;
+    s.count = static_cast<int>(strokes.size());
+    for (const auto& points : strokes) {
+        for (POINT p : points) {
+            s.points.push_back(p);
+            s.flags.push_back(0);
+        }
+        s.first.push_back(static_cast<int>(s.points.size()));
+    }
+    return s;
+}
+
 TEST(ReviewDrawing, ASecondStrokeStartingAtTheSameSpotMovesItsLabelAlongItself)
 {
-    auto s = std::make_unique<ReviewStrokes>();
-    s->count = 2;
-    s->pointCount[0] = 2;
-    s->points[0][0] = { 50, 20 };
-    s->points[0][1] = { 50, 60 };
-    s->pointCount[1] = 3;
-    s->points[1][0] = { 52, 21 };
-    s->points[1][1] = { 56, 21 };
-    s->points[1][2] = { 60, 21 };
-    POINT first = ReviewLabelPosition(*s, 0);
-    EXPECT_EQ(first.x, 50);
-    EXPECT_EQ(first.y, 20);
+    ReviewStrokes s = MakeStrokes({ { { 50, 20 }, { 50, 60 } }, { { 52, 21 }, { 56, 21 }, { 60, 21 } } });
+    std::vector<POINT> labels = ReviewLabelPositions(s);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].x, 50);
+    EXPECT_EQ(labels[0].y, 20);
     // Away from the first label along the second stroke: 52 - trunc((60 - 50) x -2.15), 21 - trunc((21 - 20) x -2.15).
-    POINT second = ReviewLabelPosition(*s, 1);
-    EXPECT_EQ(second.x, 52 + 21);
-    EXPECT_EQ(second.y, 21 + 2);
-    // A start just outside the square around the label is no collision.
-    s->points[1][0] = { 55, 21 };
-    EXPECT_EQ(ReviewLabelPosition(*s, 1).x, 55);
+    EXPECT_EQ(labels[1].x, 52 + 21);
+    EXPECT_EQ(labels[1].y, 21 + 2);
+    // A start just outside the square around the label is no collision; one just inside is.
+    struct Case {
+        POINT second;
+        POINT label;
+    } cases[] = {
+        { { 54, 21 }, { 54 + 21, 21 + 2 } }, { { 55, 21 }, { 55, 21 } }, { { 47, 21 }, { 47 + 21, 21 + 2 } },
+        { { 46, 21 }, { 46, 21 } }, { { 50, 24 }, { 50 + 21, 24 + 2 } }, { { 50, 25 }, { 50, 25 } },
+        { { 50, 17 }, { 50 + 21, 17 + 2 } }, { { 50, 16 }, { 50, 16 } },
+    };
+    for (const Case& c : cases) {
+        s.points[2] = c.second;
+        labels = ReviewLabelPositions(s);
+        EXPECT_EQ(labels[1].x, c.label.x) << c.second.x << "," << c.second.y;
+        EXPECT_EQ(labels[1].y, c.label.y) << c.second.x << "," << c.second.y;
+    }
+}
+
+// Many strokes from one place: each label moves once for every earlier stroke
+// there, however many there are (and a stroke without points has no label).
+TEST(ReviewDrawing, ManyStrokesFromOnePlaceMoveTheirLabelsOncePerEarlierStroke)
+{
+    std::vector<std::vector<POINT>> strokes;
+    for (int i = 0; i < 3000; ++i)
+        strokes.push_back(i == 7 ? std::vector<POINT> {} : std::vector<POINT> { { 40, 40 }, { 40, 45 }, { 41, 50 } });
+    ReviewStrokes s = MakeStrokes(strokes);
+    std::vector<POINT> labels = ReviewLabelPositions(s);
+    ASSERT_EQ(labels.size(), 3000u);
+    // Each earlier stroke there moves it by trunc((41 - 40) x -2.15) = -2 and trunc((50 - 40) x -2.15) = -21.
+    for (int i : { 0, 1, 6, 8, 2999 }) {
+        const int earlier = i < 7 ? i : i - 1;
+        EXPECT_EQ(labels[static_cast<std::size_t>(i)].x, 40 + 2 * earlier) << i;
+        EXPECT_EQ(labels[static_cast<std::size_t>(i)].y, 40 + 21 * earlier) << i;
+    }
+    EXPECT_EQ(labels[7].x, 0);
+}
+
+// A character of many strokes, one of them of many points: all of them are
+// there to draw, in order, nothing cut.
+TEST_F(Review, EveryStrokeAndPointOfALargeBlockIsKept)
+{
+    constexpr int kStrokes = 64, kLongStroke = 40, kLongPoints = 1500;
+    std::string block;
+    int words = 2;
+    for (int st = 0; st < kStrokes; ++st) {
+        const int points = st == kLongStroke ? kLongPoints : 2;
+        block += le32({ points });
+        for (int p = 0; p < points; ++p)
+            block += le32({ (st * 4 + p) % 300, p % 300, p == 1 ? 1 : 0 });
+        words += 1 + 3 * points;
+    }
+    block = le32({ 4 * words, kStrokes }) + block;
+    // Entries 0 and 1 both at the one record, its block behind it.
+    std::string record(kCharRecordSize, '\0');
+    record[0] = static_cast<char>(0x4E00 & 0xFF);
+    record[1] = static_cast<char>(0x4E00 >> 8);
+    Put("chars.dat", le32({ 8, 8 }) + record + block);
+    ReadStrokeBlock(1);
+    ASSERT_EQ(GetStrokeCount(), kStrokes);
+    ReviewStrokes strokes;
+    LoadReviewStrokes(&strokes);
+    ASSERT_EQ(strokes.count, kStrokes);
+    EXPECT_EQ(strokes.pointCount(kLongStroke), kLongPoints);
+    EXPECT_EQ(strokes.pointCount(kStrokes - 1), 2);
+    const POINT last = strokes.stroke(kLongStroke)[kLongPoints - 1];
+    EXPECT_EQ(last.x, MapReviewPoint({ (kLongStroke * 4 + kLongPoints - 1) % 300, (kLongPoints - 1) % 300 }).x);
+    EXPECT_EQ(last.y, MapReviewPoint({ 0, (kLongPoints - 1) % 300 }).y);
+    EXPECT_EQ(strokes.strokeFlags(kStrokes - 1)[1], 1);
+    EXPECT_EQ(ReviewLabelPositions(strokes).size(), static_cast<std::size_t>(kStrokes));
 }
 
 TEST(ReviewDrawing, DisplayPointsFollowTheScale)

@@ -67,12 +67,10 @@ LRESULT control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 template <class T>
 std::shared_ptr<T> control_of(HWND hwnd)
 {
-    if (!IsWindow(hwnd))
+    if (!platform::is_window_of_class(hwnd, T::kClassName))
         return nullptr;
     auto* slot = reinterpret_cast<std::shared_ptr<Control>*>(GetWindowLongW(hwnd, 0));
-    WCHAR name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    if (!slot || std::u16string_view(name) != T::kClassName)
+    if (!slot)
         return nullptr;
     return std::static_pointer_cast<T>(*slot);
 }

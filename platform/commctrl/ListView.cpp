@@ -7,7 +7,7 @@
 #include "platform/gdi/text.h"
 #include "platform/shell/gestures.h"
 #include "platform/user/controls/look.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/rects.h"
@@ -15,6 +15,7 @@
 #include "platform/user/timers.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -899,13 +900,15 @@ int ListView::next_item(int start, UINT flags) const
         UINT s = state_of(i);
         return (!(flags & LVNI_SELECTED) || (s & LVIS_SELECTED)) && (!(flags & LVNI_FOCUSED) || (s & LVIS_FOCUSED));
     };
+    // From -1 (before the first) to the count (after the last): no start steps out of int.
+    start = std::clamp(start, -1, count());
     if (flags & LVNI_ABOVE) {
-        for (int i = std::min(start, count()) - 1; i >= 0; --i)
+        for (int i = start - 1; i >= 0; --i)
             if (fits(i))
                 return i;
         return -1;
     }
-    for (int i = std::max(start + 1, 0); i < count(); ++i)
+    for (int i = start + 1; i < count(); ++i)
         if (fits(i))
             return i;
     return -1;
@@ -980,7 +983,10 @@ LRESULT ListView::handle_view(UINT message, WPARAM wparam, LPARAM lparam)
         m_focus = m_anchor = -1;
         rows_changed();
         return TRUE;
-    case LVM_GETNEXTITEM: return next_item(wi, LOWORD(static_cast<DWORD_PTR>(lparam)));
+    case LVM_GETNEXTITEM:
+        // A start beyond int is after the last row, not a row cut down into range.
+        return next_item(static_cast<int>(std::clamp<INT_PTR>(static_cast<INT_PTR>(wparam), -1, INT_MAX)),
+            LOWORD(static_cast<DWORD_PTR>(lparam)));
     case LVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lparam);
         if (!r || !valid(wi))

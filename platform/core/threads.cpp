@@ -5,6 +5,7 @@
 #include "platform/host/Clock.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -165,5 +166,7 @@ void Sleep(DWORD milliseconds)
     std::unique_lock held(lock);
     host::wait_on_clock(held, never, milliseconds, [] { return false; });
 }
+
+void ExitProcess(UINT exit_code) { std::exit(static_cast<int>(exit_code)); }
 
 DWORD GetTickCount() { return static_cast<DWORD>(host::clock_ms() & 0xFFFFFFFFu); }

@@ -35,6 +35,9 @@ int GetThreadPriority(HANDLE thread);
 // STILL_ACTIVE while the thread runs, then the start routine's result.
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exit_code);
 
+// Ends the program with the code, as std::exit does (the layer's host stops first).
+[[noreturn]] void ExitProcess(UINT exit_code);
+
 // Waits on the one clock; Sleep(0) gives up the rest of the time slice.
 void Sleep(DWORD milliseconds);
 // Milliseconds of the one clock, the low 32 bits (wraps after about 49.7 days).

@@ -35,20 +35,19 @@ bool plain_name(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
-// The layer starts the manager by its argument vector, from the build's program
-// unless HANDHELD_APPMGR names another.
-const bool g_registered = [] {
+}
+
+void register_application_manager()
+{
+    // The layer starts the manager by its argument vector, from the build's
+    // program unless HANDHELD_APPMGR names another.
     const char* program = std::getenv("HANDHELD_APPMGR");
     std::string host = program && *program ? program : SV_APPMGR_EXECUTABLE;
     register_program(kApplicationManagerPath, { host });
-    return true;
-}();
-
 }
 
 bool install_application_manager()
 {
-    (void)g_registered;
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kApplicationManagerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr)
         != ERROR_SUCCESS)

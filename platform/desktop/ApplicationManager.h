@@ -18,6 +18,8 @@ namespace platform::desktop {
 inline constexpr const char16_t* kApplicationManagerPath = u"\\Program Files\\Application Manager\\CEAPPMGR.EXE";
 inline constexpr const char16_t* kApplicationManagerKey = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAPPMGR.EXE";
 
+// Tells the launcher which host program the manager's path starts.
+void register_application_manager();
 // Writes the registry key (the desktop with the manager installed); false when it cannot.
 bool install_application_manager();
 

@@ -33,5 +33,7 @@ std::string connected_device_root();
 void set_connected_device_root(const std::string& host_folder);
 // Makes "rapi.dll" present or absent (the desktop without the connection software).
 void set_remote_api_installed(bool installed);
+// "rapi.dll" as the desktop has it: present unless HANDHELD_REMOTE_API=missing.
+void install_remote_api();
 
 }

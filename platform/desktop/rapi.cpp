@@ -495,19 +495,18 @@ void install()
     export_function(m, "CeGetLastError", CeGetLastError);
 }
 
-// The desktop has the connection software unless told otherwise.
-const bool g_installed = [] {
+}
+
+void platform::desktop::install_remote_api()
+{
+    // The desktop has the connection software unless told otherwise.
     const char* api = std::getenv("HANDHELD_REMOTE_API");
     if (!api || std::string(api) != "missing")
         install();
-    return true;
-}();
-
 }
 
 void platform::desktop::set_remote_api_installed(bool installed)
 {
-    (void)g_installed;
     if (installed)
         install();
     else

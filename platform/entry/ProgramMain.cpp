@@ -1,8 +1,9 @@
-// The host process of one device program: chooses the device from the
-// environment, opens the host (a window when there is a display), names the
-// program after its executable and hands the arguments to WinMain as one
-// command line.
+// The host process of one program: puts the layer's libraries in place,
+// chooses the device from the environment, opens the host (a window when there
+// is a display), names the program after its executable and hands the
+// arguments to WinMain as one command line.
 
+#include "platform/entry/layer.h"
 #include "platform/entry/winmain.h"
 
 #include "platform/core/wtext.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::install_layer();
     std::string exe = argc > 0 ? argv[0] : "program";
     std::string name = exe.substr(exe.find_last_of('/') + 1);
     host::set_program_name(platform::from_host_utf8(name));

@@ -2,7 +2,9 @@
 
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
+#include "platform/gdi/install.h"
 #include "platform/host/DeviceProfile.h"
+#include "platform/user/controls/install.h"
 #include "platform/user/messages.h"
 
 #include <cstdlib>
@@ -58,6 +60,9 @@ void set_up(const char16_t* program_name)
         host::set_device_root(f.device);
         platform::skip_syncs_in_fuzz_build();
         host::set_program_name(program_name);
+        // The layer as a program's entry puts it in place.
+        gdi::install();
+        platform::controls::install();
         return f;
     }();
 }

@@ -1,6 +1,7 @@
-// What every fuzz target shares: a device folder and a runtime folder of its
-// own for the whole run (removed at a normal exit), the input put there as a
-// file, and the message loop run until it is idle.
+// What every fuzz target shares: the layer's libraries put in place, a device
+// folder and a runtime folder of its own for the whole run (removed at a
+// normal exit), the input put there as a file, and the message loop run until
+// it is idle.
 #pragma once
 
 #include <cstddef>

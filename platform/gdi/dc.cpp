@@ -1,6 +1,7 @@
 // Device contexts: making and releasing them, attributes, saved states and capabilities.
 #include "platform/core/errors.h"
 #include "platform/gdi/WindowGeometry.h"
+#include "platform/gdi/install.h"
 #include "platform/gdi/internal.h"
 #include "platform/host/Screen.h"
 #include "platform/user/DrawingSeam.h"
@@ -181,7 +182,10 @@ bool seam_region_rects(HRGN region, std::vector<RECT>& out)
 
 void seam_delete_region(HRGN region) { DeleteObject(region); }
 
-const bool seam_installed = [] {
+}
+
+void install()
+{
     platform::DrawingSeam seam;
     seam.get_dc = seam_get_dc;
     seam.release_dc = seam_release_dc;
@@ -195,9 +199,6 @@ const bool seam_installed = [] {
     seam.region_rects = seam_region_rects;
     seam.delete_region = seam_delete_region;
     platform::install_drawing_seam(seam);
-    return true;
-}();
-
 }
 
 }

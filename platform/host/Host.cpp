@@ -4,15 +4,41 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
 
+#include "platform/host/Screen.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace host {
 
+namespace {
+
+// Ends the host's thread when the thread that opened the host ends: as it
+// returns from main or calls exit (ExitProcess is exit), that thread's own
+// objects go first of all, before any of the program's static objects.
+struct StopsAtThreadEnd {
+    ~StopsAtThreadEnd() { stop_window_hosts(); }
+};
+
+void stop_at_end()
+{
+    thread_local StopsAtThreadEnd stopper;
+    (void)stopper;
+    // Whatever thread calls exit: before the static objects made so far (the screen among them) go.
+    static const bool registered = std::atexit(stop_window_hosts) == 0;
+    (void)registered;
+}
+
+}
+
 std::unique_ptr<Host> open_host(HostOptions options)
 {
     apply_profile_from_environment();
+    // Made before the host's thread uses them, so that they outlive it at exit.
+    Screen::instance();
+    profile();
+    stop_at_end();
     if (options.kind == HostOptions::Kind::FromEnvironment) {
         const char* chosen = std::getenv("HANDHELD_HOST");
         bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");

@@ -29,6 +29,11 @@ struct HostOptions {
 // Applies the device profile of the environment, then makes the host:
 // HANDHELD_HOST=window|headless (a window when a display is there),
 // HANDHELD_ZOOM=1..8. A window that cannot open falls back to headless.
+// However the program ends (return from main, exit, ExitProcess, the close
+// box), the window's thread stops before anything it uses goes.
 std::unique_ptr<Host> open_host(HostOptions options = {});
+
+// Stops the thread of every running window host (any thread, more than once).
+void stop_window_hosts();
 
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <vector>
 
 namespace host {
@@ -119,10 +120,37 @@ SdlHost::SdlHost(int zoom, std::string title)
 {
 }
 
+namespace {
+
+// The hosts whose threads run, for stop_window_hosts; never destroyed, as
+// it is used at exit.
+struct Running {
+    std::recursive_mutex lock;
+    std::set<SdlHost*> hosts;
+};
+
+Running& running()
+{
+    static auto* r = new Running;
+    return *r;
+}
+
+}
+
+void stop_window_hosts()
+{
+    auto& r = running();
+    std::lock_guard guard(r.lock);
+    // Each stop takes its host out of the set.
+    while (!r.hosts.empty())
+        (*r.hosts.begin())->stop();
+}
+
 SdlHost::~SdlHost() { stop(); }
 
 bool SdlHost::start()
 {
+    std::lock_guard running_guard(running().lock);
     if (m_thread.joinable())
         return m_started == 1;
     m_stop.store(false);
@@ -135,15 +163,23 @@ bool SdlHost::start()
         m_thread.join();
         return false;
     }
+    running().hosts.insert(this);
     return true;
 }
 
 void SdlHost::stop()
 {
+    std::lock_guard running_guard(running().lock);
+    running().hosts.erase(this);
     if (!m_thread.joinable())
         return;
     m_stop.store(true);
     wake();
+    // The host's own thread cannot wait for itself; it ends at its next look.
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        m_thread.detach();
+        return;
+    }
     m_thread.join();
 }
 

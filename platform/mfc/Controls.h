@@ -7,7 +7,7 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/user/controls/buttons.h"
 #include "platform/user/controls/listbox.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/scroll.h"
 
 class CButton : public CWnd {

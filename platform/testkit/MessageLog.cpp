@@ -152,7 +152,7 @@ std::optional<MessageLog::Handler> MessageLog::handler_for(UINT message) const
 {
     std::lock_guard guard(m_lock);
     auto it = m_handlers.find(message);
-    if (it == m_handlers.end())
+    if (it == m_handlers.end() || !it->second)
         return std::nullopt;
     return it->second;
 }

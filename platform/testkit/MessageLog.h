@@ -46,7 +46,7 @@ public:
         DWORD ex_style = 0, LPCWSTR title = u"");
     // Hooks an existing window: each message is recorded, then goes on to its procedure.
     void watch(const std::string& name, HWND hwnd);
-    // Runs instead of the default for that message (windows made by the log only).
+    // Runs instead of the default for that message (windows made by the log only); an empty handler ends that.
     void on(UINT message, Handler handler);
     // Messages left out of the record.
     void ignore(std::initializer_list<UINT> messages);

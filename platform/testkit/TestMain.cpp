@@ -1,9 +1,14 @@
-// Test main: every test process gets a fresh, empty device folder of its own
-// (and a runtime folder where its processes meet),
-// and a message box or menu that no test answers fails that test instead of waiting.
+// Test main: the layer's libraries put in place as a program's entry puts
+// them (drawing, the standard controls, the desktop's side), every test
+// process gets a fresh, empty device folder of its own (and a runtime folder
+// where its processes meet), and a message box or menu that no test answers
+// fails that test instead of waiting.
+#include "platform/desktop/install.h"
+#include "platform/gdi/install.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/testkit/MenuScript.h"
 #include "platform/testkit/MessageBoxScript.h"
+#include "platform/user/controls/install.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,9 @@ int main(int argc, char** argv)
     setenv("HANDHELD_LAUNCH", "record", 1);
     host::set_device_root(root);
     host::set_program_name(u"Tests");
+    gdi::install();
+    platform::controls::install();
+    platform::desktop::install();
     testkit::install_default_message_box_answer();
     testkit::install_default_menu_answer();
 

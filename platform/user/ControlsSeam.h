@@ -1,8 +1,8 @@
 // The one place where the window layer reaches the standard controls: they
 // live in a library of their own above the drawing layer
-// (platform/user/controls), which installs this seam when it is linked in. The
-// window layer registers their classes with its own system classes and asks
-// them to draw the non-client area.
+// (platform/user/controls), installed by the program entry or the test main
+// (platform/user/controls/install.h). The window layer registers their
+// classes with its own system classes and asks them to draw the non-client area.
 #pragma once
 
 #include "platform/core/windef.h"

@@ -2,9 +2,9 @@
 // layer keeps the paint bookkeeping (update regions, BeginPaint/EndPaint,
 // GetDC/ReleaseDC) and asks the drawing layer, through these entries, for the
 // device contexts and for the few drawings of its own (erasing with the class
-// brush, the message box). The drawing layer installs the seam from the file
-// that owns its device contexts, so every program that draws has it; without
-// it device contexts are null and the window layer's own drawings are skipped.
+// brush, the message box). The program entry and the test main install the
+// drawing layer (platform/gdi/install.h); without it device contexts are null
+// and the window layer's own drawings are skipped.
 #pragma once
 
 #include "platform/core/windef.h"

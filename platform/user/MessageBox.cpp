@@ -352,8 +352,7 @@ int message_box_default_button(UINT type)
 
 bool message_box_button_rect(HWND box, int button, RECT& screen_rect)
 {
-    WCHAR name[32];
-    if (!GetClassNameW(box, name, 32) || std::u16string_view(name) != kClassName)
+    if (!is_window_of_class(box, kClassName))
         return false;
     BoxState* s = state_of(box);
     if (!s)

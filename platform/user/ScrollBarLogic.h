@@ -42,7 +42,8 @@ public:
     static constexpr UINT kFirstDelayMs = 400;
     static constexpr UINT kRepeatMs = 100;
 
-    // Returns false when the point is on no part (or the bar cannot move).
+    // Returns false when the point is on no part (or the bar cannot move), or
+    // when the first report ended the bar.
     bool begin(HWND timer_window, HWND target, UINT message, HWND control, const ScrollGeometry& g,
         const ScrollState& s, POINT p);
     // The pointer moved: a dragged thumb reports SB_THUMBTRACK; the state's track follows.
@@ -58,7 +59,8 @@ public:
     ScrollPart shown_pressed() const { return m_over ? m_part : ScrollPart::None; }
 
 private:
-    void report(int code, int pos);
+    // False when the report ended the bar or its window: the press is then over.
+    bool report(int code, int pos);
     int code_of(ScrollPart part) const;
 
     HWND m_timer_window { nullptr };

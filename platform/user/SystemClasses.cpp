@@ -13,7 +13,6 @@ void register_system_classes()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        register_edit_class();
         if (auto controls = controls_seam().register_classes)
             controls();
     });

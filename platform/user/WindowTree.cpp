@@ -5,6 +5,7 @@
 #include "platform/user/ThreadQueue.h"
 #include "platform/user/layer.h"
 #include "platform/user/rects.h"
+#include "platform/user/windows.h"
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ std::shared_ptr<const WindowClass> WindowTree::find_class(LPCWSTR name_or_atom) 
     }
     std::u16string_view name(name_or_atom);
     for (auto& c : m_classes)
-        if (equal_nocase(c->name, name))
+        if (same_class_name(c->name, name))
             return c;
     return nullptr;
 }

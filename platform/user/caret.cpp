@@ -1,11 +1,13 @@
 #include "platform/user/caret.h"
 
 #include "platform/user/DrawingSeam.h"
+#include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
 #include "platform/user/timers.h"
 #include "platform/user/windows.h"
 
+#include <map>
 #include <mutex>
 
 namespace {
@@ -19,11 +21,19 @@ struct Caret {
     int hidden { 1 };
     bool drawn { false };
     bool painting { false };
-    UINT blink_ms { 500 };
 };
 
 std::mutex g_lock;
-Caret g_caret;
+// Each thread has a caret of its own, as each has its own focus; a thread
+// reaches only its own.
+std::map<DWORD, Caret> g_carets;
+UINT g_blink_ms = 500;
+
+Caret* own_caret()
+{
+    auto it = g_carets.find(platform::current_thread_id());
+    return it == g_carets.end() || !it->second.hwnd ? nullptr : &it->second;
+}
 
 void invert(const Caret& c)
 {
@@ -49,44 +59,46 @@ void show_as(Caret& c, bool wanted)
 void blink(HWND, UINT, UINT_PTR, DWORD)
 {
     std::lock_guard guard(g_lock);
-    if (g_caret.hidden == 0)
-        show_as(g_caret, !g_caret.drawn);
+    if (Caret* c = own_caret(); c && c->hidden == 0)
+        show_as(*c, !c->drawn);
 }
 
 void restart_blink(const Caret& c)
 {
     if (c.hwnd)
-        SetTimer(c.hwnd, kBlinkTimer, c.blink_ms, blink);
+        SetTimer(c.hwnd, kBlinkTimer, g_blink_ms, blink);
 }
 
 void destroy_locked()
 {
-    if (!g_caret.hwnd)
+    Caret* c = own_caret();
+    if (!c)
         return;
-    show_as(g_caret, false);
-    KillTimer(g_caret.hwnd, kBlinkTimer);
-    g_caret = Caret { nullptr, {}, {}, 1, false, false, g_caret.blink_ms };
+    show_as(*c, false);
+    KillTimer(c->hwnd, kBlinkTimer);
+    g_carets.erase(platform::current_thread_id());
 }
 
 }
 
 BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
 {
-    if (!IsWindow(hwnd))
+    if (!IsWindow(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) != platform::current_thread_id())
         return FALSE;
     std::lock_guard guard(g_lock);
     destroy_locked();
-    g_caret.hwnd = hwnd;
-    g_caret.size = { width > 0 ? width : GetSystemMetrics(SM_CXBORDER), height > 0 ? height : GetSystemMetrics(SM_CYBORDER) };
-    g_caret.hidden = 1;
-    restart_blink(g_caret);
+    Caret& c = g_carets[platform::current_thread_id()];
+    c.hwnd = hwnd;
+    c.size = { width > 0 ? width : GetSystemMetrics(SM_CXBORDER), height > 0 ? height : GetSystemMetrics(SM_CYBORDER) };
+    c.hidden = 1;
+    restart_blink(c);
     return TRUE;
 }
 
 BOOL DestroyCaret()
 {
     std::lock_guard guard(g_lock);
-    if (!g_caret.hwnd)
+    if (!own_caret())
         return FALSE;
     destroy_locked();
     return TRUE;
@@ -95,11 +107,12 @@ BOOL DestroyCaret()
 BOOL ShowCaret(HWND hwnd)
 {
     std::lock_guard guard(g_lock);
-    if (!g_caret.hwnd || (hwnd && hwnd != g_caret.hwnd))
+    Caret* c = own_caret();
+    if (!c || (hwnd && hwnd != c->hwnd))
         return FALSE;
-    if (g_caret.hidden > 0 && --g_caret.hidden == 0) {
-        show_as(g_caret, true);
-        restart_blink(g_caret);
+    if (c->hidden > 0 && --c->hidden == 0) {
+        show_as(*c, true);
+        restart_blink(*c);
     }
     return TRUE;
 }
@@ -107,24 +120,26 @@ BOOL ShowCaret(HWND hwnd)
 BOOL HideCaret(HWND hwnd)
 {
     std::lock_guard guard(g_lock);
-    if (!g_caret.hwnd || (hwnd && hwnd != g_caret.hwnd))
+    Caret* c = own_caret();
+    if (!c || (hwnd && hwnd != c->hwnd))
         return FALSE;
-    ++g_caret.hidden;
-    show_as(g_caret, false);
+    ++c->hidden;
+    show_as(*c, false);
     return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y)
 {
     std::lock_guard guard(g_lock);
-    if (!g_caret.hwnd)
+    Caret* c = own_caret();
+    if (!c)
         return FALSE;
-    show_as(g_caret, false);
-    g_caret.pos = { x, y };
-    if (g_caret.hidden == 0) {
+    show_as(*c, false);
+    c->pos = { x, y };
+    if (c->hidden == 0) {
         // A moved caret shows at once and blinks from there.
-        show_as(g_caret, true);
-        restart_blink(g_caret);
+        show_as(*c, true);
+        restart_blink(*c);
     }
     return TRUE;
 }
@@ -132,23 +147,25 @@ BOOL SetCaretPos(int x, int y)
 BOOL GetCaretPos(LPPOINT point)
 {
     std::lock_guard guard(g_lock);
-    if (!point || !g_caret.hwnd)
+    Caret* c = own_caret();
+    if (!point || !c)
         return FALSE;
-    *point = g_caret.pos;
+    *point = c->pos;
     return TRUE;
 }
 
 UINT GetCaretBlinkTime()
 {
     std::lock_guard guard(g_lock);
-    return g_caret.blink_ms;
+    return g_blink_ms;
 }
 
 BOOL SetCaretBlinkTime(UINT ms)
 {
     std::lock_guard guard(g_lock);
-    g_caret.blink_ms = ms < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : ms;
-    restart_blink(g_caret);
+    g_blink_ms = ms < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : ms;
+    if (Caret* c = own_caret())
+        restart_blink(*c);
     return TRUE;
 }
 
@@ -157,28 +174,32 @@ namespace platform {
 void caret_before_paint(HWND hwnd)
 {
     std::lock_guard guard(g_lock);
-    if (g_caret.hwnd != hwnd)
+    Caret* c = own_caret();
+    if (!c || c->hwnd != hwnd)
         return;
-    show_as(g_caret, false);
-    g_caret.painting = true;
+    show_as(*c, false);
+    c->painting = true;
 }
 
 void caret_after_paint(HWND hwnd)
 {
     std::lock_guard guard(g_lock);
-    if (g_caret.hwnd != hwnd || !g_caret.painting)
+    Caret* c = own_caret();
+    if (!c || c->hwnd != hwnd || !c->painting)
         return;
-    g_caret.painting = false;
-    show_as(g_caret, g_caret.hidden == 0);
+    c->painting = false;
+    show_as(*c, c->hidden == 0);
 }
 
 void forget_caret_of(HWND hwnd)
 {
     std::lock_guard guard(g_lock);
-    if (g_caret.hwnd == hwnd) {
-        KillTimer(hwnd, kBlinkTimer);
-        g_caret = Caret { nullptr, {}, {}, 1, false, false, g_caret.blink_ms };
-    }
+    for (auto it = g_carets.begin(); it != g_carets.end(); ++it)
+        if (it->second.hwnd == hwnd) {
+            KillTimer(hwnd, kBlinkTimer);
+            g_carets.erase(it);
+            return;
+        }
 }
 
 }

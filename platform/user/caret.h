@@ -1,4 +1,4 @@
-// The caret: one per program, in one window, blinking on the one clock by
+// The caret: one per thread, in one of its windows, blinking on the one clock by
 // inverting its rectangle. It starts hidden; ShowCaret and HideCaret nest.
 #pragma once
 

@@ -36,6 +36,10 @@ struct InputState {
     std::uint64_t last_click_time { 0 };
     POINT last_click_point { 0, 0 };
     std::vector<HotKey> hot_keys;
+    // The pop-up that closes on a press elsewhere.
+    HWND watched_popup { nullptr };
+    HWND watch_owner { nullptr };
+    UINT watch_message { 0 };
 };
 
 InputState& input()
@@ -127,24 +131,42 @@ void route_pointer(const host::InputEvent& e)
     POINT client {};
     UINT class_style = 0;
     int hit = HTCLIENT;
+    HWND watched = nullptr, watch_owner = nullptr;
+    UINT watch_message = 0;
+    if (message == WM_LBUTTONDOWN) {
+        std::lock_guard guard(s.lock);
+        watched = s.watched_popup;
+        watch_owner = s.watch_owner;
+        watch_message = s.watch_message;
+    }
+    bool outside = false;
     {
         std::lock_guard guard(tree().lock());
         target = tree().capture ? tree().capture : tree().hit_test({ e.x, e.y });
-        Window* w = target ? tree().find(target) : nullptr;
-        if (!w)
+        outside = watched && !tree().capture && tree().find(watched) && tree().find(watch_owner) && target != watch_owner
+            && !(target && tree().is_ancestor(watched, target));
+        Window* w = target && !outside ? tree().find(target) : nullptr;
+        if (!w && !outside)
             return;
-        // A window disabled by a modal box above it gets no pointer input, nor do its children.
-        if (!tree().capture)
-            for (Window* a = w; a; a = a->parent ? tree().find(a->parent) : nullptr)
-                if (a->style & WS_DISABLED)
-                    return;
-        POINT o = tree().client_screen_origin(*w);
-        client = { e.x - o.x, e.y - o.y };
-        class_style = w->cls->style;
-        if (!tree().capture) {
-            RECT r = tree().window_screen_rect(*w);
-            hit = non_client_hit(*w, { e.x - r.left, e.y - r.top });
+        if (w) {
+            // A window disabled by a modal box above it gets no pointer input, nor do its children.
+            if (!tree().capture)
+                for (Window* a = w; a; a = a->parent ? tree().find(a->parent) : nullptr)
+                    if (a->style & WS_DISABLED)
+                        return;
+            POINT o = tree().client_screen_origin(*w);
+            client = { e.x - o.x, e.y - o.y };
+            class_style = w->cls->style;
+            if (!tree().capture) {
+                RECT r = tree().window_screen_rect(*w);
+                hit = non_client_hit(*w, { e.x - r.left, e.y - r.top });
+            }
         }
+    }
+    if (outside) {
+        // A press outside the dropped pop-up closes it and goes no further.
+        post_to_window(watch_owner, watch_message, 0, point_lparam(e.x, e.y), false);
+        return;
     }
     if (hit != HTCLIENT) {
         // The caption, the close box, the border and the window scroll bars.
@@ -231,6 +253,23 @@ bool can_be_activated(const Window& w)
 }
 
 namespace platform {
+
+void watch_outside_presses(HWND popup, HWND owner, UINT message)
+{
+    auto& s = input();
+    std::lock_guard guard(s.lock);
+    s.watched_popup = popup;
+    s.watch_owner = owner;
+    s.watch_message = message;
+}
+
+void end_outside_press_watch(HWND popup)
+{
+    auto& s = input();
+    std::lock_guard guard(s.lock);
+    if (s.watched_popup == popup)
+        s.watched_popup = s.watch_owner = nullptr;
+}
 
 POINT pointer_position()
 {

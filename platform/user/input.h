@@ -121,3 +121,14 @@ UINT GetDoubleClickTime();
 // instead of a key message.
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT virtual_key);
 BOOL UnregisterHotKey(HWND hwnd, int id);
+
+namespace platform {
+
+// A dropped pop-up (a combo box's list) closes when the stylus goes down
+// anywhere else: while watched, such a press is not delivered; owner is posted
+// message instead. A press on the pop-up or on owner itself goes on as usual.
+// One watch at a time; a new one replaces it.
+void watch_outside_presses(HWND popup, HWND owner, UINT message);
+void end_outside_press_watch(HWND popup);
+
+}

@@ -273,6 +273,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     *paint = PAINTSTRUCT {};
     RECT area { 0, 0, 0, 0 };
     bool erase = false, frame = false;
+    std::vector<DWORD> wake;
     {
         std::lock_guard guard(tree().lock());
         Window* w = tree().find(hwnd);
@@ -287,7 +288,24 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
         w->update_erase = false;
         w->internal_paint = false;
         w->frame_dirty = false;
+        // A window that paints under its children paints over those that
+        // already painted (a child updated at once, before its parent): they
+        // paint again after it, whatever the order.
+        if (!(w->style & WS_CLIPCHILDREN) && !rect_empty(area)) {
+            for (HWND c : w->children) {
+                Window* cw = tree().find(c);
+                if (!cw || !(cw->style & WS_VISIBLE))
+                    continue;
+                const RECT part = rect_intersection(area, cw->rect);
+                if (rect_empty(part))
+                    continue;
+                const Insets ci = cw->insets();
+                const RECT local = rect_offset(part, -(cw->rect.left + ci.left), -(cw->rect.top + ci.top));
+                tree().invalidate(*cw, &local, true, true, wake);
+            }
+        }
     }
+    wake_threads(wake);
     if (frame)
         call_window(hwnd, WM_NCPAINT, 1, 0);
     caret_before_paint(hwnd);

@@ -131,10 +131,16 @@ int ScrollPress::code_of(ScrollPart part) const
     }
 }
 
-void ScrollPress::report(int code, int pos)
+bool ScrollPress::report(int code, int pos)
 {
     SendMessageW(m_target, m_message, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)),
         reinterpret_cast<LPARAM>(m_control));
+    // The report may have ended the bar or its window.
+    if (IsWindow(m_timer_window) && (!m_control || IsWindow(m_control)))
+        return true;
+    m_part = ScrollPart::None;
+    m_over = false;
+    return false;
 }
 
 bool ScrollPress::begin(HWND timer_window, HWND target, UINT message, HWND control, const ScrollGeometry& g,
@@ -155,7 +161,8 @@ bool ScrollPress::begin(HWND timer_window, HWND target, UINT message, HWND contr
         m_grab = coord(p, g.vertical) - along(g.thumb, g.vertical, true);
         return true;
     }
-    report(code_of(part), 0);
+    if (!report(code_of(part), 0))
+        return false;
     SetTimer(m_timer_window, kTimerId, kFirstDelayMs, nullptr);
     return true;
 }
@@ -199,10 +206,10 @@ void ScrollPress::end(ScrollState& s)
     const bool thumb = m_part == ScrollPart::Thumb;
     m_part = ScrollPart::None;
     m_over = false;
-    if (thumb)
-        report(SB_THUMBPOSITION, m_track);
+    const bool alive = !thumb || report(SB_THUMBPOSITION, m_track);
     s.tracking = false;
-    report(SB_ENDSCROLL, 0);
+    if (alive)
+        report(SB_ENDSCROLL, 0);
 }
 
 int scroll_code_for_key(UINT vk, bool vertical)

@@ -122,7 +122,7 @@ bool class_matches(const Window& w, LPCWSTR class_name)
         return true;
     if (IS_INTRESOURCE(class_name))
         return w.cls->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(class_name));
-    return equal_nocase(w.cls->name, class_name);
+    return same_class_name(w.cls->name, class_name);
 }
 
 }
@@ -251,6 +251,20 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int capacity)
     if (!with_window(hwnd, [&](Window& w) { name = w.cls->name; }))
         return 0;
     return copy_out(name, buffer, capacity);
+}
+
+bool platform::same_class_name(std::u16string_view a, std::u16string_view b) { return equal_nocase(a, b); }
+
+bool platform::is_window_of_class(HWND hwnd, std::u16string_view name)
+{
+    std::u16string own;
+    if (is_remote_window(hwnd)) {
+        if (!remote_window_info(hwnd, &own, nullptr, nullptr))
+            return false;
+    } else if (!with_window(hwnd, [&](Window& w) { own = w.cls->name; })) {
+        return false;
+    }
+    return same_class_name(own, name);
 }
 
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y, int width,
@@ -991,7 +1005,7 @@ HWND FindWindowW(LPCWSTR class_name, LPCWSTR window_name)
         std::u16string cls, title;
         if (!remote_window_info(h, &cls, &title, nullptr))
             continue;
-        if ((!class_name || equal_nocase(cls, class_name)) && (!window_name || equal_nocase(title, window_name)))
+        if ((!class_name || same_class_name(cls, class_name)) && (!window_name || equal_nocase(title, window_name)))
             return h;
     }
     return nullptr;

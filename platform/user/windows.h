@@ -5,6 +5,8 @@
 #include "platform/core/windef.h"
 #include "platform/user/messages.h"
 
+#include <string_view>
+
 #define CS_VREDRAW 0x0001u
 #define CS_HREDRAW 0x0002u
 #define CS_DBLCLKS 0x0008u
@@ -216,5 +218,10 @@ namespace platform {
 void set_hit_through(HWND hwnd, bool through);
 // As well, the siblings beneath it are drawn through it (a group box's frame over the controls it holds).
 void set_see_through(HWND hwnd, bool through);
+
+// Class names match without regard to case, everywhere: in RegisterClass and
+// CreateWindow, in templates and when a window's class is asked.
+bool same_class_name(std::u16string_view a, std::u16string_view b);
+bool is_window_of_class(HWND hwnd, std::u16string_view name);
 
 }

@@ -174,8 +174,7 @@ TEST_F(NameFormTest, EnterConfirmsAndEscapeCancels)
         script.post([&] {
             focused = form.is_focused(form.find_control(u"edtName"));
             // Left for the running loop to deliver.
-            testkit::inject_key(key, true);
-            testkit::inject_key(key, false);
+            testkit::inject_key_press(key);
             closed(100);
         });
         form.do_modal();

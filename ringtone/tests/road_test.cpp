@@ -249,18 +249,6 @@ void click(skinner::Container& container, const std::u16string& id)
     EXPECT_TRUE(button->click());
 }
 
-// Characters typed on the keyboard, left for the running modal loop to deliver
-// (on a Pocket PC the form's own loop hands each to the focused control).
-void inject_text(const std::u16string& text)
-{
-    for (char16_t c : text) {
-        host::InputEvent e;
-        e.kind = host::InputEvent::Kind::Char;
-        e.character = c;
-        host::deliver_input(e);
-    }
-}
-
 // Runs the step once the condition holds (looking again, in the running loop, until then).
 void when(testkit::StepScript& script, std::function<bool()> condition, std::function<void()> step, int tries = 20000)
 {
@@ -293,7 +281,9 @@ void name_the_ringtone(testkit::StepScript& script, std::u16string& proposed, co
     when(script, [] { return modal_form<FormSave>() != nullptr; }, [&script, &proposed, name] {
         FormSave& form = *modal_form<FormSave>();
         proposed = form.entered_name();
-        inject_text(name);
+        // Left for the running modal loop to deliver (on a Pocket PC the form's
+        // own loop hands each to the focused control).
+        testkit::inject_text(name);
         when(script, [&form, name] { return form.entered_name() == name; }, [&script, &form, name] {
             EXPECT_EQ(form.entered_name(), name) << "the proposal was selected whole, so typing replaced it";
             when(script, [] { return modal_form<FormConverting>() != nullptr; }, [&script] {

@@ -15,7 +15,7 @@
 #include "platform/testkit/MenuScript.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/clipboard.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/windows.h"
 

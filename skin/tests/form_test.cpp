@@ -207,8 +207,7 @@ TEST_F(FormTest, PocketPcKeysReachTheFormThroughTheResentKeyMessage)
     Script script;
     auto keys = [&](unsigned vk) {
         SetFocus(form.hwnd());
-        testkit::inject_key(vk, true);
-        testkit::inject_key(vk, false);
+        testkit::inject_key_press(vk);
     };
     script.post([&] {
         keys(VK_RETURN);
@@ -330,14 +329,7 @@ TEST_F(FormTest, ACaptureLostToAMessageBoxReleasesOutsideTheWindow)
     form.add(u"ctlA");
     testkit::pump();
     const POINT p = testkit::client_to_screen(form.hwnd(), 15, 15);
-    auto stylus = [&](host::InputEvent::Kind kind) {
-        host::InputEvent e;
-        e.kind = kind;
-        e.x = p.x;
-        e.y = p.y;
-        host::deliver_input(e);
-        testkit::pump();
-    };
+    auto stylus = [&](host::InputEvent::Kind kind) { testkit::stylus(kind, p); };
     auto presses = [] {
         Lines out;
         for (const std::string& line : journal())
@@ -457,8 +449,7 @@ TEST_F(FormTest, SmartphoneKeysReachTheFormDirectly)
         form.name = "F";
         SetFocus(form.hwnd());
         journal().clear();
-        testkit::inject_key('A', true);
-        testkit::inject_key('A', false);
+        testkit::inject_key_press('A');
         testkit::pump();
         EXPECT_EQ(journal(), (Lines { "F key_down 20", "F char a", "F key_up 20" }));
         EXPECT_EQ(form.skin_size(), Point(200, 80)); // the size without soft-key buttons

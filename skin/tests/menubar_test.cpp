@@ -24,7 +24,7 @@
 #include "platform/testkit/LogSwitch.h"
 #include "platform/testkit/MenuScript.h"
 #include "platform/testkit/ui.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/windows.h"
 

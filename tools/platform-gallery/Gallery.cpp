@@ -5,7 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/controls/look.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/scroll.h"

@@ -27,6 +27,13 @@ file DIR/mode, when present, says how to answer the next requests:
   short    a Content-Length larger than the body sent, then the connection closes
   nonxml   200 with a body that is no XML
   nolength 200 without Content-Length, the body ending with the connection
+  many N   N days, N hours or N locations in place of ten, 72 or the matches
+  wrongkind  the other kind of answer: an hourly forecast for a daily request,
+           a daily one for an hourly request and for a search
+  bare     200 with only <weather/>
+  huge N   200 without Content-Length and a forecast-like body of N bytes, made
+           as it is sent
+  hugelength N  the same with a Content-Length of N
 """
 import argparse
 import datetime
@@ -84,13 +91,13 @@ def lsup(now):
     return "%d/%d/%02d %s Local Time" % (t.month, t.day, t.year % 100, clock(t))
 
 
-def daily(station):
+def daily(station, days=10):
     sid, name, zone, base = station
     seed = int(sid[-4:])
     now = station_time(zone)
     out = ['<?xml version="1.0" encoding="UTF-8"?>', '<weather ver="2.0">', loc_block(sid, name, zone, now),
            "<dayf><lsup>%s</lsup>" % lsup(now)]
-    for d in range(10):
+    for d in range(days):
         day = (now + datetime.timedelta(days=d)).date()
         hi = base + 8 + wave(seed, d, 6)
         low = base - 6 + wave(seed, d + 5, 5)
@@ -98,7 +105,7 @@ def daily(station):
         hi_text = "N/A" if d == 0 and seed % 2 == 0 else str(hi)
         parts = []
         for p, k in (("d", 2 * d), ("n", 2 * d + 1)):
-            ppcp = "N/A" if d == 9 and p == "n" else str((seed * 13 + k * 17) % 101)
+            ppcp = "N/A" if d == days - 1 and p == "n" else str((seed * 13 + k * 17) % 101)
             parts.append('<part p="%s"><icon>%d</icon><t>Cloudy</t>%s<ppcp>%s</ppcp><hmid>60</hmid></part>'
                          % (p, (seed + k * 5) % 48, wind(seed, k), ppcp))
         out.append('<day d="%d" t="%s" dt="%s %d"><hi>%s</hi><low>%d</low><sunr>6:%02d AM</sunr>'
@@ -109,14 +116,14 @@ def daily(station):
     return "\n".join(out) + "\n"
 
 
-def hourly(station):
+def hourly(station, hours=72):
     sid, name, zone, base = station
     seed = int(sid[-4:])
     now = station_time(zone)
     start = now.replace(minute=0, second=0) + datetime.timedelta(hours=1)
     out = ['<?xml version="1.0" encoding="UTF-8"?>', '<weather ver="2.0">', loc_block(sid, name, zone, now),
            "<hbhf><lsup>%s</lsup>" % lsup(now)]
-    for h in range(1, 73):
+    for h in range(1, hours + 1):
         t = start + datetime.timedelta(hours=h - 1)
         tmp = base + wave(seed, h, 9) + (4 if 10 <= t.hour <= 17 else 0)
         out.append('<hour c="%d" h="%d"><tmp>%d</tmp><flik>%d</flik><t>Fair</t><icon>%d</icon>%s<ppcp>%d</ppcp>'
@@ -126,14 +133,22 @@ def hourly(station):
     return "\n".join(out) + "\n"
 
 
-def search(text):
+def search(text, many=None):
     text = text.lower()
     out = ['<?xml version="1.0" encoding="UTF-8"?>', '<search ver="3.0">']
-    for sid, name, _, _ in STATIONS:
+    if many is not None:
+        # Made-up places, an id each.
+        for n in range(many):
+            out.append('<loc id="NBMX%05d" type="1">%s %d</loc>' % (n, escape(text or "place"), n))
+    for sid, name, _, _ in STATIONS if many is None else []:
         if text and text in name.lower():
             out.append('<loc id=%s type="1">%s</loc>' % (quoteattr(sid), escape(name)))
     out.append("</search>")
     return "\n".join(out) + "\n"
+
+
+HUGE_HEAD = b'<?xml version="1.0" encoding="UTF-8"?>\n<weather ver="2.0"><dayf><lsup>1/1/08 1:00 PM Local Time</lsup>\n'
+HUGE_DAY = b'<day d="0" t="Monday" dt="Jan 1"><hi>50</hi><low>40</low></day>\n'
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -148,12 +163,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return os.path.join(self.server.state, name) if self.server.state else None
 
     def mode(self):
+        """The mode's word, and its number or None."""
         path = self.state("mode")
         try:
             with open(path) as f:
-                return f.read().strip() or "ok"
+                words = f.read().split()
         except (OSError, TypeError):
-            return "ok"
+            words = []
+        if not words:
+            return "ok", None
+        return words[0], int(words[1]) if len(words) > 1 else None
+
+    def send_huge(self, size, declare):
+        """A body of size bytes that never ends its document, made as it goes; the client may leave early."""
+        self.keep(b"%d bytes" % size)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/xml")
+        if declare:
+            self.send_header("Content-Length", str(size))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        days = HUGE_DAY * (65536 // len(HUGE_DAY))
+        sent = 0
+        try:
+            while sent < size:
+                piece = (HUGE_HEAD + days if sent == 0 else days)[: size - sent]
+                self.wfile.write(piece)
+                sent += len(piece)
+            self.wfile.flush()
+        except OSError:
+            pass
+        self.close_connection = True
 
     def keep(self, body):
         folder = self.state("responses")
@@ -176,8 +216,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(length))
         self.send_header("Connection", "close")
         self.end_headers()
-        self.wfile.write(body)
-        self.wfile.flush()
+        try:
+            self.wfile.write(body)
+            self.wfile.flush()
+        except OSError:
+            pass  # the client went before the end (a viewer that cancels)
         self.close_connection = True
 
     def do_GET(self):
@@ -185,7 +228,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if log:
             with open(log, "a", encoding="latin-1") as f:
                 f.write(self.requestline + "\n")
-        mode = self.mode()
+        mode, number = self.mode()
+        if mode in ("huge", "hugelength"):
+            self.send_huge(number or 0, mode == "hugelength")
+            return
         if mode == "stall":
             self.keep(b"")
             try:
@@ -202,7 +248,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if mode == "nonxml":
             self.send(200, b"Service temporarily unavailable, please try later.\n", "text/plain")
             return
-        code, body = self.answer()
+        code, body = self.answer(mode, number)
         if mode == "short":
             self.send(code, body[: len(body) // 2], "text/xml", length=len(body))
         elif mode == "nolength":
@@ -210,18 +256,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send(code, body, "text/xml")
 
-    def answer(self):
+    def answer(self, mode="ok", number=None):
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
+        many = number if mode == "many" else None
+        if mode == "bare":
+            return 200, b'<?xml version="1.0" encoding="UTF-8"?>\n<weather/>\n'
         if url.path == "/search/search":
-            return 200, search(query.get("where", [""])[0]).encode("utf-8")
+            if mode == "wrongkind":
+                return 200, daily(STATIONS[0]).encode("utf-8")
+            return 200, search(query.get("where", [""])[0], many).encode("utf-8")
         if url.path.startswith("/weather/local/"):
             sid = url.path[len("/weather/local/"):]
             station = next((s for s in STATIONS if s[0] == sid.upper()), None)
-            if station and "dayf" in query:
-                return 200, daily(station).encode("utf-8")
-            if station and "hbhf" in query:
-                return 200, hourly(station).encode("utf-8")
+            wrong = mode == "wrongkind"
+            if station and ("dayf" in query) != wrong:
+                return 200, daily(station, many or 10).encode("utf-8")
+            if station and ("hbhf" in query) != wrong:
+                return 200, hourly(station, many or 72).encode("utf-8")
             return 200, b'<?xml version="1.0" encoding="UTF-8"?>\n<error><err type="0">Invalid location provided.</err></error>\n'
         if url.path == "/":
             return 200, b"<html><head><title>Skyvane</title></head><body><h1>Skyvane</h1><p>Forecasts for the viewer's tests.</p></body></html>"

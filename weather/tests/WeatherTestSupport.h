@@ -79,6 +79,7 @@ class Service {
 public:
     Service();
     ~Service();
+    bool running() const { return m_server.running(); }
     void set_mode(const std::string& mode) const;
     size_t requests() const { return request_lines().size(); }
     std::vector<std::string> request_lines() const;

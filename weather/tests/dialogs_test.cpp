@@ -38,6 +38,15 @@ protected:
         SetServiceHost(k_defaultServiceHost);
         WeatherTest::TearDown();
     }
+    // Cancel tapped once the service has the request. The dialog's loop must go on
+    // meanwhile: the tap comes from another thread; asked tells whether the request came.
+    static std::thread CancelOnceAsked(const Service& service, HWND dialog, bool& asked)
+    {
+        return std::thread([&service, &asked, dialog] {
+            asked = testkit::eventually([&] { return service.requests() == 1; });
+            PostMessageW(dialog, WM_COMMAND, MAKELONG(IDC_DOWNLOAD_CANCEL, BN_CLICKED), 0);
+        });
+    }
 };
 
 TEST_F(DialogsTest, HelpShowsItsStringAndOkEndsIt)
@@ -108,6 +117,35 @@ TEST_F(DialogsTest, DownloadRunsItsWorkerAndTheWorkerEndsTheDialog)
     EXPECT_EQ(GetFile(g_weatherData.DailyFile(u"NBRT0001")), service.response(0));
 }
 
+TEST_F(DialogsTest, OneDownloadAtATime)
+{
+    Service service;
+    service.set_mode("stall");
+    CDlgDownload outer;
+    outer.m_nKind = k_nRequestDaily;
+    outer.m_strQuery = u"NBRT0001";
+    INT_PTR inner_result = 0;
+    bool running_inside = false, asked = false;
+    std::thread tapper;
+    WhileUp up([&](HWND dialog) {
+        running_inside = CDlgDownload::IsRunning();
+        // A second download started from under this one is refused at once, and asks nothing.
+        CDlgDownload inner;
+        inner.m_nKind = k_nRequestHourly;
+        inner.m_strQuery = u"NBRT0001";
+        inner_result = inner.DoModal();
+        tapper = CancelOnceAsked(service, dialog, asked);
+    });
+    EXPECT_EQ(outer.DoModal(), 2);
+    ASSERT_TRUE(tapper.joinable());
+    tapper.join();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(running_inside);
+    EXPECT_EQ(inner_result, 2);
+    EXPECT_FALSE(CDlgDownload::IsRunning());
+    EXPECT_EQ(service.requests(), 1u);
+}
+
 TEST_F(DialogsTest, CancelAndAConnectionThatStaysSuspended)
 {
     Service service;
@@ -118,13 +156,7 @@ TEST_F(DialogsTest, CancelAndAConnectionThatStaysSuspended)
         d.m_strQuery = u"NBRT0002";
         std::thread tapper;
         bool asked = false;
-        // The dialog's loop must go on meanwhile: the tap comes from another thread once the server has the request.
-        WhileUp up([&](HWND dialog) {
-            tapper = std::thread([&, dialog] {
-                asked = testkit::eventually([&] { return service.requests() == 1; });
-                PostMessageW(dialog, WM_COMMAND, MAKELONG(IDC_DOWNLOAD_CANCEL, BN_CLICKED), 0);
-            });
-        });
+        WhileUp up([&](HWND dialog) { tapper = CancelOnceAsked(service, dialog, asked); });
         EXPECT_EQ(d.DoModal(), 2);
         tapper.join();
         EXPECT_TRUE(asked);

@@ -13,6 +13,7 @@
 #include "platform/testkit/LoopbackServer.h"
 #include "weather/DlgDownload.h"
 #include "weather/ForecastAge.h"
+#include "weather/Resources.h"
 #include "weather/ServiceHost.h"
 
 #include <cfloat>
@@ -20,36 +21,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-class FixtureService {
-public:
-    FixtureService()
-        : m_server(std::string(SV_SOURCE_DIR) + "/tools/weather-service/fixture_server.py", { "--state", "{root}" })
-    {
-        SetServiceHost(CString(platform::from_host_utf8("127.0.0.1:" + std::to_string(m_server.port()))));
-    }
-    ~FixtureService() { SetServiceHost(k_defaultServiceHost); }
-
-    bool running() const { return m_server.running(); }
-    void set_mode(const std::string& mode) const { testkit::write_host_file((m_server.root() / "mode").string(), mode); }
-    std::vector<std::string> request_lines() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(m_server.root() / "requests.log");
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    std::string response(int n) const { return testkit::read_host_file((m_server.root() / "responses" / std::to_string(n)).string()); }
-
-private:
-    testkit::LoopbackServer m_server;
-};
 
 class DownloadTest : public WeatherTest {
 protected:
@@ -58,6 +35,30 @@ protected:
         platform::set_connection_answer(platform::ConnectionAnswer::connect);
         WeatherTest::TearDown();
     }
+    // The forecasts a station had before a download, and the files that keep them.
+    struct Kept {
+        std::string daily_file, hourly_file;
+        CString location;
+        int days, hours;
+    };
+
+    static Kept Before(const CString& id)
+    {
+        return { GetFile(g_weatherData.DailyFile(id)), GetFile(g_weatherData.HourlyFile(id)),
+            g_weatherData.m_daily.m_strLocation, g_weatherData.m_daily.EntryCount(), g_weatherData.m_hourly.EntryCount() };
+    }
+
+    static void ExpectKept(const Kept& kept, const CString& id, const std::string& what)
+    {
+        EXPECT_EQ(GetFile(g_weatherData.DailyFile(id)), kept.daily_file) << what;
+        EXPECT_EQ(GetFile(g_weatherData.HourlyFile(id)), kept.hourly_file) << what;
+        EXPECT_FALSE(Exists(g_weatherData.DailyFile(id) + u".part")) << what;
+        EXPECT_FALSE(Exists(g_weatherData.HourlyFile(id) + u".part")) << what;
+        EXPECT_EQ(g_weatherData.m_daily.m_strLocation.str(), kept.location.str()) << what;
+        EXPECT_EQ(g_weatherData.m_daily.EntryCount(), kept.days) << what;
+        EXPECT_EQ(g_weatherData.m_hourly.EntryCount(), kept.hours) << what;
+    }
+
     // The worker's whole run, on this thread: there is no window to report to.
     static int Download(int kind, const CString& query, CDlgDownload* dialog = nullptr)
     {
@@ -71,7 +72,7 @@ protected:
 
 TEST_F(DownloadTest, EachKindIsAskedKeptAndRead)
 {
-    FixtureService service;
+    Service service;
     ASSERT_TRUE(service.running());
     size_t handles = platform::open_handle_count();
 
@@ -119,7 +120,7 @@ TEST_F(DownloadTest, EachKindIsAskedKeptAndRead)
 
 TEST_F(DownloadTest, EveryFailureGivesTwoAndKeepsTheStoredFile)
 {
-    FixtureService service;
+    Service service;
     ASSERT_TRUE(service.running());
     ASSERT_EQ(Download(k_nRequestDaily, u"NBRT0001"), 1);
     const CString stored = g_weatherData.DailyFile(u"NBRT0001");
@@ -174,7 +175,7 @@ TEST_F(DownloadTest, EveryFailureGivesTwoAndKeepsTheStoredFile)
 
 TEST_F(DownloadTest, CancelWhileTheServerStallsAndBeforeTheHandleComes)
 {
-    FixtureService service;
+    Service service;
     ASSERT_TRUE(service.running());
     PutFile(g_weatherData.DailyFile(u"NBRT0001"), "old");
     size_t handles = platform::open_handle_count();
@@ -201,12 +202,127 @@ TEST_F(DownloadTest, CancelWhileTheServerStallsAndBeforeTheHandleComes)
 
 TEST_F(DownloadTest, AnAnswerWithoutLengthRunsToTheEnd)
 {
-    FixtureService service;
+    Service service;
     ASSERT_TRUE(service.running());
     service.set_mode("nolength");
     EXPECT_EQ(Download(k_nRequestHourly, u"NBRT0004"), 1);
     EXPECT_EQ(GetFile(g_weatherData.HourlyFile(u"NBRT0004")), service.response(0));
     EXPECT_EQ(g_weatherData.m_hourly.m_entries.GetCount(), 72);
+}
+
+TEST_F(DownloadTest, AnswersOfTheWrongKindAreRefusedAndTheStoredFilesStay)
+{
+    Service service;
+    ASSERT_EQ(Download(k_nRequestDaily, u"NBRT0002"), 1);
+    ASSERT_EQ(Download(k_nRequestHourly, u"NBRT0002"), 1);
+    ASSERT_EQ(Download(k_nRequestSearch, u"harrow"), 1);
+    const Kept kept = Before(u"NBRT0002");
+    const std::string search = GetFile(g_weatherData.m_szSearchFile);
+    for (const char* mode : { "wrongkind", "bare" }) {
+        service.set_mode(mode);
+        for (int kind : { k_nRequestDaily, k_nRequestHourly })
+            EXPECT_EQ(Download(kind, u"NBRT0002"), 2) << mode << " " << kind;
+        EXPECT_EQ(Download(k_nRequestSearch, u"harrow"), 2) << mode;
+        ExpectKept(kept, u"NBRT0002", mode);
+        EXPECT_EQ(GetFile(g_weatherData.m_szSearchFile), search) << mode;
+        ASSERT_EQ(g_weatherData.m_searchResults.GetCount(), 1) << mode;
+        EXPECT_EQ(g_weatherData.m_searchResults.GetAt(0)->m_strId.str(), u"NBRT0002");
+    }
+    // What was sent was what the test meant: the other kind, and the bare root.
+    EXPECT_NE(service.response(3).find("<hbhf>"), std::string::npos);
+    EXPECT_NE(service.response(4).find("<dayf>"), std::string::npos);
+    EXPECT_NE(service.response(6).find("<weather/>"), std::string::npos);
+}
+
+TEST_F(DownloadTest, AnswersOfTwentyThousandEntriesAreKeptWholeAndReadAsFarAsTheViewerShows)
+{
+    Service service;
+    service.set_mode("many 20000");
+    ASSERT_EQ(Download(k_nRequestDaily, u"NBRT0001"), 1);
+    ASSERT_EQ(Download(k_nRequestHourly, u"NBRT0001"), 1);
+    ASSERT_EQ(Download(k_nRequestSearch, u"lumen"), 1);
+    EXPECT_EQ(GetFile(g_weatherData.DailyFile(u"NBRT0001")), service.response(0));
+    EXPECT_EQ(GetFile(g_weatherData.HourlyFile(u"NBRT0001")), service.response(1));
+    EXPECT_GT(service.response(0).size(), 7000000u);
+    // The first days and hours, in order: what the graphs show, with room.
+    ASSERT_EQ(g_weatherData.m_daily.EntryCount(), k_nMaxDays);
+    ASSERT_EQ(g_weatherData.m_hourly.EntryCount(), k_nMaxHours);
+    for (int i = 0; i < k_nMaxDays; ++i)
+        EXPECT_EQ(g_weatherData.m_daily.m_entries.GetAt(i)->m_nDay, i);
+    for (int h = 1; h <= k_nMaxHours; ++h)
+        EXPECT_EQ(g_weatherData.m_hourly.m_entries.GetAt(h - 1)->m_nHour, h);
+    // A search lists every place it found.
+    ASSERT_EQ(g_weatherData.m_searchResults.GetCount(), 20000);
+    EXPECT_EQ(g_weatherData.m_searchResults.GetAt(19999)->m_strId.str(), u"NBMX19999");
+}
+
+TEST_F(DownloadTest, AnAnswerLargerThanTheViewerTakesStopsFailsAndLeavesNothing)
+{
+    Service service;
+    ASSERT_EQ(Download(k_nRequestDaily, u"NBRT0003"), 1);
+    const Kept kept = Before(u"NBRT0003");
+    struct Case {
+        std::string mode;
+        bool reads; // whether any of the body is read
+    };
+    const long long over = CDlgDownload::k_nMaxAnswerBytes + 1;
+    const Case cases[] = {
+        { "huge 300000000", true },                     // no length: read until it runs past the bound
+        { "huge " + std::to_string(over), true },        // one byte past it
+        { "hugelength 300000000", false },              // a length past the bound: nothing is read at all
+        { "hugelength " + std::to_string(over), false },
+    };
+    for (const Case& c : cases) {
+        service.set_mode(c.mode);
+        CDlgDownload d;
+        bool read = false;
+        d.m_onStep = [&](CDlgDownload::Step step) {
+            if (step == CDlgDownload::Step::reading)
+                read = true;
+        };
+        EXPECT_EQ(Download(k_nRequestDaily, u"NBRT0003", &d), 2) << c.mode;
+        EXPECT_EQ(read, c.reads) << c.mode;
+        ExpectKept(kept, u"NBRT0003", c.mode);
+    }
+    // Exactly the bound is taken (it is an answer, broken or not, of that size): it fails only as XML.
+    service.set_mode("huge " + std::to_string(CDlgDownload::k_nMaxAnswerBytes));
+    CDlgDownload d;
+    bool checked = false;
+    d.m_onStep = [&](CDlgDownload::Step step) { checked = checked || step == CDlgDownload::Step::checking; };
+    EXPECT_EQ(Download(k_nRequestDaily, u"NBRT0003", &d), 2);
+    EXPECT_TRUE(checked);
+    ExpectKept(kept, u"NBRT0003", "the bound itself");
+}
+
+TEST_F(DownloadTest, CancelWhileReadingOrCheckingKeepsEverythingAsItWas)
+{
+    Service service;
+    ASSERT_EQ(Download(k_nRequestDaily, u"NBRT0004"), 1);
+    ASSERT_EQ(Download(k_nRequestHourly, u"NBRT0004"), 1);
+    const Kept kept = Before(u"NBRT0004");
+    service.set_mode("many 20000");
+    for (auto at : { CDlgDownload::Step::reading, CDlgDownload::Step::checking }) {
+        for (int kind : { k_nRequestDaily, k_nRequestHourly }) {
+            CDlgDownload d;
+            std::vector<CDlgDownload::Step> steps;
+            d.m_onStep = [&](CDlgDownload::Step step) {
+                steps.push_back(step);
+                if (step == at)
+                    SetEvent(d.m_hEventAbort);
+            };
+            EXPECT_EQ(Download(kind, u"NBRT0004", &d), 2);
+            EXPECT_EQ(steps.back(), at) << "no step after the cancel";
+            ExpectKept(kept, u"NBRT0004", "cancelled");
+        }
+    }
+    // Too late once storing has begun: the answer is stored whole.
+    CDlgDownload d;
+    d.m_onStep = [&](CDlgDownload::Step step) {
+        if (step == CDlgDownload::Step::storing)
+            SetEvent(d.m_hEventAbort);
+    };
+    EXPECT_EQ(Download(k_nRequestDaily, u"NBRT0004", &d), 1);
+    EXPECT_EQ(g_weatherData.m_daily.EntryCount(), k_nMaxDays);
 }
 
 TEST(HangUp, EveryDialUpConnection)

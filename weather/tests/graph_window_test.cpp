@@ -416,6 +416,77 @@ TEST_F(GraphWindow, DegenerateForecastsBuildWithoutFault)
     EXPECT_EQ(GraphPixel(g, 5, 5), GraphColour(0xFFFFFF));
 }
 
+TEST_F(GraphWindow, MoreDaysAndHoursThanAskedForDrawWhatIsShown)
+{
+    // What the graphs draw of the ten days and 72 hours asked for.
+    CWndGraph& g = Open(true);
+    const int labels = g.m_labels.GetCount(), precipitations = g.m_seriesPrecip.m_points.GetCount();
+    g_weatherData.m_settings.m_bDailyView = 0;
+    g.Rebuild(true);
+    const int hourly_labels = g.m_labels.GetCount(), temperatures = g.m_seriesTemp.m_points.GetCount();
+    EXPECT_EQ(temperatures, 72);
+    // An answer with more: the store keeps some, the graphs still show those days and hours.
+    for (int i = 10; i < k_nMaxDays; ++i) {
+        auto day = std::make_unique<CForecastDay>(*g_weatherData.m_daily.m_entries.GetAt(i % 10));
+        day->m_nDay = i;
+        g_weatherData.m_daily.m_entries.Add(std::move(day));
+    }
+    for (int h = 73; h <= k_nMaxHours; ++h) {
+        auto hour = std::make_unique<CForecastHour>(*g_weatherData.m_hourly.m_entries.GetAt(h % 72));
+        hour->m_nHour = h;
+        g_weatherData.m_hourly.m_entries.Add(std::move(hour));
+    }
+    g.Rebuild(true);
+    EXPECT_EQ(g.m_labels.GetCount(), hourly_labels);
+    EXPECT_EQ(g.m_seriesTemp.m_points.GetCount(), temperatures);
+    EXPECT_EQ(g.m_seriesTemp.m_nMaxX, 72);
+    g_weatherData.m_settings.m_bDailyView = 1;
+    g.Rebuild(true);
+    EXPECT_EQ(g.m_labels.GetCount(), labels);
+    EXPECT_EQ(g.m_seriesPrecip.m_points.GetCount(), precipitations);
+}
+
+TEST_F(GraphWindow, TheAxisNumbersOfExtremeValuesStayInsideTheirPanes)
+{
+    // The hottest and coldest hours a file can hold, and the strongest wind.
+    std::string text = DataFile("graph_hourly.xml");
+    auto replace_first = [&](const std::string& from, const std::string& to) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace_first("<tmp>37</tmp>", "<tmp>2147483647</tmp>");
+    replace_first("<tmp>36</tmp>", "<tmp>-2147483648</tmp>");
+    replace_first("<s>10</s>", "<s>2147483647</s>");
+    PutFile(g_weatherData.HourlyFile(k_id), text);
+    g_weatherData.LoadHourly(k_id);
+    // Every curve on each side in turn, in both temperature units.
+    for (int left : { 1, 0 })
+        for (int unit : { 0, 1 }) {
+            for (auto& series : g_weatherData.m_settings.m_views[0])
+                series = CViewSeries { 1, 0, static_cast<BYTE>(left) };
+            g_weatherData.m_settings.m_nTempUnit = unit;
+            CWndGraph& g = m_graph ? *m_graph : Open(false);
+            g.Rebuild(true);
+            testkit::pump();
+            const int side = left ? 0 : 1;
+            ASSERT_EQ(g.m_sideSeries[side].GetCount(), 3);
+            for (int j = 0; j < 3; ++j) {
+                CDC dc;
+                dc.CreateCompatibleDC(nullptr);
+                CBitmap* old = dc.SelectObject(&g.m_panes[side][j]);
+                const CSize size = g.m_panes[side][j].GetSize();
+                // A number too wide reaches the pane's outer edge, where only the pane's colour may be.
+                const int edge = left ? 0 : size.cx - 1;
+                int ink = 0;
+                for (int y = 0; y < size.cy; ++y)
+                    ink += dc.GetPixel(edge, y) != GraphColour(0xCCFFFF);
+                dc.SelectObject(old);
+                EXPECT_EQ(ink, 0) << (left ? "left" : "right") << " pane of series " << g.m_sideSeries[side].GetAt(j) << ", unit " << unit;
+            }
+        }
+}
+
 TEST_F(GraphWindow, WithoutAStationTheWindowIsWhite)
 {
     g_weatherData.m_settings.m_currentStation.m_strId.Empty();

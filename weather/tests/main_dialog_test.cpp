@@ -164,6 +164,31 @@ TEST_F(MainDialogTest, TheCurrentStationIsFoundByIdAndSurvivesARestart)
     EXPECT_EQ(XPath(m_folder + u"\\settings.dat", "string(/Nubaro/station/@id)"), "NBRT0004");
 }
 
+TEST_F(MainDialogTest, AnUpdateTimeThatDoesNotParseShowsNoAge)
+{
+    AddStation(u"NBRT0001", u"Lumenport", false);
+    for (const auto& [file, path] : { std::pair { "graph_daily.xml", g_weatherData.DailyFile(u"NBRT0001") },
+             std::pair { "graph_hourly.xml", g_weatherData.HourlyFile(u"NBRT0001") } }) {
+        std::string text = DataFile(file);
+        size_t at = text.find("<lsup>");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, text.find("</lsup>") - at, "<lsup>shortly after the storm");
+        PutFile(path, text);
+    }
+    g_weatherData.m_settings.m_currentStation = *g_weatherData.m_stations.GetAt(0);
+    std::vector<std::string> captions;
+    DialogScript script;
+    script.then(u"Nubaro", [&](HWND d) {
+        captions.push_back(U8(ItemText(d, IDC_CAPTION)));
+        Key(d, VK_DOWN);
+        captions.push_back(U8(ItemText(d, IDC_CAPTION)));
+        Command(d, ID_QUIT);
+    });
+    CNubaroDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(captions, (std::vector<std::string> { "Hourly", "Daily" }));
+}
+
 TEST_F(MainDialogTest, KeysAndTheScrollBarStayInsideTheGraph)
 {
     AddStation(u"NBRT0001", u"Lumenport");

@@ -128,10 +128,11 @@ TEST_F(SettingsTest, NumbersOutOfRangeAreClamped)
 {
     struct Case {
         const char* fixture;
-        int view, wind, temp;
+        int view, wind, temp, orientation;
     } cases[] = {
-        { "settings_out_of_range.dat", 2, 4, 0 },
-        { "settings_negative_view.dat", 0, 0, 0 },
+        // The viewer shows the display upright (0) or turned (4).
+        { "settings_out_of_range.dat", 2, 4, 0, 4 },
+        { "settings_negative_view.dat", 0, 0, 0, 0 },
     };
     for (const auto& c : cases) {
         settings().Reset();
@@ -140,6 +141,13 @@ TEST_F(SettingsTest, NumbersOutOfRangeAreClamped)
         EXPECT_EQ(settings().m_nCurrentView, c.view) << c.fixture;
         EXPECT_EQ(settings().m_nWindUnit, c.wind) << c.fixture;
         EXPECT_EQ(settings().m_nTempUnit, c.temp) << c.fixture;
+        EXPECT_EQ(settings().m_nOrientation, c.orientation) << c.fixture;
+    }
+    // Between the two, a number nearer the other side's.
+    for (const auto& [text, orientation] : { std::pair { "1", 0 }, std::pair { "2", 0 }, std::pair { "3", 4 }, std::pair { "4", 4 } }) {
+        PutFile(path(), std::string("<Nubaro><displayorientation>") + text + "</displayorientation></Nubaro>");
+        ASSERT_TRUE(settings().Load());
+        EXPECT_EQ(settings().m_nOrientation, orientation) << text;
     }
 }
 

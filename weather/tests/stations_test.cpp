@@ -6,6 +6,7 @@
 #include "platform/commctrl/commctrl.h"
 #include "platform/commctrl/treeview.h"
 #include "platform/core/wtext.h"
+#include "platform/net/ras.h"
 #include "platform/testkit/MessageBoxScript.h"
 #include "platform/user/controls/dialogs.h"
 #include "weather/DlgFindStation.h"
@@ -91,17 +92,19 @@ TEST_F(StationsTest, AnIdTypedInLowerCaseIsAddedAsTypedAndNamedByItsFirstDownloa
     EXPECT_EQ(XPath(m_folder + u"\\stations.dat", "string(/stations/station/@id)"), "nbrt0001");
     EXPECT_EQ(XPath(m_folder + u"\\stations.dat", "string(/stations/station)"), "");
 
-    // The same id again: nothing added, nothing shown.
-    {
+    // The same id again, in either case: one station, nothing added, nothing shown.
+    for (const char16_t* typed : { u"nbrt0001", u"NBRT0001" }) {
         DialogScript again;
-        again.then(u"New Station", [](HWND d) {
-            SetDlgItemTextW(d, IDC_EDIT, u"nbrt0001");
+        again.then(u"New Station", [typed](HWND d) {
+            SetDlgItemTextW(d, IDC_EDIT, typed);
             Command(d, IDOK);
         });
         CDlgNewStation add2;
         EXPECT_EQ(add2.DoModal(), IDOK);
         EXPECT_EQ(g_weatherData.m_stations.GetCount(), 1);
+        EXPECT_EQ(boxes.shown().size(), 1u);
     }
+    g_weatherData.m_workStation.m_strId = u"nbrt0001";
 
     // The station becomes current and its forecasts come: it takes the forecast's name.
     g_weatherData.m_settings.m_currentStation = g_weatherData.m_workStation;
@@ -188,6 +191,26 @@ TEST_F(StationsTest, ANameIsSearchedAndAFoundLocationChosen)
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].caption, u"Connection Required");
     EXPECT_EQ(platform::to_host_utf8(boxes.shown()[1].text), "'NBRT0002' (Harrow Vale) has been added to the stations list.");
+}
+
+TEST_F(StationsTest, ASearchOfTwentyThousandPlacesListsThemAll)
+{
+    Service service;
+    service.set_mode("many 20000");
+    int count = 0;
+    DialogScript script;
+    script.skip(u"Download");
+    script.then(u"Find a station", [&](HWND d) {
+        count = static_cast<int>(SendDlgItemMessageW(d, IDC_LIST, LB_GETCOUNT, 0, 0));
+        SendDlgItemMessageW(d, IDC_LIST, LB_SETCURSEL, 19999, 0);
+        Command(d, IDOK);
+    });
+    CDlgFindStation find;
+    find.SetSearchText(u"Harrow");
+    EXPECT_EQ(find.DoModal(), IDOK);
+    EXPECT_EQ(count, 20000);
+    EXPECT_EQ(U8(g_weatherData.m_workStation.m_strId), "NBMX19999");
+    EXPECT_EQ(U8(g_weatherData.m_workStation.m_strName), "harrow 19999");
 }
 
 TEST_F(StationsTest, NoSearchListsAnotherSearchesStations)
@@ -373,6 +396,50 @@ TEST_F(StationsTest, ThreeStationsUpdatedDailyBeforeHourlyEach)
         EXPECT_TRUE(Exists(g_weatherData.HourlyFile(id))) << U8(id);
     }
     EXPECT_FALSE(Exists(g_weatherData.DailyFile(u"NBRT0004")));
+}
+
+TEST_F(StationsTest, TapsOnTheSoftKeysWhileADownloadRunsAreIgnored)
+{
+    Service service;
+    AddStation(u"NBRT0001", u"Lumenport");
+    g_weatherData.m_settings.m_currentStation = *g_weatherData.m_stations.GetAt(0);
+    // A tap taken would also hang up the line under the downloads still to come.
+    g_weatherData.m_settings.m_bDisconnect = TRUE;
+    // The select and the update dialog: "Update !" or "Ok" tapped again, and "Cancel", under each download.
+    for (int which = 0; which < 2; ++which) {
+        platform::set_ras_connections({ u"GPRS" });
+        platform::take_ras_hang_ups();
+        HWND owner = nullptr;
+        int downloads = 0;
+        std::vector<size_t> hung_up_before;
+        DialogScript script;
+        script.then({}, [&](HWND d) {
+            owner = d;
+            if (which == 0)
+                Click(d, IDC_CURRENT);
+            Command(d, IDOK);
+        });
+        for (int i = 0; i < 2; ++i)
+            script.then(u"Download", [&](HWND) {
+                hung_up_before.push_back(platform::take_ras_hang_ups().size());
+                ++downloads;
+                Command(owner, IDOK);
+                Command(owner, IDOK);
+                Command(owner, IDCANCEL);
+            });
+        if (which == 0) {
+            CDlgSelectStation select;
+            EXPECT_EQ(select.DoModal(), IDOK);
+        } else {
+            CDlgUpdateStation update;
+            EXPECT_EQ(update.DoModal(), IDOK);
+        }
+        EXPECT_EQ(downloads, 2) << which;
+        EXPECT_EQ(service.requests(), 2u * (which + 1)) << which;
+        EXPECT_EQ(hung_up_before, (std::vector<size_t> { 0, 0 })) << which;
+        EXPECT_EQ(platform::take_ras_hang_ups().size(), 1u) << "once, after both downloads";
+    }
+    platform::set_ras_connections({});
 }
 
 TEST_F(StationsTest, SelectAsksForAKindAndCancelKeepsThePreferredStations)

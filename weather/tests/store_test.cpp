@@ -39,17 +39,36 @@ TEST_F(StoreTest, StationListWrittenAndReadBackByAnotherParser)
     EXPECT_EQ(g_weatherData.m_stations.GetAt(1)->m_strName.str(), u"Saint-\u00c9loi <des> & \"Pr\u00e9s\"");
     EXPECT_TRUE(g_weatherData.m_stations.GetAt(2)->m_strName.IsEmpty());
     EXPECT_NE(g_weatherData.FindStation(u"USNY0996"), nullptr);
-    EXPECT_EQ(g_weatherData.FindStation(u"usny0996"), nullptr);
+    // One station whatever the letters' case: the device's file names do not tell them apart.
+    EXPECT_EQ(g_weatherData.FindStation(u"usny0996"), g_weatherData.FindStation(u"USNY0996"));
+    EXPECT_EQ(g_weatherData.FindStation(u"USNY0997"), nullptr);
+}
+
+TEST_F(StoreTest, IdsThatDifferOnlyInCaseAreOneStation)
+{
+    PutFile(m_folder + u"\\stations.dat",
+        "<stations><station id=\"nbrt0001\">first</station><station id=\"NBRT0002\">b</station>"
+        "<station id=\"NBRT0001\">second</station><station id=\"Nbrt0002\">c</station></stations>");
+    g_weatherData.LoadStations();
+    ASSERT_EQ(g_weatherData.m_stations.GetCount(), 2);
+    EXPECT_EQ(g_weatherData.m_stations.GetAt(0)->m_strName.str(), u"first");
+    EXPECT_EQ(g_weatherData.m_stations.GetAt(1)->m_strName.str(), u"b");
+    // Their one pair of files goes with the one station.
+    PutFile(g_weatherData.DailyFile(u"NBRT0001"), "d");
+    EXPECT_TRUE(g_weatherData.HasDailyFile(u"nbrt0001"));
+    g_weatherData.RemoveStation(0);
+    EXPECT_FALSE(g_weatherData.HasDailyFile(u"NBRT0001"));
+    EXPECT_EQ(g_weatherData.FindStation(u"NBRT0001"), nullptr);
 }
 
 TEST_F(StoreTest, AForeignRootMissingAttributesAndUnsafeIds)
 {
     PutFile(m_folder + u"\\stations.dat", DataFile("stations_foreign_root.dat"));
     g_weatherData.LoadStations();
-    const char16_t* expected[][2] = {
-        { u"NBRT0001", u"Lumenport" }, { u"", u"Nameless id" }, { u"NBRT0003", u"" }, { u"QXLM2207", u"Lumen Flats" } };
-    ASSERT_EQ(g_weatherData.m_stations.GetCount(), 4);
-    for (int i = 0; i < 4; ++i) {
+    // Without an id, or with one that would leave the folder, a station is left out.
+    const char16_t* expected[][2] = { { u"NBRT0001", u"Lumenport" }, { u"NBRT0003", u"" }, { u"QXLM2207", u"Lumen Flats" } };
+    ASSERT_EQ(g_weatherData.m_stations.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(g_weatherData.m_stations.GetAt(i)->m_strId.str(), expected[i][0]);
         EXPECT_EQ(g_weatherData.m_stations.GetAt(i)->m_strName.str(), expected[i][1]);
     }
@@ -69,19 +88,19 @@ TEST_F(StoreTest, SearchResultsReplacedOnlyByAFileThatParses)
 {
     PutFile(g_weatherData.m_szSearchFile, DataFile("search_missing.xml"));
     g_weatherData.LoadSearchResults();
-    ASSERT_EQ(g_weatherData.m_searchResults.GetCount(), 3);
+    // A location without an id cannot be added, nor one whose id would leave the folder.
+    ASSERT_EQ(g_weatherData.m_searchResults.GetCount(), 2);
     EXPECT_EQ(g_weatherData.m_searchResults.GetAt(0)->m_strName.str(), u"Harrow Vale");
-    EXPECT_EQ(g_weatherData.m_searchResults.GetAt(1)->m_strId.str(), u"");
-    EXPECT_EQ(g_weatherData.m_searchResults.GetAt(2)->m_strId.str(), u"NBRT0004");
+    EXPECT_EQ(g_weatherData.m_searchResults.GetAt(1)->m_strId.str(), u"NBRT0004");
     for (const char* bytes : { "<html><body>404</body></html>", "<search", "" }) {
         PutFile(g_weatherData.m_szSearchFile, bytes);
         g_weatherData.LoadSearchResults();
-        EXPECT_EQ(g_weatherData.m_searchResults.GetCount(), 3) << bytes;
+        EXPECT_EQ(g_weatherData.m_searchResults.GetCount(), 2) << bytes;
     }
     EXPECT_TRUE(g_weatherData.DeleteSearchResults());
     EXPECT_FALSE(Exists(g_weatherData.m_szSearchFile));
     g_weatherData.LoadSearchResults();
-    EXPECT_EQ(g_weatherData.m_searchResults.GetCount(), 3);
+    EXPECT_EQ(g_weatherData.m_searchResults.GetCount(), 2);
 }
 
 TEST_F(StoreTest, RemovingAStationDeletesItsFilesAndOnlyThose)

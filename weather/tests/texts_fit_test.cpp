@@ -25,6 +25,7 @@
 #include "weather/DlgUpdateStation.h"
 #include "weather/NubaroDlg.h"
 #include "weather/Resources.h"
+#include "weather/StationId.h"
 
 #include <sstream>
 
@@ -52,6 +53,13 @@ SIZE Extent(HDC dc, const std::u16string& text)
 void Measure(HWND dialog, const std::string& where, std::ostringstream& out)
 {
     const int k = platform::screen_scale();
+    // The dialog itself on the screen, its frame and caption included.
+    RECT frame {};
+    GetWindowRect(dialog, &frame);
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+    if (frame.left < 0 || frame.top < 0 || frame.right > screen_w || frame.bottom > screen_h)
+        out << "  " << where << ": the dialog (" << frame.left << "," << frame.top << " to " << frame.right << "," << frame.bottom
+            << ") leaves the " << screen_w << "x" << screen_h << " screen\n";
     HDC dc = GetDC(dialog);
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!IsWindowVisible(c))
@@ -60,7 +68,10 @@ void Measure(HWND dialog, const std::string& where, std::ostringstream& out)
         const DWORD style = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE));
         WCHAR buffer[1024] = {};
         GetWindowTextW(c, buffer, 1024);
-        const std::u16string text = buffer;
+        std::u16string text = buffer;
+        // A line break at the end shows as nothing.
+        while (!text.empty() && text.back() == u'\n')
+            text.pop_back();
         if (text.empty())
             continue;
         HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
@@ -89,7 +100,8 @@ void Measure(HWND dialog, const std::string& where, std::ostringstream& out)
             const UINT type = style & BS_TYPEMASK;
             const bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE);
             const SIZE t = Extent(dc, text);
-            const int room = push ? w - 4 * k : w - 16 * k;
+            // Push buttons: inside their 3-D edge with a pixel of air each side, one more for the pressed face.
+            const int room = push ? w - 4 * k - 3 * k : w - 16 * k;
             if (t.cx > room || t.cy > h)
                 misfit = std::to_string(t.cx) + "x" + std::to_string(t.cy);
         }
@@ -188,14 +200,57 @@ TEST_F(TextsFit, EveryDialogUprightAndTurned)
             });
         }
         {
+            // The download in each of its states: every status line it can show, the longest messages the dialogs give it.
             Service service;
             service.set_mode("stall");
-            CDlgDownload d;
-            d.m_nKind = k_nRequestHourly;
-            d.m_strQuery = u"NBRT0003";
-            d.m_strTitle = u"Download";
-            d.m_strMessage = CString(u"Search hour-by-hour forecasts for ") + longest;
-            Check(d, "download" + at, MAKELONG(IDC_DOWNLOAD_CANCEL, BN_CLICKED));
+            std::vector<CString> statuses;
+            for (DWORD n = 0; n < 256; ++n)
+                if (!CDlgDownload::ConnectionStatusText(n).IsEmpty())
+                    statuses.push_back(CDlgDownload::ConnectionStatusText(n));
+            for (const char16_t* text : { u"Download... (16384.00 Kb)\n", u"Done (16384.00 Kb downloaded)\n", u"Download failed (HTTP 404)\n",
+                     u"Download failed (too large)\n", u"Download failed\n", u"Unknown request" })
+                statuses.push_back(text);
+            std::vector<CString> internet;
+            for (DWORD n = 0; n < 256; ++n)
+                if (!CDlgDownload::InternetStatusText(n).IsEmpty())
+                    internet.push_back(CDlgDownload::InternetStatusText(n));
+            // An id that cannot be asked for is named in the status line, its widest letters at their longest.
+            const CString hostile = u"..\\WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+            const std::pair<CString, CString> runs[] = {
+                { CString(u"Search hour-by-hour forecasts for ") + longest, u"NBRT0003" },
+                { CString(u"Search stations for '") + longest + u" and Lumen Flats'...", u"NBRT0003" },
+                { CString(u"Search daily forecasts for "), hostile },
+            };
+            for (const auto& [message, query] : runs) {
+                std::vector<CString> shown = statuses;
+                if (query == hostile)
+                    shown.push_back(UnsafeStationIdMessage(hostile));
+                CDlgDownload d;
+                d.m_nKind = k_nRequestHourly;
+                d.m_strQuery = query;
+                d.m_strTitle = u"Download";
+                d.m_strMessage = message;
+                Check(d, "download" + at, MAKELONG(IDC_DOWNLOAD_CANCEL, BN_CLICKED), [&](HWND dialog) {
+                    for (size_t i = 0; i < std::max(shown.size(), internet.size()); ++i) {
+                        SetDlgItemTextW(dialog, IDC_STATUS, shown[std::min(i, shown.size() - 1)]);
+                        SetDlgItemTextW(dialog, IDC_INTERNET_STATUS, internet[std::min(i, internet.size() - 1)]);
+                        Measure(dialog, "download status " + U8(shown[std::min(i, shown.size() - 1)].str()) + at, m_out);
+                    }
+                    // The message is painted into the hidden edit's place, word-wrapped.
+                    RECT place {};
+                    GetWindowRect(GetDlgItem(dialog, IDC_MESSAGE), &place);
+                    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+                    HDC dc = GetDC(dialog);
+                    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+                    RECT need { 0, 0, place.right - place.left, 0 };
+                    DrawTextW(dc, message, -1, &need, DT_CALCRECT | DT_WORDBREAK);
+                    SelectObject(dc, old);
+                    ReleaseDC(dialog, dc);
+                    if (need.bottom > place.bottom - place.top || need.right > place.right - place.left)
+                        m_out << "  download message \"" << U8(message.str()) << "\" needs " << need.right << "x" << need.bottom << " in "
+                              << place.right - place.left << "x" << place.bottom - place.top << at << "\n";
+                });
+            }
         }
     }
     EXPECT_EQ(m_out.str(), "");

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-
 #include <cmath>
 #include <cstring>
 
@@ -139,6 +138,14 @@ TEST(ForecastAge, TextsForEveryAgeInEveryZone)
         { -1, u"- old" },
         { -0.001, u"0 m old" }, // within half a second: rounds to no age at all
     };
+    // An update time that did not parse has no age; the time there is still known.
+    COleDateTime invalid, now_there;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(FormatForecastAge(invalid, 0, now_there).str(), u"");
+    EXPECT_EQ(now_there.GetStatus(), COleDateTime::valid);
+    // A zone from a broken file is any number: no overflow, no age from it.
+    FormatForecastAge(COleDateTime(2008, 1, 1, 0, 0, 0), INT_MAX, now_there);
+    FormatForecastAge(COleDateTime(2008, 1, 1, 0, 0, 0), INT_MIN, now_there);
     // Zones with and without daylight saving time in effect (always in effect here).
     const char* zones[] = { "UTC0", "UTC-3", "EST5EDT,J1/0,J365/25", "NZST-12NZDT,J1/0,J365/25" };
     for (const char* tz : zones) {

@@ -2,7 +2,9 @@
 // a virtual X display, against the fixture service on a free local port that
 // the ServiceHost setting names. A station is added by its id (the help and
 // the About dialog opened on the way), its forecasts are downloaded, the
-// daily view is shown and scrolled, and the program ends by Quit.
+// daily view is shown and scrolled, and the program ends by Quit. Against
+// answers of 20,000 days and hours, the update ends and the graph shows, and
+// again at once after a restart.
 #include "platform/testkit/HostFiles.h"
 #include "platform/testkit/LoopbackServer.h"
 #include "platform/testkit/WindowedProgram.h"
@@ -40,6 +42,16 @@ constexpr Point k_ptScrollRight { 235, k_nTop + 268 - 30 + 5 };
 // The "Preferences" menu: About and Quit.
 constexpr Point k_ptAboutItem { 80, 254 };
 constexpr Point k_ptQuitItem { 80, 281 };
+
+// Pixels of one colour in a window picture (raw RGB bytes): a curve of the graph.
+int pixels_of(const std::string& picture, unsigned char r, unsigned char g, unsigned char b)
+{
+    int n = 0;
+    for (size_t i = 0; i + 2 < picture.size(); i += 3)
+        n += static_cast<unsigned char>(picture[i]) == r && static_cast<unsigned char>(picture[i + 1]) == g
+            && static_cast<unsigned char>(picture[i + 2]) == b;
+    return n;
+}
 
 std::vector<std::string> lines_of(const fs::path& file)
 {
@@ -116,6 +128,50 @@ TEST_F(NubaroWindow, AddsAStationDownloadsItsForecastsAndScrollsTheDailyGraph)
     EXPECT_EQ(program->wait(30s), 0) << "Quit ends the program";
     const std::string settings = testkit::read_host_file((program_folder / "settings.dat").string());
     EXPECT_NE(settings.find("<station id=\"NBRT0001\">Lumenport</station>"), std::string::npos) << settings;
+}
+
+TEST_F(NubaroWindow, AnswersOfTwentyThousandEntriesUpdateAndShowAgainAtOnceAfterARestart)
+{
+    testkit::LoopbackServer service(std::string(SV_SOURCE_DIR) + "/tools/weather-service/fixture_server.py", { "--state", "{root}" });
+    ASSERT_TRUE(service.running());
+    testkit::write_host_file((service.root() / "mode").string(), "many 20000");
+    testkit::write_host_file((root / "Windows" / "registry.dat").string(),
+        "registry 1\nkey \"HKEY_CURRENT_USER\\Software\\Nubaro\"\nvalue \"ServiceHost\" sz \"127.0.0.1:" + std::to_string(service.port())
+            + "\"\n");
+    testkit::write_host_file((program_folder / "stations.dat").string(), "<stations><station id=\"NBRT0002\">Harrow Vale</station></stations>");
+    testkit::write_host_file((program_folder / "settings.dat").string(), "<Nubaro><station id=\"NBRT0002\">Harrow Vale</station></Nubaro>");
+    const std::vector<std::string> environment { "HANDHELD_DEVICE=pocketpc", "HANDHELD_SCALE=1", "HANDHELD_SCREEN=240x320" };
+
+    // The current station has no forecasts: the update dialog comes first; Ok downloads both.
+    program = std::make_unique<testkit::WindowedProgram>(NUBARO, environment, 1);
+    ASSERT_TRUE(program->show(90s)) << "the update dialog shows";
+    const auto asked = std::chrono::steady_clock::now();
+    program->click(k_ptLeftSoftKey.x, k_ptLeftSoftKey.y);
+    ASSERT_TRUE(testkit::wait_until(
+        [&] { return lines_of(service.root() / "requests.log").size() == 2 && pixels_of(program->picture(), 255, 0, 0) > 100; }, 120s))
+        << "both answers are taken and the hourly graph shows its temperatures";
+    ASSERT_TRUE(program->settled());
+    std::printf("the update of 20,000 days and 20,000 hours, to the graph shown: %.1f s\n",
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+    program->keep_shot("updated");
+    EXPECT_GT(fs::file_size(program_folder / "forecasts" / "NBRT0002_d.dat"), 7000000u);
+    EXPECT_GT(fs::file_size(program_folder / "forecasts" / "NBRT0002_h.dat"), 3000000u);
+    ASSERT_TRUE(tap(k_ptRightSoftKey));
+    program->click(k_ptQuitItem.x, k_ptQuitItem.y);
+    EXPECT_EQ(program->wait(30s), 0) << "Quit ends the program";
+
+    // A restart reads both files again and shows the graph in its first settled frame, asking nothing.
+    const auto started = std::chrono::steady_clock::now();
+    program = std::make_unique<testkit::WindowedProgram>(NUBARO, environment, 1);
+    ASSERT_TRUE(program->show(90s)) << "the main dialog shows";
+    std::printf("the restart, to the first settled frame: %.1f s\n",
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    program->keep_shot("restarted");
+    EXPECT_GT(pixels_of(program->picture(), 255, 0, 0), 100) << "the hourly graph with its temperature curve";
+    EXPECT_EQ(lines_of(service.root() / "requests.log").size(), 2u);
+    ASSERT_TRUE(tap(k_ptRightSoftKey));
+    program->click(k_ptQuitItem.x, k_ptQuitItem.y);
+    EXPECT_EQ(program->wait(30s), 0);
 }
 
 }

@@ -120,8 +120,7 @@ public:
         if (m_next >= m_keys.size())
             return;
         const UINT vk = m_keys[m_next++];
-        testkit::inject_key(vk, true);
-        testkit::inject_key(vk, false);
+        testkit::inject_key_press(vk);
         m_steps.post([this] { next_key(); });
     }
 
@@ -184,12 +183,8 @@ TEST_F(InDialogs, EnterAndEscapeEndALabelsEditNotTheDialog)
     const INT_PTR result = show(t, list_dialog, [this](HWND dialog) {
         HWND list = GetDlgItem(dialog, kView);
         SendMessageW(list, LVM_EDITLABELW, 0, 0);
-        testkit::inject_key(VK_END, true);
-        testkit::inject_key(VK_END, false);
-        host::InputEvent c;
-        c.kind = host::InputEvent::Kind::Char;
-        c.character = u'!';
-        host::deliver_input(c);
+        testkit::inject_key_press(VK_END);
+        testkit::inject_text(u"!");
         // Enter ends the edit; F2 opens the next one, which Escape cancels; then Escape closes.
         keys({ VK_RETURN, VK_DOWN, VK_F2, VK_ESCAPE, VK_ESCAPE });
     });

@@ -8,12 +8,13 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/host/Screen.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -240,6 +241,18 @@ TEST_F(ListSessions, KeysMoveTheFocusAndTheSelection)
             },
             { "LVN_KEYDOWN 38", "LVN_KEYDOWN 13", "NM_RETURN", "LVN_ITEMACTIVATE 0" }, { 0 }, 0 },
     });
+}
+
+TEST_F(ListSession, NextItemFromAnyStartStaysInRange)
+{
+    HWND list = make_list(5);
+    const WPARAM last_int = 0x7FFFFFFF, beyond = static_cast<WPARAM>(std::uint64_t(1) << 32);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, last_int, LVNI_ALL), -1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, last_int, LVNI_ABOVE), 4) << "above the end: the last row";
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, beyond, LVNI_ALL), -1) << "not row 0 of a start cut to int";
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_ALL), 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-7), LVNI_ABOVE), -1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, 2, LVNI_ALL), 3);
 }
 
 TEST_F(ListSession, EndHomeAndPageKeysScrollTheFocusIntoView)

@@ -3,12 +3,14 @@
 // desktop's registry first, as installing the connection software does.
 #include "platform/core/wtext.h"
 #include "platform/desktop/ApplicationManager.h"
+#include "platform/desktop/install.h"
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
+    platform::desktop::install();
     if (argc == 2 && std::strcmp(argv[1], "--install") == 0)
         return platform::desktop::install_application_manager() ? 0 : 1;
     std::vector<std::u16string> arguments;

@@ -22,6 +22,8 @@
 #include <iterator>
 #include <thread>
 
+#include <sys/wait.h>
+
 namespace {
 
 constexpr int kZoom = 2;
@@ -130,6 +132,33 @@ TEST(WindowHost, ShowsTheScreenAndTurnsAClickIntoStylusMessages)
     EXPECT_EQ(screen.pixel(5, 5), pattern(5, 5));
     DestroyWindow(target);
     window.stop();
+}
+
+// A program that ends while the window's thread draws, by return from
+// WinMain, exit, ExitProcess or the close box, ends with its own code and
+// nothing that thread uses is gone before the thread.
+TEST(WindowHost, AProgramEndingWhileTheHostDrawsEndsCleanlyWithItsCode)
+{
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under run-under-xvfb.sh";
+    struct Way {
+        const char* line;
+        int code;
+    };
+    for (const Way& way : { Way { "return 4", 4 }, Way { "exit 3", 3 }, Way { "ExitProcess 5", 5 }, Way { "close 6", 6 } }) {
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(std::string(way.line) + ", run " + std::to_string(run));
+            const std::string log = (std::filesystem::temp_directory_path() / ("sv-exit-" + std::to_string(getpid()) + ".txt")).string();
+            const std::string command = "HANDHELD_HOST=window HANDHELD_ZOOM=1 " + std::string(SV_EXIT_PROBE) + " " + way.line
+                + " >" + log + " 2>&1";
+            const int status = std::system(command.c_str());
+            std::ifstream in(log);
+            const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::filesystem::remove(log);
+            ASSERT_TRUE(WIFEXITED(status)) << out;
+            EXPECT_EQ(WEXITSTATUS(status), way.code) << out;
+            EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+        }
+    }
 }
 
 // At rest the window's thread sleeps; a change of the screen wakes it, and

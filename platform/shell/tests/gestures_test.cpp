@@ -17,15 +17,6 @@ using testkit::MessageLog;
 
 namespace {
 
-void stylus(host::InputEvent::Kind kind, POINT p)
-{
-    host::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-}
-
 class Gesture : public testkit::UiTest {
 protected:
     void SetUp() override
@@ -56,7 +47,7 @@ protected:
         platform::set_gesture_observer([&](HWND, POINT screen) { meanwhile(screen); });
         // Apart from the last press, so that it is no double tap.
         host::advance_clock(1000);
-        stylus(host::InputEvent::Kind::PointerDown, testkit::client_to_screen(child, 30, 30));
+        testkit::inject_pointer(host::InputEvent::Kind::PointerDown, testkit::client_to_screen(child, 30, 30));
         testkit::pump();
         log.on(WM_LBUTTONDOWN, DefWindowProcW);
         return result;
@@ -79,20 +70,20 @@ TEST_F(Gesture, HoldingStillIsTheContextGesture)
     std::vector<Case> cases = {
         { "held long enough", [&](POINT) { host::advance_clock(hold); }, GN_CONTEXTMENU },
         { "held with a small wobble", [&](POINT p) {
-             stylus(host::InputEvent::Kind::PointerMove, { p.x + 3, p.y - 2 });
+             testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { p.x + 3, p.y - 2 });
              host::advance_clock(hold);
          },
             GN_CONTEXTMENU },
         { "lifted first", [&](POINT p) {
              host::advance_clock(hold - 1);
-             stylus(host::InputEvent::Kind::PointerUp, p);
+             testkit::inject_pointer(host::InputEvent::Kind::PointerUp, p);
          },
             0 },
-        { "moved away", [&](POINT p) { stylus(host::InputEvent::Kind::PointerMove, { p.x + 20, p.y }); }, 0 },
+        { "moved away", [&](POINT p) { testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { p.x + 20, p.y }); }, 0 },
     };
     for (auto& c : cases) {
         EXPECT_EQ(press_and(c.meanwhile), c.result) << c.what;
-        stylus(host::InputEvent::Kind::PointerUp, testkit::client_to_screen(child, 30, 30));
+        testkit::inject_pointer(host::InputEvent::Kind::PointerUp, testkit::client_to_screen(child, 30, 30));
         testkit::pump();
     }
 }
@@ -101,7 +92,7 @@ TEST_F(Gesture, TheReleaseThatEndsATapStaysForTheWindow)
 {
     log.clear();
     POINT at = testkit::client_to_screen(child, 30, 30);
-    EXPECT_EQ(press_and([&](POINT) { stylus(host::InputEvent::Kind::PointerUp, at); }), 0u);
+    EXPECT_EQ(press_and([&](POINT) { testkit::inject_pointer(host::InputEvent::Kind::PointerUp, at); }), 0u);
     EXPECT_TRUE(log.matches({ { "child", WM_LBUTTONDOWN }, { "child", WM_LBUTTONUP } }));
     // Without anyone to move the test clock, a press is an ordinary tap at once.
     platform::set_gesture_observer(nullptr);
@@ -115,7 +106,7 @@ TEST_F(Gesture, TheParentCanBeToldAndALongDelayWaitsTwiceAsLong)
 {
     EXPECT_EQ(press_and([&](POINT) { host::advance_clock(platform::kHoldMs); }, SHRG_RETURNCMD | SHRG_LONGDELAY), 0u)
         << "half the long delay is a tap";
-    stylus(host::InputEvent::Kind::PointerUp, testkit::client_to_screen(child, 30, 30));
+    testkit::inject_pointer(host::InputEvent::Kind::PointerUp, testkit::client_to_screen(child, 30, 30));
     testkit::pump();
     log.clear();
     EXPECT_EQ(press_and([&](POINT) { host::advance_clock(2 * platform::kHoldMs); }, SHRG_NOTIFYPARENT), GN_CONTEXTMENU);

@@ -12,7 +12,7 @@
 #include "platform/testkit/ui.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/cursors.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/menus.h"
 #include "platform/user/rects.h"

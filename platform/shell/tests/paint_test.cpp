@@ -7,7 +7,7 @@
 #include "platform/testkit/MessageLog.h"
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/menus.h"
 #include "platform/user/paint.h"
@@ -141,8 +141,7 @@ TEST_F(Painted, MenuBarWithItsPopupOpen)
         EXPECT_TRUE(testkit::capture_screen_png("menubar_popup_nested.png"));
         GetWindowRect(shown.window, &nested);
         for (int i = 0; i < 2; ++i) {
-            testkit::inject_key(VK_ESCAPE, true);
-            testkit::inject_key(VK_ESCAPE, false);
+            testkit::inject_key_press(VK_ESCAPE);
         }
     });
     auto s = platform::menu_bar_state(bar);

@@ -22,12 +22,11 @@ namespace platform::controls {
 
 namespace {
 
-struct ButtonState {
+struct ButtonState : ControlState {
     UINT check { BST_UNCHECKED };
     bool pushed { false };   // shown pressed
     bool tracking { false }; // the stylus holds it
     bool space { false };    // Space holds it
-    HFONT font { nullptr };
     HBITMAP image { nullptr };
 };
 
@@ -70,9 +69,7 @@ void clear_group(HWND hwnd)
     if (!parent)
         return;
     for (HWND c = GetNextDlgGroupItem(parent, hwnd, FALSE); c && c != hwnd; c = GetNextDlgGroupItem(parent, c, FALSE)) {
-        WCHAR cls[8] {};
-        GetClassNameW(c, cls, 8);
-        if (std::u16string_view(cls) == u"BUTTON" && type_of(c) == BS_AUTORADIOBUTTON)
+        if (is_window_of_class(c, u"BUTTON") && type_of(c) == BS_AUTORADIOBUTTON)
             SendMessageW(c, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }
@@ -88,7 +85,7 @@ void click(HWND hwnd, ButtonState& s)
         break;
     default: break;
     }
-    notify_parent(hwnd, BN_CLICKED);
+    notify_parent(hwnd, s, BN_CLICKED);
 }
 
 void set_pushed(HWND hwnd, ButtonState& s, bool pushed)
@@ -265,16 +262,10 @@ void draw(HWND hwnd, ButtonState& s, HDC dc)
     }
 }
 
-LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT handle(HWND hwnd, ButtonState& s, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE)
-        attach_state<ButtonState>(hwnd);
-    ButtonState* s = state_of<ButtonState>(hwnd);
-    if (!s)
-        return DefWindowProcW(hwnd, message, wparam, lparam);
     const UINT type = type_of(hwnd);
     switch (message) {
-    case WM_NCDESTROY: free_state<ButtonState>(hwnd); return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_CREATE:
         if (type == BS_GROUPBOX)
             set_see_through(hwnd, true);
@@ -293,109 +284,96 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDBLCLK:
         if (type == BS_GROUPBOX)
             return 0;
-        SetCapture(hwnd);
+        // The focus reports (this button's and the one it leaves) may end the button.
         SetFocus(hwnd);
-        s->tracking = true;
-        set_pushed(hwnd, *s, true);
+        if (s.gone)
+            return 0;
+        SetCapture(hwnd);
+        s.tracking = true;
+        set_pushed(hwnd, s, true);
         return 0;
     case WM_MOUSEMOVE:
-        if (s->tracking) {
+        if (s.tracking) {
             RECT r;
             GetClientRect(hwnd, &r);
-            set_pushed(hwnd, *s, PtInRect(&r, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }) != FALSE);
+            set_pushed(hwnd, s, PtInRect(&r, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }) != FALSE);
         }
         return 0;
     case WM_LBUTTONUP:
-        if (s->tracking) {
+        if (s.tracking) {
             RECT r;
             GetClientRect(hwnd, &r);
             const bool inside = PtInRect(&r, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }) != FALSE;
-            s->tracking = false;
-            set_pushed(hwnd, *s, false);
+            s.tracking = false;
+            set_pushed(hwnd, s, false);
             if (GetCapture() == hwnd)
                 ReleaseCapture();
             if (inside)
-                click(hwnd, *s);
+                click(hwnd, s);
         }
         return 0;
     case WM_CAPTURECHANGED:
-        if (s->tracking && reinterpret_cast<HWND>(lparam) != hwnd) {
-            s->tracking = false;
-            set_pushed(hwnd, *s, false);
+        if (s.tracking && reinterpret_cast<HWND>(lparam) != hwnd) {
+            s.tracking = false;
+            set_pushed(hwnd, s, false);
         }
         return 0;
     case WM_KEYDOWN:
         if (wparam == VK_SPACE && type != BS_GROUPBOX) {
-            s->space = true;
-            set_pushed(hwnd, *s, true);
+            s.space = true;
+            set_pushed(hwnd, s, true);
         }
         return 0;
     case WM_KEYUP:
-        if (wparam == VK_SPACE && s->space) {
-            s->space = false;
-            set_pushed(hwnd, *s, false);
-            click(hwnd, *s);
+        if (wparam == VK_SPACE && s.space) {
+            s.space = false;
+            set_pushed(hwnd, s, false);
+            click(hwnd, s);
         }
         return 0;
     case BM_CLICK:
         if (IsWindowEnabled(hwnd))
-            click(hwnd, *s);
+            click(hwnd, s);
         return 0;
-    case BM_GETCHECK: return s->check;
-    case BM_SETCHECK: set_check(hwnd, *s, static_cast<UINT>(wparam)); return 0;
+    case BM_GETCHECK: return s.check;
+    case BM_SETCHECK: set_check(hwnd, s, static_cast<UINT>(wparam)); return 0;
     case BM_GETSTATE:
-        return s->check | (s->pushed ? BST_PUSHED : 0u) | (GetFocus() == hwnd ? BST_FOCUS : 0u);
-    case BM_SETSTATE: set_pushed(hwnd, *s, wparam != 0); return 0;
+        return s.check | (s.pushed ? BST_PUSHED : 0u) | (GetFocus() == hwnd ? BST_FOCUS : 0u);
+    case BM_SETSTATE: set_pushed(hwnd, s, wparam != 0); return 0;
     case BM_SETSTYLE:
         SetWindowLongW(hwnd, GWL_STYLE, (style_of(hwnd) & ~0xFFFFu) | (static_cast<DWORD>(wparam) & 0xFFFFu));
         if (lparam)
             InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case BM_SETIMAGE: {
-        HBITMAP old = s->image;
-        s->image = reinterpret_cast<HBITMAP>(lparam);
+        HBITMAP old = s.image;
+        s.image = reinterpret_cast<HBITMAP>(lparam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return reinterpret_cast<LRESULT>(old);
     }
-    case BM_GETIMAGE: return reinterpret_cast<LRESULT>(s->image);
+    case BM_GETIMAGE: return reinterpret_cast<LRESULT>(s.image);
     case WM_SETFOCUS:
         InvalidateRect(hwnd, nullptr, FALSE);
+        if (is_push(type))
+            show_default_ring(GetParent(hwnd), hwnd);
         if (style_of(hwnd) & BS_NOTIFY)
-            notify_parent(hwnd, BN_SETFOCUS);
+            notify_parent(hwnd, s, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        if (s->space) {
-            s->space = false;
-            set_pushed(hwnd, *s, false);
+        if (s.space) {
+            s.space = false;
+            set_pushed(hwnd, s, false);
         }
         InvalidateRect(hwnd, nullptr, FALSE);
+        if (is_push(type))
+            show_default_ring(GetParent(hwnd), reinterpret_cast<HWND>(wparam));
         if (style_of(hwnd) & BS_NOTIFY)
-            notify_parent(hwnd, BN_KILLFOCUS);
+            notify_parent(hwnd, s, BN_KILLFOCUS);
         return 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(hwnd, message, wparam, lparam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return r;
-    }
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam)
-            InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PRINTCLIENT:
-        if (HDC dc = reinterpret_cast<HDC>(wparam))
-            draw(hwnd, *s, dc);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            draw(hwnd, *s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
     }
     default: return DefWindowProcW(hwnd, message, wparam, lparam);
     }
@@ -403,6 +381,9 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-void register_button_class() { register_layer_class(u"BUTTON", button_proc, 0, sizeof(void*)); }
+void register_button_class()
+{
+    register_layer_class(u"BUTTON", control_procedure<ButtonState, handle, draw>, 0, sizeof(void*));
+}
 
 }

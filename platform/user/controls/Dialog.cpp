@@ -12,7 +12,7 @@
 #include "platform/user/ModalLoop.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/SystemClasses.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/system.h"
@@ -38,19 +38,15 @@ constexpr int kStateSlot = 12;
 struct DialogState {
     bool modal { false };
     bool ended { false };
+    bool focused_once { false }; // the dialog has put the focus on a control of its own
     INT_PTR result { 0 };
     HWND focus { nullptr }; // the control that had the focus when the dialog was last active
-    UINT def_id { 0 };
-    bool def_set { false };
+    UINT def_id { 0 };      // the dialog's default button (0: none), whichever push button shows the ring now
 };
 
 DialogState* state_of(HWND dialog)
 {
-    if (!IsWindow(dialog))
-        return nullptr;
-    WCHAR name[16] {};
-    GetClassNameW(dialog, name, 16);
-    if (std::u16string_view(name) != std::u16string_view(WC_DIALOG))
+    if (!is_window_of_class(dialog, WC_DIALOG))
         return nullptr;
     return reinterpret_cast<DialogState*>(GetWindowLongW(dialog, kStateSlot));
 }
@@ -85,10 +81,37 @@ std::vector<HWND> controls_of(HWND dialog)
     return out;
 }
 
+// A plain push button, of the kinds that take the default ring in turn.
+bool is_push_button(HWND c)
+{
+    const UINT type = style_of(c) & BS_TYPEMASK;
+    return (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) && is_window_of_class(c, u"BUTTON");
+}
+
+// The push button that has the focus takes the ring; without one the dialog's default has it.
+HWND ringed_button(HWND dialog, const DialogState& s, HWND focus)
+{
+    if (focus && GetParent(focus) == dialog && is_push_button(focus))
+        return focus;
+    return s.def_id ? GetDlgItem(dialog, static_cast<int>(s.def_id)) : nullptr;
+}
+
+void show_ring(HWND dialog, const DialogState& s, HWND focus)
+{
+    const HWND ringed = ringed_button(dialog, s, focus);
+    for (HWND c : controls_of(dialog)) {
+        if (!is_push_button(c))
+            continue;
+        const UINT wanted = c == ringed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((style_of(c) & BS_TYPEMASK) != wanted)
+            SendMessageW(c, BM_SETSTYLE, (style_of(c) & ~BS_TYPEMASK) | wanted, TRUE);
+    }
+}
+
 // The control's own visibility: a dialog is still hidden while it starts.
 bool can_take_focus(HWND c) { return (style_of(c) & WS_VISIBLE) && IsWindowEnabled(c); }
 
-// Focus moved by the keyboard: an edit box shows its whole text selected.
+// Focus moved by the keyboard or given at the start: an edit box shows its whole text selected.
 void focus_control(HWND dialog, HWND control)
 {
     if (dialog_code(control) & DLGC_HASSETSEL)
@@ -195,7 +218,7 @@ HWND create_dialog(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLG
     SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (const DialogItem& item : t->items) {
         const RECT ir = to_pixels(item.x, item.y, item.cx, item.cy);
-        const bool picture = item.class_name == u"STATIC" && (item.style & SS_TYPEMASK) == SS_BITMAP;
+        const bool picture = same_class_name(item.class_name, u"STATIC") && (item.style & SS_TYPEMASK) == SS_BITMAP;
         HWND c = CreateWindowExW(item.ex_style, item.class_name.c_str(), picture ? u"" : item.text.c_str(),
             item.style | WS_CHILD, ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dialog,
             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance, nullptr);
@@ -214,12 +237,21 @@ HWND create_dialog(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLG
                     SendMessageW(c, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(b));
         }
     }
+    if (DialogState* s = state_of(dialog))
+        for (HWND c : controls_of(dialog))
+            if (is_push_button(c) && (style_of(c) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                s->def_id = static_cast<UINT>(GetDlgCtrlID(c));
+                break;
+            }
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init) && first && IsWindow(first)) {
         if (DialogState* s = state_of(dialog))
             s->focus = first;
-        if (child)
+        if (child) {
             focus_control(dialog, first);
+            if (DialogState* s = state_of(dialog))
+                s->focused_once = true;
+        }
     }
     if (!IsWindow(dialog))
         return nullptr;
@@ -266,28 +298,17 @@ LRESULT dialog_default(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(look::dialog_font());
     case DM_GETDEFID: {
-        if (s && s->def_set)
-            return s->def_id ? MAKELRESULT(static_cast<WORD>(s->def_id), DC_HASDEFID) : 0;
-        for (HWND c : controls_of(dialog))
-            if (dialog_code(c) & DLGC_DEFPUSHBUTTON)
-                return MAKELRESULT(static_cast<WORD>(GetDlgCtrlID(c)), DC_HASDEFID);
-        return 0;
+        // The button with the ring: the focused push button, else the dialog's default.
+        HWND ringed = s ? ringed_button(dialog, *s, GetFocus()) : nullptr;
+        const UINT id = ringed ? static_cast<UINT>(GetDlgCtrlID(ringed)) : (s ? s->def_id : 0);
+        return id ? MAKELRESULT(static_cast<WORD>(id), DC_HASDEFID) : 0;
     }
-    case DM_SETDEFID: {
+    case DM_SETDEFID:
         if (!s)
             return FALSE;
-        for (HWND c : controls_of(dialog)) {
-            const UINT code = dialog_code(c);
-            const bool is_new = GetDlgCtrlID(c) == static_cast<int>(wparam);
-            if ((code & DLGC_DEFPUSHBUTTON) && !is_new)
-                SendMessageW(c, BM_SETSTYLE, (style_of(c) & ~BS_TYPEMASK) | BS_PUSHBUTTON, TRUE);
-            else if ((code & DLGC_UNDEFPUSHBUTTON) && is_new)
-                SendMessageW(c, BM_SETSTYLE, (style_of(c) & ~BS_TYPEMASK) | BS_DEFPUSHBUTTON, TRUE);
-        }
         s->def_id = static_cast<UINT>(wparam);
-        s->def_set = true;
+        show_ring(dialog, *s, GetFocus());
         return TRUE;
-    }
     case WM_NEXTDLGCTL: {
         HWND focus = GetFocus();
         HWND next = lparam ? reinterpret_cast<HWND>(wparam)
@@ -313,10 +334,17 @@ LRESULT dialog_default(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
                                                                                         : GetNextDlgTabItem(dialog, nullptr, FALSE);
         HWND focus = GetFocus();
         const bool inside = focus && (focus == dialog || IsChild(dialog, focus));
-        if (target && !(focus && IsChild(dialog, focus)))
-            SetFocus(target);
-        else if (!target && !inside)
+        if (target && !(focus && IsChild(dialog, focus))) {
+            // The first focus of a dialog is given as the keyboard gives it: an edit's text selected.
+            if (s && !s->focused_once)
+                focus_control(dialog, target);
+            else
+                SetFocus(target);
+        } else if (!target && !inside) {
             SetFocus(dialog); // a dialog without a control to focus takes the keys itself
+        }
+        if (s && GetFocus() && IsChild(dialog, GetFocus()))
+            s->focused_once = true;
         return 0;
     }
     case WM_CTLCOLORMSGBOX:
@@ -374,6 +402,12 @@ SIZE dialog_base_units()
 }
 
 namespace controls {
+
+void show_default_ring(HWND dialog, HWND focus)
+{
+    if (DialogState* s = platform::state_of(dialog))
+        show_ring(dialog, *s, focus);
+}
 
 void register_dialog_class() { register_layer_class(WC_DIALOG, DefDlgProcW, CS_DBLCLKS, DLGWINDOWEXTRA); }
 
@@ -493,7 +527,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC p
 
 BOOL EndDialog(HWND dialog, INT_PTR result)
 {
-    if (!IsWindow(dialog))
+    if (!is_window_of_class(dialog, WC_DIALOG))
         return FALSE;
     if (GetWindowThreadProcessId(dialog, nullptr) != current_thread_id())
         return PostMessageW(dialog, kEndDialogPosted, 0, static_cast<LPARAM>(result));

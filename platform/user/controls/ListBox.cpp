@@ -27,20 +27,21 @@ namespace platform::controls {
 
 namespace {
 
+int default_item_height() { return look::text_size(u"").cy + look::scale(); }
+
 struct Item {
     std::u16string text;
     ULONG_PTR data { 0 };
     bool selected { false };
 };
 
-struct ListState {
+struct ListState : ControlState {
     std::vector<Item> items;
     int sel { -1 };    // the selection of a single-selection box
     int caret { -1 };  // the focused row
     int anchor { -1 }; // where a Shift range starts
     int top { 0 };
-    int item_height { 0 };
-    HFONT font { nullptr };
+    int item_height { default_item_height() };
     bool tracking { false };
     HWND combo { nullptr }; // the combo box this list drops from
     bool sizing { false };
@@ -55,16 +56,16 @@ int count(const ListState& s) { return static_cast<int>(s.items.size()); }
 
 HWND notify_target(HWND hwnd, const ListState& s) { return s.combo ? s.combo : GetParent(hwnd); }
 
-void notify(HWND hwnd, const ListState& s, UINT code, bool needs_notify_style)
+// False when the box was destroyed while it was told.
+bool notify(HWND hwnd, const ListState& s, UINT code, bool needs_notify_style)
 {
     if (needs_notify_style && !s.combo && !(style_of(hwnd) & LBS_NOTIFY))
-        return;
+        return true;
     if (HWND to = notify_target(hwnd, s))
         SendMessageW(to, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(code)),
             reinterpret_cast<LPARAM>(hwnd));
+    return !s.gone;
 }
-
-int default_item_height() { return look::text_size(u"").cy + look::scale(); }
 
 int visible_rows(HWND hwnd, const ListState& s)
 {
@@ -190,7 +191,14 @@ int find(const ListState& s, int start, std::u16string_view prefix, bool exact)
     return LB_ERR;
 }
 
-int insert(HWND hwnd, ListState& s, int at, LPARAM lparam)
+bool text_before(const std::u16string& a, const std::u16string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+        [](char16_t x, char16_t y) { return platform::to_lower(x) < platform::to_lower(y); });
+}
+
+// At a row (a sorted box's LB_ADDSTRING finds its own: after the rows that do not come after it).
+int insert(HWND hwnd, ListState& s, int at, LPARAM lparam, bool sorted_place)
 {
     Item item;
     if (keeps_strings(hwnd)) {
@@ -199,17 +207,10 @@ int insert(HWND hwnd, ListState& s, int at, LPARAM lparam)
     } else {
         item.data = static_cast<ULONG_PTR>(lparam);
     }
-    if (at < 0 || at > count(s))
-        at = count(s);
-    if ((style_of(hwnd) & LBS_SORT) && keeps_strings(hwnd)) {
-        at = 0;
-        while (at < count(s)) {
-            const std::u16string& other = s.items[static_cast<size_t>(at)].text;
-            if (std::lexicographical_compare(item.text.begin(), item.text.end(), other.begin(), other.end(),
-                    [](char16_t a, char16_t b) { return platform::to_lower(a) < platform::to_lower(b); }))
-                break;
-            ++at;
-        }
+    if (sorted_place && (style_of(hwnd) & LBS_SORT) && keeps_strings(hwnd)) {
+        auto place = std::upper_bound(s.items.begin(), s.items.end(), item.text,
+            [](const std::u16string& text, const Item& other) { return text_before(text, other.text); });
+        at = static_cast<int>(place - s.items.begin());
     }
     s.items.insert(s.items.begin() + at, std::move(item));
     if (s.sel >= at)
@@ -247,7 +248,8 @@ void draw(HWND hwnd, ListState& s, HDC dc)
         if (r.top >= client.bottom)
             break;
         const bool selected = is_selected(hwnd, s, i);
-        const bool caret = focused && i == s.caret;
+        // The focused row, or the first while none is.
+        const bool caret = focused && !s.combo && i == (s.caret >= 0 ? s.caret : 0);
         if (owner_drawn(hwnd)) {
             DRAWITEMSTRUCT d {};
             d.CtlType = s.combo ? ODT_COMBOBOX : ODT_LISTBOX;
@@ -269,7 +271,7 @@ void draw(HWND hwnd, ListState& s, HDC dc)
         text.left += 2 * k;
         look::text(dc, s.items[static_cast<size_t>(i)].text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS,
             selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink, s.font);
-        if (caret && multiple(hwnd))
+        if (caret)
             DrawFocusRect(dc, &r);
     }
 }
@@ -371,8 +373,8 @@ void on_press(HWND hwnd, ListState& s, WPARAM keys, int y, bool twice)
         s.anchor = i;
     }
     ensure_visible(hwnd, s, i);
-    if (changed)
-        notify(hwnd, s, LBN_SELCHANGE, true);
+    if (changed && !notify(hwnd, s, LBN_SELCHANGE, true))
+        return;
     if (twice)
         notify(hwnd, s, LBN_DBLCLK, true);
 }
@@ -389,115 +391,95 @@ LRESULT get_text(const ListState& s, WPARAM index, LPARAM buffer)
     return static_cast<LRESULT>(t.size());
 }
 
-LRESULT list_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+// The LB_ messages: the rows, their selection and their places.
+LRESULT item_message(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE) {
-        ListState* made = attach_state<ListState>(hwnd);
-        made->item_height = default_item_height();
-        made->bar = (style_of(hwnd) & WS_VSCROLL) != 0;
-    }
-    ListState* s = state_of<ListState>(hwnd);
-    if (!s)
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    const int n = count(*s);
-    const int index = static_cast<int>(static_cast<INT_PTR>(wparam));
-    const bool valid = index >= 0 && index < n;
+    const int n = count(s);
+    // Out of range stays out of range: a row number is never cut down into one.
+    const INT_PTR wide = static_cast<INT_PTR>(wparam);
+    const bool valid = wide >= 0 && wide < n;
+    const int index = valid ? static_cast<int>(wide) : (wide < 0 ? -1 : n);
     switch (message) {
-    case WM_NCDESTROY: free_state<ListState>(hwnd); return DefWindowProcW(hwnd, message, wparam, lparam);
-    case WM_CREATE:
-        if (owner_drawn(hwnd)) {
-            MEASUREITEMSTRUCT m { ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0, 0,
-                static_cast<UINT>(s->item_height), 0 };
-            if (HWND parent = GetParent(hwnd))
-                SendMessageW(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
-            if (m.itemHeight > 0)
-                s->item_height = static_cast<int>(m.itemHeight);
-        }
-        fit_height(hwnd, *s);
-        update_bar(hwnd, *s);
-        return 0;
-    case WM_SIZE:
-        fit_height(hwnd, *s);
-        update_bar(hwnd, *s);
-        redraw(hwnd);
-        return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case LB_ADDSTRING: return insert(hwnd, *s, -1, lparam);
-    case LB_INSERTSTRING: return insert(hwnd, *s, index, lparam);
+    case LB_ADDSTRING: return insert(hwnd, s, n, lparam, true);
+    case LB_INSERTSTRING:
+        // At the row given (-1: the end), sorted box or not.
+        if (wide < -1 || wide > n)
+            return LB_ERR;
+        return insert(hwnd, s, wide == -1 ? n : index, lparam, false);
     case LB_DELETESTRING:
         if (!valid)
             return LB_ERR;
-        s->items.erase(s->items.begin() + index);
-        for (int* v : { &s->sel, &s->caret, &s->anchor }) {
+        s.items.erase(s.items.begin() + index);
+        for (int* v : { &s.sel, &s.caret, &s.anchor }) {
             if (*v == index)
                 *v = -1;
             else if (*v > index)
                 --*v;
         }
-        update_bar(hwnd, *s);
+        update_bar(hwnd, s);
         redraw(hwnd);
-        return count(*s);
+        return count(s);
     case LB_RESETCONTENT:
-        s->items.clear();
-        s->sel = s->caret = s->anchor = -1;
-        s->top = 0;
-        update_bar(hwnd, *s);
+        s.items.clear();
+        s.sel = s.caret = s.anchor = -1;
+        s.top = 0;
+        update_bar(hwnd, s);
         redraw(hwnd);
         return 0;
     case LB_GETCOUNT: return n;
-    case LB_GETTEXT: return get_text(*s, wparam, lparam);
-    case LB_GETTEXTLEN: return valid ? static_cast<LRESULT>(s->items[static_cast<size_t>(index)].text.size()) : LB_ERR;
-    case LB_GETITEMDATA: return valid ? static_cast<LRESULT>(s->items[static_cast<size_t>(index)].data) : LB_ERR;
+    case LB_GETTEXT: return valid ? get_text(s, static_cast<WPARAM>(index), lparam) : LB_ERR;
+    case LB_GETTEXTLEN: return valid ? static_cast<LRESULT>(s.items[static_cast<size_t>(index)].text.size()) : LB_ERR;
+    case LB_GETITEMDATA: return valid ? static_cast<LRESULT>(s.items[static_cast<size_t>(index)].data) : LB_ERR;
     case LB_SETITEMDATA:
         if (!valid)
             return LB_ERR;
-        s->items[static_cast<size_t>(index)].data = static_cast<ULONG_PTR>(lparam);
+        s.items[static_cast<size_t>(index)].data = static_cast<ULONG_PTR>(lparam);
         return TRUE;
     case LB_SETCURSEL:
         if (multiple(hwnd))
             return LB_ERR;
-        select_only(hwnd, *s, valid ? index : -1);
+        select_only(hwnd, s, valid ? index : -1);
         if (valid)
-            ensure_visible(hwnd, *s, index);
+            ensure_visible(hwnd, s, index);
         return valid ? index : LB_ERR;
-    case LB_GETCURSEL: return multiple(hwnd) ? s->caret : s->sel;
+    case LB_GETCURSEL: return multiple(hwnd) ? s.caret : s.sel;
     case LB_SETSEL: {
         // wParam: select or not; lParam: the row, or -1 for all of them.
         if (!multiple(hwnd))
             return LB_ERR;
         const int row = static_cast<int>(lparam);
-        if (row < -1 || row >= n)
+        if (lparam < -1 || lparam >= n)
             return LB_ERR;
         for (int i = 0; i < n; ++i)
             if (row == -1 || i == row)
-                s->items[static_cast<size_t>(i)].selected = wparam != 0;
+                s.items[static_cast<size_t>(i)].selected = wparam != 0;
         if (row >= 0)
-            s->caret = row;
+            s.caret = row;
         redraw(hwnd);
         return 0;
     }
     case LB_SELITEMRANGE: {
         if (!multiple(hwnd))
             return LB_ERR;
-        const int a = std::max(0, static_cast<int>(LOWORD(static_cast<DWORD>(lparam))));
-        const int b = std::min(n - 1, static_cast<int>(HIWORD(static_cast<DWORD>(lparam))));
-        for (int i = a; i <= b; ++i)
-            s->items[static_cast<size_t>(i)].selected = wparam != 0;
+        const int first = std::max(0, static_cast<int>(LOWORD(static_cast<DWORD>(lparam))));
+        const int last = std::min(n - 1, static_cast<int>(HIWORD(static_cast<DWORD>(lparam))));
+        for (int i = first; i <= last; ++i)
+            s.items[static_cast<size_t>(i)].selected = wparam != 0;
         redraw(hwnd);
         return 0;
     }
-    case LB_GETSEL: return valid ? (is_selected(hwnd, *s, index) ? 1 : 0) : LB_ERR;
+    case LB_GETSEL: return valid ? (is_selected(hwnd, s, index) ? 1 : 0) : LB_ERR;
     case LB_GETSELCOUNT:
         if (!multiple(hwnd))
             return LB_ERR;
-        return std::count_if(s->items.begin(), s->items.end(), [](const Item& i) { return i.selected; });
+        return std::count_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.selected; });
     case LB_GETSELITEMS: {
         if (!multiple(hwnd))
             return LB_ERR;
         auto* out = reinterpret_cast<int*>(lparam);
         int k = 0;
         for (int i = 0; i < n && k < index; ++i)
-            if (s->items[static_cast<size_t>(i)].selected) {
+            if (s.items[static_cast<size_t>(i)].selected) {
                 if (out)
                     out[k] = i;
                 ++k;
@@ -507,25 +489,25 @@ LRESULT list_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case LB_SETCARETINDEX:
         if (!valid)
             return LB_ERR;
-        s->caret = index;
-        ensure_visible(hwnd, *s, index);
+        s.caret = index;
+        ensure_visible(hwnd, s, index);
         redraw(hwnd);
         return LB_OKAY;
-    case LB_GETCARETINDEX: return s->caret;
-    case LB_GETTOPINDEX: return s->top;
+    case LB_GETCARETINDEX: return s.caret;
+    case LB_GETTOPINDEX: return s.top;
     case LB_SETTOPINDEX:
         if (index < 0 || (index >= n && n > 0))
             return LB_ERR;
-        set_top(hwnd, *s, index);
+        set_top(hwnd, s, index);
         return LB_OKAY;
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
     case LB_SELECTSTRING: {
         auto* text = reinterpret_cast<LPCWSTR>(lparam);
-        const int found = text ? find(*s, index, text, message == LB_FINDSTRINGEXACT) : LB_ERR;
+        const int found = text ? find(s, index, text, message == LB_FINDSTRINGEXACT) : LB_ERR;
         if (message == LB_SELECTSTRING && found >= 0 && !multiple(hwnd)) {
-            select_only(hwnd, *s, found);
-            ensure_visible(hwnd, *s, found);
+            select_only(hwnd, s, found);
+            ensure_visible(hwnd, s, found);
         }
         return found;
     }
@@ -533,117 +515,136 @@ LRESULT list_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         auto* r = reinterpret_cast<RECT*>(lparam);
         if (!valid || !r)
             return LB_ERR;
-        *r = item_rect(hwnd, *s, index);
+        *r = item_rect(hwnd, s, index);
         return LB_OKAY;
     }
     case LB_SETITEMHEIGHT:
         if (LOWORD(static_cast<DWORD>(lparam)) == 0)
             return LB_ERR;
-        s->item_height = LOWORD(static_cast<DWORD>(lparam));
-        update_bar(hwnd, *s);
+        s.item_height = LOWORD(static_cast<DWORD>(lparam));
+        update_bar(hwnd, s);
         redraw(hwnd);
         return LB_OKAY;
-    case LB_GETITEMHEIGHT: return s->item_height;
+    case LB_GETITEMHEIGHT: return s.item_height;
     case LB_ITEMFROMPOINT: {
-        const int i = index_at(hwnd, *s, GET_Y_LPARAM(lparam));
+        const int i = index_at(hwnd, s, GET_Y_LPARAM(lparam));
         return i < 0 ? MAKELRESULT(static_cast<WORD>(std::max(0, n - 1)), 1) : MAKELRESULT(static_cast<WORD>(i), 0);
     }
+    default: return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+}
+
+LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message >= LB_ADDSTRING && message <= LB_ITEMFROMPOINT)
+        return item_message(hwnd, s, message, wparam, lparam);
+    switch (message) {
+    case WM_NCCREATE:
+        s.bar = (style_of(hwnd) & WS_VSCROLL) != 0;
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_CREATE:
+        if (owner_drawn(hwnd)) {
+            MEASUREITEMSTRUCT m { ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0, 0,
+                static_cast<UINT>(s.item_height), 0 };
+            if (HWND parent = GetParent(hwnd))
+                SendMessageW(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+            if (m.itemHeight > 0)
+                s.item_height = static_cast<int>(m.itemHeight);
+        }
+        fit_height(hwnd, s);
+        update_bar(hwnd, s);
+        return 0;
+    case WM_SIZE:
+        fit_height(hwnd, s);
+        update_bar(hwnd, s);
+        redraw(hwnd);
+        return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_VSCROLL: {
-        ScrollAxis axis { s->top, 1, visible_rows(hwnd, *s), max_top(hwnd, *s) };
+        ScrollAxis axis { s.top, 1, visible_rows(hwnd, s), max_top(hwnd, s) };
         if (LOWORD(static_cast<DWORD_PTR>(wparam)) != SB_ENDSCROLL)
-            set_top(hwnd, *s, scroll_target(axis, wparam));
+            set_top(hwnd, s, scroll_target(axis, wparam));
         return 0;
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (!s->combo)
+        if (!s.combo) {
+            // The focus reports (this box's and the one it leaves) may end the box.
             SetFocus(hwnd);
+            if (s.gone)
+                return 0;
+        }
         SetCapture(hwnd);
-        s->tracking = true;
-        on_press(hwnd, *s, wparam, GET_Y_LPARAM(lparam), message == WM_LBUTTONDBLCLK);
+        s.tracking = true;
+        on_press(hwnd, s, wparam, GET_Y_LPARAM(lparam), message == WM_LBUTTONDBLCLK);
         return 0;
     case WM_MOUSEMOVE:
         // A single selection follows the stylus down the rows.
-        if (s->tracking && !multiple(hwnd)) {
+        if (s.tracking && !multiple(hwnd)) {
             const int y = GET_Y_LPARAM(lparam);
             if (y < 0)
-                ensure_visible(hwnd, *s, s->top - 1);
-            else if (y >= visible_rows(hwnd, *s) * s->item_height)
-                ensure_visible(hwnd, *s, s->top + visible_rows(hwnd, *s));
-            const int i = index_at(hwnd, *s, std::clamp(y, 0, visible_rows(hwnd, *s) * s->item_height - 1));
-            if (i >= 0 && select_only(hwnd, *s, i)) {
-                s->anchor = i;
-                notify(hwnd, *s, LBN_SELCHANGE, true);
+                ensure_visible(hwnd, s, s.top - 1);
+            else if (y >= visible_rows(hwnd, s) * s.item_height)
+                ensure_visible(hwnd, s, s.top + visible_rows(hwnd, s));
+            const int i = index_at(hwnd, s, std::clamp(y, 0, visible_rows(hwnd, s) * s.item_height - 1));
+            if (i >= 0 && select_only(hwnd, s, i)) {
+                s.anchor = i;
+                notify(hwnd, s, LBN_SELCHANGE, true);
             }
         }
         return 0;
     case WM_LBUTTONUP:
-        if (s->tracking) {
-            s->tracking = false;
+        if (s.tracking) {
+            s.tracking = false;
             if (GetCapture() == hwnd)
                 ReleaseCapture();
-            if (s->combo) {
+            if (s.combo) {
                 RECT r;
                 GetClientRect(hwnd, &r);
                 const bool inside = PtInRect(&r, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }) != FALSE;
-                SendMessageW(s->combo, kComboListChosen, inside ? 1 : 0, 0);
+                SendMessageW(s.combo, kComboListChosen, inside ? 1 : 0, 0);
             }
         }
         return 0;
-    case WM_CAPTURECHANGED: s->tracking = false; return 0;
-    case WM_KEYDOWN: on_key(hwnd, *s, static_cast<UINT>(wparam)); return 0;
+    case WM_CAPTURECHANGED: s.tracking = false; return 0;
+    case WM_KEYDOWN: on_key(hwnd, s, static_cast<UINT>(wparam)); return 0;
     case WM_CHAR: {
         // A letter moves to the next row that starts with it.
         const char16_t c = static_cast<char16_t>(wparam);
         if (c > u' ' && !multiple(hwnd)) {
-            const int found = find(*s, s->caret, std::u16string_view(&c, 1), false);
+            const int found = find(s, s.caret, std::u16string_view(&c, 1), false);
             if (found >= 0)
-                key_move(hwnd, *s, found);
+                key_move(hwnd, s, found);
         }
         return 0;
     }
     case WM_SETFOCUS:
         redraw(hwnd);
-        notify(hwnd, *s, LBN_SETFOCUS, false);
+        notify(hwnd, s, LBN_SETFOCUS, false);
         return 0;
     case WM_KILLFOCUS:
         redraw(hwnd);
-        notify(hwnd, *s, LBN_KILLFOCUS, false);
+        notify(hwnd, s, LBN_KILLFOCUS, false);
         return 0;
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wparam);
         if (!owner_drawn(hwnd))
-            s->item_height = look::text_size(u"", s->font).cy + look::scale();
-        update_bar(hwnd, *s);
-        if (lparam)
-            redraw(hwnd);
+            s.item_height = look::text_size(u"", s.font).cy + look::scale();
+        update_bar(hwnd, s);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ENABLE: redraw(hwnd); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PRINTCLIENT:
-        if (HDC dc = reinterpret_cast<HDC>(wparam))
-            draw(hwnd, *s, dc);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            draw(hwnd, *s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
     default: return DefWindowProcW(hwnd, message, wparam, lparam);
     }
 }
 
 }
 
-void register_list_box_class() { register_layer_class(u"LISTBOX", list_proc, CS_DBLCLKS, sizeof(void*)); }
+void register_list_box_class()
+{
+    register_layer_class(u"LISTBOX", control_procedure<ListState, handle, draw>, CS_DBLCLKS, sizeof(void*));
+}
 
 void set_list_combo(HWND list, HWND combo)
 {
-    if (ListState* s = state_of<ListState>(list))
+    if (auto s = state_of<ListState>(list))
         s->combo = combo;
 }
 

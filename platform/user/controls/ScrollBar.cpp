@@ -15,7 +15,7 @@ namespace platform::controls {
 
 namespace {
 
-struct BarState {
+struct BarState : ControlState {
     ScrollState scroll;
     ScrollPress press;
 };
@@ -29,63 +29,63 @@ ScrollGeometry geometry(HWND hwnd, const BarState& s)
     return scroll_geometry(client, vertical(hwnd), s.scroll);
 }
 
-void report_key(HWND hwnd, int code)
+void report_key(HWND hwnd, const BarState& s, int code)
 {
     const UINT message = vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL;
     HWND parent = GetParent(hwnd);
     SendMessageW(parent, message, MAKEWPARAM(static_cast<WORD>(code), 0), reinterpret_cast<LPARAM>(hwnd));
-    SendMessageW(parent, message, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(hwnd));
+    if (!s.gone)
+        SendMessageW(parent, message, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(hwnd));
 }
 
-LRESULT scroll_bar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+void draw(HWND hwnd, BarState& s, HDC dc)
 {
-    if (message == WM_NCCREATE)
-        attach_state<BarState>(hwnd);
-    BarState* s = state_of<BarState>(hwnd);
-    if (!s)
-        return DefWindowProcW(hwnd, message, wparam, lparam);
+    draw_scroll_bar(dc, geometry(hwnd, s), s.press.shown_pressed(), IsWindowEnabled(hwnd) && scroll_can_move(s.scroll));
+}
+
+LRESULT handle(HWND hwnd, BarState& s, UINT message, WPARAM wparam, LPARAM lparam)
+{
     switch (message) {
-    case WM_NCDESTROY: free_state<BarState>(hwnd); return 0;
     case SBM_SETSCROLLINFO: {
         auto* info = reinterpret_cast<const SCROLLINFO*>(lparam);
         if (info)
-            apply_scroll_info(s->scroll, *info);
+            apply_scroll_info(s.scroll, *info);
         if (wparam)
             InvalidateRect(hwnd, nullptr, FALSE);
-        return s->scroll.pos;
+        return s.scroll.pos;
     }
     case SBM_GETSCROLLINFO: {
         auto* info = reinterpret_cast<SCROLLINFO*>(lparam);
         if (!info)
             return FALSE;
-        read_scroll_info(s->scroll, *info);
+        read_scroll_info(s.scroll, *info);
         return TRUE;
     }
     case SBM_SETPOS: {
-        const int old = s->scroll.pos;
+        const int old = s.scroll.pos;
         SCROLLINFO info { sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, static_cast<int>(wparam), 0 };
-        apply_scroll_info(s->scroll, info);
+        apply_scroll_info(s.scroll, info);
         if (lparam)
             InvalidateRect(hwnd, nullptr, FALSE);
         return old;
     }
-    case SBM_GETPOS: return s->scroll.pos;
+    case SBM_GETPOS: return s.scroll.pos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
         SCROLLINFO info { sizeof(SCROLLINFO), SIF_RANGE, static_cast<int>(wparam), static_cast<int>(lparam), 0, 0, 0 };
-        apply_scroll_info(s->scroll, info);
+        apply_scroll_info(s.scroll, info);
         if (message == SBM_SETRANGEREDRAW)
             InvalidateRect(hwnd, nullptr, FALSE);
-        return s->scroll.pos;
+        return s.scroll.pos;
     }
     case SBM_GETRANGE:
         if (auto* min = reinterpret_cast<int*>(wparam))
-            *min = s->scroll.min;
+            *min = s.scroll.min;
         if (auto* max = reinterpret_cast<int*>(lparam))
-            *max = s->scroll.max;
+            *max = s.scroll.max;
         return 0;
     case SBM_ENABLE_ARROWS:
-        s->scroll.disabled = wparam == ESB_DISABLE_BOTH;
+        s.scroll.disabled = wparam == ESB_DISABLE_BOTH;
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     case WM_LBUTTONDOWN:
@@ -93,59 +93,44 @@ LRESULT scroll_bar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (!IsWindowEnabled(hwnd))
             return 0;
         POINT p { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
-        if (s->press.begin(hwnd, GetParent(hwnd), vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, hwnd, geometry(hwnd, *s),
-                s->scroll, p))
+        if (s.press.begin(hwnd, GetParent(hwnd), vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, hwnd, geometry(hwnd, s),
+                s.scroll, p))
             SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        if (!s.gone)
+            InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (s->press.active()) {
-            s->press.move(geometry(hwnd, *s), s->scroll, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) });
+        if (s.press.active()) {
+            s.press.move(geometry(hwnd, s), s.scroll, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) });
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;
     case WM_LBUTTONUP:
-        if (s->press.active()) {
-            s->press.move(geometry(hwnd, *s), s->scroll, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) });
-            s->press.end(s->scroll);
+        if (s.press.active()) {
+            s.press.move(geometry(hwnd, s), s.scroll, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) });
+            s.press.end(s.scroll);
             if (GetCapture() == hwnd)
                 ReleaseCapture();
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;
     case WM_CAPTURECHANGED:
-        if (s->press.active() && reinterpret_cast<HWND>(lparam) != hwnd) {
-            s->press.end(s->scroll);
+        if (s.press.active() && reinterpret_cast<HWND>(lparam) != hwnd) {
+            s.press.end(s.scroll);
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;
     case WM_TIMER:
         if (wparam == ScrollPress::kTimerId) {
-            s->press.repeat(geometry(hwnd, *s), s->scroll);
+            s.press.repeat(geometry(hwnd, s), s.scroll);
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;
     case WM_KEYDOWN: {
         int code = scroll_code_for_key(static_cast<UINT>(wparam), vertical(hwnd));
         if (code >= 0)
-            report_key(hwnd, code);
-        return 0;
-    }
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PRINTCLIENT:
-        if (HDC dc = reinterpret_cast<HDC>(wparam))
-            draw_scroll_bar(dc, geometry(hwnd, *s), s->press.shown_pressed(),
-                IsWindowEnabled(hwnd) && scroll_can_move(s->scroll));
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            draw_scroll_bar(dc, geometry(hwnd, *s), s->press.shown_pressed(),
-                IsWindowEnabled(hwnd) && scroll_can_move(s->scroll));
-        EndPaint(hwnd, &ps);
+            report_key(hwnd, s, code);
         return 0;
     }
     default: return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -154,7 +139,10 @@ LRESULT scroll_bar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-void register_scroll_bar_class() { register_layer_class(u"SCROLLBAR", scroll_bar_proc, CS_DBLCLKS, sizeof(void*)); }
+void register_scroll_bar_class()
+{
+    register_layer_class(u"SCROLLBAR", control_procedure<BarState, handle, draw>, CS_DBLCLKS, sizeof(void*));
+}
 
 void draw_scroll_bar(HDC dc, const ScrollGeometry& g, ScrollPart pressed, bool enabled)
 {
@@ -198,14 +186,6 @@ void paint_non_client(HDC dc, const NonClientLayout& l)
         draw_scroll_bar(dc, l.hgeometry, l.hpressed, scroll_can_move(l.hscroll));
     if (l.vbar && l.hbar)
         look::fill_sys(dc, l.corner, COLOR_BTNFACE);
-}
-
-void notify_parent(HWND control, UINT code)
-{
-    HWND parent = GetParent(control);
-    if (parent)
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), static_cast<WORD>(code)),
-            reinterpret_cast<LPARAM>(control));
 }
 
 }

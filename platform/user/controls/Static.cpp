@@ -19,8 +19,7 @@ namespace platform::controls {
 
 namespace {
 
-struct StaticState {
-    HFONT font { nullptr };
+struct StaticState : ControlState {
     HBITMAP image { nullptr };
 };
 
@@ -85,15 +84,9 @@ void draw(HWND hwnd, StaticState& s, HDC dc)
     look::text(dc, text, r, format, ink, s.font);
 }
 
-LRESULT static_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT handle(HWND hwnd, StaticState& s, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCCREATE)
-        attach_state<StaticState>(hwnd);
-    StaticState* s = state_of<StaticState>(hwnd);
-    if (!s)
-        return DefWindowProcW(hwnd, message, wparam, lparam);
     switch (message) {
-    case WM_NCDESTROY: free_state<StaticState>(hwnd); return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_CREATE:
         set_hit_through(hwnd, !(style_of(hwnd) & SS_NOTIFY));
         return 0;
@@ -104,45 +97,25 @@ LRESULT static_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_LBUTTONDOWN:
         if (style_of(hwnd) & SS_NOTIFY)
-            notify_parent(hwnd, STN_CLICKED);
+            notify_parent(hwnd, s, STN_CLICKED);
         return 0;
     case WM_LBUTTONDBLCLK:
         if (style_of(hwnd) & SS_NOTIFY)
-            notify_parent(hwnd, STN_DBLCLK);
+            notify_parent(hwnd, s, STN_DBLCLK);
         return 0;
     case STM_SETIMAGE: {
         if (wparam != IMAGE_BITMAP)
             return 0;
-        HBITMAP old = s->image;
-        s->image = reinterpret_cast<HBITMAP>(lparam);
+        HBITMAP old = s.image;
+        s.image = reinterpret_cast<HBITMAP>(lparam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return reinterpret_cast<LRESULT>(old);
     }
-    case STM_GETIMAGE: return wparam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case STM_GETIMAGE: return wparam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(s.image) : 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(hwnd, message, wparam, lparam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return r;
-    }
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam)
-            InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PRINTCLIENT:
-        if (HDC dc = reinterpret_cast<HDC>(wparam))
-            draw(hwnd, *s, dc);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            draw(hwnd, *s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
     }
     default: return DefWindowProcW(hwnd, message, wparam, lparam);
     }
@@ -150,6 +123,9 @@ LRESULT static_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-void register_static_class() { register_layer_class(u"STATIC", static_proc, CS_DBLCLKS, sizeof(void*)); }
+void register_static_class()
+{
+    register_layer_class(u"STATIC", control_procedure<StaticState, handle, draw>, CS_DBLCLKS, sizeof(void*));
+}
 
 }

@@ -1,13 +1,16 @@
 // What the files of the standard controls share: their class registrations,
-// the scroll bar's drawing (the control's and the window bars') and the state
-// record every control keeps in its first window slot.
+// the scroll bar's drawing (the control's and the window bars') and the window
+// procedure every control is built on.
 #pragma once
 
+#include "platform/user/ControlRecord.h"
 #include "platform/user/NonClient.h"
+#include "platform/user/paint.h"
 #include "platform/user/ScrollBarLogic.h"
 
 namespace platform::controls {
 
+void register_edit_class();
 void register_scroll_bar_class();
 void register_dialog_class();
 void register_button_class();
@@ -20,31 +23,62 @@ void register_combo_box_class();
 void set_list_combo(HWND list, HWND combo);
 constexpr UINT kComboListChosen = 0x03FD;
 void paint_non_client(HDC dc, const NonClientLayout& layout);
+// The focus moved to focus (or is about to): in a dialog, the push button that
+// has it shows the default ring, else the dialog's default button does.
+void show_default_ring(HWND dialog, HWND focus);
 void draw_scroll_bar(HDC dc, const ScrollGeometry& g, ScrollPart pressed, bool enabled);
 
-// The parent's WM_COMMAND for a notification of a control.
-void notify_parent(HWND control, UINT code);
+// What every standard control keeps besides its own state.
+struct ControlState : ControlRecord {
+    HFONT font { nullptr };
+};
 
-// The control's record in its first window slot (made at WM_NCCREATE, freed at WM_NCDESTROY).
-template<class State>
-State* state_of(HWND hwnd)
+// The window procedure of a standard control, whose State derives from
+// ControlState: the record held for each message (see ControlRecord.h), the
+// font kept, erasing left to the painting, painting and printing through
+// Draw. Every other message goes to Handle, and so do WM_NCCREATE (the record
+// made), WM_SETFONT (the font kept) and WM_ENABLE (the control invalidated)
+// after their shared part.
+template<class State, LRESULT (*Handle)(HWND, State&, UINT, WPARAM, LPARAM), void (*Draw)(HWND, State&, HDC)>
+LRESULT control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return reinterpret_cast<State*>(GetWindowLongW(hwnd, 0));
+    const std::shared_ptr<State> held = message == WM_NCCREATE ? make_held_record<State>(hwnd) : held_record<State>(hwnd);
+    if (!held)
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    State& s = *held;
+    switch (message) {
+    case WM_NCDESTROY:
+        release_held_record<State>(hwnd);
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_SETFONT:
+        s.font = reinterpret_cast<HFONT>(wparam);
+        if (LOWORD(static_cast<DWORD_PTR>(lparam)))
+            InvalidateRect(hwnd, nullptr, FALSE);
+        break;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); break;
+    case WM_ERASEBKGND: return 1;
+    case WM_PRINTCLIENT:
+        if (HDC dc = reinterpret_cast<HDC>(wparam))
+            Draw(hwnd, s, dc);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (HDC dc = BeginPaint(hwnd, &ps))
+            Draw(hwnd, s, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default: break;
+    }
+    return Handle(hwnd, s, message, wparam, lparam);
 }
 
+// The record of a standard control of class State; null for other windows and after its end.
 template<class State>
-State* attach_state(HWND hwnd)
+std::shared_ptr<State> state_of(HWND hwnd)
 {
-    auto* s = new State;
-    SetWindowLongW(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
-    return s;
-}
-
-template<class State>
-void free_state(HWND hwnd)
-{
-    delete state_of<State>(hwnd);
-    SetWindowLongW(hwnd, 0, 0);
+    return held_record<State>(hwnd);
 }
 
 }

@@ -64,12 +64,7 @@ TEST_F(Input, OnlyTheDesktopsMouseMovesInTheAir)
         host::choose_device(kind, 1);
         HWND w = log.create("window", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
         log.clear();
-        host::InputEvent e;
-        e.kind = host::InputEvent::Kind::PointerMove;
-        e.x = 30;
-        e.y = 40;
-        host::deliver_input(e);
-        testkit::pump();
+        testkit::stylus(host::InputEvent::Kind::PointerMove, 30, 40);
         if (kind == host::DeviceKind::Desktop)
             EXPECT_TRUE(log.matches({ { "window", WM_MOUSEMOVE, 0, at(30, 40) } }));
         else

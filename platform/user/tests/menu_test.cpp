@@ -298,8 +298,7 @@ TEST_F(Tracked, KeysMoveOpenChooseAndClose)
         auto previous = platform::set_menu_observer([&](const platform::MenuShown& shown) {
             if (shown.level == 0)
                 for (UINT k : c.keys) {
-                    testkit::inject_key(k, true);
-                    testkit::inject_key(k, false);
+                    testkit::inject_key_press(k);
                 }
         });
         EXPECT_EQ(track(m), c.chosen) << c.what;
@@ -313,8 +312,7 @@ TEST_F(Tracked, TheMnemonicLetterChoosesAndTheStylusOutsideDismisses)
     HMENU m = build(kFile);
     auto previous = platform::set_menu_observer([&](const platform::MenuShown& shown) {
         if (shown.level == 0) {
-            testkit::inject_key('X', true);
-            testkit::inject_key('X', false);
+            testkit::inject_key_press('X');
         }
     });
     EXPECT_EQ(track(m), 12u);
@@ -352,8 +350,7 @@ TEST_F(Tracked, AlignmentPlacesTheMenuAtThePointAndKeepsItOnTheScreen)
         RECT seen {};
         auto previous = platform::set_menu_observer([&](const platform::MenuShown& shown) {
             GetWindowRect(shown.window, &seen);
-            testkit::inject_key(VK_ESCAPE, true);
-            testkit::inject_key(VK_ESCAPE, false);
+            testkit::inject_key_press(VK_ESCAPE);
         });
         track(m, TPM_RETURNCMD | c.flags, c.at.x, c.at.y);
         platform::set_menu_observer(previous);
@@ -365,8 +362,7 @@ TEST_F(Tracked, AlignmentPlacesTheMenuAtThePointAndKeepsItOnTheScreen)
     RECT seen {};
     auto previous = platform::set_menu_observer([&](const platform::MenuShown& shown) {
         GetWindowRect(shown.window, &seen);
-        testkit::inject_key(VK_ESCAPE, true);
-        testkit::inject_key(VK_ESCAPE, false);
+        testkit::inject_key_press(VK_ESCAPE);
     });
     track(m, TPM_RETURNCMD, 235, 315);
     platform::set_menu_observer(previous);

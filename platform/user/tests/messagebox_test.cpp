@@ -60,8 +60,7 @@ TEST_F(Box, TheOwnerIsDisabledWhileTheBoxRunsAndActiveAgainAfter)
         box = info.box;
         EXPECT_EQ(GetActiveWindow(), info.box);
         EXPECT_EQ(GetParent(info.box), main);
-        testkit::inject_key(VK_ESCAPE, true);
-        testkit::inject_key(VK_ESCAPE, false);
+        testkit::inject_key_press(VK_ESCAPE);
     });
     EXPECT_EQ(MessageBoxW(main, u"Sure?", u"Leave", MB_OKCANCEL), IDCANCEL);
     platform::set_message_box_observer(previous);
@@ -97,8 +96,7 @@ TEST_F(Box, KeysAnswerByTheDefaultButtonEscapeAndTheSoftKeys)
     for (auto& c : cases) {
         auto previous = platform::set_message_box_observer([&](const platform::MessageBoxInfo&) {
             for (unsigned k : c.keys) {
-                testkit::inject_key(k, true);
-                testkit::inject_key(k, false);
+                testkit::inject_key_press(k);
             }
         });
         EXPECT_EQ(MessageBoxW(main, u"Keys", u"Box", c.type), c.answer) << c.type << " first key " << c.keys[0];

@@ -181,8 +181,7 @@ TEST_F(Queue, SendFromAWorkerIsServedWhileAMessageBoxWaits)
     });
     // The worker's message runs inside the box's own loop; the key it queues then answers the box.
     log.on(WM_USER + 5, [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-        testkit::inject_key(VK_RETURN, true);
-        testkit::inject_key(VK_RETURN, false);
+        testkit::inject_key_press(VK_RETURN);
         return 7;
     });
     std::thread worker([&] {

@@ -158,18 +158,12 @@ TEST_F(GalleryTest, PointerAndKeysInTheModalRunAndExitFromTheMenu)
         EXPECT_EQ(utf8(form->status()), "Loud on");
         EXPECT_TRUE(form->loud.is_checked());
         tap(form->name);
-        for (char16_t c : std::u16string(u"Ada")) {
-            host::InputEvent e;
-            e.kind = host::InputEvent::Kind::Char;
-            e.character = c;
-            host::deliver_input(e);
-        }
+        testkit::inject_text(u"Ada");
     });
     steps.add([&] {
         EXPECT_EQ(utf8(form->name.text()), "Ada") << "typed into the edit box";
         form->hello.set_focus();
-        testkit::inject_key(VK_RETURN, true);
-        testkit::inject_key(VK_RETURN, false);
+        testkit::inject_key_press(VK_RETURN);
     });
     steps.add([&] {
         EXPECT_EQ(utf8(form->status()), "Hello 2") << "Enter on the focused button";

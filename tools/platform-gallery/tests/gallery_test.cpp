@@ -43,8 +43,7 @@ protected:
 
     void key(HWND gallery, UINT vk)
     {
-        testkit::inject_key(vk, true);
-        testkit::inject_key(vk, false);
+        testkit::inject_key_press(vk);
         run(gallery);
     }
 
@@ -95,6 +94,34 @@ TEST_F(Gallery, EveryPageIsChosenByTheChooserAndDrawsItsControls)
         EXPECT_EQ(SendMessageW(chooser, CB_GETCURSEL, 0, 0), static_cast<LRESULT>(i));
         EXPECT_GE(children(page), 3);
         EXPECT_GE(colours(page), 4u);
+    }
+}
+
+TEST_F(Gallery, APageChosenByTheStylusIsTheOnlyPageUp)
+{
+    HWND gallery = make_gallery();
+    run(gallery);
+    HWND chooser = GetDlgItem(gallery, 1);
+    for (int row : { 2, 0, 4 }) {
+        SCOPED_TRACE(row);
+        RECT face;
+        GetWindowRect(chooser, &face);
+        testkit::advance(1000);
+        testkit::tap(face.left + 20, (face.top + face.bottom) / 2);
+        run(gallery);
+        HWND list = testkit::find_window(u"LISTBOX", nullptr);
+        ASSERT_TRUE(list && IsWindowVisible(list)) << "the chooser dropped";
+        const int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+        const POINT p = testkit::client_to_screen(list, 20, row * height + height / 2);
+        testkit::tap(p.x, p.y);
+        run(gallery);
+        EXPECT_EQ(SendMessageW(chooser, CB_GETCURSEL, 0, 0), row);
+        EXPECT_FALSE(SendMessageW(chooser, CB_GETDROPPEDSTATE, 0, 0));
+        // The pages are the gallery's children besides the chooser: one.
+        EXPECT_EQ(children(gallery), 2);
+        HWND page = gallery_page(gallery);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(IsWindowVisible(page));
     }
 }
 

@@ -233,6 +233,7 @@ struct BoxScript {
     std::vector<std::string> answers;
     size_t next { 0 };
     int shown { 0 };
+    std::vector<std::u16string> texts;
 };
 BoxScript g_boxes;
 
@@ -260,6 +261,7 @@ void AnswerTick(HWND, UINT, UINT_PTR, DWORD)
     });
     const std::string& answer = g_boxes.answers[g_boxes.next++];
     ++g_boxes.shown;
+    g_boxes.texts.emplace_back(MyMessageBoxText() ? MyMessageBoxText() : u"");
     size_t n = answer == "no" ? 1 : 0;
     if (n >= buttons.size())
         return;
@@ -295,6 +297,7 @@ BoxAnswers::~BoxAnswers()
 }
 
 int BoxAnswers::shown() const { return g_boxes.shown; }
+std::vector<std::u16string> BoxAnswers::texts() const { return g_boxes.texts; }
 
 HWND FindButton(HWND parent, const std::u16string& caption)
 {

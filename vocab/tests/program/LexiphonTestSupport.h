@@ -54,6 +54,8 @@ public:
     explicit BoxAnswers(std::vector<std::string> answers);
     ~BoxAnswers();
     int shown() const;
+    // The texts of the boxes answered, in order.
+    std::vector<std::u16string> texts() const;
 
 private:
     HWND m_window { nullptr };

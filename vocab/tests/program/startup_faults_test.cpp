@@ -56,6 +56,25 @@ TEST_F(StartupFaults, ADamagedScoreFileIsKeptAndItsWordFileNotOpened)
     EXPECT_FALSE(GetFile(u"\\My Documents\\LXPN\\Sample.xwf").empty());
 }
 
+TEST_F(StartupFaults, AnOptionsFileThatCannotBeReadIsKeptAsOldAndTheDefaultsTaken)
+{
+    PutWordFile("Sample", 12);
+    const std::u16string options = u"\\Program Files\\Lexiphon\\mlxp.opt";
+    // Something in its place that cannot be read as a file: a folder.
+    std::filesystem::remove(HostPath(options));
+    std::filesystem::create_directories(HostPath(options) + "/x");
+    {
+        BoxAnswers boxes({ "ok" });
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(boxes.shown(), 1);
+        EXPECT_NE(boxes.texts()[0].find(u"mlxp.opt could not be read. It was kept as mlxp.opt.old"), std::u16string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath(options + u".old") + "/x")) << "kept as it was";
+    EXPECT_EQ(GetFile(options).size(), 24u) << "made anew";
+    EXPECT_EQ(GetOption(5), 1);
+    EXPECT_EQ(GetOption(0), 1) << "started";
+}
+
 TEST_F(StartupFaults, AMissingWordFileIsTakenOffTheList)
 {
     PutWordFile("Sample", 12);

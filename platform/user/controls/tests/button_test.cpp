@@ -18,15 +18,6 @@
 
 namespace {
 
-void pointer(host::InputEvent::Kind kind, POINT p)
-{
-    host::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-}
-
 class Buttons : public testkit::UiTest {
 protected:
     void SetUp() override
@@ -92,13 +83,13 @@ TEST_F(Buttons, SessionsOfOneButton)
         { "push button pressed, dragged off and released", BS_PUSHBUTTON, 0,
             [](HWND b) {
                 POINT p = centre(b);
-                pointer(host::InputEvent::Kind::PointerDown, p);
+                testkit::inject_pointer(host::InputEvent::Kind::PointerDown, p);
                 testkit::pump();
                 EXPECT_EQ(SendMessageW(b, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
-                pointer(host::InputEvent::Kind::PointerMove, { p.x + 100, p.y });
+                testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { p.x + 100, p.y });
                 testkit::pump();
                 EXPECT_EQ(SendMessageW(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0u) << "shown up once the stylus left";
-                pointer(host::InputEvent::Kind::PointerUp, { p.x + 100, p.y });
+                testkit::inject_pointer(host::InputEvent::Kind::PointerUp, { p.x + 100, p.y });
                 testkit::pump();
             },
             {}, 0 },
@@ -106,10 +97,10 @@ TEST_F(Buttons, SessionsOfOneButton)
             [](HWND b) {
                 POINT p = centre(b);
                 testkit::drag(p, { p.x + 100, p.y }, 1);
-                pointer(host::InputEvent::Kind::PointerDown, p);
-                pointer(host::InputEvent::Kind::PointerMove, { p.x + 100, p.y });
-                pointer(host::InputEvent::Kind::PointerMove, p);
-                pointer(host::InputEvent::Kind::PointerUp, p);
+                testkit::inject_pointer(host::InputEvent::Kind::PointerDown, p);
+                testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { p.x + 100, p.y });
+                testkit::inject_pointer(host::InputEvent::Kind::PointerMove, p);
+                testkit::inject_pointer(host::InputEvent::Kind::PointerUp, p);
                 testkit::pump();
             },
             { "10 0" }, 0 },
@@ -213,11 +204,11 @@ TEST_F(Buttons, OwnerDrawnButtonIsDrawnByItsParentInEachState)
     EXPECT_EQ(drawn.back(), 0u);
     drawn.clear();
     POINT p = centre(b);
-    pointer(host::InputEvent::Kind::PointerDown, p);
+    testkit::inject_pointer(host::InputEvent::Kind::PointerDown, p);
     testkit::pump();
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), ODS_SELECTED | ODS_FOCUS);
-    pointer(host::InputEvent::Kind::PointerUp, p);
+    testkit::inject_pointer(host::InputEvent::Kind::PointerUp, p);
     testkit::pump();
     EXPECT_EQ(drawn.back(), static_cast<UINT>(ODS_FOCUS));
     EnableWindow(b, FALSE);

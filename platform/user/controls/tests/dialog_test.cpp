@@ -12,7 +12,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/controls/look.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/system.h"
 
@@ -96,8 +96,7 @@ void run_loop(HWND dialog)
 
 void key(HWND dialog, UINT vk)
 {
-    testkit::inject_key(vk, true);
-    testkit::inject_key(vk, false);
+    testkit::inject_key_press(vk);
     run_loop(dialog);
 }
 
@@ -420,8 +419,7 @@ TEST_F(ModalDialogs, CommandEndsTheDialogAndTheOwnerComesBack)
         owner_disabled = !IsWindowEnabled(owner);
         EXPECT_EQ(GetParent(d), owner);
         EXPECT_EQ(GetFocus(), GetDlgItem(d, kEdit));
-        testkit::inject_key(VK_RETURN, true);
-        testkit::inject_key(VK_RETURN, false);
+        testkit::inject_key_press(VK_RETURN);
     });
     const DialogTemplate t = form();
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, owner, recording_proc, 5), 7);
@@ -591,6 +589,119 @@ TEST_F(Dialogs, DialogWithoutATabStopTakesTheFocusItself)
     record.lines.clear();
     key(d, VK_ESCAPE);
     EXPECT_EQ(record.lines, (std::vector<std::string> { "command 2 0" })) << "Escape still cancels";
+}
+
+}
+
+namespace {
+
+LRESULT button_type(HWND d, int id) { return GetWindowLongW(GetDlgItem(d, id), GWL_STYLE) & BS_TYPEMASK; }
+
+TEST_F(Dialogs, TheDefaultRingFollowsTheFocusAmongPushButtons)
+{
+    HWND d = open(form());
+    ASSERT_EQ(focused_id(), kEdit);
+    // Tab from the edit: Daily, the radio group, then OK and Cancel.
+    struct Step {
+        int focus;
+        int ringed;
+    };
+    const std::vector<Step> steps = { { kDaily, IDOK }, { kKmh, IDOK }, { IDOK, IDOK }, { IDCANCEL, IDCANCEL },
+        { kEdit, IDOK } };
+    for (const Step& step : steps) {
+        key(d, VK_TAB);
+        SCOPED_TRACE(step.focus);
+        EXPECT_EQ(focused_id(), step.focus);
+        EXPECT_EQ(SendMessageW(d, DM_GETDEFID, 0, 0), MAKELRESULT(step.ringed, DC_HASDEFID));
+        EXPECT_EQ(button_type(d, IDOK), static_cast<LRESULT>(step.ringed == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+        EXPECT_EQ(button_type(d, IDCANCEL),
+            static_cast<LRESULT>(step.ringed == IDCANCEL ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+    }
+    // A tap gives the ring as the keys do; Enter then presses the ringed button.
+    RECT r;
+    GetWindowRect(GetDlgItem(d, IDCANCEL), &r);
+    record.lines.clear();
+    testkit::tap(r.left + 4, r.top + 4);
+    run_loop(d);
+    EXPECT_EQ(button_type(d, IDCANCEL), static_cast<LRESULT>(BS_DEFPUSHBUTTON));
+    key(d, VK_RETURN);
+    EXPECT_EQ(record.lines, (std::vector<std::string> { "command 2 0", "command 2 0" }));
+}
+
+TEST_F(ModalDialogs, TheFirstEditSelectsItsTextWhenTheDialogStarts)
+{
+    DialogTemplate t = form();
+    t.items[1].text = u"Berlin";
+    std::pair<DWORD, DWORD> selection { 9, 9 };
+    platform::set_dialog_observer([&](HWND d) {
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, kEdit));
+        SendDlgItemMessageW(d, kEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&selection.first),
+            reinterpret_cast<LPARAM>(&selection.second));
+        EndDialog(d, 1);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, make_owner(), recording_proc, 0), 1);
+    EXPECT_EQ(selection, (std::pair<DWORD, DWORD> { 0, 6 }));
+}
+
+TEST_F(ModalDialogs, AMultiLineEditTakesEnterButNotTabOrEscape)
+{
+    DialogTemplate t = form();
+    t.items[1].style |= ES_MULTILINE | ES_WANTRETURN;
+    std::u16string text;
+    int focus_at_cancel = 0;
+    record.answer = [&](HWND d, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) {
+            WCHAR buffer[16] {};
+            GetDlgItemTextW(d, kEdit, buffer, 16);
+            text = buffer;
+            focus_at_cancel = GetFocus() ? GetDlgCtrlID(GetFocus()) : 0;
+            EndDialog(d, 8);
+        }
+        return m == WM_INITDIALOG;
+    };
+    // The keys go through the dialog's own loop.
+    platform::set_dialog_observer([&](HWND) {
+        for (UINT vk : { UINT('A'), UINT(VK_RETURN), UINT('B'), UINT(VK_TAB), UINT(VK_ESCAPE) }) {
+            testkit::inject_key(vk, true);
+            testkit::inject_key(vk, false);
+        }
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, make_owner(), recording_proc, 0), 8);
+    EXPECT_EQ(text, u"a\r\nb");
+    EXPECT_EQ(focus_at_cancel, kDaily) << "Tab moved on";
+    EXPECT_EQ(record.lines, (std::vector<std::string> { "init 0", "command 2 0" })) << "Enter pressed no button";
+}
+
+TEST_F(Dialogs, EndDialogOnAnotherWindowDoesNothingFromAnyThread)
+{
+    HWND plain = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(EndDialog(plain, 1));
+    BOOL from_worker = TRUE;
+    std::thread([&] { from_worker = EndDialog(plain, 1); }).join();
+    EXPECT_FALSE(from_worker);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, plain, 0, 0, PM_REMOVE)) << "nothing posted";
+    EXPECT_FALSE(EndDialog(nullptr, 1));
+    DestroyWindow(plain);
+}
+
+TEST_F(Dialogs, ClassNamesOfTemplatesMatchWithoutRegardToCase)
+{
+    platform::register_bitmap_resource(nullptr, 321, [] {
+        HDC screen = GetDC(nullptr);
+        HBITMAP b = CreateCompatibleBitmap(screen, 8, 8);
+        ReleaseDC(nullptr, screen);
+        return b;
+    });
+    DialogTemplate t = form();
+    t.items.push_back({ u"static", u"#321", 120, WS_VISIBLE | SS_BITMAP, 0, 4, 50, 20, 20 });
+    t.items.push_back({ u"Button", u"lower", 121, WS_VISIBLE | BS_PUSHBUTTON, 0, 30, 50, 30, 12 });
+    HWND d = open(t);
+    EXPECT_NE(SendDlgItemMessageW(d, 120, STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "the picture of a \"static\"";
+    EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(d, 120)), 0);
+    EXPECT_TRUE(platform::is_window_of_class(GetDlgItem(d, 121), u"BUTTON"));
+    EXPECT_TRUE(platform::is_window_of_class(d, u"#32770"));
+    EXPECT_FALSE(platform::is_window_of_class(d, u"BUTTON"));
 }
 
 }

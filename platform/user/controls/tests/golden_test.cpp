@@ -10,7 +10,7 @@
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/controls/dialogs.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/windows.h"

@@ -18,21 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-void pointer(host::InputEvent::Kind kind, POINT p)
-{
-    host::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-}
 
 std::string code_name(UINT code, bool combo)
 {
@@ -303,6 +295,73 @@ TEST_F(Lists, ListBoxMessages)
     EXPECT_EQ(SendMessageW(m, LB_SETCURSEL, 1, 0), LB_ERR);
 }
 
+TEST_F(Lists, InsertedRowsKeepTheirPlaceAndRowNumbersAreNotCut)
+{
+    HWND sorted = make(u"LISTBOX", LBS_SORT, 0);
+    for (const char16_t* t : { u"pear", u"Apple", u"fig", u"apple", u"Zucchini", u"banana" })
+        SendMessageW(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    auto rows = [](HWND l) {
+        std::vector<std::u16string> out;
+        WCHAR text[32];
+        for (int i = 0; i < SendMessageW(l, LB_GETCOUNT, 0, 0); ++i) {
+            SendMessageW(l, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            out.emplace_back(text);
+        }
+        return out;
+    };
+    // Added rows take their sorted place, after the equal ones (case aside).
+    EXPECT_EQ(rows(sorted), (std::vector<std::u16string> { u"Apple", u"apple", u"banana", u"fig", u"pear", u"Zucchini" }));
+    // An inserted row stays where it is put, sorted box or not; past the end is refused.
+    EXPECT_EQ(SendMessageW(sorted, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(u"zz")), 1);
+    EXPECT_EQ(SendMessageW(sorted, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"aa")), 7);
+    EXPECT_EQ(SendMessageW(sorted, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>(u"late")), LB_ERR);
+    EXPECT_EQ(SendMessageW(sorted, LB_INSERTSTRING, 8, reinterpret_cast<LPARAM>(u"last")), 8);
+    EXPECT_EQ(rows(sorted), (std::vector<std::u16string> { u"Apple", u"zz", u"apple", u"banana", u"fig", u"pear",
+                                u"Zucchini", u"aa", u"last" }));
+    // A row number beyond int is out of range, not cut down to one in range.
+    const WPARAM beyond = static_cast<WPARAM>(std::uint64_t(1) << 32);
+    SendMessageW(sorted, LB_SETCURSEL, 2, 0);
+    EXPECT_EQ(SendMessageW(sorted, LB_SETCURSEL, beyond, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(sorted, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(sorted, LB_GETTEXTLEN, beyond + 1, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(sorted, LB_GETITEMDATA, beyond, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(sorted, LB_DELETESTRING, beyond, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(sorted, LB_INSERTSTRING, beyond, reinterpret_cast<LPARAM>(u"x")), LB_ERR);
+    EXPECT_EQ(SendMessageW(sorted, LB_GETCOUNT, 0, 0), 9);
+    // The same for a combo box, whose rows are its list's.
+    HWND c = make(u"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT, 0, 10, 120, 120, 100);
+    for (const char16_t* t : { u"b", u"a", u"c" })
+        SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    EXPECT_EQ(SendMessageW(c, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"z")), 0);
+    EXPECT_EQ(SendMessageW(c, CB_SETCURSEL, beyond + 1, 0), CB_ERR);
+    EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), CB_ERR);
+}
+
+TEST_F(Lists, AFocusedSingleSelectionBoxDrawsItsFocusRectangle)
+{
+    HWND l = make(u"LISTBOX", LBS_NOTIFY | WS_BORDER | LBS_NOINTEGRALHEIGHT, 4);
+    SendMessageW(l, LB_SETCURSEL, 1, 0);
+    auto edge = [l] {
+        // The left edge of the selected row, a pixel inside it.
+        std::vector<std::uint32_t> out;
+        const POINT top = row(l, 1);
+        for (int y = top.y - row_height() / 2; y < top.y + row_height() / 2; ++y)
+            out.push_back(host::Screen::instance().pixel(top.x - 20, y));
+        return out;
+    };
+    SetFocus(parent);
+    InvalidateRect(l, nullptr, FALSE);
+    testkit::pump();
+    const auto unfocused = edge();
+    SetFocus(l);
+    testkit::pump();
+    const auto focused = edge();
+    EXPECT_NE(focused, unfocused);
+    SetFocus(parent);
+    testkit::pump();
+    EXPECT_EQ(edge(), unfocused);
+}
+
 TEST_F(Lists, OwnerDrawnRowsAndParentColours)
 {
     std::vector<std::pair<UINT, UINT>> drawn; // row, state
@@ -376,7 +435,7 @@ TEST_F(Lists, ComboBoxSessions)
                 EXPECT_EQ(lr.top, cr.bottom) << "just below the box";
                 tap_row(list, 3);
             },
-            { "CBN_DROPDOWN", "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_CLOSEUP" }, 3, false },
+            { "CBN_DROPDOWN", "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_CLOSEUP" }, 3, false },
         { "dropped, scrolled by its bar and chosen", CBS_DROPDOWNLIST | WS_VSCROLL,
             [](HWND c) {
                 testkit::tap(face(c).x, face(c).y);
@@ -394,15 +453,16 @@ TEST_F(Lists, ComboBoxSessions)
                 // Rows 2 to 6 are in view now.
                 tap_row(list, 6);
             },
-            { "CBN_DROPDOWN", "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_CLOSEUP" }, 6, false },
-        { "closed: keys step through the rows", CBS_DROPDOWNLIST,
+            { "CBN_DROPDOWN", "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_CLOSEUP" }, 6, false },
+        { "closed: keys step through the rows, each step a choice", CBS_DROPDOWNLIST,
             [](HWND c) {
                 SetFocus(c);
                 testkit::press_key(VK_DOWN);
                 testkit::press_key(VK_DOWN);
                 testkit::press_key(VK_UP);
             },
-            { "CBN_SELCHANGE", "CBN_SELCHANGE", "CBN_SELCHANGE" }, 0, false },
+            { "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_SELCHANGE" }, 0,
+            false },
         { "dropped by F4, moved and chosen by Enter", CBS_DROPDOWNLIST,
             [](HWND c) {
                 SetFocus(c);
@@ -412,7 +472,7 @@ TEST_F(Lists, ComboBoxSessions)
                 testkit::press_key(VK_DOWN);
                 testkit::press_key(VK_RETURN);
             },
-            { "CBN_DROPDOWN", "CBN_SELCHANGE", "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_CLOSEUP" }, 1, false },
+            { "CBN_DROPDOWN", "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_CLOSEUP" }, 1, false },
         { "Escape goes back to the row before", CBS_DROPDOWNLIST,
             [](HWND c) {
                 SendMessageW(c, CB_SETCURSEL, 4, 0);
@@ -421,7 +481,7 @@ TEST_F(Lists, ComboBoxSessions)
                 testkit::press_key(VK_DOWN);
                 testkit::press_key(VK_ESCAPE);
             },
-            { "CBN_DROPDOWN", "CBN_SELCHANGE", "CBN_SELENDCANCEL", "CBN_CLOSEUP", "CBN_SELCHANGE" }, 4, false },
+            { "CBN_DROPDOWN", "CBN_SELENDCANCEL", "CBN_CLOSEUP" }, 4, false },
         { "the face tapped again closes it", CBS_DROPDOWNLIST,
             [](HWND c) {
                 testkit::tap(face(c).x, face(c).y);
@@ -432,8 +492,22 @@ TEST_F(Lists, ComboBoxSessions)
         { "losing the focus closes it without a choice", CBS_DROPDOWNLIST,
             [](HWND c) {
                 testkit::tap(face(c).x, face(c).y);
+                testkit::press_key(VK_DOWN);
                 SetFocus(nullptr);
                 testkit::pump();
+            },
+            { "CBN_DROPDOWN", "CBN_SELENDCANCEL", "CBN_CLOSEUP" }, -1, false },
+        { "a tap outside the dropped list closes it and goes no further", CBS_DROPDOWNLIST,
+            [](HWND c) {
+                HWND beside = CreateWindowExW(0, u"BUTTON", u"Beside", WS_CHILD | WS_VISIBLE, 140, 10, 60, 20,
+                    GetParent(c), reinterpret_cast<HMENU>(8), nullptr, nullptr);
+                testkit::tap(face(c).x, face(c).y);
+                testkit::advance(1000);
+                RECT r;
+                GetWindowRect(beside, &r);
+                testkit::tap(r.left + 5, r.top + 5);
+                EXPECT_EQ(GetFocus(), c) << "the tap did not reach the button";
+                DestroyWindow(beside);
             },
             { "CBN_DROPDOWN", "CBN_SELENDCANCEL", "CBN_CLOSEUP" }, -1, false },
         { "CB_SHOWDROPDOWN", CBS_DROPDOWNLIST,
@@ -498,7 +572,78 @@ TEST_F(Lists, ComboBoxMessagesAndItsEditableForm)
     GetWindowTextW(e, text, 32);
     EXPECT_EQ(std::u16string(text), u"Row 2");
     EXPECT_EQ(told(true), (std::vector<std::string> { "CBN_EDITCHANGE", "CBN_EDITCHANGE", "CBN_DROPDOWN",
-                              "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_CLOSEUP" }));
+                              "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_CLOSEUP" }));
+}
+
+TEST_F(Lists, EditableComboClearsItsEditAndTakesTheListKeysInIt)
+{
+    HWND e = make(u"COMBOBOX", CBS_DROPDOWN, 3, 10, 10, 120, 100);
+    SendMessageW(e, CB_SETCURSEL, 1, 0);
+    WCHAR text[32] {};
+    GetWindowTextW(e, text, 32);
+    EXPECT_EQ(std::u16string(text), u"Row 1");
+    SendMessageW(e, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(GetWindowTextLengthW(e), 0) << "no row: an empty edit";
+    SendMessageW(e, CB_SETCURSEL, 2, 0);
+    SendMessageW(e, CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(GetWindowTextLengthW(e), 0) << "no rows: an empty edit";
+    for (const char16_t* t : { u"Alpha", u"Beta", u"Gamma" })
+        SendMessageW(e, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    log.clear();
+
+    // The keys go to the edit, which has the focus; Down and Up step the rows.
+    SetFocus(e);
+    ASSERT_NE(GetFocus(), e) << "the box's edit takes the focus";
+    testkit::press_key(VK_DOWN);
+    testkit::press_key(VK_DOWN);
+    testkit::press_key(VK_UP);
+    GetWindowTextW(e, text, 32);
+    EXPECT_EQ(std::u16string(text), u"Alpha");
+    EXPECT_EQ(SendMessageW(e, CB_GETCURSEL, 0, 0), 0);
+    // F4 drops the list, Down moves in it, Enter chooses.
+    testkit::press_key(VK_F4);
+    EXPECT_TRUE(SendMessageW(e, CB_GETDROPPEDSTATE, 0, 0));
+    testkit::press_key(VK_DOWN);
+    testkit::press_key(VK_RETURN);
+    EXPECT_FALSE(SendMessageW(e, CB_GETDROPPEDSTATE, 0, 0));
+    GetWindowTextW(e, text, 32);
+    EXPECT_EQ(std::u16string(text), u"Beta");
+    EXPECT_EQ(told(true), (std::vector<std::string> { "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_SELENDOK", "CBN_SELCHANGE",
+                              "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_DROPDOWN", "CBN_SELENDOK", "CBN_SELCHANGE",
+                              "CBN_CLOSEUP" }));
+}
+
+TEST_F(Lists, AChoiceStaysWhenTheParentMovesTheFocusAtItsReport)
+{
+    // The parent opens something else (here: takes the focus away) when told of a new row.
+    HWND other = make(u"LISTBOX", LBS_NOTIFY, 2, 140, 10, 60, 60);
+    SetWindowLongW(other, GWL_ID, 9);
+    log.on(WM_COMMAND, [other](HWND, UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (LOWORD(w) == 7 && HIWORD(w) == CBN_SELCHANGE)
+            SetFocus(other);
+        return 0;
+    });
+    for (bool by_keys : { false, true }) {
+        SCOPED_TRACE(by_keys ? "chosen by Enter" : "chosen by the stylus");
+        HWND c = make(u"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 6, 10, 10, 120, 100);
+        SendMessageW(c, CB_SETCURSEL, 1, 0);
+        testkit::tap(face(c).x, face(c).y);
+        testkit::advance(1000);
+        if (by_keys) {
+            testkit::press_key(VK_DOWN);
+            testkit::press_key(VK_DOWN);
+            testkit::press_key(VK_RETURN);
+        } else {
+            tap_row(dropped_list(c), 3);
+        }
+        testkit::pump();
+        EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 3);
+        EXPECT_EQ(GetFocus(), other);
+        EXPECT_EQ(told(true), (std::vector<std::string> { "CBN_DROPDOWN", "CBN_SELENDOK", "CBN_SELCHANGE", "CBN_CLOSEUP" }));
+        DestroyWindow(c);
+        testkit::pump();
+        log.clear();
+    }
 }
 
 }

@@ -23,27 +23,6 @@ namespace {
 
 using Report = std::pair<int, int>; // SB_ code, position (thumb codes only)
 
-void pointer(host::InputEvent::Kind kind, POINT p)
-{
-    host::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-}
-
-// A drag as the stylus makes it: the press is taken up before the stylus moves on.
-void held_drag(POINT from, POINT to, int steps)
-{
-    pointer(host::InputEvent::Kind::PointerDown, from);
-    testkit::pump();
-    for (int i = 1; i <= steps; ++i)
-        pointer(host::InputEvent::Kind::PointerMove,
-            { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
-    pointer(host::InputEvent::Kind::PointerUp, to);
-    testkit::pump();
-}
-
 // An owner that moves the bar the way programs do: lines by 1, pages by 10.
 LRESULT owner_scrolls(HWND owner, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -118,9 +97,9 @@ TEST_F(ScrollBars, ControlReportsEveryCodeAndTheOwnerMovesIt)
             { { SB_PAGELEFT, 0 }, { SB_ENDSCROLL, 0 } }, 40 },
         { "right arrow held for a second repeats", 0,
             [](HWND b) {
-                pointer(host::InputEvent::Kind::PointerDown, on_bar(b, 195));
+                testkit::inject_pointer(host::InputEvent::Kind::PointerDown, on_bar(b, 195));
                 testkit::advance(1000);
-                pointer(host::InputEvent::Kind::PointerUp, on_bar(b, 195));
+                testkit::inject_pointer(host::InputEvent::Kind::PointerUp, on_bar(b, 195));
                 testkit::pump();
             },
             { { SB_LINERIGHT, 0 }, { SB_LINERIGHT, 0 }, { SB_LINERIGHT, 0 }, { SB_LINERIGHT, 0 }, { SB_LINERIGHT, 0 },
@@ -128,10 +107,10 @@ TEST_F(ScrollBars, ControlReportsEveryCodeAndTheOwnerMovesIt)
             8 },
         { "held arrow stops repeating when the stylus leaves it", 0,
             [](HWND b) {
-                pointer(host::InputEvent::Kind::PointerDown, on_bar(b, 195));
-                pointer(host::InputEvent::Kind::PointerMove, on_bar(b, 100));
+                testkit::inject_pointer(host::InputEvent::Kind::PointerDown, on_bar(b, 195));
+                testkit::inject_pointer(host::InputEvent::Kind::PointerMove, on_bar(b, 100));
                 testkit::advance(1000);
-                pointer(host::InputEvent::Kind::PointerUp, on_bar(b, 100));
+                testkit::inject_pointer(host::InputEvent::Kind::PointerUp, on_bar(b, 100));
                 testkit::pump();
             },
             { { SB_LINERIGHT, 0 }, { SB_ENDSCROLL, 0 } }, 1 },
@@ -140,7 +119,7 @@ TEST_F(ScrollBars, ControlReportsEveryCodeAndTheOwnerMovesIt)
                 { SB_THUMBPOSITION, 46 }, { SB_ENDSCROLL, 0 } },
             46 },
         { "thumb dragged past the end stops at the last position", 0,
-            [](HWND b) { held_drag(on_bar(b, 21), on_bar(b, 225), 1); },
+            [](HWND b) { testkit::held_drag(on_bar(b, 21), on_bar(b, 225), 1); },
             { { SB_THUMBTRACK, 91 }, { SB_THUMBPOSITION, 91 }, { SB_ENDSCROLL, 0 } }, 91 },
         { "End key", 0,
             [](HWND b) {
@@ -265,7 +244,7 @@ TEST_F(ScrollBars, WindowBarReportsToTheWindowItself)
     // The vertical thumb from the top of the track to its end.
     log.clear();
     const int thumb_y = sb + 4;
-    held_drag({ 200 - sb / 2, thumb_y }, { 200 - sb / 2, 300 }, 2);
+    testkit::held_drag({ 200 - sb / 2, thumb_y }, { 200 - sb / 2, 300 }, 2);
     auto got = reports(WM_VSCROLL);
     ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(got[got.size() - 2], Report(SB_THUMBPOSITION, 91));

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include <cstdlib>
 
 namespace {
@@ -34,15 +37,6 @@ HWND plain_window(LPCWSTR class_name, COLORREF colour, DWORD style, int x, int y
 }
 
 std::uint32_t pixel(int x, int y) { return host::Screen::instance().pixel(x, y); }
-
-void pointer(host::InputEvent::Kind kind, POINT p)
-{
-    host::InputEvent e;
-    e.kind = kind;
-    e.x = p.x;
-    e.y = p.y;
-    host::deliver_input(e);
-}
 
 class Surface : public testkit::UiTest {
 protected:
@@ -82,6 +76,38 @@ TEST_F(Surface, CaretBlinksOnTheClockAndHidesNested)
     EXPECT_EQ(pixel(20, 5), kWhite);
 }
 
+TEST_F(Surface, TheCaretBelongsToItsThread)
+{
+    HWND w = plain_window(u"CaretHost", RGB(255, 255, 255), WS_POPUP, 0, 0, 100, 50);
+    testkit::pump();
+    ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
+    SetCaretPos(5, 5);
+    ShowCaret(w);
+    ASSERT_EQ(pixel(5, 5), kBlack);
+    BOOL destroyed = TRUE, moved = TRUE, hidden = TRUE, created = TRUE;
+    POINT at {};
+    BOOL asked = TRUE;
+    std::thread([&] {
+        destroyed = DestroyCaret();
+        moved = SetCaretPos(30, 5);
+        hidden = HideCaret(w);
+        asked = GetCaretPos(&at);
+        created = CreateCaret(w, nullptr, 2, 10);
+    }).join();
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(hidden);
+    EXPECT_FALSE(asked) << "that thread has no caret";
+    EXPECT_FALSE(created) << "nor a caret in another thread's window";
+    EXPECT_EQ(pixel(5, 5), kBlack) << "the caret stays where its thread put it";
+    POINT here {};
+    EXPECT_TRUE(GetCaretPos(&here));
+    EXPECT_EQ(here.x, 5);
+    EXPECT_TRUE(DestroyCaret());
+    EXPECT_EQ(pixel(5, 5), kWhite);
+    EXPECT_FALSE(DestroyCaret());
+}
+
 TEST_F(Surface, RegionRingIsHitAndDrawnOnlyOnTheRing)
 {
     HWND under = plain_window(u"UnderWindow", RGB(255, 255, 255), WS_POPUP, 0, 0, 240, 320);
@@ -105,6 +131,35 @@ TEST_F(Surface, RegionRingIsHitAndDrawnOnlyOnTheRing)
     EXPECT_EQ(pixel(60, 60), kRed);
 }
 
+TEST_F(Surface, RegionsAtTheEndsOfTheCoordinatesAreTakenWithoutOverflow)
+{
+    HWND under = plain_window(u"UnderWindow", RGB(255, 255, 255), WS_POPUP, 0, 0, 240, 320);
+    HWND shaped = plain_window(u"ShapedWindow", RGB(255, 0, 0), WS_POPUP, 10, 10, 100, 100);
+    const int big = 0x7FFFFFFF, small = -0x7FFFFFFF - 1;
+    struct Shape {
+        RECT r;
+        bool covers;
+    };
+    for (const Shape& shape : { Shape { { small, small, big, big }, true }, Shape { { small, small, small + 5, small + 5 }, false },
+             Shape { { big - 5, big - 5, big, big }, false }, Shape { { small, 0, 50, big }, true } }) {
+        SCOPED_TRACE(std::to_string(shape.r.left) + "," + std::to_string(shape.r.top));
+        HRGN region = CreateRectRgn(shape.r.left, shape.r.top, shape.r.right, shape.r.bottom);
+        ASSERT_TRUE(SetWindowRgn(shaped, region, TRUE));
+        testkit::pump();
+        EXPECT_EQ(WindowFromPoint({ 20, 20 }), shape.covers ? shaped : under);
+        EXPECT_EQ(pixel(20, 20), shape.covers ? kRed : kWhite);
+        if (shape.covers)
+            testkit::tap(20, 20);
+        MoveWindow(shaped, 12, 12, 100, 100, TRUE);
+        testkit::pump();
+        MoveWindow(shaped, 10, 10, 100, 100, TRUE);
+        testkit::pump();
+    }
+    SetWindowRgn(shaped, nullptr, TRUE);
+    testkit::pump();
+    EXPECT_EQ(pixel(20, 20), kRed);
+}
+
 TEST_F(Surface, CaptionClosesByItsBoxAndMovesByItsBar)
 {
     HWND w = plain_window(u"Captioned", RGB(255, 255, 255), WS_POPUP | WS_CAPTION | WS_SYSMENU, 20, 20, 150, 100);
@@ -119,11 +174,11 @@ TEST_F(Surface, CaptionClosesByItsBoxAndMovesByItsBar)
     EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(160, 20 + cap / 2)), HTCLOSE);
     EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, point_lparam(60, 80)), HTCLIENT);
 
-    pointer(host::InputEvent::Kind::PointerDown, { 60, 20 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerDown, { 60, 20 + cap / 2 });
     testkit::pump();
-    pointer(host::InputEvent::Kind::PointerMove, { 70, 30 + cap / 2 });
-    pointer(host::InputEvent::Kind::PointerMove, { 80, 40 + cap / 2 });
-    pointer(host::InputEvent::Kind::PointerUp, { 80, 40 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 70, 30 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 80, 40 + cap / 2 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerUp, { 80, 40 + cap / 2 });
     testkit::pump();
     RECT r;
     GetWindowRect(w, &r);

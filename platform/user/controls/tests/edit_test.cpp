@@ -5,8 +5,9 @@
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/UiTest.h"
 #include "platform/testkit/ui.h"
+#include "platform/user/DrawingSeam.h"
 #include "platform/user/clipboard.h"
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/scroll.h"
@@ -274,8 +275,14 @@ TEST_F(Edit, TheStylusPlacesTheCaretSelectsByDraggingAndADoubleTapTakesAWord)
 {
     testkit::TestClock clock;
     HWND e = make(0, u"one two three");
-    // Without the drawing layer every character is six pixels wide, after a two-pixel margin.
-    auto x_of = [](int index) { return 2 + 6 * index; };
+    // Where a character starts: after the two-pixel margin and the text before it, as the box measures it.
+    auto x_of = [](int index) {
+        const std::u16string_view text = u"one two three";
+        const platform::DrawingSeam& seam = platform::drawing_seam();
+        if (!seam.text_line)
+            return 2 + 6 * index;
+        return 2 + static_cast<int>(seam.text_line(nullptr, nullptr, 0, 0, text.substr(0, index), 0, 12, false, nullptr, true).cx);
+    };
     testkit::tap_window(e, x_of(5) + 2, 10);
     EXPECT_EQ(selection(e), std::make_pair(DWORD(5), DWORD(5)));
     testkit::tap_window(e, x_of(5) - 2, 10);
@@ -345,7 +352,14 @@ TEST_F(MultiLineEdit, EnterBreaksTheLineAndBackspaceTakesTheWholeBreak)
 {
     HWND e = make_rows(ES_WANTRETURN, u"ab");
     SendMessageW(e, EM_SETSEL, 1, 1);
-    EXPECT_EQ(SendMessageW(e, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, static_cast<LRESULT>(DLGC_WANTALLKEYS));
+    // Enter is the box's; Tab and Escape stay the dialog's.
+    const std::pair<UINT, bool> keys[] = { { VK_RETURN, true }, { VK_TAB, false }, { VK_ESCAPE, false } };
+    for (const auto& [vk, wanted] : keys) {
+        MSG key { e, WM_KEYDOWN, static_cast<WPARAM>(vk), 0, 0, {} };
+        EXPECT_EQ((SendMessageW(e, WM_GETDLGCODE, key.wParam, reinterpret_cast<LPARAM>(&key)) & DLGC_WANTMESSAGE) != 0,
+            wanted)
+            << vk;
+    }
     testkit::press_key(VK_RETURN);
     testkit::type_text(u"\r");
     EXPECT_EQ(text_of(e), u"a\r\n\r\nb");

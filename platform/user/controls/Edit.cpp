@@ -1,10 +1,11 @@
 // The edit control "EDIT": one line, or with ES_MULTILINE lines broken at
 // line ends and wrapped at spaces, scrolled by rows.
-#include "platform/user/edit.h"
+#include "platform/user/controls/edit.h"
 
 #include "platform/core/chartype.h"
 #include "platform/core/memory.h"
 #include "platform/core/wtext.h"
+#include "platform/user/ControlRecord.h"
 #include "platform/user/DrawingSeam.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/clipboard.h"
@@ -23,7 +24,7 @@ namespace {
 const WCHAR kClassName[] = u"EDIT";
 constexpr int kDefaultLimit = 30000;
 
-struct EditState {
+struct EditState : platform::ControlRecord {
     std::u16string text;
     int anchor { 0 };
     int caret { 0 };
@@ -39,8 +40,6 @@ struct EditState {
     int top_line { 0 }; // the first row shown of a multi-line box
     bool bar { false }; // made with WS_VSCROLL: the layer takes the style away while the bar is not needed
 };
-
-EditState* state_of(HWND hwnd) { return reinterpret_cast<EditState*>(GetWindowLongW(hwnd, 0)); }
 
 DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 
@@ -270,14 +269,6 @@ int index_at(HWND hwnd, const EditState& s, int x)
     return best;
 }
 
-void notify(HWND hwnd, UINT code)
-{
-    HWND parent = GetParent(hwnd);
-    if (parent)
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(code)),
-            reinterpret_cast<LPARAM>(hwnd));
-}
-
 void repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
 // The stored window text follows, so that other threads read it without asking
@@ -294,8 +285,8 @@ void text_changed(HWND hwnd, EditState& s, bool by_user)
     store_text(hwnd, s);
     scroll_to_caret(hwnd, s);
     repaint(hwnd);
-    notify(hwnd, EN_UPDATE);
-    notify(hwnd, EN_CHANGE);
+    if (platform::notify_parent(hwnd, s, EN_UPDATE))
+        platform::notify_parent(hwnd, s, EN_CHANGE);
 }
 
 void set_caret(HWND hwnd, EditState& s, int caret, bool extend)
@@ -344,8 +335,8 @@ void replace_selection(HWND hwnd, EditState& s, std::u16string_view with, bool b
     const int a = sel_start(s), b = sel_end(s);
     const int room = std::max(0, s.limit - (length(s) - (b - a)));
     std::u16string insert(with.substr(0, std::min<size_t>(with.size(), static_cast<size_t>(room))));
-    if (insert.size() < with.size())
-        notify(hwnd, EN_MAXTEXT);
+    if (insert.size() < with.size() && !platform::notify_parent(hwnd, s, EN_MAXTEXT))
+        return;
     if (a == b && insert.empty())
         return;
     s.text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), insert);
@@ -614,24 +605,23 @@ LRESULT get_text(const EditState& s, WPARAM capacity, LPARAM buffer)
 LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_NCCREATE) {
-        auto* s = new EditState;
+        const auto s = platform::make_held_record<EditState>(hwnd);
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lparam);
         if (cs->lpszName)
             s->text = std::u16string(cs->lpszName).substr(0, kDefaultLimit);
         if (static_cast<DWORD>(cs->style) & ES_PASSWORD)
             s->mask = u'*';
         s->bar = (static_cast<DWORD>(cs->style) & WS_VSCROLL) != 0;
-        SetWindowLongW(hwnd, 0, reinterpret_cast<LONG_PTR>(s));
         LRESULT r = DefWindowProcW(hwnd, message, wparam, lparam);
         store_text(hwnd, *s);
         return r;
     }
-    EditState* s = state_of(hwnd);
+    // Held for the whole message: the parent may destroy the box from a notification.
+    const std::shared_ptr<EditState> s = platform::held_record<EditState>(hwnd);
     if (!s)
         return DefWindowProcW(hwnd, message, wparam, lparam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongW(hwnd, 0, 0);
-        delete s;
+        platform::release_held_record<EditState>(hwnd);
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
     switch (message) {
@@ -660,10 +650,14 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             repaint(hwnd);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_GETDLGCODE:
-        // A box that takes Enter for its line breaks keeps it from the dialog.
+    case WM_GETDLGCODE: {
+        // A box that takes Enter for its line breaks keeps it from the dialog,
+        // and only it: Tab and Escape still move on and cancel.
+        auto* msg = reinterpret_cast<const MSG*>(lparam);
+        const bool enter = msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN;
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS
-            | (multi_line(hwnd) && (style_of(hwnd) & ES_WANTRETURN) ? DLGC_WANTALLKEYS : 0u);
+            | (enter && multi_line(hwnd) && (style_of(hwnd) & ES_WANTRETURN) ? DLGC_WANTMESSAGE : 0u);
+    }
     case WM_VSCROLL: {
         if (!multi_line(hwnd))
             return 0;
@@ -687,12 +681,12 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_SETFOCUS:
         repaint(hwnd);
-        notify(hwnd, EN_SETFOCUS);
+        platform::notify_parent(hwnd, *s, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         s->selecting = false;
         repaint(hwnd);
-        notify(hwnd, EN_KILLFOCUS);
+        platform::notify_parent(hwnd, *s, EN_KILLFOCUS);
         return 0;
     case WM_ENABLE:
     case WM_STYLECHANGED: repaint(hwnd); return 0;
@@ -799,8 +793,12 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        if (GetFocus() != hwnd)
+        if (GetFocus() != hwnd) {
+            // The focus reports (this box's and the one it leaves) may end the box.
             SetFocus(hwnd);
+            if (s->gone)
+                return 0;
+        }
         int i = multi_line(hwnd) ? index_at_point(hwnd, *s, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam))
                                  : index_at(hwnd, *s, GET_X_LPARAM(lparam));
         if (message == WM_LBUTTONDBLCLK) {
@@ -833,7 +831,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-namespace platform {
+namespace platform::controls {
 
 void register_edit_class()
 {

@@ -1,0 +1,12 @@
+#include "platform/entry/layer.h"
+
+#include "platform/desktop/install.h"
+#include "platform/gdi/install.h"
+#include "platform/user/controls/install.h"
+
+void platform::install_layer()
+{
+    gdi::install();
+    controls::install();
+    desktop::install();
+}
