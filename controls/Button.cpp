@@ -99,9 +99,20 @@ void PointerDown(Button* b)
     }
 }
 
+#if CONTROLS_DESKTOP
+bool PointerOver(Button* b);
+#endif
+
 void Release(Button* b)
 {
+#if CONTROLS_DESKTOP
+    // State 1 is the hover look here: only under the pointer.
+    b->state = PointerOver(b) ? 1 : 0;
+    if (b->state == 1)
+        SetTimer(b->window, reinterpret_cast<UINT_PTR>(b), 10, ButtonHoverTimerProc);
+#else
     b->state = 1;
+#endif
     ButtonRepaint(b);
     if (b->releaseCallback) {
         StopBlinking(b);
@@ -155,7 +166,8 @@ Button* ButtonCreate(Button* b, HWND parent, int x, int y, const WCHAR* caption,
 {
 #endif
     *b = Button {};
-    b->state = 1;
+    // The desktop build's state 1 is the hover look, so it starts at rest.
+    b->state = CONTROLS_DESKTOP ? 0 : 1;
     b->enabled = 1;
     b->active = 1;
     b->soundFlag = 1;
@@ -254,6 +266,11 @@ void ButtonEnable(Button* b, int flag)
     if (!flag)
         StopBlinking(b);
 #endif
+#if CONTROLS_DESKTOP
+    // A disabled button has no hover: its tracking and tooltip end with it.
+    if (!flag)
+        ButtonEndHover(b);
+#endif
     ButtonRepaint(b);
 }
 
@@ -306,7 +323,6 @@ void HideTooltip(Button* b)
 
 void ButtonOnHoverStart(Button* b)
 {
-    // A button not yet hovered since it was made is in state 1 and starts too.
     if (!b->enabled || (b->state != 0 && b->state != 1))
         return;
     if (b->state != 1) {
@@ -316,6 +332,32 @@ void ButtonOnHoverStart(Button* b)
     SetTimer(b->window, reinterpret_cast<UINT_PTR>(b), 10, ButtonHoverTimerProc);
 }
 
+namespace {
+
+// The pointer is on the button itself (or its own tooltip), in a window that
+// takes input: not behind a dialog, nor under a modal one's disabled owner.
+bool Reachable(Button* b, POINT screen)
+{
+    if (!b->enabled || !IsWindowEnabled(GetAncestor(b->window, GA_ROOT)))
+        return false;
+    HWND under = WindowFromPoint(screen);
+    return under == b->window || (under && under == b->tooltipWindow);
+}
+
+bool PointerOver(Button* b)
+{
+    if (!b->window)
+        return false;
+    POINT p {};
+    GetCursorPos(&p);
+    if (!Reachable(b, p))
+        return false;
+    ScreenToClient(b->window, &p);
+    return p.x >= 0 && p.y >= 0 && p.x < b->width && p.y < b->height;
+}
+
+}
+
 void ButtonHoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD time)
 {
     auto* b = reinterpret_cast<Button*>(id);
@@ -323,6 +365,12 @@ void ButtonHoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD time)
         return;
     POINT p {};
     GetCursorPos(&p);
+    if (!Reachable(b, p)) {
+        b->tooltipState = -1;
+        b->tooltipRect = { };
+        ButtonEndHover(b);
+        return;
+    }
     ScreenToClient(window, &p);
     if (!Inside(b->tooltipRect, p)) {
         HideTooltip(b);
@@ -344,8 +392,9 @@ void ButtonEndHover(Button* b)
 {
     HideTooltip(b);
     b->pressedOnce = 0;
-    KillTimer(b->window, reinterpret_cast<UINT_PTR>(b));
-    if (b->enabled) {
+    if (b->window)
+        KillTimer(b->window, reinterpret_cast<UINT_PTR>(b));
+    if (b->enabled && b->state != 0) {
         b->state = 0;
         ButtonRepaint(b);
     }

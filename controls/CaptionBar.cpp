@@ -161,7 +161,10 @@ void CaptionBarOnMouseDown(CaptionBar* c, LPARAM position)
         }
         ReleaseCapture();
 #if CONTROLS_DESKTOP
-        SendMessageW(c->owner, WM_NCLBUTTONDOWN, HTCAPTION, position);
+        // The non-client press takes the point on the screen, as the message does.
+        POINT screen { x, y };
+        ClientToScreen(c->owner, &screen);
+        SendMessageW(c->owner, WM_NCLBUTTONDOWN, HTCAPTION, point_lparam(screen.x, screen.y));
 #else
         PumpMessages();
 #endif

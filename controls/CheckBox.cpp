@@ -90,6 +90,20 @@ void LayoutWrappedCaption(HDC dc, const WCHAR* caption, int max_width, int inden
     *width = max_width;
 }
 
+bool PointerInside(int width, int height, LPARAM position)
+{
+    int x = static_cast<short>(LOWORD(position)), y = static_cast<short>(HIWORD(position));
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+void CancelPress(HWND window, std::int32_t& state)
+{
+    if (PressedState(state))
+        --state;
+    if (GetCapture() == window)
+        ReleaseCapture();
+}
+
 void DrawWrappedCaption(HDC dc, int x, const WCHAR* caption, int wrap_index)
 {
     int length = static_cast<int>(platform::wlen(caption));
@@ -179,13 +193,23 @@ LRESULT CheckBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_LBUTTONDOWN:
         if (c->enabled && !c->locked) {
-            ++c->state;
+            if (!PressedState(c->state))
+                ++c->state;
             Repaint(c);
+            SetCapture(window);
             SetFocus(window);
         }
         return 0;
     case WM_LBUTTONUP:
         if (c->enabled && !c->locked) {
+            if (GetCapture() == window)
+                ReleaseCapture();
+            // A press taken off the box ends there, untoggled.
+            if (!PointerInside(c->width, c->height, lparam)) {
+                CancelPress(window, c->state);
+                Repaint(c);
+                return 0;
+            }
             c->state = c->state < 2 ? 2 : 0;
             Repaint(c);
             if (c->callback)
@@ -197,6 +221,10 @@ LRESULT CheckBoxWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         c->focused = 1;
         return 0;
     case WM_MOUSEMOVE:
+        if (PressedState(c->state) && !PointerInside(c->width, c->height, lparam)) {
+            CancelPress(window, c->state);
+            Repaint(c);
+        }
         return 0;
     default:
         break;

@@ -48,4 +48,11 @@ void LayoutWrappedCaption(HDC dc, const WCHAR* caption, int max_width, int inden
 // The caption on one line, or split after the wrap index onto a second line at y 14.
 void DrawWrappedCaption(HDC dc, int x, const WCHAR* caption, int wrap_index);
 
+// Both controls' states: 1 and 3 are the pressed looks of 0 and 2.
+inline bool PressedState(std::int32_t state) { return state == 1 || state == 3; }
+// Whether a pointer position (as in lParam) lies in (0, 0, width, height).
+bool PointerInside(int width, int height, LPARAM position);
+// Takes a press back to its resting state and gives the pointer up.
+void CancelPress(HWND window, std::int32_t& state);
+
 #endif

@@ -156,11 +156,18 @@ void LeaveList(DropDownBox* d)
     Repaint(d);
 }
 
-// Pointer down or move on the pop-up (pop-up coordinates).
+// Pointer down or move on the pop-up (pop-up coordinates). The list and the
+// box beside it count as inside, whether the list opened below or above it.
 void Track(DropDownBox* d, int x, int y)
 {
-    if (x >= 0 && x < d->popupWidth && y >= -d->height && y < d->popupHeight) {
-        if (y > 0) {
+    RECT box {}, list {};
+    GetWindowRect(d->window, &box);
+    GetWindowRect(d->popup, &list);
+    const bool above = box.top > list.top;
+    const int top = above ? 0 : -d->height;
+    const int bottom = above ? d->popupHeight + d->height : d->popupHeight;
+    if (x >= 0 && x < d->popupWidth && y >= top && y < bottom) {
+        if (y > 0 && y < d->popupHeight - 2) {
             int row = (y - 2) / kRow;
             if (row != d->hoverRow) {
                 d->hoverRow = row;
@@ -185,8 +192,11 @@ void OpenList(DropDownBox* d)
     DeleteObject(measure_font);
     int row = size.cy;
     int count = d->items.count;
-    d->popupWidth = d->width - 1;
-    d->popupHeight = count == 0 ? 3 * row : std::min(count, 15) * row + 2;
+    auto size_popup = [&] {
+        d->popupWidth = d->width - 1;
+        d->popupHeight = count == 0 ? 3 * row : std::min(count, 15) * row + 2;
+    };
+    size_popup();
     POINT at = ScreenPlace(d);
     d->popup = CreateWindowExW(0, u"DropDownBoxDropDownClass", u"", WS_POPUP, at.x + 1, at.y + d->height - 1,
         d->popupWidth, d->popupHeight, GetMainWindow(), nullptr, GetAppInstance(), nullptr);
@@ -198,6 +208,15 @@ void OpenList(DropDownBox* d)
     d->listFont = CreateLibraryFont(12, u"Arial", 0);
     if (d->listWindow) {
         SendMessageW(d->listWindow, WM_SETFONT, reinterpret_cast<WPARAM>(d->listFont), 0);
+        // The rows are as high as the list box makes them in that font, so
+        // that up to 15 items show whole without a scroll bar.
+        int item = static_cast<int>(SendMessageW(d->listWindow, LB_GETITEMHEIGHT, 0, 0));
+        if (item > 0 && item != row) {
+            row = item;
+            size_popup();
+            MoveWindow(d->popup, at.x + 1, at.y + d->height - 1, d->popupWidth, d->popupHeight, FALSE);
+            MoveWindow(d->listWindow, 1, 1, d->popupWidth - 2, d->popupHeight - 2, FALSE);
+        }
         SendMessageW(d->listWindow, WM_SETREDRAW, FALSE, 0);
         for (int i = 0; i < count; ++i)
             SendMessageW(d->listWindow, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TextListGet(&d->items, i)));

@@ -6,52 +6,77 @@
 #include "platform/core/wtext.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-int NumberPlace(HDC dc, const WCHAR* label) { return 4 + TextWidth(dc, label) + 2; }
-
 void Text(HDC dc, int x, int y, const WCHAR* text) { TextOutW(dc, x, y, text, static_cast<int>(platform::wlen(text))); }
 
-// A number stands at its place, or just after its label where the face is
-// wider than the place allows for, so the two never overlap.
-void Number(HDC dc, int x, int y, int n, const WCHAR* label)
+// One row: a grey label at x 4 and its navy number at its place.
+struct Row {
+    const WCHAR* label;
+    int place;
+    int number;
+};
+
+// The smallest size the numbers take to stand whole.
+constexpr int kSmallestPx = 7;
+
+// A number stands at its place; left of it, up to just after its label, where
+// it is wider than the room right of its place; and just after its label where
+// the face makes the label wider than the place allows for: the two never overlap.
+int NumberX(HDC dc, const Row& row, const WCHAR* number, int room)
 {
-    x = std::max(x, NumberPlace(dc, label));
-    WCHAR buffer[16];
-    wsprintfW(buffer, u"%d", n);
-    Text(dc, x, y, buffer);
+    return std::max(4 + TextWidth(dc, row.label) + 2, std::min(row.place, room - TextWidth(dc, number)));
+}
+
+void DrawRow(HDC dc, const Row& row, int y, int room)
+{
+    WCHAR number[16];
+    wsprintfW(number, u"%d", row.number);
+    SetTextColor(dc, kGrey);
+    Text(dc, 4, y, row.label);
+    SetTextColor(dc, kNavy);
+    Text(dc, NumberX(dc, row, number, room), y, number);
 }
 
 void Render(ExerciseCounter* c)
 {
     HDC dc = c->memoryDC;
     DrawRuledBackground(dc, 0, 0, c->innerWidth, c->innerHeight, 1);
-    HFONT font = CreateLibraryFont(11, u"Tahoma", 1);
+#if CONTROLS_HANZI
+    const std::array<Row, 2> rows { Row { u"Number of Hanzi in List:", 146, c->total },
+        Row { u"Current Word Number:", 146, c->current } };
+#else
+    const std::array<Row, 2> rows = c->wording == 1
+        ? std::array<Row, 2> { Row { u"Number of Words in List:", 156, c->total }, Row { u"Current Word Number:", 156, c->current } }
+        : std::array<Row, 2> { Row { u"Total Words:", c->total > 99 ? 84 : 90, c->total },
+              Row { u"Current Word:", c->current >= 100 ? 85 : 90, c->current } };
+#endif
+    // Numbers up to the most words a word file holds (nine digits) stand
+    // whole: where one would run past the inside, both rows are a pixel
+    // smaller at a time.
+    const int room = c->innerWidth - 2;
+    int px = 11;
+    for (; px > kSmallestPx; --px) {
+        HFONT font = CreateLibraryFont(px, u"Tahoma", 1);
+        HGDIOBJ old = SelectObject(dc, font);
+        bool fits = true;
+        for (const Row& row : rows) {
+            WCHAR number[16];
+            wsprintfW(number, u"%d", row.number);
+            fits = fits && NumberX(dc, row, number, room) + TextWidth(dc, number) <= room;
+        }
+        SelectObject(dc, old);
+        DeleteObject(font);
+        if (fits)
+            break;
+    }
+    HFONT font = CreateLibraryFont(px, u"Tahoma", 1);
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kGrey);
-#if CONTROLS_HANZI
-    Text(dc, 4, 0, u"Number of Hanzi in List:");
-    Text(dc, 4, 14, u"Current Word Number:");
-    SetTextColor(dc, kNavy);
-    Number(dc, 146, 0, c->total, u"Number of Hanzi in List:");
-    Number(dc, 146, 14, c->current, u"Current Word Number:");
-#else
-    if (c->wording == 1) {
-        Text(dc, 4, 0, u"Number of Words in List:");
-        Text(dc, 4, 14, u"Current Word Number:");
-        SetTextColor(dc, kNavy);
-        Number(dc, 156, 0, c->total, u"Number of Words in List:");
-        Number(dc, 156, 14, c->current, u"Current Word Number:");
-    } else {
-        Text(dc, 4, 0, u"Total Words:");
-        Text(dc, 4, 14, u"Current Word:");
-        SetTextColor(dc, kNavy);
-        Number(dc, c->total > 99 ? 84 : 90, 0, c->total, u"Total Words:");
-        Number(dc, c->current >= 100 ? 85 : 90, 14, c->current, u"Current Word:");
-    }
-#endif
+    DrawRow(dc, rows[0], 0, room);
+    DrawRow(dc, rows[1], 14, room);
     SelectObject(dc, old);
     DeleteObject(font);
 }

@@ -1,5 +1,7 @@
 #include "controls/Library.h"
 
+#include "controls/Bfc.h"
+
 #include "platform/audio/PlaySound.h"
 #include "platform/core/files.h"
 #include "platform/core/threads.h"
@@ -89,7 +91,19 @@ void ExcludeChildren(HWND window, HDC dc)
         POINT tl { r.left, r.top }, br { r.right, r.bottom };
         ScreenToClient(window, &tl);
         ScreenToClient(window, &br);
-        ExcludeClipRect(dc, tl.x, tl.y, br.x, br.y);
+        // A framed box is only its ring: its inside stays the window's to paint.
+        WCHAR cls[8] {};
+        GetClassNameW(child, cls, 8);
+        const Bfc* box = platform::wcompare(cls, u"BFC") == 0 ? RecordFromUserData<Bfc>(child) : nullptr;
+        if (!box) {
+            ExcludeClipRect(dc, tl.x, tl.y, br.x, br.y);
+            continue;
+        }
+        const int top = tl.y + box->band + 10, bottom = br.y - 6;
+        ExcludeClipRect(dc, tl.x, tl.y, br.x, top);
+        ExcludeClipRect(dc, tl.x, bottom, br.x, br.y);
+        ExcludeClipRect(dc, tl.x, top, tl.x + 6, bottom);
+        ExcludeClipRect(dc, br.x - 6, top, br.x, bottom);
     }
 }
 

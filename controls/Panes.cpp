@@ -260,17 +260,17 @@ void DestroyWindowButton(Button*& button) { DestroyRecord(button, ButtonDestroy)
 void DrawWordStatistics(HDC dc, int width, int height, int learning, int total, int completed)
 {
     SetBkMode(dc, TRANSPARENT);
-    {
-        ScopedFont font(dc, 11, u"Arial", 0);
-        SetTextColor(dc, kDarkGrey);
-        if (total != -1) {
-            const int values[] = { learning, total, completed, total - completed };
-            for (int row = 0; row < 4; ++row)
-                DrawPlainText(dc, 95, 5 + 14 * row, platform::format(u"%d words", values[row]).c_str());
-        } else {
-            RECT r { 10, 10, width - 10, height - 10 };
-            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (total != -1) {
+        // Counts up to the most words a word file holds stand whole, smaller where they must.
+        const int values[] = { learning, total, completed, total - completed };
+        for (int row = 0; row < 4; ++row) {
+            const std::u16string text = platform::format(u"%d words", values[row]);
+            const LinePart value { text.c_str(), kDarkGrey, 95, 5 + 14 * row };
+            DrawFittedLine(dc, u"Arial", 11, 0, &value, 1, width - 4);
         }
+    } else {
+        RECT r { 10, 10, width - 10, height - 10 };
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     ScopedFont bold(dc, 11, u"Arial", 1);
     SetTextColor(dc, kBlue);

@@ -113,7 +113,8 @@ Button* MakeWindowButton(HWND parent, int x, int y, const WCHAR* caption, void (
 void DestroyWindowButton(Button*& button);
 
 // The main windows' statistics panel: "Learning List:", "Total:", "Completed:"
-// and "Incomplete:" with their "%d words"; only the labels while total is -1.
+// and "Incomplete:" with their "%d words" (smaller where a count of many digits
+// would run past the panel); only the labels while total is -1.
 void DrawWordStatistics(HDC dc, int width, int height, int learning, int total, int completed);
 // A main window's class: the redraw styles, a white background, no cursor.
 ATOM RegisterMainClass(HINSTANCE instance, const WCHAR* name, WNDPROC procedure);

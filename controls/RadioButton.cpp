@@ -135,20 +135,37 @@ LRESULT RadioButtonWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     }
     case WM_LBUTTONDOWN:
         if (r->enabled) {
-            ++r->state;
+            if (!PressedState(r->state))
+                ++r->state;
             Repaint(r);
+            SetCapture(window);
             SetFocus(window);
         }
         return 0;
     case WM_LBUTTONUP:
-        if (r->enabled && r->state < 2) {
+        if (!r->enabled)
+            return 0;
+        if (GetCapture() == window)
+            ReleaseCapture();
+        if (!PointerInside(r->width, r->height, lparam)) {
+            CancelPress(window, r->state);
+            Repaint(r);
+        } else if (r->state < 2) {
             r->state = 2;
             Repaint(r);
             if (r->callback)
                 r->callback(1, r->context);
+        } else if (r->state == 3) {
+            // A checked one pressed again stays checked, and says nothing.
+            r->state = 2;
+            Repaint(r);
         }
         return 0;
     case WM_MOUSEMOVE:
+        if (PressedState(r->state) && !PointerInside(r->width, r->height, lparam)) {
+            CancelPress(window, r->state);
+            Repaint(r);
+        }
         return 0;
     default:
         break;

@@ -18,6 +18,7 @@
 #include "platform/imaging/resources.h"
 #include "platform/user/MessageBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -154,9 +155,11 @@ HWND InstallerCreate(HINSTANCE instance)
     ButtonEnable(&g_buttons[2], 0);
     ButtonCreate(&g_buttons[3], window, 372, 518, u"Exit", 12, nullptr, OnExit, u"Click to close this application.", -1);
 
+    // At y 224, or higher where that would take its bottom off a low screen.
     RECT work {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    MoveWindow(window, (work.right - work.left - kWidth) / 2, 224, kWidth, kHeight, TRUE);
+    int y = std::max<int>(work.top, std::min<int>(224, work.bottom - kHeight));
+    MoveWindow(window, work.left + (work.right - work.left - kWidth) / 2, y, kWidth, kHeight, TRUE);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     return window;

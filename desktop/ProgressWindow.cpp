@@ -79,7 +79,8 @@ LRESULT ProgressWindowWndProc(HWND window, UINT message, WPARAM wparam, LPARAM l
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         CaptionBarPaint(&p->captionBar, dc);
-        DrawRuledBackground(dc, 2, 20, 286, 83, 1);
+        // Every pixel below the caption, so nothing behind the window shows through.
+        DrawRuledBackground(dc, 0, 20, kWidth, kHeight - 20, 1);
         DrawLabel(dc, 20, 36, p->text, 12, 2, 1);
         DrawWindowFrame3D(window, dc, 0);
         EndPaint(window, &ps);

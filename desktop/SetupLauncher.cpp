@@ -53,7 +53,10 @@ int RunSetupLauncher(const std::u16string& command_line)
     platform::LaunchRequest request;
     request.file = manager;
     request.arguments = { argument };
-    // A failed start is silent, as the launcher has no window to say it in.
-    platform::launch(std::move(request));
+    request.program_only = true;
+    // A value that names no program (a document, say) is no manager either.
+    // Any other failed start is silent, as the launcher has no window to say it in.
+    if (!platform::launch(std::move(request)) && GetLastError() == ERROR_BAD_EXE_FORMAT)
+        MessageBoxW(nullptr, kNoActiveSyncText, u"Installation", MB_ICONERROR);
     return 0;
 }

@@ -106,6 +106,41 @@ bool RapiLoaded() { return g_rapi.init != nullptr; }
 
 const WCHAR* DataFilePath() { return g_dataFile; }
 
+namespace {
+
+// The data file goes straight to its temporary file beside the input.
+class DataFileSink : public DictionarySink {
+public:
+    explicit DataFileSink(platform::AtomicFileWriter& file)
+        : m_file(file)
+    {
+    }
+    bool write(const char* bytes, size_t count) override { return m_file.write(bytes, count); }
+    bool write_count(std::uint32_t count) override
+    {
+        const char le[4] = { static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF),
+            static_cast<char>((count >> 16) & 0xFF), static_cast<char>(count >> 24) };
+        return m_file.write_at(0, le, 4);
+    }
+
+private:
+    platform::AtomicFileWriter& m_file;
+};
+
+void TellLeftOut(const LeftOutLines& left_out)
+{
+    WCHAR text[400];
+    if (left_out.count == 1)
+        swprintf(text, 400, u"Line %d of the dictionary file was left out:\nit is longer than the %d bytes a line\nmay hold on your Pocket PC device.",
+            static_cast<int>(left_out.first), static_cast<int>(kMaxLineBytes));
+    else
+        swprintf(text, 400, u"%d lines of the dictionary file were left out\n(the first is line %d): each is longer than\nthe %d bytes a line may hold on your Pocket PC device.",
+            static_cast<int>(left_out.count), static_cast<int>(left_out.first), static_cast<int>(kMaxLineBytes));
+    ShowInstallerMessage(GetMainWindow(), text);
+}
+
+}
+
 int ConvertDictionary(WCHAR* path)
 {
     std::u16string input_path(path, platform::wlen(path));
@@ -125,25 +160,24 @@ int ConvertDictionary(WCHAR* path)
     ProgressWindow progress;
     ProgressWindowCreate(&progress, GetMainWindow(), u"Converting Dictionary File....", 100);
     ProgressContext context { &progress };
-    std::string out;
-    size_t bad_line = 0;
-    ConversionResult result = ConvertDictionaryText(input, code_page, out, &bad_line, OnConversionProgress, &context);
-    bool written = result == ConversionResult::Done && platform::write_file_atomically(g_dataFile, out);
+    platform::AtomicFileWriter file;
+    LeftOutLines left_out;
+    ConversionResult result = ConversionResult::WriteFailed;
+    if (file.open(g_dataFile)) {
+        DataFileSink sink(file);
+        result = ConvertDictionaryText(input, code_page, sink, &left_out, OnConversionProgress, &context);
+    }
+    bool written = result == ConversionResult::Done && file.commit();
+    file.abandon();
     ProgressWindowDestroy(&progress);
-    // A failed attempt leaves the chosen path as it was, for the next one.
-    if (result != ConversionResult::Done || !written)
-        path[input_path.size()] = 0;
-    if (result == ConversionResult::LineTooLong) {
-        WCHAR text[200];
-        swprintf(text, 200, u"Line %d of the dictionary file is longer than %d bytes.\nThe file was not processed.",
-            static_cast<int>(bad_line), static_cast<int>(kMaxLineBytes));
-        ShowInstallerMessage(GetMainWindow(), text);
-        return 0;
-    }
     if (!written) {
-        ShowInstallerMessage(GetMainWindow(), kWriteFailedText);
+        // A failed attempt leaves the chosen path as it was, for the next one.
+        path[input_path.size()] = 0;
+        ShowInstallerMessage(GetMainWindow(), result == ConversionResult::TooManyLines ? kTooManyLinesText : kWriteFailedText);
         return 0;
     }
+    if (left_out.count)
+        TellLeftOut(left_out);
     return 1;
 }
 

@@ -12,6 +12,7 @@ inline constexpr const WCHAR* kDeviceErrorText = u"Error connected to your Pocke
 inline constexpr const WCHAR* kCopyFailedText = u"The dictionary file could not be copied to your Pocket PC device.\nPlease check the connection and try again.";
 inline constexpr const WCHAR* kOpenFailedText = u"The dictionary file could not be read.";
 inline constexpr const WCHAR* kWriteFailedText = u"The processed dictionary file could not be written\nnext to the dictionary file.";
+inline constexpr const WCHAR* kTooManyLinesText = u"The dictionary file has more lines\nthan a data file can count.";
 inline constexpr const WCHAR* kLocalReadFailedText = u"The processed dictionary file could not be read.";
 
 // Loads "rapi.dll" from the desktop's system folder and resolves its functions.
@@ -19,7 +20,8 @@ void LoadRapi();
 // Whether LoadRapi found the library's init function.
 bool RapiLoaded();
 // Writes "<path>.dat" next to the input (the buffer, of MAX_PATH + 4 units, is
-// extended by ".dat" and kept for the transfer); 1 when done, 0 after telling
+// extended by ".dat" and kept for the transfer); 1 when done (after saying how
+// many lines too long for the device were left out, if any), 0 after telling
 // the user what went wrong (no data file is left then).
 int ConvertDictionary(WCHAR* path);
 // The data file ConvertDictionary wrote last.

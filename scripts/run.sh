@@ -143,12 +143,22 @@ echo "device folder: $used"
 # device; the launcher's device programs lie beside its install.ini.
 case "$program_name" in
 qorbainstaller | setuplauncher)
-    cmake --build "$build" --parallel "$(nproc)" --target desktop_folder CEAPPMGR
+    cmake --build "$build" --parallel "$(nproc)" --target desktop_folder CEAPPMGR lexiphon_device
     desktop_used="$build/desktop-in-use"
     mkdir -p "$desktop_used"
     cp -a "$build/desktop-folder/." "$desktop_used/"
-    rm -rf "$desktop_used/Program Files/SetupLauncher/Sarvello"
-    cp -a "$made/Program Files/Sarvello" "$desktop_used/Program Files/SetupLauncher/Sarvello"
+    # Each device program's folder as the device folder has it (Lexiphon's
+    # with its own files built beside it; the weather viewer brings none).
+    for name in Sarvello Nubaro Kalvisto Lexiphon; do
+        rm -rf "$desktop_used/Program Files/SetupLauncher/$name"
+        mkdir -p "$desktop_used/Program Files/SetupLauncher/$name"
+        if [ -d "$made/Program Files/$name" ]; then
+            cp -a "$made/Program Files/$name/." "$desktop_used/Program Files/SetupLauncher/$name/"
+        fi
+        if [ -d "$build/program-folders/$name" ]; then
+            cp -a "$build/program-folders/$name/." "$desktop_used/Program Files/SetupLauncher/$name/"
+        fi
+    done
     mkdir -p "$used/Program Files/Morvane's Chinese Dictionary"
     HANDHELD_DEVICE_DIR="$desktop_used" "$build/platform/desktop/CEAPPMGR" --install
     export HANDHELD_CONNECTED_DEVICE_DIR="$used"

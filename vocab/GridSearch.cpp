@@ -15,7 +15,22 @@
 #include "platform/core/wtext.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
+
+std::u32string GridCharacters(const WCHAR* text)
+{
+    std::u32string out;
+    for (const WCHAR* p = text; *p; ++p) {
+        if (p[0] >= 0xd800 && p[0] < 0xdc00 && p[1] >= 0xdc00 && p[1] < 0xe000) {
+            out.push_back(0x10000 + ((static_cast<char32_t>(p[0]) - 0xd800) << 10) + (p[1] - 0xdc00));
+            ++p;
+        } else {
+            out.push_back(*p);
+        }
+    }
+    return out;
+}
 
 namespace {
 
@@ -34,9 +49,11 @@ struct State {
     Exercise run;
     int word { -1 };
     WordRecord copy {};
-    WCHAR cells[kGridCells] {};
+    // The word's characters: a character outside the basic plane is one, as it is one cell.
+    std::u32string characters;
+    char32_t cells[kGridCells] {};
     std::vector<WCHAR> pool; // Simplified, Traditional for each entry
-    WCHAR typed[kGridTypedMax + 1] {};
+    char32_t typed[kGridTypedMax] {};
     int typedCount { 0 };
     int highlightColumn { -1 }, highlightRow { -1 };
     int pressed { 0 };
@@ -51,14 +68,30 @@ State g_grid;
 
 const WCHAR* Word() { return g_grid.copy.fields[0]; }
 
+// The characters as text again.
+std::u16string Text(const char32_t* characters, int count)
+{
+    std::u16string out;
+    for (int i = 0; i < count; ++i) {
+        const char32_t c = characters[i];
+        if (c >= 0x10000) {
+            out.push_back(static_cast<WCHAR>(0xd800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<WCHAR>(0xdc00 + ((c - 0x10000) & 0x3ff)));
+        } else {
+            out.push_back(static_cast<WCHAR>(c));
+        }
+    }
+    return out;
+}
+
 bool IsKey(int cell) { return cell == kBackspaceCell || cell == kEnterCell; }
 
 int FilledCount()
 {
-    return static_cast<int>(std::count_if(std::begin(g_grid.cells), std::end(g_grid.cells), [](WCHAR c) { return c != 0; }));
+    return static_cast<int>(std::count_if(std::begin(g_grid.cells), std::end(g_grid.cells), [](char32_t c) { return c != 0; }));
 }
 
-bool Used(WCHAR c) { return std::find(std::begin(g_grid.cells), std::end(g_grid.cells), c) != std::end(g_grid.cells); }
+bool Used(char32_t c) { return std::find(std::begin(g_grid.cells), std::end(g_grid.cells), c) != std::end(g_grid.cells); }
 
 int FirstEmpty()
 {
@@ -68,33 +101,32 @@ int FirstEmpty()
     return -1;
 }
 
-// A word's text reduced to the chosen form, into buffer; its length.
-int ReducedWord(int word, WCHAR (&buffer)[kWordFieldUnits])
+// A word's text reduced to the chosen form: its characters.
+std::u32string ReducedWord(int word)
 {
-    buffer[0] = 0;
     WordRecord* r = LoadWordRecord(word, 0, nullptr);
     if (!r)
-        return 0;
+        return {};
+    WCHAR buffer[kWordFieldUnits];
     platform::wcopy(buffer, kWordFieldUnits, r->fields[0]);
     KeepChosenForm(buffer);
-    return static_cast<int>(platform::wlen(buffer));
+    return GridCharacters(buffer);
 }
 
 // A random character of a word; 0 for a word with no text.
-WCHAR RandomCharacterOf(int word)
+char32_t RandomCharacterOf(int word)
 {
-    WCHAR text[kWordFieldUnits];
-    const int length = ReducedWord(word, text);
-    if (length == 0)
+    const std::u32string text = ReducedWord(word);
+    if (text.empty())
         return 0;
-    return text[rand() % length];
+    return text[rand() % text.size()];
 }
 
 void FillGrid()
 {
     State& s = g_grid;
-    // Stage 1, the word, never under the keys; a word longer than the grid holds only what fits.
-    const int length = std::min(static_cast<int>(platform::wlen(Word())), kGridWordMax);
+    // Stage 1, the word, never under the keys; only words that fit are asked.
+    const int length = std::min(static_cast<int>(s.characters.size()), kGridWordMax);
     for (int k = 0; k < length; ++k) {
         int cell;
         do {
@@ -102,14 +134,14 @@ void FillGrid()
             const int row = rand() % kGridRows;
             cell = column * kGridRows + row;
         } while (s.cells[cell] || IsKey(cell));
-        s.cells[cell] = Word()[k];
+        s.cells[cell] = s.characters[k];
     }
     // Stage 2, characters of learning-list words.
     const int listed = GetLearningListCount();
     for (int cell = 0; cell < kGridCells && listed > 0; ++cell) {
         if (s.cells[cell])
             continue;
-        WCHAR c = RandomCharacterOf(GetLearningList()[rand() % listed]);
+        char32_t c = RandomCharacterOf(GetLearningList()[rand() % listed]);
         if (c && !Used(c))
             s.cells[cell] = c;
     }
@@ -122,11 +154,10 @@ void FillGrid()
         if (tries < kCompleteOnlyTries && (!score || !score->complete))
             continue;
         // Read only for a try that counts: each read opens the word file anew.
-        WCHAR text[kWordFieldUnits];
-        const int n = ReducedWord(w, text);
-        if (n == 0)
+        const std::u32string text = ReducedWord(w);
+        if (text.empty())
             continue;
-        WCHAR c = text[rand() % n];
+        const char32_t c = text[rand() % text.size()];
         if (c && !Used(c))
             s.cells[cell] = c;
     }
@@ -137,8 +168,9 @@ void FillGrid()
     int cell = FirstEmpty();
     for (int draws = 0; draws < kPoolDraws && filled < kGridCells; ++draws) {
         const int e = rand() % kPoolEntries;
-        WCHAR c = s.pool[2 * e + set];
-        if (c && !Used(c)) {
+        const char32_t c = s.pool[2 * e + set];
+        // Half of a pair of surrogates is no character.
+        if (c && (c < 0xd800 || c >= 0xe000) && !Used(c)) {
             s.cells[cell] = c;
             ++filled;
             cell = FirstEmpty();
@@ -185,8 +217,7 @@ void RenderGrid()
             if (!s.cells[cell])
                 continue;
             ScopedFont font(dc, 18, ChineseFace(set), 0, ChineseCharset(set));
-            WCHAR text[2] = { s.cells[cell], 0 };
-            DrawTextAt(dc, kCellPitch * column + 3 + o, kCellPitch * row + 4 + o, text, colour);
+            DrawTextAt(dc, kCellPitch * column + 3 + o, kCellPitch * row + 4 + o, Text(&s.cells[cell], 1).c_str(), colour);
         }
     }
     DeleteObject(keys);
@@ -240,24 +271,24 @@ void RenderTyping()
         MemoryPaneInvalidate(s.typing);
         return;
     }
-    s.typed[s.typedCount] = 0;
+    const std::u16string typed = Text(s.typed, s.typedCount);
     int px = 24;
     int y = 3;
     int width = 0;
     {
         ScopedFont font(dc, px, u"MS Song", 0, 134);
-        width = TextWidth(dc, s.typed);
+        width = TextWidth(dc, typed.c_str());
     }
     if (width > 201) {
         px = 12;
         y = 7;
         ScopedFont font(dc, px, u"MS Song", 0, 134);
-        width = TextWidth(dc, s.typed);
+        width = TextWidth(dc, typed.c_str());
     }
     ScopedFont font(dc, px, u"MS Song", 0, 134);
     if (s.run.state < 3) {
         SetCaretPos(width + 5, 3);
-        DrawTextAt(dc, 5, y, s.typed, kBlue);
+        DrawTextAt(dc, 5, y, typed.c_str(), kBlue);
     } else {
         HideCaret(s.typing.window);
         SetCaretPos(-10, 3);
@@ -306,14 +337,14 @@ void GridSearchLoadWord(int i)
     s.run.state = -1;
     s.run.firstTry = 1;
     s.typedCount = 0;
-    s.typed[0] = 0;
     RenderTyping();
     RenderFeedback();
     ExerciseShowItem(s.run, false);
-    std::fill(std::begin(s.cells), std::end(s.cells), WCHAR { 0 });
+    std::fill(std::begin(s.cells), std::end(s.cells), char32_t { 0 });
     WordRecord* r = LoadWordRecord(s.word, 0, nullptr);
     s.copy = r ? *r : WordRecord {};
     KeepChosenForm(s.copy.fields[0]);
+    s.characters = GridCharacters(Word());
     FillGrid();
     ShowCaret(s.typing.window);
 }
@@ -321,8 +352,7 @@ void GridSearchLoadWord(int i)
 void CheckAnswer()
 {
     State& s = g_grid;
-    s.typed[s.typedCount] = 0;
-    if (platform::wcompare(s.typed, Word()) != 0) {
+    if (std::u32string(s.typed, s.typed + s.typedCount) != s.characters) {
         ExerciseWrongAnswer(s.run);
         ScoreWrongAnswer(s.word);
     } else if (ExerciseRightAnswer(s.run)) {
@@ -488,9 +518,16 @@ int GridSearchOpen()
     s = State {};
     s.open = true;
     const int* list = GetLearningList();
-    for (int i = 0; i < GetLearningListCount(); ++i)
-        if (const WordScore* score = GetWordScore(list[i]); score && score->counters[kExerciseGridSearch] == 0)
+    for (int i = 0; i < GetLearningListCount(); ++i) {
+        const WordScore* score = GetWordScore(list[i]);
+        if (!score || score->counters[kExerciseGridSearch] != 0)
+            continue;
+        // A word the grid cannot hold is not asked; it counts as done here.
+        if (static_cast<int>(ReducedWord(list[i]).size()) > kGridWordMax)
+            ScoreRightAnswer(list[i], kExerciseGridSearch);
+        else
             s.run.items.push_back(list[i]);
+    }
     if (s.run.items.empty()) {
         MyMessageBoxShow(GetMainWindow(),
             u"All Word in the Learning List have been successfully answered in this multiple choice exercise.",

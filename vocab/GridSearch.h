@@ -5,10 +5,14 @@
 
 #include "platform/core/windef.h"
 
+#include <string>
+
 inline constexpr int kGridColumns = 10;
 inline constexpr int kGridRows = 3;
 inline constexpr int kGridCells = kGridColumns * kGridRows;
-// Cells (9, 0) and (9, 2) are the keys, so a word can take at most 28 cells.
+// Cells (9, 0) and (9, 2) are the keys, so a word can take at most 28 cells,
+// a character (code point) each; a longer word is not asked: it counts as
+// done here, so that it can still leave the learning list.
 inline constexpr int kGridWordMax = kGridCells - 2;
 // Typing stops there: no word in the grid is longer.
 inline constexpr int kGridTypedMax = kGridWordMax;
@@ -16,6 +20,10 @@ inline constexpr int kGridTypedMax = kGridWordMax;
 // 1 when the window opened, 0 when there was nothing to do (or it is open already).
 int GridSearchOpen();
 void GridSearchClose();
+
+// A text's characters as the grid holds them, one a cell: a pair of
+// surrogates is one character (a lone one stays as it is).
+std::u32string GridCharacters(const WCHAR* text);
 
 // What the open exercise shows, for its callers and tests. Cell index =
 // column x 3 + row.
@@ -28,8 +36,8 @@ struct GridSearchView {
     int word;
     int answerState;
     int firstTry;
-    WCHAR cells[kGridCells];
-    WCHAR typed[kGridTypedMax + 1];
+    char32_t cells[kGridCells];
+    char32_t typed[kGridTypedMax];
     int typedCount;
     WCHAR answer[256];
 };

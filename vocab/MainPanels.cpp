@@ -20,11 +20,14 @@
 
 #include "platform/core/wformat.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
 enum { kFind, kReviewWords, kWordMC, kMeaningMC, kListeningMC, kGridSearch, kButtonCount };
+// The column of the to-do panel and the texts over it; the exercise buttons end before it.
+constexpr int kToDoColumn = 127;
 
 DropDownBox g_wordFileBox;
 Button g_buttons[kButtonCount];
@@ -62,6 +65,8 @@ void CreateButton(HWND window, int n)
     ButtonCreate(&g_buttons[n], window, kButtonPlaces[n].x, kButtonPlaces[n].y, kButtonCaptions[n], 11, nullptr,
         kButtonCallbacks[n], u"", -1, 0);
     KeepButtonInside(&g_buttons[n]);
+    if (n != kFind)
+        KeepButtonLeftOf(&g_buttons[n], kToDoColumn);
 }
 
 }
@@ -208,15 +213,24 @@ void EnableExerciseButtons()
         ButtonEnable(&g_buttons[n], flag);
 }
 
+void KeepButtonLeftOf(Button* b, int right)
+{
+    if (!b || !b->window)
+        return;
+    const int over = std::min<int>(b->rect.right - right, b->rect.left);
+    if (over <= 0)
+        return;
+    OffsetRect(&b->rect, -over, 0);
+    MoveWindow(b->window, b->rect.left, b->rect.top, b->width, b->height, TRUE);
+}
+
 void KeepButtonInside(Button* b)
 {
     if (!b || !b->window)
         return;
     RECT client {};
     GetClientRect(GetParent(b->window), &client);
-    int over = b->rect.right - client.right;
-    if (over <= 0 || b->rect.left - over < 0)
-        return;
-    OffsetRect(&b->rect, -over, 0);
-    MoveWindow(b->window, b->rect.left, b->rect.top, b->width, b->height, TRUE);
+    // A button wider than the window stays where it is.
+    if (b->rect.right - client.right <= b->rect.left)
+        KeepButtonLeftOf(b, client.right);
 }

@@ -30,9 +30,11 @@ void StatsPanelCreate(HWND parent, int x, int y, int w, int h);
 void StatsPanelSetValues(int learning, int total, int completed);
 void ExercisesToDoCreate(HWND parent);
 // A button whose caption, in this system's fonts, makes it run past its
-// window's right edge moves left until it fits.
+// window's right edge, or into what stands right of it, moves left until it
+// ends before (but not past the window's left edge).
 struct Button;
 void KeepButtonInside(Button* button);
+void KeepButtonLeftOf(Button* button, int right);
 
 // The index as it is before it is read: a damaged one is kept as
 // "wfi.lxp.old" and the user told; answers the count of entries it names.

@@ -16,12 +16,16 @@
 #include "platform/audio/PlaySound.h"
 #include "platform/core/wtext.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 inline constexpr int kLastStep = 6;
 inline constexpr int kDisplayHeight = 178;
+// The meaning's box in the display.
+inline constexpr int kMeaningTop = 124;
+inline constexpr int kMeaningHeight = 52;
 
 struct State {
     int mode { 0 };
@@ -129,11 +133,17 @@ void RenderDisplay()
     }
     SetTextColor(dc, kNavy);
     DrawLabel(dc, 2, 110, u"Meaning:", 11, 2, 1);
-    ClearAndDrawBevelAt(dc, 0, 124, w, 52, 1);
+    ClearAndDrawBevelAt(dc, 0, kMeaningTop, w, kMeaningHeight, 1);
     if (Shows(3)) {
         ScopedFont font(dc, 12, u"Arial", 1);
         SetTextColor(dc, kNavy);
-        RECT r { 5, 129, s.width - 35, 1000 };
+        // Whole lines only: as many as fit inside the box's bevel.
+        TEXTMETRICW metrics {};
+        GetTextMetricsW(dc, &metrics);
+        const int line = std::max(1, static_cast<int>(metrics.tmHeight));
+        const int top = kMeaningTop + 5;
+        const int room = kMeaningTop + kMeaningHeight - 2 - top;
+        RECT r { 5, top, s.width - 35, top + room / line * line };
         DrawTextW(dc, s.texts.fields[2], -1, &r, DT_WORDBREAK);
     }
     MemoryPaneInvalidate(s.display);

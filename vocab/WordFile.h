@@ -15,6 +15,11 @@ inline constexpr int kWordFieldUnits = 256;
 inline constexpr int kIndexEntryUnits = 260;
 inline constexpr const WCHAR* kWordFileFolder = u"\\My Documents\\LXPN";
 
+// The most words a word file can hold: its records start at 32-bit offsets,
+// after the header and a 4-byte offset each, and take 14 bytes at the least.
+inline constexpr uint32_t kMostWordsInAFile = (0xFFFFFFFFu - kWordFileHeaderBytes + 14) / 18;
+static_assert(kMostWordsInAFile < 1000000000u, "nine digits at the most: what the counters show whole");
+
 struct WordRecord {
     WCHAR fields[3][kWordFieldUnits];
 };

@@ -60,16 +60,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-LRESULT HostProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+// A window all of one colour: the raster operation fills it at each paint.
+LRESULT FilledProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, DWORD fill)
 {
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        PatBlt(dc, 0, 0, 1000, 1000, WHITENESS);
+        PatBlt(dc, 0, 0, 1000, 1000, fill);
         EndPaint(window, &ps);
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT HostProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return FilledProc(window, message, wparam, lparam, WHITENESS);
 }
 
 // The build's files as a program installation: ag.dll (the desktop's from
@@ -153,6 +159,11 @@ COLORREF pixel(int x, int y)
     }
     std::uint32_t p = screen.pixels()[y * screen.width() + x];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+LRESULT black_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return FilledProc(window, message, wparam, lparam, BLACKNESS);
 }
 
 int count_colour(RECT area, COLORREF colour)

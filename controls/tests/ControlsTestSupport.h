@@ -39,6 +39,9 @@ COLORREF pixel(int x, int y);
 // golden/<name>.png when every build draws it the same; SV_UPDATE_GOLDEN
 // writes the build's picture instead.
 void expect_picture(const std::string& name, RECT area);
+// A window procedure that paints all of the window black, to show what
+// another window leaves unpainted over it.
+LRESULT black_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The number of pixels of the colour in a screen rectangle.
 int count_colour(RECT area, COLORREF colour);
 

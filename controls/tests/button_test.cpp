@@ -70,7 +70,7 @@ TEST_F(ButtonTest, WidthIsTheCaptionExtentPlus28AndTheHeightTheBuilds)
     EXPECT_EQ(r.right - r.left, b->width);
     EXPECT_EQ(r.bottom - r.top, b->height);
     EXPECT_EQ(reinterpret_cast<Button*>(GetWindowLongW(b->window, GWL_ID)), b) << "the record is the identifier";
-    EXPECT_EQ(b->state, 1);
+    EXPECT_EQ(b->state, CONTROLS_DESKTOP ? 0 : 1) << "the desktop build's state 1 is its hover look";
 #if !CONTROLS_DESKTOP
     Button* wide = make(u" OK ", 10, 40, 1);
     EXPECT_EQ(wide->width, b->width + 11);
@@ -220,11 +220,58 @@ TEST_F(ButtonTest, DesktopPressAndEnterBothRelease)
     testkit::send_up(b->window, 5, 5);
     testkit::send_key_down(b->window, VK_RETURN);
     EXPECT_EQ(g_calls, (std::vector<std::string> { "press", "release", "release" }));
-    EXPECT_EQ(b->state, 1);
+    EXPECT_EQ(b->state, 0) << "released with the pointer elsewhere: not drawn hovered";
     ButtonEnable(b, 0);
     testkit::send_down(b->window, 5, 5);
     testkit::send_key_down(b->window, VK_RETURN);
     EXPECT_EQ(g_calls.size(), 3u);
+}
+#endif
+
+#if CONTROLS_DESKTOP
+// A button made to blink blinks from its first show, before any pointer has
+// been near it, and only the button under the pointer looks hovered.
+TEST_F(ButtonTest, DesktopBlinksFromItsFirstShowAndLooksHoveredOnlyUnderThePointer)
+{
+    testkit::TestClock clock;
+    Button* blinking = make(u" Locate ", 10, 10);
+    Button* other = make(u" Exit ", 10, 60);
+    ButtonSetBlink(blinking, 1);
+    EXPECT_EQ(blinking->state, 0);
+    EXPECT_EQ(other->state, 0);
+    testkit::advance(400);
+    EXPECT_EQ(blinking->blinkPhase, 2);
+    ctest::expect_picture("button-blink", { 10, 10, 10 + blinking->width, 10 + blinking->height });
+    testkit::advance(400);
+    EXPECT_EQ(blinking->blinkPhase, 1);
+
+    POINT over = testkit::client_to_screen(other->window, 5, 5);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, over.x, over.y);
+    EXPECT_EQ(other->state, 1);
+    EXPECT_EQ(blinking->state, 0);
+    POINT away = testkit::client_to_screen(window(), 200, 200);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, away.x, away.y);
+    testkit::advance(20);
+    EXPECT_EQ(other->state, 0) << "the hover ends when the pointer leaves";
+}
+
+// Disabling a hovered button ends its hover: no tooltip comes later.
+TEST_F(ButtonTest, DesktopDisablingAHoveredButtonEndsItsHover)
+{
+    testkit::TestClock clock;
+    auto* b = new Button;
+    ButtonCreate(b, window(), 10, 10, u" Locate ", 11, nullptr, on_release, u"Click to locate it.", 0);
+    m_made.push_back(b);
+    testkit::pump();
+    POINT over = testkit::client_to_screen(b->window, 5, 5);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, over.x, over.y);
+    EXPECT_EQ(b->state, 1);
+    testkit::advance(300);
+    ButtonEnable(b, 0);
+    testkit::advance(2000);
+    EXPECT_EQ(b->tooltipWindow, nullptr);
+    EXPECT_EQ(testkit::find_window(u"PopupExplain", nullptr), nullptr);
+    EXPECT_EQ(b->state, -1);
 }
 #endif
 
@@ -244,7 +291,9 @@ TEST_F(ButtonTest, FacesInEveryState)
     ButtonRepaint(inactive);
     alternate->alternateFace = 1;
     ButtonRepaint(alternate);
-    (void)released;
+    // Released on the device builds, hovered on the desktop's.
+    released->state = 1;
+    ButtonRepaint(released);
     ctest::expect_picture("buttons", { 0, 0, 120, 195 });
 }
 

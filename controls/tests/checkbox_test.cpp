@@ -4,6 +4,7 @@
 #include "controls/RadioButton.h"
 #include "controls/tests/ControlsTestSupport.h"
 
+#include "platform/host/Input.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,36 @@ TEST_F(CheckBoxTest, PointerSessionsToggleAndReport)
     EXPECT_TRUE(g_checks.empty()) << "locked ignores taps";
 }
 
+// A press dragged off the box ends untoggled, drawn as it was, and the next
+// tap toggles as any tap does.
+TEST_F(CheckBoxTest, APressDraggedOffTheBoxIsTakenBack)
+{
+    for (int checked = 0; checked < 2; ++checked) {
+        g_checks.clear();
+        CheckBox* c = make(u"Tick", 10, 10 + 30 * checked, -1, checked);
+        const int rest = checked ? 2 : 0;
+        POINT inside = testkit::client_to_screen(c->window, 3, 3);
+        testkit::stylus(host::InputEvent::Kind::PointerDown, inside.x, inside.y);
+        EXPECT_EQ(c->state, rest + 1);
+        testkit::stylus(host::InputEvent::Kind::PointerMove, inside.x + 150, inside.y + 60);
+        EXPECT_EQ(c->state, rest) << "drawn as before the press";
+        testkit::stylus(host::InputEvent::Kind::PointerUp, inside.x + 150, inside.y + 60);
+        EXPECT_EQ(c->state, rest);
+        EXPECT_TRUE(g_checks.empty()) << "no toggle, no report";
+        EXPECT_EQ(GetCapture(), nullptr);
+        testkit::tap(inside.x, inside.y);
+        EXPECT_EQ(c->state, checked ? 0 : 2);
+        EXPECT_EQ(g_checks, (std::vector<std::pair<int, int>> { { 9, checked ? 0 : 1 } }));
+    }
+    // Released outside without moving first: also taken back.
+    g_checks.clear();
+    CheckBox* c = make(u"Tock", 10, 80);
+    testkit::send_down(c->window, 3, 3);
+    testkit::send_up(c->window, 200, 3);
+    EXPECT_EQ(c->state, 0);
+    EXPECT_TRUE(g_checks.empty());
+}
+
 TEST_F(CheckBoxTest, LooksInEveryState)
 {
     make(u"Unchecked", 10, 10);
@@ -169,11 +200,27 @@ TEST_F(CheckBoxTest, RadioButtonsCheckOnceAndLeaveUncheckingToTheOwner)
     testkit::pump();
     EXPECT_EQ(a.height, 14);
     testkit::send_down(a.window, 3, 3);
+    EXPECT_EQ(a.state, 3) << "pressed while checked";
     testkit::send_up(a.window, 3, 3);
+    EXPECT_EQ(a.state, 2) << "and checked again when lifted";
+    testkit::tap_window(a.window, 3, 3);
+    EXPECT_EQ(a.state, 2) << "a second tap leaves it checked";
     EXPECT_TRUE(g_radio.empty()) << "tapping a checked radio button calls nothing";
-    EXPECT_EQ(a.state, 3);
     testkit::send_down(b.window, 3, 3);
     testkit::send_up(b.window, 3, 3);
+    EXPECT_EQ(g_radio, (std::vector<std::pair<int, int>> { { 1, 2 } }));
+    // A press on an unchecked one dragged off it is taken back.
+    POINT on_a = testkit::client_to_screen(a.window, 3, 3);
+    RadioButtonSetChecked(&b, 0);
+    g_radio.clear();
+    testkit::stylus(host::InputEvent::Kind::PointerDown, on_a.x, on_a.y + 20);
+    EXPECT_EQ(b.state, 1);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, on_a.x + 150, on_a.y + 100);
+    testkit::stylus(host::InputEvent::Kind::PointerUp, on_a.x + 150, on_a.y + 100);
+    EXPECT_EQ(b.state, 0);
+    EXPECT_TRUE(g_radio.empty());
+    testkit::tap(on_a.x, on_a.y + 20);
+    EXPECT_EQ(b.state, 2);
     EXPECT_EQ(g_radio, (std::vector<std::pair<int, int>> { { 1, 2 } }));
     RadioButtonSetChecked(&a, 0);
     EXPECT_EQ(a.state, 0);

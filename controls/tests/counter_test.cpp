@@ -1,5 +1,6 @@
 // Exercise counter positions and the speaker button's sessions and timer.
 #include "controls/ExerciseCounter.h"
+#include "controls/Panes.h"
 #include "controls/SpeakerButton.h"
 #include "controls/tests/ControlsTestSupport.h"
 
@@ -77,6 +78,76 @@ TEST_F(Counter, NumbersSitWhereTheWordingPutsThem)
         ExerciseCounterDestroy(&counter);
         testkit::pump();
     }
+}
+
+// The rightmost column of the counter's inner window holding navy in the row band.
+int last_navy_column(HWND inner, int top)
+{
+    RECT r {};
+    GetWindowRect(inner, &r);
+    for (int x = r.right - 1; x >= r.left; --x)
+        for (int y = r.top + top; y < r.top + top + 13; ++y)
+            if (ctest::pixel(x, y) == kNavy)
+                return x - r.left;
+    return -1;
+}
+
+TEST_F(Counter, NumbersUpToNineDigitsStandWhole)
+{
+    // The narrowest counters of the trainers: the vocabulary trainer's review
+    // (its window's width less 120) and the exercises'; nine digits hold the
+    // most words a word file can hold.
+    struct Case {
+        int width, wording, total, current;
+    } cases[] = {
+#if CONTROLS_VOCAB
+        { 120, 0, 5000, 4999 },
+        { 120, 0, 238608980, 238608980 },
+#endif
+        { 214, 1, 238608980, 238608980 },
+        { 218, 1, 99999, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.total));
+        ExerciseCounter counter;
+        ExerciseCounterCreate(&counter, window(), 10, 10, c.width, 45, c.total, c.wording);
+        ExerciseCounterSetCurrent(&counter, c.current);
+        testkit::pump();
+        // Whole: the last digit ends before the inside's edge, not cut by it.
+        EXPECT_LT(last_navy_column(counter.window, 0), counter.innerWidth - 1);
+        EXPECT_LT(last_navy_column(counter.window, 14), counter.innerWidth - 1);
+        // And the first digit stands after its label.
+        EXPECT_GT(first_navy_column(counter.window, 0), 4);
+        EXPECT_GT(first_navy_column(counter.window, 14), 4);
+        ExerciseCounterDestroy(&counter);
+        testkit::pump();
+    }
+}
+
+LRESULT RuledProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_PAINT)
+        return PaintRuledWindow(window);
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST_F(Counter, TheWholeInsideOfItsFrameIsPainted)
+{
+    // Black on the screen first; then a window that leaves its controls out
+    // of its own painting, as the exercises' windows do.
+    HWND black = CreatePopupOverMainWindow(u"CounterTestBlack", ctest::black_window_proc, WS_POPUP | WS_VISIBLE);
+    testkit::pump();
+    HWND ruled = CreatePopupOverMainWindow(u"CounterTestRuled", RuledProc, WS_POPUP | WS_VISIBLE);
+    DestroyWindow(black);
+    ExerciseCounter counter;
+    ExerciseCounterCreate(&counter, ruled, 10, 188, 214, 45, 25, 1);
+    testkit::pump();
+    RECT r {};
+    GetWindowRect(counter.box.window, &r);
+    // The frame's inside: 6 pixels in from each side, 10 below its top.
+    EXPECT_EQ(ctest::count_colour({ r.left + 6, r.top + 10, r.right - 6, r.bottom - 6 }, RGB(0, 0, 0)), 0);
+    ExerciseCounterDestroy(&counter);
+    DestroyWindow(ruled);
 }
 
 TEST_F(Counter, Picture)

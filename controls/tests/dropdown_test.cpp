@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #if !CONTROLS_DESKTOP
@@ -63,20 +64,16 @@ TEST_F(DropDown, ItemsSelectionAndTheClosedBox)
 }
 
 #if CONTROLS_VOCAB
+// The pop-up is as many of the list box's rows high as there are items (3
+// when empty, 15 at most) and 2 pixels of frame: up to 15 items show whole,
+// with no scroll bar; more scroll.
 TEST_F(DropDown, PopUpHeightFollowsTheItemCount)
 {
-    HDC dc = GetDC(window());
-    HFONT font = CreateLibraryFont(12, u"Arial", 0);
-    SelectObject(dc, font);
-    SIZE tej {};
-    GetTextExtentPoint32W(dc, u"Tej", 3, &tej);
-    SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(font);
-    ReleaseDC(window(), dc);
     struct Case {
         int items;
-        int height;
-    } cases[] = { { 0, 3 * tej.cy }, { 1, tej.cy + 2 }, { 14, 14 * tej.cy + 2 }, { 20, 15 * tej.cy + 2 } };
+        int rows;
+        int frame;
+    } cases[] = { { 0, 3, 0 }, { 1, 1, 2 }, { 4, 4, 2 }, { 14, 14, 2 }, { 15, 15, 2 }, { 20, 15, 2 } };
     for (const auto& c : cases) {
         DropDownBox d;
         DropDownBoxCreate(&d, window(), 10, 10, 120, 18, on_choice, 0, 0);
@@ -84,8 +81,20 @@ TEST_F(DropDown, PopUpHeightFollowsTheItemCount)
             DropDownBoxAddItem(&d, u"item");
         testkit::send_down(d.window, 3, 3);
         ASSERT_NE(d.popup, nullptr);
+        ASSERT_NE(d.listWindow, nullptr);
+        const int row = static_cast<int>(SendMessageW(d.listWindow, LB_GETITEMHEIGHT, 0, 0));
         RECT r = popup_rect(d);
-        EXPECT_EQ(r.bottom - r.top, c.height) << c.items;
+        EXPECT_EQ(r.bottom - r.top, c.rows * row + c.frame) << c.items;
+        RECT client {}, list {};
+        GetClientRect(d.listWindow, &client);
+        GetWindowRect(d.listWindow, &list);
+        const bool bar = client.right < list.right - list.left;
+        EXPECT_EQ(bar, c.items > 15) << c.items << ": a scroll bar only when the rows do not all show";
+        for (int i = 0; i < std::min(c.items, 15); ++i) {
+            RECT item {};
+            SendMessageW(d.listWindow, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item));
+            EXPECT_LE(item.bottom, client.bottom) << c.items << ": row " << i << " shows whole";
+        }
         EXPECT_EQ(r.right - r.left, 119);
         EXPECT_EQ(r.left, 11);
         EXPECT_EQ(r.top, 10 + 18 - 1);
@@ -168,7 +177,34 @@ TEST_F(DropDown, NearTheBottomTheListOpensUpward)
     RECT r = popup_rect(d);
     RECT box {};
     GetWindowRect(d.window, &box);
-    EXPECT_EQ(r.top, box.top - (15 * 5 + 4) + 1);
+    const int height = 15 * 5 + 4;
+    EXPECT_EQ(r.top, box.top - height + 1);
+
+    // The box below the list counts as inside: pressing it, moving in it and
+    // dragging up onto a row chooses that row.
+    testkit::send_move(d.popup, 20, height + 5);
+    ASSERT_NE(d.popup, nullptr) << "a move inside the box keeps the list open";
+    EXPECT_EQ(d.hoverRow, 0) << "and chooses no row";
+    testkit::send_move(d.popup, 20, 2 + 15 * 3 + 5);
+    EXPECT_EQ(d.hoverRow, 3);
+    testkit::send_up(d.popup, 20, 2 + 15 * 3 + 5);
+    EXPECT_EQ(d.popup, nullptr);
+    EXPECT_EQ(g_chosen, (std::vector<std::pair<int, int>> { { 3, 0 } }));
+
+    // A plain tap on the box opens and closes the list without a choice.
+    testkit::send_down(d.window, 3, 3);
+    testkit::send_move(d.popup, 3, height + 2);
+    ASSERT_NE(d.popup, nullptr);
+    testkit::send_up(d.popup, 3, height + 2);
+    EXPECT_EQ(d.popup, nullptr);
+    EXPECT_EQ(d.selection, 3);
+    EXPECT_EQ(g_chosen.size(), 1u);
+
+    // Out of both list and box: closed without a choice.
+    testkit::send_down(d.window, 3, 3);
+    testkit::send_move(d.popup, 20, height + 18 + 10);
+    EXPECT_EQ(d.popup, nullptr);
+    EXPECT_EQ(g_chosen.size(), 1u);
     DropDownBoxDestroy(&d);
 }
 #endif

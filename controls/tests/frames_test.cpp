@@ -5,6 +5,7 @@
 #include "controls/FrameWindow.h"
 #include "controls/tests/ControlsTestSupport.h"
 
+#include "platform/host/Input.h"
 #include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
@@ -143,5 +144,43 @@ TEST_F(Frames, CaptionBarSessions)
     CaptionBarDestroy(&g_bar);
     DestroyWindow(owner);
 }
+
+#if CONTROLS_DESKTOP
+// Pressing the title drags the owner by as much as the stylus moves, and no
+// drag takes it off the screen.
+TEST_F(Frames, DesktopCaptionDragMovesTheOwnerByTheDragAndKeepsItOnTheScreen)
+{
+    RegisterControlClass(GetAppInstance(), u"CaptionOwner", CaptionOwner);
+    HWND owner = CreateWindowExW(0, u"CaptionOwner", u"", WS_POPUP | WS_VISIBLE, 20, 20, 200, 60, window(), nullptr,
+        GetAppInstance(), nullptr);
+    CaptionBarCreate(&g_bar, owner, 200, 20, u"QORBA Installer", 0);
+    testkit::pump();
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        int dx, dy;
+        int left, top;
+    } cases[] = {
+        { 1, 0, 21, 20 }, // one pixel moves it one pixel
+        { 5, 7, 26, 27 },
+        { -300, -300, 0, 0 },
+        { 2000, 2000, sw - 200, sh - 60 },
+        { -10, -10, sw - 210, sh - 70 },
+    };
+    for (const auto& c : cases) {
+        POINT from = testkit::client_to_screen(owner, 60, 10);
+        testkit::stylus(host::InputEvent::Kind::PointerDown, from.x, from.y);
+        testkit::stylus(host::InputEvent::Kind::PointerMove, from.x + c.dx / 2, from.y + c.dy / 2);
+        testkit::stylus(host::InputEvent::Kind::PointerMove, from.x + c.dx, from.y + c.dy);
+        testkit::stylus(host::InputEvent::Kind::PointerUp, from.x + c.dx, from.y + c.dy);
+        RECT r {};
+        GetWindowRect(owner, &r);
+        EXPECT_EQ(r.left, c.left) << c.dx << "," << c.dy;
+        EXPECT_EQ(r.top, c.top) << c.dx << "," << c.dy;
+        EXPECT_EQ(r.right - r.left, 200);
+    }
+    CaptionBarDestroy(&g_bar);
+    DestroyWindow(owner);
+}
+#endif
 
 }

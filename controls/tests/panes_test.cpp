@@ -92,24 +92,12 @@ TEST_F(Panes, TheFeedbackLineMovesOnOnceAfterItsTimeUnlessStopped)
     EXPECT_EQ(line.pane.window, nullptr);
 }
 
-LRESULT NoteProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        PatBlt(dc, 0, 0, 1000, 1000, BLACKNESS);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
 TEST_F(Panes, APaneRepaintedLeavesItsChildAbove)
 {
     RegisterPaneClass(u"PanesTestPane", PaneWndProc);
     MemoryPane pane;
     ASSERT_TRUE(MemoryPaneCreate(pane, u"PanesTestPane", window(), 20, 20, 100, 60));
-    HWND note = CreateChildWindow(u"PanesTestNote", NoteProc, pane.window, 10, 10, 30, 20);
+    HWND note = CreateChildWindow(u"PanesTestNote", ctest::black_window_proc, pane.window, 10, 10, 30, 20);
     testkit::pump();
     POINT inside { 35, 35 };
     ClientToScreen(window(), &inside);

@@ -1,6 +1,6 @@
 // The dictionary line reader and converter on any bytes, in both code pages:
 // the reader always ends, and a finished data file holds its count and that
-// many lines, each ended by CR LF units.
+// many lines, each ended by CR LF units, and counts the lines it left out.
 #include "desktop/DictionaryText.h"
 
 #include <cstdint>
@@ -15,19 +15,30 @@ void check(std::string_view input, UINT code_page)
     DictionaryLineReader reader(input);
     std::string_view line;
     size_t lines = 0, last = 0;
+    size_t too_long = 0;
     for (;;) {
         auto r = reader.next(line);
-        if (r != DictionaryLineReader::Result::Line)
+        if (r == DictionaryLineReader::Result::End)
             break;
-        ++lines;
-        if (line.size() > kMaxLineBytes || reader.position() <= last || reader.position() > input.size())
+        if (reader.position() <= last || reader.position() > input.size())
             std::abort();
         last = reader.position();
+        if (r == DictionaryLineReader::Result::TooLong) {
+            if (line.size() <= kMaxLineBytes)
+                std::abort();
+            ++too_long;
+            continue;
+        }
+        ++lines;
+        if (line.size() > kMaxLineBytes)
+            std::abort();
     }
     std::string out;
-    size_t bad = 0;
-    if (ConvertDictionaryText(input, code_page, out, &bad) != ConversionResult::Done)
+    LeftOutLines left_out;
+    if (ConvertDictionaryText(input, code_page, out, &left_out) != ConversionResult::Done)
         return;
+    if (left_out.count != too_long)
+        std::abort();
     if (out.size() < 4 || (out.size() - 4) % 2 != 0)
         std::abort();
     std::uint32_t count = 0;

@@ -1,8 +1,11 @@
 // The dictionary line reader and the data file it leads to.
 #include "desktop/DictionaryText.h"
 
+#include "platform/core/codepage.h"
+
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,19 +65,120 @@ TEST(DictionaryText, LineEndsOfEveryKindEndALine)
     }
 }
 
-TEST(DictionaryText, ALineLongerThanTheBoundIsReportedByNumber)
+// Any mix of line ends and lengths splits as a plain walk over the bytes does.
+TEST(DictionaryText, TheReaderSplitsAsAWalkOverTheBytes)
+{
+    std::uint32_t seed = 3;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 2000; ++i) {
+        std::string input;
+        const size_t size = next() % 1200;
+        while (input.size() < size) {
+            const unsigned k = next() % 10;
+            input += k == 0 ? '\r' : k == 1 ? '\n' : k == 2 ? std::string("\r\n")[next() % 2] : 'x';
+            if (next() % 300 == 0)
+                input += std::string(400 + next() % 200, 'y');
+        }
+        std::vector<std::pair<std::string, bool>> expected;
+        for (size_t at = 0; at < input.size();) {
+            size_t end = at;
+            while (end < input.size() && input[end] != '\r' && input[end] != '\n')
+                ++end;
+            expected.emplace_back(input.substr(at, end - at), end - at > kMaxLineBytes);
+            at = end + (end < input.size() ? 1 : 0);
+            if (end < input.size() && input[end] == '\r' && at < input.size() && input[at] == '\n')
+                ++at;
+        }
+        DictionaryLineReader reader(input);
+        std::vector<std::pair<std::string, bool>> got;
+        std::string_view line;
+        for (auto r = reader.next(line); r != DictionaryLineReader::Result::End; r = reader.next(line))
+            got.emplace_back(std::string(line), r == DictionaryLineReader::Result::TooLong);
+        ASSERT_EQ(got, expected) << "text " << i;
+        EXPECT_EQ(reader.line_number(), expected.size());
+    }
+}
+
+TEST(DictionaryText, LinesLongerThanTheBoundAreLeftOutAndCounted)
 {
     std::string longest(kMaxLineBytes, 'x');
     std::string out;
-    ASSERT_EQ(ConvertDictionaryText("a\n" + longest + "\n", 936, out), ConversionResult::Done);
-    EXPECT_EQ(out.size(), 4u + 2 * (1 + 2) + 2 * (kMaxLineBytes + 2));
+    LeftOutLines left_out;
+    ASSERT_EQ(ConvertDictionaryText("a\n" + longest + "\n", 936, out, &left_out), ConversionResult::Done);
+    EXPECT_EQ(out.size(), 4u + 2 * (1 + 2) + 2 * (kMaxLineBytes + 2)) << "a line of the bound's length stays";
+    EXPECT_EQ(left_out.count, 0u);
 
-    size_t bad = 0;
-    EXPECT_EQ(ConvertDictionaryText("a\nb\n" + longest + "y\nc\n", 936, out, &bad), ConversionResult::LineTooLong);
-    EXPECT_EQ(bad, 3u);
-    EXPECT_EQ(ConvertDictionaryText("a\n" + longest + "yz", 936, out, &bad), ConversionResult::LineTooLong)
-        << "a last line without its end is bounded too";
-    EXPECT_EQ(bad, 2u);
+    struct Case {
+        const char* name;
+        std::string input;
+        std::u16string kept;
+        size_t count, first;
+    } cases[] = {
+        { "one in the middle", "a\nb\n" + longest + "y\r\nc\n", u"a\r\nb\r\nc\r\n", 1, 3 },
+        { "a last line without its end", "a\n" + longest + "yz", u"a\r\n", 1, 2 },
+        { "several, one first", longest + "1\r" + longest + "2\n\nd\r\n" + longest + "3", u"\r\nd\r\n", 3, 1 },
+        { "nothing else", longest + "!", u"", 1, 1 },
+    };
+    for (const auto& c : cases) {
+        left_out = {};
+        ASSERT_EQ(ConvertDictionaryText(c.input, 936, out, &left_out), ConversionResult::Done) << c.name;
+        size_t lines = 0;
+        for (size_t i = 0; i + 1 < c.kept.size(); ++i)
+            lines += c.kept[i] == u'\r' && c.kept[i + 1] == u'\n';
+        EXPECT_EQ(out, data_file(static_cast<std::uint32_t>(lines), c.kept)) << c.name;
+        EXPECT_EQ(left_out.count, c.count) << c.name;
+        EXPECT_EQ(left_out.first, c.first) << c.name;
+    }
+}
+
+// The data file as it has always been made: each line by itself through
+// MultiByteToWideChar, a line over the bound left out.
+std::string line_by_line(std::string_view input, UINT code_page)
+{
+    DictionaryLineReader reader(input);
+    std::string_view line;
+    std::u16string text;
+    std::uint32_t count = 0;
+    for (;;) {
+        auto r = reader.next(line);
+        if (r == DictionaryLineReader::Result::End)
+            break;
+        if (r == DictionaryLineReader::Result::TooLong)
+            continue;
+        ++count;
+        WCHAR units[kMaxLineBytes + 1];
+        int n = line.empty() ? 0 : MultiByteToWideChar(code_page, 0, line.data(), static_cast<int>(line.size()), units, kMaxLineBytes + 1);
+        text.append(units, static_cast<size_t>(n));
+        text += u"\r\n";
+    }
+    return data_file(count, text);
+}
+
+// Texts of every line end, bad and cut-off characters at line ends and in
+// the middle, long lines and large runs: byte for byte the line-by-line file.
+TEST(DictionaryText, RunsGiveTheSameBytesAsLineByLine)
+{
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const std::string pieces[] = { "\r\n", "\n", "\r", "\xD6\xD0", "\xA4\xA4", "\xD6", "\xA4", "\x80", "\xFF", "ab",
+        "[zhong1 wen2] /Chinese/", "\xB0\x7F", "\x81\x30" };
+    for (int i = 0; i < 300; ++i) {
+        std::string input;
+        const size_t size = i < 280 ? next() % 3000 : 200000 + next() * 8;
+        while (input.size() < size) {
+            if (next() % 500 == 0)
+                input += std::string(kMaxLineBytes + next() % 3, 'L');
+            else if (next() % 4 == 0)
+                input += static_cast<char>(next() & 0xFF);
+            else
+                input += pieces[next() % std::size(pieces)];
+        }
+        for (UINT cp : { 936u, 950u }) {
+            std::string out;
+            ASSERT_EQ(ConvertDictionaryText(input, cp, out), ConversionResult::Done);
+            ASSERT_EQ(out, line_by_line(input, cp)) << "text " << i << " in " << cp;
+        }
+    }
 }
 
 TEST(DictionaryText, CodePageFollowsThePathsLastCharacter)

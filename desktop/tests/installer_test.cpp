@@ -7,10 +7,13 @@
 #include "desktop/ProgressWindow.h"
 #include "desktop/Transfer.h"
 
+#include "controls/MyMessageBox.h"
+
 #include "platform/commctrl/progress.h"
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
 #include "platform/desktop/Connection.h"
+#include "platform/host/DeviceProfile.h"
 #include "platform/testkit/FileDialogScript.h"
 #include "platform/host/Screen.h"
 #include "controls/Button.h"
@@ -76,13 +79,28 @@ TEST_F(InstallerTest, TheWindowStartsWithLocateBlinkingAndLaterStepsDisabled)
     RECT r {};
     GetWindowRect(InstallerWindow(), &r);
     EXPECT_EQ(r.left, (host::Screen::instance().width() - 440) / 2);
-    EXPECT_EQ(r.top, 224);
+    // At y 224 its bottom would pass a 768-pixel screen's: it stands higher, wholly on it.
+    EXPECT_EQ(r.top, 768 - 551);
     EXPECT_EQ(r.right - r.left, 440);
     EXPECT_EQ(r.bottom - r.top, 551);
     EXPECT_TRUE(enabled(0) && blinking(0));
     EXPECT_FALSE(enabled(1) || enabled(2));
     EXPECT_TRUE(enabled(3));
     EXPECT_FALSE(blinking(3));
+}
+
+TEST_F(InstallerTest, OnAScreenTallEnoughTheWindowStandsAtY224)
+{
+    InstallerDestroy();
+    host::choose_device(host::DeviceKind::Desktop, 1, 1280, 1024);
+    ASSERT_NE(InstallerCreate(GetAppInstance()), nullptr);
+    RECT r {};
+    GetWindowRect(InstallerWindow(), &r);
+    EXPECT_EQ(r.left, (1280 - 440) / 2);
+    EXPECT_EQ(r.top, 224);
+    InstallerDestroy();
+    host::choose_device(host::DeviceKind::Desktop, 1, 1024, 768);
+    ASSERT_NE(InstallerCreate(GetAppInstance()), nullptr);
 }
 
 TEST_F(InstallerTest, TheFourStepsConvertAndInstallTheDictionary)
@@ -142,16 +160,18 @@ TEST_F(InstallerTest, AZipFileAsksToBeUnzippedFirst)
 
 TEST_F(InstallerTest, AFailedConversionOrTransferDoesNotMoveOn)
 {
-    put_desktop_file(u"\\dict\\cedict.b5", "a\r\n" + std::string(600, 'x') + "\r\n");
+    put_desktop_file(u"\\dict\\cedict.b5", "\xA4\xA4\r\n");
+    // A folder in the data file's place: it cannot be written.
+    fs::create_directories(desktop_file(u"\\dict") + "/cedict.b5.dat");
     testkit::FileDialogScript dialogs;
     dialogs.choose(u"\\dict\\cedict.b5");
     click(InstallerButton(0));
     click(InstallerButton(1));
-    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages(), std::vector<std::u16string> { kWriteFailedText });
     EXPECT_TRUE(enabled(1)) << "Process stays for another try";
     EXPECT_FALSE(enabled(2));
 
-    put_desktop_file(u"\\dict\\cedict.b5", "\xA4\xA4\r\n");
+    fs::remove(desktop_file(u"\\dict") + "/cedict.b5.dat");
     messages().clear();
     click(InstallerButton(1));
     ASSERT_TRUE(messages().empty());
@@ -178,6 +198,72 @@ TEST_F(InstallerTest, TheCaptionsCloseButtonEndsTheProgram)
     SendMessageW(InstallerWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 8, 10));
     SendMessageW(InstallerWindow(), WM_LBUTTONUP, 0, MAKELPARAM(r.right - 8, 10));
     EXPECT_EQ(g_exit_code, 0);
+}
+
+// Drags a window by its caption bar's title with the stylus; its rectangle after.
+RECT drag_by_title(HWND window, int dx, int dy)
+{
+    POINT from = testkit::client_to_screen(window, 100, 10);
+    testkit::stylus(host::InputEvent::Kind::PointerDown, from.x, from.y);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, from.x + dx / 2, from.y + dy / 2);
+    testkit::stylus(host::InputEvent::Kind::PointerMove, from.x + dx, from.y + dy);
+    testkit::stylus(host::InputEvent::Kind::PointerUp, from.x + dx, from.y + dy);
+    RECT r {};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// The window moves by as much as its caption is dragged, and never off the screen.
+TEST_F(InstallerTest, TheCaptionDragsTheWindowByTheDragAndKeepsItOnTheScreen)
+{
+    RECT start {};
+    GetWindowRect(InstallerWindow(), &start);
+    RECT r = drag_by_title(InstallerWindow(), 1, 0);
+    EXPECT_EQ(r.left, start.left + 1) << "a 1-pixel drag moves it 1 pixel";
+    EXPECT_EQ(r.top, start.top);
+    r = drag_by_title(InstallerWindow(), -40, -30);
+    EXPECT_EQ(r.left, start.left + 1 - 40);
+    EXPECT_EQ(r.top, start.top - 30);
+    r = drag_by_title(InstallerWindow(), 900, 900);
+    EXPECT_EQ(r.right, 1024);
+    EXPECT_EQ(r.bottom, 768);
+    r = drag_by_title(InstallerWindow(), -2000, -2000);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right - r.left, 440);
+}
+
+TEST_F(InstallerTest, TheMessageBoxMovesByItsCaptionAndStaysOnTheScreen)
+{
+    SetMessageSeam(nullptr);
+    RECT start {}, moved {}, far {};
+    bool ran = false;
+    // Inside the box's loop, while it waits for its answer.
+    testkit::StepScript steps;
+    steps.post([&] {
+        ran = true;
+        HWND box = MyMessageBoxWindow();
+        ASSERT_NE(box, nullptr);
+        GetWindowRect(box, &start);
+        moved = drag_by_title(box, 1, 2);
+        far = drag_by_title(box, 3000, -3000);
+        // The box's OK button answers it.
+        HWND ok = nullptr;
+        EnumChildWindows(box, [](HWND h, LPARAM l) -> BOOL {
+            *reinterpret_cast<HWND*>(l) = h;
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&ok));
+        ASSERT_NE(ok, nullptr);
+        SendMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    });
+    EXPECT_EQ(ShowInstallerMessage(InstallerWindow(), kDoneText), 2);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(moved.left, start.left + 1);
+    EXPECT_EQ(moved.top, start.top + 2);
+    EXPECT_EQ(far.right, 1024);
+    EXPECT_EQ(far.top, 0);
+    EXPECT_EQ(far.right - far.left, start.right - start.left);
 }
 
 // The library's own box, as the program shows it: while it waits, the
@@ -290,6 +376,112 @@ TEST_F(HoverTest, RestingOnAButtonShowsItsExplanationAfterASecond)
     EXPECT_NE(tooltip(), nullptr) << "a new hover shows it again";
 }
 
+// Locate blinks from the first show, before the pointer has been near it, and
+// no button is drawn in its hover look.
+TEST_F(HoverTest, LocateBlinksFromTheStartAndNoButtonLooksHovered)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(InstallerButton(i)->state, enabled(i) ? 0 : -1) << i;
+    RECT r {};
+    GetWindowRect(InstallerButton(0)->window, &r);
+    auto bright = [&] {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += host::Screen::instance().pixel(x, y) == 0x0000FFu;
+        return n;
+    };
+    EXPECT_EQ(bright(), 0);
+    testkit::advance(400);
+    EXPECT_GT(bright(), 20) << "the caption in bright blue";
+    testkit::advance(400);
+    EXPECT_EQ(bright(), 0);
+}
+
+// A tooltip that reached past the window onto the desktop leaves the screen
+// as it was when it goes.
+TEST_F(HoverTest, AGoneTooltipLeavesTheScreenAsItWas)
+{
+    // The installer alone on the desktop, as people have it.
+    ShowWindow(testkit::find_window(u"DesktopTestHost", nullptr), SW_HIDE);
+    testkit::pump();
+    auto& screen = host::Screen::instance();
+    std::vector<std::uint32_t> before(screen.pixels(), screen.pixels() + screen.width() * screen.height());
+    POINT p = centre(0);
+    move(p);
+    testkit::advance(1100);
+    HWND tip = tooltip();
+    ASSERT_NE(tip, nullptr);
+    RECT r {}, window {};
+    GetWindowRect(tip, &r);
+    GetWindowRect(InstallerWindow(), &window);
+    ASSERT_LT(r.left, window.left) << "the tooltip reaches onto the desktop";
+    EXPECT_NE(screen.pixel(r.left + 2, r.top + 2), before[(r.top + 2) * screen.width() + r.left + 2]);
+    move({ p.x, p.y + 200 });
+    testkit::advance(20);
+    ASSERT_EQ(tooltip(), nullptr);
+    testkit::pump();
+    // Over the window: as before (Locate itself blinks meanwhile: its face is
+    // left out). Over the desktop: the desktop's colour where no window ever was.
+    RECT locate {};
+    GetWindowRect(InstallerButton(0)->window, &locate);
+    const std::uint32_t desktop = screen.pixel(screen.width() - 1, screen.height() - 1);
+    int changed = 0, not_desktop = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            if (x < window.left)
+                not_desktop += screen.pixel(x, y) != desktop;
+            else if (!(x >= locate.left && x < locate.right && y >= locate.top && y < locate.bottom))
+                changed += screen.pixel(x, y) != before[y * screen.width() + x];
+        }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(not_desktop, 0) << "no rectangle of another colour is left on the desktop";
+}
+
+// While a dialog is open over the window, resting on a button it covers, or
+// on one of the window it holds disabled, shows no tooltip.
+TEST_F(HoverTest, NoTooltipOverAnOpenDialog)
+{
+    POINT p = centre(3);
+    move(p);
+    testkit::advance(300);
+    RegisterControlClass(GetAppInstance(), u"CoveringDialog", [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        return DefWindowProcW(w, m, wp, lp);
+    });
+    HWND dialog = CreateWindowExW(0, u"CoveringDialog", u"", WS_POPUP | WS_VISIBLE, p.x - 50, p.y - 50, 100, 100,
+        InstallerWindow(), nullptr, GetAppInstance(), nullptr);
+    testkit::pump();
+    move({ p.x + 1, p.y });
+    testkit::advance(2000);
+    EXPECT_EQ(tooltip(), nullptr);
+    EXPECT_EQ(InstallerButton(3)->state, 0) << "a covered button does not look hovered";
+    DestroyWindow(dialog);
+    testkit::pump();
+
+    // A modal dialog elsewhere holds the window disabled.
+    move(p);
+    testkit::advance(300);
+    EXPECT_EQ(InstallerButton(3)->state, 1);
+    EnableWindow(InstallerWindow(), FALSE);
+    testkit::advance(2000);
+    EXPECT_EQ(tooltip(), nullptr);
+    EXPECT_EQ(InstallerButton(3)->state, 0);
+    EnableWindow(InstallerWindow(), TRUE);
+}
+
+// A tooltip up when its button is disabled goes with the hover.
+TEST_F(HoverTest, DisablingAButtonTakesItsTooltipAway)
+{
+    move(centre(3));
+    testkit::advance(1100);
+    ASSERT_NE(tooltip(), nullptr);
+    ButtonEnable(InstallerButton(3), 0);
+    EXPECT_EQ(tooltip(), nullptr);
+    testkit::advance(2000);
+    EXPECT_EQ(tooltip(), nullptr);
+    EXPECT_EQ(InstallerButton(3)->state, -1);
+}
+
 TEST_F(HoverTest, ADisabledButtonGetsNoHoverAndNoTooltip)
 {
     move(centre(1));
@@ -318,6 +510,30 @@ TEST_F(HoverTest, ATooltipNearTheTopLeftCornerIsPlacedAtThePointer)
     GetWindowRect(tip, &r);
     EXPECT_EQ(r.left, p.x);
     EXPECT_EQ(r.top, p.y);
+}
+
+// Every pixel of the progress window is its own: nothing of the window
+// behind it shows through.
+TEST_F(InstallerTest, TheProgressWindowPaintsItsWholeArea)
+{
+    HDC dc = GetDC(InstallerWindow());
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all { 0, 0, 440, 551 };
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    ReleaseDC(InstallerWindow(), dc);
+    ProgressWindow progress;
+    ProgressWindowCreate(&progress, InstallerWindow(), u"Converting Dictionary File....", 100);
+    ProgressWindowStep(&progress, 30);
+    testkit::pump();
+    RECT r {};
+    GetWindowRect(progress.window, &r);
+    int red_pixels = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            red_pixels += host::Screen::instance().pixel(x, y) == 0xFF0000u;
+    EXPECT_EQ(red_pixels, 0);
+    ProgressWindowDestroy(&progress);
 }
 
 TEST_F(InstallerTest, TheProgressWindowMovesItsBarAndHoldsItsOwner)

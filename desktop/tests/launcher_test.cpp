@@ -5,6 +5,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/registry.h"
+#include "platform/core/wtext.h"
 #include "platform/desktop/ApplicationManager.h"
 #include "platform/shell/launch.h"
 #include "platform/testkit/HostFiles.h"
@@ -82,6 +83,26 @@ TEST_F(LauncherTest, AManagerPathWithBlanksStaysOneProgram)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].file, path);
     EXPECT_EQ(requests[0].command, (std::vector<std::string> { "/bin/true", "x" }));
+}
+
+// A value that names a document, or a program of the device, is no manager:
+// nothing is handed to the desktop's opener, and the user is told.
+TEST_F(LauncherTest, AValueThatNamesNoProgramStartsNothing)
+{
+    const std::u16string document = u"\\My Documents\\readme.txt";
+    std::filesystem::create_directories(std::filesystem::path(platform::host_path(document)).parent_path());
+    testkit::write_host_file(platform::host_path(document), "text");
+    for (const std::u16string& value : { document, std::u16string(u"\\Windows\\notes.exe"), std::u16string(u"http://example.com/x") }) {
+        SetUp();
+        set_value(REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * 2));
+        testkit::MessageBoxScript boxes;
+        boxes.answer(IDOK, kNoActiveSyncText);
+        EXPECT_EQ(RunSetupLauncher(u""), 0);
+        auto requests = platform::launch_requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(requests[0].command.empty()) << platform::to_host_utf8(value) << " leads to nothing";
+        EXPECT_EQ(boxes.shown().size(), 1u);
+    }
 }
 
 TEST_F(LauncherTest, AMissingOrWrongValueShowsTheMessageAndStartsNothing)

@@ -4,7 +4,10 @@
 #include "platform/core/wtext.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <iconv.h>
 
@@ -58,11 +61,151 @@ bool known_code_page(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == 1
 
 bool double_byte_code_page(UINT cp) { return cp == 936 || cp == 950; }
 
+// Both code pages as the host's iconv reads them, in a table: each byte is a
+// character by itself or starts one of two bytes, and the characters of two
+// bytes are looked up by both. iconv is asked once for every byte and pair;
+// should it answer anything a table cannot hold (a byte both a character and
+// the start of one, a sequence of more units or bytes), it is used itself.
+class DoubleByteTable {
+public:
+    explicit DoubleByteTable(UINT cp)
+    {
+        iconv_t cd = ::iconv_open("UTF-16LE", cp == 936 ? "CP936" : "CP950");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return;
+        m_pairs.assign(65536, 0);
+        bool ok = true;
+        for (int b = 0; b < 256 && ok; ++b) {
+            const char one[1] = { static_cast<char>(b) };
+            WCHAR unit = 0;
+            int r = ask(cd, one, 1, unit);
+            if (r == 1) {
+                m_single[b] = unit;
+                m_isSingle[b] = true;
+            } else if (r < 0) {
+                ok = false;
+            }
+            for (int t = 0; t < 256 && ok; ++t) {
+                const char two[2] = { static_cast<char>(b), static_cast<char>(t) };
+                int p = ask(cd, two, 2, unit);
+                if (m_isSingle[b])
+                    ok = p == 1; // never the start of a pair as well
+                else if (p == 2 && unit != 0)
+                    m_pairs[(b << 8) | t] = unit;
+                else
+                    ok = p == 0;
+            }
+        }
+        ::iconv_close(cd);
+        m_usable = ok;
+        m_asciiAsItself = true;
+        for (int b = 0; b < 0x80; ++b)
+            m_asciiAsItself = m_asciiAsItself && m_isSingle[b] && m_single[b] == b;
+    }
+
+    bool usable() const { return m_usable; }
+
+    // Decodes into out (room for one unit a byte); the units made, or -1 at an
+    // invalid sequence when that fails the call.
+    int decode(std::string_view input, DWORD flags, WCHAR* out) const
+    {
+        const auto* in = reinterpret_cast<const unsigned char*>(input.data());
+        const size_t n = input.size();
+        WCHAR* p = out;
+        for (size_t i = 0; i < n;) {
+            // Runs of plain ASCII (most of a dictionary) eight bytes at a time.
+            if (m_asciiAsItself) {
+                while (i + 8 <= n) {
+                    std::uint64_t word;
+                    std::memcpy(&word, in + i, 8);
+                    if (word & 0x8080808080808080ull)
+                        break;
+                    for (int k = 0; k < 8; ++k)
+                        p[k] = in[i + k];
+                    p += 8;
+                    i += 8;
+                }
+                if (i >= n)
+                    break;
+            }
+            const unsigned b = in[i];
+            if (m_isSingle[b]) {
+                *p++ = m_single[b];
+                ++i;
+                continue;
+            }
+            const WCHAR pair = i + 1 < n ? m_pairs[(b << 8) | in[i + 1]] : 0;
+            if (pair) {
+                *p++ = pair;
+                i += 2;
+                continue;
+            }
+            if (flags & MB_ERR_INVALID_CHARS)
+                return -1;
+            *p++ = 0xFFFD;
+            ++i;
+        }
+        return static_cast<int>(p - out);
+    }
+
+private:
+    // What iconv makes of the bytes: 1 when they are one character of one byte
+    // (the first byte alone for two), 2 for one character of both, 0 when
+    // they start no character, -1 for anything else.
+    static int ask(iconv_t cd, const char* bytes, size_t n, WCHAR& unit)
+    {
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char out[16];
+        char* in_p = const_cast<char*>(bytes);
+        size_t in_left = n;
+        char* out_p = out;
+        size_t out_left = sizeof(out);
+        size_t r = ::iconv(cd, &in_p, &in_left, &out_p, &out_left);
+        const size_t consumed = n - in_left;
+        const size_t made = sizeof(out) - out_left;
+        if (r == static_cast<size_t>(-1) && consumed == 0 && made == 0)
+            return errno == EILSEQ || errno == EINVAL ? 0 : -1;
+        if (made < 2)
+            return -1;
+        unit = static_cast<WCHAR>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+        if (made == 2 && consumed == n && r != static_cast<size_t>(-1))
+            return static_cast<int>(n);
+        // The first byte made one unit and the second no more than that: a single byte.
+        if (n == 2 && made >= 2)
+            return 1;
+        return -1;
+    }
+
+    bool m_usable { false };
+    bool m_asciiAsItself { false };
+    bool m_isSingle[256] {};
+    WCHAR m_single[256] {};
+    std::vector<WCHAR> m_pairs;
+};
+
+const DoubleByteTable& table_of(UINT cp)
+{
+    if (cp == 936) {
+        static const DoubleByteTable gb(936);
+        return gb;
+    }
+    static const DoubleByteTable big5(950);
+    return big5;
+}
+
 // Simplified (GBK) and traditional (Big5) Chinese through the host's iconv. A
 // byte sequence that has no character becomes U+FFFD, or fails the call with
 // MB_ERR_INVALID_CHARS.
 bool decode_double_byte(UINT cp, DWORD flags, std::string_view input, std::u16string& result)
 {
+    if (const DoubleByteTable& table = table_of(cp); table.usable()) {
+        result.resize(input.size());
+        int n = table.decode(input, flags, result.data());
+        if (n < 0)
+            return false;
+        result.resize(static_cast<size_t>(n));
+        return true;
+    }
     // Opening a converter costs more than most lines; each thread keeps its two.
     struct Converters {
         iconv_t gb { reinterpret_cast<iconv_t>(-1) };
@@ -141,6 +284,8 @@ int deliver(const Text& result, Unit* out, int out_size)
 
 }
 
+bool chinese_code_page_by_table(UINT cp) { return double_byte_code_page(cp) && table_of(cp).usable(); }
+
 WCHAR cp1252_to_unicode(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)
@@ -172,6 +317,15 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR bytes, int count, LP
     }
     size_t n = count == -1 ? std::char_traits<char>::length(bytes) + 1 : static_cast<size_t>(count);
     std::u16string result;
+    if (chinese && out && static_cast<size_t>(out_size) >= n) {
+        // Room for a unit a byte: straight into the caller's buffer.
+        if (const auto& table = platform::table_of(code_page); table.usable()) {
+            int made = table.decode(std::string_view(bytes, n), flags, out);
+            if (made < 0)
+                SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return made < 0 ? 0 : made;
+        }
+    }
     if (chinese) {
         if (!platform::decode_double_byte(code_page, flags, std::string_view(bytes, n), result)) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);

@@ -30,6 +30,10 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR units, int count, L
 
 namespace platform {
 
+// Whether 936 or 950 reads by its table made from iconv's answers (else
+// through iconv, call by call).
+bool chinese_code_page_by_table(UINT cp);
+
 WCHAR cp1252_to_unicode(unsigned char byte);
 // The byte of a unit, or -1 when Windows-1252 has none.
 int unicode_to_cp1252(WCHAR unit);

@@ -391,33 +391,89 @@ bool fits_file_system(std::u16string_view device_path)
     return true;
 }
 
-bool write_file_atomically(std::u16string_view device_path, std::string_view bytes)
+bool AtomicFileWriter::open(std::u16string_view device_path)
 {
     static std::atomic<unsigned> counter { 0 };
-    std::u16string path(device_path);
+    abandon();
+    m_path = device_path;
     std::string suffix = ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    std::u16string temp = path + from_host_utf8(suffix);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
+    m_temp = m_path + from_host_utf8(suffix);
+    m_file = CreateFileW(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_ok = m_file != INVALID_HANDLE_VALUE;
+    m_error = m_ok ? ERROR_SUCCESS : GetLastError();
+    return m_ok;
+}
+
+bool AtomicFileWriter::write(const void* bytes, size_t count)
+{
+    const char* p = static_cast<const char*>(bytes);
     size_t done = 0;
-    while (ok && done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    while (m_ok && done < count) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
         DWORD written = 0;
-        ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+        m_ok = WriteFile(m_file, p + done, chunk, &written, nullptr) && written == chunk;
+        if (!m_ok)
+            m_error = GetLastError();
         done += written;
     }
-    ok = ok && FlushFileBuffers(h);
-    DWORD error = GetLastError();
-    CloseHandle(h);
-    if (ok && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return m_ok;
+}
+
+bool AtomicFileWriter::write_at(std::uint64_t offset, const void* bytes, size_t count)
+{
+    if (!m_ok)
+        return false;
+    LARGE_INTEGER at {};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    LARGE_INTEGER end {};
+    LARGE_INTEGER none {};
+    m_ok = SetFilePointerEx(m_file, none, &end, FILE_CURRENT) && SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN);
+    if (!m_ok)
+        m_error = GetLastError();
+    write(bytes, count);
+    if (m_ok && !SetFilePointerEx(m_file, end, nullptr, FILE_BEGIN)) {
+        m_ok = false;
+        m_error = GetLastError();
+    }
+    return m_ok;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (m_file == INVALID_HANDLE_VALUE) {
+        SetLastError(m_error ? m_error : ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (m_ok && !FlushFileBuffers(m_file)) {
+        m_ok = false;
+        m_error = GetLastError();
+    }
+    CloseHandle(m_file);
+    m_file = INVALID_HANDLE_VALUE;
+    if (m_ok && MoveFileExW(m_temp.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
-    if (ok)
-        error = GetLastError();
-    DeleteFileW(temp.c_str());
+    DWORD error = m_ok ? GetLastError() : m_error;
+    DeleteFileW(m_temp.c_str());
+    m_ok = false;
+    m_error = error;
     SetLastError(error);
     return false;
+}
+
+void AtomicFileWriter::abandon()
+{
+    if (m_file == INVALID_HANDLE_VALUE)
+        return;
+    CloseHandle(m_file);
+    m_file = INVALID_HANDLE_VALUE;
+    DeleteFileW(m_temp.c_str());
+    m_ok = false;
+}
+
+bool write_file_atomically(std::u16string_view device_path, std::string_view bytes)
+{
+    AtomicFileWriter writer;
+    return writer.open(device_path) && writer.write(bytes.data(), bytes.size()) && writer.commit();
 }
 
 }

@@ -138,6 +138,32 @@ bool read_file_whole(std::u16string_view device_path, std::vector<std::uint8_t>&
 // False (last error set, old file untouched) when any step fails.
 bool write_file_atomically(std::u16string_view device_path, std::string_view bytes);
 
+// The same for a file written piece by piece: open, write (and rewrite a
+// part already written), then commit, which makes it the file; a writer
+// dropped before its commit leaves the old file as it was.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter() { abandon(); }
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool open(std::u16string_view device_path);
+    bool write(const void* bytes, size_t count);
+    // Rewrites bytes already written, at their offset, and goes on at the end.
+    bool write_at(std::uint64_t offset, const void* bytes, size_t count);
+    // False (last error set, the old file untouched) when any step failed.
+    bool commit();
+    void abandon();
+
+private:
+    std::u16string m_path;
+    std::u16string m_temp;
+    HANDLE m_file { INVALID_HANDLE_VALUE };
+    bool m_ok { false };
+    DWORD m_error { 0 };
+};
+
 // Fuzz builds only (a no-op in every other build): FlushFileBuffers stops
 // waiting for the storage, so that a fuzz target that saves files runs at the
 // speed of its code. What is written and renamed stays the same.

@@ -27,7 +27,7 @@ void Screen::resize(int width, int height)
     std::lock_guard guard(m_lock);
     m_width = width > 0 ? width : 0;
     m_height = height > 0 ? height : 0;
-    m_pixels.assign(static_cast<size_t>(m_width) * m_height, 0);
+    m_pixels.assign(static_cast<size_t>(m_width) * m_height, kDesktopColour);
 }
 
 void Screen::changed(const ScreenRect& area)

@@ -27,7 +27,11 @@ public:
     const std::uint32_t* pixels() const { return m_pixels.data(); }
     std::uint32_t pixel(int x, int y) const;
 
-    // Clears to black at the new size.
+    // The desktop's colour, where no window covers the screen: the whole
+    // screen before any window is drawn, and what a window leaves uncovered.
+    static constexpr std::uint32_t kDesktopColour = 0x00FFFFFF;
+
+    // Clears to the desktop at the new size.
     void resize(int width, int height);
 
     // Drawing code reports what it changed so a presenting host can update.

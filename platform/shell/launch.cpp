@@ -97,6 +97,10 @@ std::vector<std::string> plan(const LaunchRequest& r, const std::vector<std::str
             return command;
         }
     }
+    if (r.program_only) {
+        error = ERROR_BAD_EXE_FORMAT;
+        return { };
+    }
     if (!r.verb.empty() && !equal_nocase(r.verb, u"open")) {
         error = ERROR_NOT_SUPPORTED;
         return { };

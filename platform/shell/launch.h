@@ -57,6 +57,9 @@ struct LaunchRequest {
     // For a program of the layer: its arguments, each one whole (no command
     // line is joined or split).
     std::vector<std::u16string> arguments;
+    // Only a program of the layer may start: a document or an address is
+    // refused (ERROR_BAD_EXE_FORMAT), never handed to the opener.
+    bool program_only { false };
     // The host command the request leads to; empty when it leads nowhere.
     std::vector<std::string> command;
 };

@@ -10,6 +10,7 @@
 #include "platform/user/system.h"
 #include "platform/user/timers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -309,8 +310,15 @@ bool non_client_press_consumes(const MSG& msg)
             }
         } else if (press->hit == HTCAPTION) {
             const int dx = msg.pt.x - press->start.x, dy = msg.pt.y - press->start.y;
-            SetWindowPos(hwnd, nullptr, press->start_rect.left + dx, press->start_rect.top + dy, 0, 0,
-                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            int x = press->start_rect.left + dx, y = press->start_rect.top + dy;
+            // A window dragged by its caption stays wholly on the screen (its top left when it is larger).
+            if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) {
+                const int w = press->start_rect.right - press->start_rect.left;
+                const int h = press->start_rect.bottom - press->start_rect.top;
+                x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - w));
+                y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - h));
+            }
+            SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         } else if (press->hit == HTCLOSE) {
             press->over = inside(layout.close_rect, wp);
         }

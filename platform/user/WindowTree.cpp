@@ -19,9 +19,6 @@ RECT screen_rect()
     return { 0, 0, s.width(), s.height() };
 }
 
-// The desktop's colour where no window covers the screen.
-constexpr std::uint32_t kDesktopColour = 0x00FFFFFF;
-
 }
 
 WindowTree& WindowTree::instance()
@@ -468,7 +465,7 @@ void paint_desktop(const std::vector<RECT>& parts)
             RECT r = rect_intersection(part, screen_rect());
             for (int y = r.top; y < r.bottom; ++y)
                 std::fill_n(screen.pixels() + static_cast<size_t>(y) * screen.width() + r.left, r.right - r.left,
-                    kDesktopColour);
+                    host::Screen::kDesktopColour);
         }
         screen.changed({ part.left, part.top, part.right, part.bottom });
     }

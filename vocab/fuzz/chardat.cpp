@@ -137,10 +137,10 @@ void set_up()
 
 void check(const GridSearchView& v)
 {
-    std::map<WCHAR, int> in_word, in_grid;
-    for (const WCHAR* c = v.answer; *c; ++c)
-        ++in_word[*c];
-    for (WCHAR c : v.cells)
+    std::map<char32_t, int> in_word, in_grid;
+    for (char32_t c : GridCharacters(v.answer))
+        ++in_word[c];
+    for (char32_t c : v.cells)
         if (c)
             ++in_grid[c];
     for (auto [c, n] : in_word)

@@ -40,7 +40,7 @@ protected:
     void TapCell(int cell) { testkit::tap_window(View().grid, 21 * (cell / 3) + 10, 21 * (cell % 3) + 10); }
     void TapEnter() { TapCell(29); }
     void TapBackspace() { TapCell(27); }
-    int CellOf(WCHAR c)
+    int CellOf(char32_t c)
     {
         GridSearchView v = View();
         for (int i = 0; i < kGridCells; ++i)
@@ -50,8 +50,7 @@ protected:
     }
     void TypeAnswer()
     {
-        std::u16string w = View().answer;
-        for (WCHAR c : w) {
+        for (char32_t c : GridCharacters(View().answer)) {
             int cell = CellOf(c);
             ASSERT_GE(cell, 0);
             TapCell(cell);
@@ -66,9 +65,8 @@ protected:
     }
     static void ExpectGridMadeWell(const GridSearchView& v)
     {
-        const std::u16string w = v.answer;
-        std::map<WCHAR, int> in_word, in_grid;
-        for (WCHAR c : w)
+        std::map<char32_t, int> in_word, in_grid;
+        for (char32_t c : GridCharacters(v.answer))
             ++in_word[c];
         for (int i = 0; i < kGridCells; ++i) {
             EXPECT_NE(v.cells[i], 0) << "cell " << i;
@@ -125,7 +123,8 @@ TEST_F(GridSearchTest, RightWrongAndShownAnswersScoreAsTheyShould)
     // Right at the first attempt.
     const int first = v.word;
     TypeAnswer();
-    EXPECT_EQ(std::u16string(View().typed), std::u16string(View().answer));
+    v = View();
+    EXPECT_EQ(std::u32string(v.typed, v.typed + v.typedCount), GridCharacters(v.answer));
     TapEnter();
     EXPECT_EQ(View().answerState, 1);
     EXPECT_EQ(GetWordScore(first)->counters[3], 1);
@@ -139,7 +138,7 @@ TEST_F(GridSearchTest, RightWrongAndShownAnswersScoreAsTheyShould)
     ScoreRightAnswer(second, 0);
     int stranger = -1;
     for (int i = 0; i < kGridCells && stranger < 0; ++i)
-        if (i != 27 && i != 29 && std::u16string(v.answer).find(v.cells[i]) == std::u16string::npos)
+        if (i != 27 && i != 29 && GridCharacters(v.answer).find(v.cells[i]) == std::u32string::npos)
             stranger = i;
     ASSERT_GE(stranger, 0);
     TapCell(stranger);
@@ -202,51 +201,127 @@ TEST_F(GridSearchTest, OnTheLastItemTheShownAnswerMayStillBeTypedForTheScore)
     EXPECT_EQ(GetWordScore(2)->complete, 1);
 }
 
+namespace {
+
+std::string Utf8(char32_t cp)
+{
+    std::string out;
+    if (cp >= 0x10000) {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+    } else {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+    }
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (cp & 0x3f));
+    return out;
+}
+
+std::string Characters(int count, char32_t first)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += Utf8(first + static_cast<char32_t>(i) * 7);
+    return out;
+}
+
+}
+
 TEST_F(GridSearchTest, LongWordsSmallPoolsAndLongTypingAreBounded)
 {
     // No pool, five words: the grid cannot be filled and the open must still end.
     DeleteFileW((m_folder + u"chardat.dat").c_str());
-    std::string thirty;
-    for (int i = 0; i < 30; ++i) {
-        char32_t cp = 0x4e00 + i * 7;
-        thirty += static_cast<char>(0xe0 | (cp >> 12));
-        thirty += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        thirty += static_cast<char>(0x80 | (cp & 0x3f));
-    }
+    const std::string thirty = Characters(30, 0x4e00);
+    const std::string twenty_eight = Characters(kGridWordMax, 0x5e00);
     std::vector<TestWord> words = {
         { thirty + "_" + thirty, "x", "a word longer than the grid" },
+        { twenty_eight + "_" + twenty_eight, "x", "a word as long as the grid holds" },
         { "\xe6\xb0\xb4_\xe6\xb0\xb4", "shu\xc7\x90", "water" },
         { "\xe6\xb0\xb4_\xe6\xb0\xb4", "shu\xc7\x90", "water again" },
         { "\xe6\xb0\xb4_\xe6\xb0\xb4", "shu\xc7\x90", "water once more" },
-        { "\xe6\xb0\xb4_\xe6\xb0\xb4", "shu\xc7\x90", "and water" },
     };
     OpenWords(words);
-    KeepOnly({ 0 });
+    KeepOnly({ 0, 1 });
     ASSERT_EQ(GridSearchOpen(), 1);
     GridSearchView v = View();
-    const std::u16string w = v.answer;
-    ASSERT_EQ(w.size(), 30u);
-    // The first 28 characters fill the 28 cells beside the keys.
+    // The word the grid cannot hold is not asked: it counts as done here, so
+    // that it can still leave the learning list.
+    EXPECT_EQ(v.count, 1);
+    EXPECT_EQ(v.word, 1);
+    EXPECT_EQ(GetWordScore(0)->counters[kExerciseGridSearch], 1);
+    // The 28 characters fill the 28 cells beside the keys.
+    const std::u32string w = GridCharacters(v.answer);
+    ASSERT_EQ(w.size(), static_cast<size_t>(kGridWordMax));
     for (int k = 0; k < kGridWordMax; ++k)
-        EXPECT_GE(std::count(v.cells, v.cells + kGridCells, w[k]), 1) << k;
-    EXPECT_EQ(std::count(v.cells, v.cells + kGridCells, w[28]), 0);
+        EXPECT_EQ(std::count(v.cells, v.cells + kGridCells, w[k]), 1) << k;
     // Typing stops at the bound.
     for (int i = 0; i < 40; ++i)
         TapCell(0);
     EXPECT_EQ(View().typedCount, kGridTypedMax);
     TapEnter();
     EXPECT_EQ(View().answerState, 0);
+    for (int i = 0; i < 40; ++i)
+        TapBackspace();
+    TypeAnswer();
+    TapEnter();
+    EXPECT_EQ(View().answerState, 2);
     GridSearchClose();
+    // Right in the other three exercises too, the long word leaves the list.
+    for (int e = 0; e < kExerciseGridSearch; ++e)
+        ScoreRightAnswer(0, e);
+    ASSERT_EQ(GridSearchOpen(), 1);
+    EXPECT_EQ(View().word, 1);
+    GridSearchClose();
+    const int* list = GetLearningList();
+    EXPECT_EQ(std::find(list, list + GetLearningListCount(), 0), list + GetLearningListCount());
+    EXPECT_EQ(GetWordScore(0)->complete, 1);
 
     // A file of "water" only: one character in the whole file, the rest stays empty.
-    words[0] = words[1];
+    words[0] = words[1] = words[2];
     OpenWords(words, u"water");
-    KeepOnly({ 1 });
+    KeepOnly({ 2 });
     ASSERT_EQ(GridSearchOpen(), 1);
     v = View();
-    EXPECT_EQ(std::count_if(v.cells, v.cells + kGridCells, [](WCHAR c) { return c != 0; }), 1);
+    EXPECT_EQ(std::count_if(v.cells, v.cells + kGridCells, [](char32_t c) { return c != 0; }), 1);
     // An empty cell types nothing.
     TapCell(CellOf(u'\x6c34') == 0 ? 1 : 0);
+    EXPECT_EQ(View().typedCount, 0);
+    TypeAnswer();
+    TapEnter();
+    EXPECT_EQ(View().answerState, 2);
+}
+
+TEST_F(GridSearchTest, ACharacterOutsideTheBasicPlaneIsOneCharacterInOneCell)
+{
+    // Two characters written as pairs of surrogates around one of the basic plane.
+    const std::string word = Utf8(0x20000) + Utf8(0x4e00) + Utf8(0x2a6d6);
+    std::vector<TestWord> words = sample_words();
+    words[3] = { word + "_" + word, "x", "three characters" };
+    OpenWords(words);
+    KeepOnly({ 3 });
+    ASSERT_EQ(GridSearchOpen(), 1);
+    GridSearchView v = View();
+    ASSERT_EQ(v.word, 3);
+    const std::u32string w = GridCharacters(v.answer);
+    ASSERT_EQ(w, (std::u32string { 0x20000, 0x4e00, 0x2a6d6 }));
+    ExpectGridMadeWell(v);
+    // No cell holds half of a pair.
+    for (char32_t c : v.cells)
+        EXPECT_TRUE(c < 0xd800 || c >= 0xe000) << std::hex << static_cast<unsigned>(c);
+    // Three taps type the word: each tap one whole character.
+    TypeAnswer();
+    v = View();
+    EXPECT_EQ(v.typedCount, 3);
+    EXPECT_EQ(std::u32string(v.typed, v.typed + v.typedCount), w);
+    TapEnter();
+    EXPECT_EQ(View().answerState, 2);
+    EXPECT_EQ(GetWordScore(3)->counters[kExerciseGridSearch], 1);
+    // "BS" takes back a whole character.
+    GridSearchClose();
+    ScoreWrongAnswer(3);
+    ASSERT_EQ(GridSearchOpen(), 1);
+    TapCell(CellOf(0x20000));
+    TapBackspace();
     EXPECT_EQ(View().typedCount, 0);
     TypeAnswer();
     TapEnter();

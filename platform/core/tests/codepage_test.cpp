@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <iconv.h>
+
 namespace {
 
 bool unassigned_1252(int byte) { return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D; }
@@ -100,6 +102,66 @@ TEST(CodePage, ChineseBytesWithoutACharacter)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
     EXPECT_EQ(MultiByteToWideChar(950, 0, "\xA4\xA4\xA4\xE5", 4, out, 1), 0) << "a buffer too small";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+// The host's iconv read the way the layer has always read it: up to an
+// invalid or cut-off sequence, which becomes one U+FFFD for one byte.
+std::u16string iconv_reading(UINT cp, const std::string& bytes)
+{
+    iconv_t cd = iconv_open("UTF-16LE", cp == 936 ? "CP936" : "CP950");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string out(bytes.size() * 4 + 8, '\0');
+    char* in_p = const_cast<char*>(bytes.data());
+    size_t in_left = bytes.size();
+    char* out_p = out.data();
+    size_t out_left = out.size();
+    while (in_left > 0) {
+        if (iconv(cd, &in_p, &in_left, &out_p, &out_left) != static_cast<size_t>(-1))
+            break;
+        *out_p++ = static_cast<char>(0xFD);
+        *out_p++ = static_cast<char>(0xFF);
+        out_left -= 2;
+        ++in_p;
+        --in_left;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return testkit::from_utf16le(out);
+}
+
+// Every byte and every pair of bytes, and many short random texts, read as
+// iconv reads them, in both Chinese code pages; the layer reads them by a
+// table made from iconv's answers.
+TEST(CodePage, ChineseCodePagesReadEveryByteAndPairAsIconvDoes)
+{
+    for (UINT cp : { 936u, 950u }) {
+        EXPECT_TRUE(platform::chinese_code_page_by_table(cp)) << cp;
+        int differ = 0;
+        for (int b = 0; b < 256; ++b) {
+            for (int t = -1; t < 256; ++t) {
+                std::string bytes = "a";
+                bytes += static_cast<char>(b);
+                if (t >= 0)
+                    bytes += static_cast<char>(t);
+                if (to_wide(cp, bytes) != iconv_reading(cp, bytes) && ++differ < 5)
+                    ADD_FAILURE() << cp << ": " << b << " " << t;
+                bytes.erase(0, 1);
+                if (to_wide(cp, bytes) != iconv_reading(cp, bytes) && ++differ < 5)
+                    ADD_FAILURE() << cp << ": at the start " << b << " " << t;
+            }
+        }
+        EXPECT_EQ(differ, 0) << cp;
+        std::uint32_t seed = 12345;
+        auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+        const std::string alphabet = "\r\n a\x80\x81\xA1\xA4\xB0\xD6\xE5\xFE\xFF\x40\x7E\x7F";
+        for (int i = 0; i < 20000; ++i) {
+            std::string bytes(1 + next() % 40, '\0');
+            for (char& c : bytes)
+                c = next() % 3 == 0 ? alphabet[next() % alphabet.size()] : static_cast<char>(next() & 0xFF);
+            ASSERT_EQ(to_wide(cp, bytes), iconv_reading(cp, bytes)) << cp << " text " << i;
+        }
+    }
 }
 
 TEST(CodePage, UnitsWithoutAnAnsiFormBecomeTheDefault)

@@ -1,24 +1,15 @@
 // The desktop's application manager: "CEAPPMGR <description>" copies the
-// programs it names to the connected device; "--install" records it in the
-// desktop's registry first, as installing the connection software does.
+// programs it names to the connected device and tells the user what went
+// wrong, if anything; "--install" records it in the desktop's registry first,
+// as installing the connection software does.
 #include "platform/core/wtext.h"
 #include "platform/desktop/ApplicationManager.h"
-#include "platform/desktop/install.h"
+#include "platform/entry/winmain.h"
 
-#include <cstdio>
-#include <cstring>
-
-int main(int argc, char** argv)
+int WinMain(HINSTANCE, HINSTANCE, LPWSTR command_line, int)
 {
-    platform::desktop::install();
-    if (argc == 2 && std::strcmp(argv[1], "--install") == 0)
+    std::u16string line = command_line ? std::u16string(command_line, platform::wlen(command_line)) : std::u16string();
+    if (line == u"--install")
         return platform::desktop::install_application_manager() ? 0 : 1;
-    std::vector<std::u16string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(platform::from_host_utf8(argv[i]));
-    std::vector<std::string> report;
-    int code = platform::desktop::run_application_manager(arguments, report);
-    for (const auto& line : report)
-        std::fprintf(code ? stderr : stdout, "CEAPPMGR: %s\n", line.c_str());
-    return code;
+    return platform::desktop::application_manager_main(line);
 }

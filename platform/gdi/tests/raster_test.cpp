@@ -375,7 +375,7 @@ TEST(Raster, ScreenContextDrawsIntoTheFrameBufferAndReportsTheArea)
     FillRect(dc, &r, red);
     EXPECT_EQ(screen.pixel(10, 20), 0xFF0000u);
     EXPECT_EQ(screen.pixel(14, 21), 0xFF0000u);
-    EXPECT_EQ(screen.pixel(15, 21), 0u);
+    EXPECT_EQ(screen.pixel(15, 21), host::Screen::kDesktopColour);
     ASSERT_FALSE(changed.empty());
     EXPECT_EQ(changed.back().left, 10);
     EXPECT_EQ(changed.back().bottom, 22);
@@ -418,8 +418,8 @@ TEST(Raster, WindowContextsDrawWhereTheWindowIs)
     testkit::pump();
     EXPECT_EQ(screen.pixel(20, 30), 0xFF0000u);
     EXPECT_EQ(screen.pixel(69, 69), 0xFF0000u);
-    EXPECT_EQ(screen.pixel(70, 50), 0u);
-    EXPECT_EQ(screen.pixel(19, 50), 0u);
+    EXPECT_EQ(screen.pixel(70, 50), host::Screen::kDesktopColour);
+    EXPECT_EQ(screen.pixel(19, 50), host::Screen::kDesktopColour);
     // Only the invalid part is painted again.
     g_paint_colour = RGB(0, 255, 0);
     RECT part { 0, 0, 10, 10 };
@@ -435,7 +435,7 @@ TEST(Raster, WindowContextsDrawWhereTheWindowIs)
     FillRect(dc, &big, blue);
     EXPECT_EQ(screen.pixel(20, 30), 0x0000FFu);
     EXPECT_EQ(screen.pixel(69, 69), 0x0000FFu);
-    EXPECT_EQ(screen.pixel(70, 69), 0u);
+    EXPECT_EQ(screen.pixel(70, 69), host::Screen::kDesktopColour);
     RECT box {};
     GetClipBox(dc, &box);
     EXPECT_EQ(box.right, 50);

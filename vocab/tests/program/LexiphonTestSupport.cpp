@@ -13,6 +13,7 @@
 #include "controls/MyMessageBox.h"
 #include "controls/ProgramFiles.h"
 
+#include "platform/audio/AudioSink.h"
 #include "platform/core/files.h"
 #include "platform/core/modules.h"
 #include "platform/core/registry.h"
@@ -21,6 +22,7 @@
 #include "platform/host/DeviceProfile.h"
 #include "platform/shell/launch.h"
 #include "platform/shell/menubar.h"
+#include "platform/testkit/Eventually.h"
 #include "platform/testkit/HostFiles.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/menus.h"
@@ -231,6 +233,7 @@ namespace {
 
 struct BoxScript {
     std::vector<std::string> answers;
+    std::function<void(HWND box)> inside;
     size_t next { 0 };
     int shown { 0 };
     std::vector<std::u16string> texts;
@@ -248,9 +251,12 @@ BOOL CollectButton(HWND window, LPARAM lparam)
 
 void AnswerTick(HWND, UINT, UINT_PTR, DWORD)
 {
+    // A box answered may still be closing; what runs inside a box may pump and bring the timer back.
+    static bool busy = false;
     HWND box = MyMessageBoxWindow();
-    if (!box || g_boxes.next >= g_boxes.answers.size())
+    if (!box || MyMessageBoxAnswered() || busy || g_boxes.next >= g_boxes.answers.size())
         return;
+    busy = true;
     std::vector<HWND> buttons;
     EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&buttons));
     std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) {
@@ -259,6 +265,9 @@ void AnswerTick(HWND, UINT, UINT_PTR, DWORD)
         GetWindowRect(b, &rb);
         return ra.left < rb.left;
     });
+    if (g_boxes.inside)
+        g_boxes.inside(box);
+    busy = false;
     const std::string& answer = g_boxes.answers[g_boxes.next++];
     ++g_boxes.shown;
     g_boxes.texts.emplace_back(MyMessageBoxText() ? MyMessageBoxText() : u"");
@@ -276,12 +285,12 @@ LRESULT AnswerProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 }
 
-BoxAnswers::BoxAnswers(std::vector<std::string> answers)
+BoxAnswers::BoxAnswers(std::vector<std::string> answers, std::function<void(HWND box)> inside)
 {
     // The box waits by sleeping, which only the real clock ends.
     m_wasManual = host::clock_is_manual();
     host::set_manual_clock(false);
-    g_boxes = BoxScript { std::move(answers) };
+    g_boxes = BoxScript { std::move(answers), std::move(inside) };
     RegisterControlClass(GetModuleHandleW(nullptr), u"LexiphonBoxAnswers", AnswerProc);
     m_window = CreateWindowExW(0, u"LexiphonBoxAnswers", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
         GetModuleHandleW(nullptr), nullptr);
@@ -310,6 +319,42 @@ bool ButtonIsEnabled(HWND button)
 {
     auto* b = RecordFromId<Button>(button);
     return b && b->enabled;
+}
+
+SpeakerCapture::SpeakerCapture()
+    : m_file(m_folder.file("speaker.wav"))
+{
+    platform::set_audio_sink(platform::AudioSinkKind::Capture, m_file);
+}
+
+SpeakerCapture::~SpeakerCapture() { platform::reset_audio_sink(); }
+
+size_t SpeakerCapture::Heard() const
+{
+    std::error_code ec;
+    if (!fs::exists(m_file, ec))
+        return 0;
+    const size_t bytes = fs::file_size(m_file, ec);
+    return bytes > 44 ? (bytes - 44) / 4 : 0;
+}
+
+bool SpeakerCapture::HeardAtLeast(size_t frames) const
+{
+    return testkit::eventually([&] {
+        host::advance_clock(10);
+        return Heard() >= frames;
+    });
+}
+
+HWND ChildOfClass(HWND parent, const std::u16string& window_class)
+{
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR name[64] {};
+        GetClassNameW(c, name, 64);
+        if (name == window_class)
+            return c;
+    }
+    return nullptr;
 }
 
 }

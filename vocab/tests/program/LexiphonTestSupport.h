@@ -5,8 +5,10 @@
 #pragma once
 
 #include "platform/core/windef.h"
+#include "platform/testkit/HostFiles.h"
 #include "platform/testkit/UiTest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,7 @@ protected:
 // Fails the test when answers are left over.
 class BoxAnswers {
 public:
-    explicit BoxAnswers(std::vector<std::string> answers);
+    explicit BoxAnswers(std::vector<std::string> answers, std::function<void(HWND box)> inside = {});
     ~BoxAnswers();
     int shown() const;
     // The texts of the boxes answered, in order.
@@ -61,6 +63,25 @@ private:
     HWND m_window { nullptr };
     bool m_wasManual { false };
 };
+
+// What the speaker gets, captured to a file of its own while it lives.
+class SpeakerCapture {
+public:
+    SpeakerCapture();
+    ~SpeakerCapture();
+    // Frames the speaker got (16-bit stereo after the 44-byte header).
+    size_t Heard() const;
+    // True once the speaker has got at least frames, the clock advancing
+    // while it waits (the test's clock must be installed).
+    bool HeardAtLeast(size_t frames) const;
+
+private:
+    testkit::HostTempFolder m_folder;
+    std::string m_file;
+};
+
+// The first child of a window of the class.
+HWND ChildOfClass(HWND parent, const std::u16string& window_class);
 
 // Every control-library button of a window by its caption.
 HWND FindButton(HWND parent, const std::u16string& caption);

@@ -15,10 +15,6 @@
 
 #include "controls/Host.h"
 
-#include "platform/audio/AudioSink.h"
-#include "platform/host/Clock.h"
-#include "platform/testkit/Eventually.h"
-#include "platform/testkit/HostFiles.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/user.h"
@@ -46,30 +42,9 @@ protected:
                 pool += static_cast<char>(unit >> 8);
             }
         PutFile(u"\\Program Files\\Lexiphon\\chardat.dat", pool);
-        m_capture = m_folder.file("speaker.wav");
-        platform::set_audio_sink(platform::AudioSinkKind::Capture, m_capture);
     }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        platform::reset_audio_sink();
-    }
-    // Frames the speaker got (16-bit stereo after the 44-byte header).
-    size_t Heard()
-    {
-        std::error_code ec;
-        if (!std::filesystem::exists(m_capture, ec))
-            return 0;
-        size_t bytes = std::filesystem::file_size(m_capture, ec);
-        return bytes > 44 ? (bytes - 44) / 4 : 0;
-    }
-    bool HeardAtLeast(size_t frames)
-    {
-        return testkit::eventually([&] {
-            host::advance_clock(10);
-            return Heard() >= frames;
-        });
-    }
+    size_t Heard() const { return m_speaker.Heard(); }
+    bool HeardAtLeast(size_t frames) const { return m_speaker.HeardAtLeast(frames); }
     std::string Scores() { return Python("scores read '" + HostPath(u"\\Program Files\\Lexiphon\\data\\Session.sf") + "'"); }
 
     // One multiple-choice run: the first question wrong then right, the rest right at once.
@@ -107,8 +82,7 @@ protected:
     }
 
     testkit::TestClock m_clock;
-    testkit::HostTempFolder m_folder;
-    std::string m_capture;
+    SpeakerCapture m_speaker;
 };
 
 TEST_F(Session, TheSampleFileFromStartToScores)
@@ -155,7 +129,7 @@ TEST_F(Session, TheSampleFileFromStartToScores)
         } else {
             right[kExerciseGridSearch].push_back(g.word);
         }
-        for (WCHAR c : std::u16string(g.answer))
+        for (char32_t c : GridCharacters(g.answer))
             for (int i = 0; i < kGridCells; ++i)
                 if (g.cells[i] == c && i != 27 && i != 29) {
                     tap_cell(i);

@@ -6,15 +6,8 @@
 # known in Word MC (a right pick) or has all its counters cleared (a wrong one).
 #   lexiphon-under-xvfb.sh PROGRAM PROGRAM_FOLDER READER
 set -u
-program="$1"
-program_folder="$2"
 reader="$3"
-work=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-device="$work/device"
-mkdir -p "$device/Program Files" "$device/My Documents/LXPN"
-cp -r "$program_folder" "$device/Program Files/Lexiphon"
+. "$(dirname "$0")/start-lexiphon.sh"
 mkdir -p "$device/Program Files/Lexiphon/data"
 python3 -c '
 import json
@@ -23,19 +16,7 @@ print(json.dumps([["\u4e00%c_\u4e00%c" % (0x4e00 + i, 0x4e00 + i), "p%d" % i, "m
 initial='{"scores": [[0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [0, 0, 1, 0, 0]], "completed": 0, "list": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]}'
 echo "$initial" | python3 "$reader" scores write "$device/Program Files/Lexiphon/data/Words.sf" || exit 1
 
-HANDHELD_HOST=window HANDHELD_DEVICE=pocketpc HANDHELD_SCALE=1 HANDHELD_ZOOM=1 HANDHELD_SCREEN=240x320 \
-    HANDHELD_AUDIO=virtual HANDHELD_LAUNCH=record HANDHELD_DEVICE_DIR="$device" "$program" >"$work/out.txt" 2>&1 &
-pid=$!
-window=""
-for i in $(seq 1 900); do
-    window=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "the program ended before its window opened:"; cat "$work/out.txt"; exit 1
-    fi
-    sleep 0.1
-done
-if [ -z "$window" ]; then echo "no window of the program"; cat "$work/out.txt"; exit 1; fi
+start_program
 # Until the first frame is up (a window not yet drawn is all black).
 for i in $(seq 1 300); do
     import -window "$window" "$work/shot.png" 2>/dev/null &&
@@ -54,9 +35,7 @@ tap 74 202
 tap 78 121
 import -window "$window" "$work/after.png" 2>/dev/null
 scores=$(python3 "$reader" scores read "$device/Program Files/Lexiphon/data/Words.sf") || exit 1
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-pid=""
+stop_program
 echo "scores: $scores"
 python3 - "$scores" <<'PY' || { echo "the tap answered nothing"; cat "$work/out.txt"; exit 1; }
 import json, sys

@@ -185,6 +185,16 @@ TEST_F(Surface, CaptionClosesByItsBoxAndMovesByItsBar)
     EXPECT_EQ(r.left, 40);
     EXPECT_EQ(r.top, 40);
 
+    // A drag past the screen's edge stops with the window wholly on it.
+    testkit::inject_pointer(host::InputEvent::Kind::PointerDown, { 80, 40 + cap / 2 });
+    testkit::pump();
+    testkit::inject_pointer(host::InputEvent::Kind::PointerMove, { 80 + 1000, 40 + cap / 2 + 1000 });
+    testkit::inject_pointer(host::InputEvent::Kind::PointerUp, { 80 + 1000, 40 + cap / 2 + 1000 });
+    testkit::pump();
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+
     testkit::tap(r.right - 8, r.top + cap / 2);
     EXPECT_FALSE(IsWindow(w)) << "the close box sent WM_CLOSE";
 }
