@@ -103,7 +103,7 @@ void RenderPopup(DropDownBox* d)
         if (i == d->hoverRow) {
             SelectObject(dc, navy);
             Rectangle(dc, 2, top, d->width - 2, top + kRow);
-            SetTextColor(dc, RGB(255, 255, 255));
+            SetTextColor(dc, kWhite);
         } else {
             SetTextColor(dc, kNavy);
         }

@@ -50,8 +50,8 @@ HWND ListMakeListView(HWND frame, void* record, int width, int height, DWORD sty
     SetWindowLongW(lv, GWL_USERDATA, reinterpret_cast<LONG_PTR>(record));
     SendMessageW(lv, WM_SETREDRAW, FALSE, 0);
     SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-    ListView_SetTextBkColor(lv, RGB(255, 255, 255));
-    ListView_SetBkColor(lv, RGB(255, 255, 255));
+    ListView_SetTextBkColor(lv, kWhite);
+    ListView_SetBkColor(lv, kWhite);
     ListView_SetExtendedListViewStyle(lv, LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
     return lv;
 }
