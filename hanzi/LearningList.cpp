@@ -71,10 +71,12 @@ void LoadLearningList()
 
 void SaveLearningList()
 {
-    std::string bytes;
-    PutLe32(bytes, g_list.count);
-    for (IntListNode* n = g_list.first; n; n = n->next)
-        PutLe32(bytes, n->value);
+    // Written on every change of the list: made in place, not grown byte by byte.
+    std::string bytes(4 + 4 * static_cast<std::size_t>(std::max(g_list.count, 0)), '\0');
+    PutLe32Run(bytes, 0, &g_list.count, 1);
+    std::size_t at = 4;
+    for (IntListNode* n = g_list.first; n && at < bytes.size(); n = n->next, at += 4)
+        PutLe32Run(bytes, at, &n->value, 1);
     WriteProgramFile(kListFile, bytes);
 }
 

@@ -1,5 +1,8 @@
 #include "weather/Units.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 const int k_beaufort[] = { 1, 6, 12, 20, 29, 39, 50, 62, 75, 89, 103, 118 };
@@ -15,7 +18,8 @@ int CelsiusToTenthsFahrenheit(double celsius) { return static_cast<int>(celsius 
 int MphToKmh(int mph)
 {
     float product = static_cast<float>(mph) * 1.609f;
-    return static_cast<int>(static_cast<double>(product) + 0.5);
+    // A speed beyond the int range (a broken answer's) stays at its end.
+    return static_cast<int>(std::clamp(static_cast<double>(product) + 0.5, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 int KmhToTenthsKnots(int kmh) { return static_cast<int>(static_cast<long long>(kmh) * 10000 / 1852); }

@@ -27,6 +27,8 @@ TEST(Units, Conversions)
     };
     const IntCase cases[] = {
         { MphToKmh, 10, 16 }, { MphToKmh, 25, 40 }, { MphToKmh, 0, 0 },
+        // A speed of a broken answer past the int range once overflowed the conversion.
+        { MphToKmh, INT_MAX, INT_MAX }, { MphToKmh, INT_MIN, INT_MIN }, { MphToKmh, 1400000000, INT_MAX },
         { KmhToTenthsKnots, 100, 539 }, { KmhToTenthsMph, 100, 621 }, { KmhToTenthsMs, 100, 277 },
         { KmhToTenthsBeaufort, 0, 0 }, { KmhToTenthsBeaufort, 1, 10 }, { KmhToTenthsBeaufort, 117, 110 },
         { KmhToTenthsBeaufort, 118, 120 }, { KmhToTenthsBeaufort, 5000, 120 }, { KmhToTenthsBeaufort, -3, 0 },
