@@ -1,4 +1,4 @@
-// The clipboard: one per device, opened by one thread at a time. Data handles
+// The clipboard: one per process, opened by one thread at a time. Data handles
 // are local memory blocks (platform/core/memory.h) owned by the clipboard.
 #pragma once
 
