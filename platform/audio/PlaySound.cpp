@@ -1,6 +1,7 @@
 #include "platform/audio/PlaySound.h"
 
 #include "platform/audio/WaveOut.h"
+#include "platform/core/bytes.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 
@@ -11,17 +12,6 @@
 namespace platform {
 
 namespace {
-
-DWORD u32(std::span<const std::uint8_t> b, size_t at)
-{
-    return static_cast<DWORD>(b[at]) | (static_cast<DWORD>(b[at + 1]) << 8) | (static_cast<DWORD>(b[at + 2]) << 16)
-        | (static_cast<DWORD>(b[at + 3]) << 24);
-}
-
-WORD u16(std::span<const std::uint8_t> b, size_t at)
-{
-    return static_cast<WORD>(b[at] | (b[at + 1] << 8));
-}
 
 bool tag(std::span<const std::uint8_t> b, size_t at, const char* name) { return std::memcmp(&b[at], name, 4) == 0; }
 
@@ -95,24 +85,24 @@ std::optional<WavSound> parse_wav(std::span<const std::uint8_t> b, std::string* 
     };
     if (b.size() < 12 || !tag(b, 0, "RIFF") || !tag(b, 8, "WAVE"))
         return refuse("not a RIFF WAVE file");
-    const size_t end = std::min<size_t>(b.size(), 8 + static_cast<size_t>(u32(b, 4)));
+    const size_t end = std::min<size_t>(b.size(), 8 + static_cast<size_t>(load_le32(&b[4])));
     WavSound s;
     bool have_format = false, have_data = false;
     size_t at = 12;
     while (at + 8 <= end) {
-        const size_t size = u32(b, at + 4);
+        const size_t size = load_le32(&b[at + 4]);
         const size_t body = at + 8;
         if (size > end - body)
             return refuse("a chunk runs past the end of the file");
         if (tag(b, at, "fmt ")) {
             if (size < 16)
                 return refuse("the format chunk is too short");
-            s.format_tag = u16(b, body);
-            s.channels = u16(b, body + 2);
-            s.rate = u32(b, body + 4);
-            s.byte_rate = u32(b, body + 8);
-            s.block_align = u16(b, body + 12);
-            s.bits = u16(b, body + 14);
+            s.format_tag = load_le16(&b[body]);
+            s.channels = load_le16(&b[body + 2]);
+            s.rate = load_le32(&b[body + 4]);
+            s.byte_rate = load_le32(&b[body + 8]);
+            s.block_align = load_le16(&b[body + 12]);
+            s.bits = load_le16(&b[body + 14]);
             have_format = true;
         } else if (tag(b, at, "data")) {
             s.data.assign(b.begin() + static_cast<std::ptrdiff_t>(body), b.begin() + static_cast<std::ptrdiff_t>(body + size));
@@ -165,8 +155,7 @@ BOOL MessageBeep(UINT type)
     for (int i = 0; i < samples; ++i) {
         const double fade = std::min(1.0, std::min(i, samples - i) / 200.0);
         const auto v = static_cast<std::int16_t>(std::lround(8000 * fade * std::sin(2 * M_PI * hz * i / 22050)));
-        tone.data[static_cast<size_t>(i) * 2] = static_cast<std::uint8_t>(v & 0xFF);
-        tone.data[static_cast<size_t>(i) * 2 + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+        platform::store_le16(&tone.data[static_cast<size_t>(i) * 2], static_cast<std::uint16_t>(v));
     }
     return platform::player().play(std::move(tone)) ? TRUE : FALSE;
 }

@@ -1,22 +1,12 @@
 #include "platform/audio/WavCapture.h"
 
+#include "platform/core/bytes.h"
+
 #include <cstring>
 
 namespace platform {
 
 namespace {
-
-void put16(BYTE* p, unsigned v)
-{
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-
-void put32(BYTE* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(v >> (8 * i));
-}
 
 bool same_format(const WAVEFORMATEX& a, const WAVEFORMATEX& b)
 {
@@ -61,10 +51,10 @@ void WavCapture::append(const std::string& path, const WAVEFORMATEX& format, con
         return;
     m_data_bytes += size;
     BYTE sizes[4];
-    put32(sizes, static_cast<std::uint32_t>(36 + m_data_bytes));
+    store_le32(sizes, static_cast<std::uint32_t>(36 + m_data_bytes));
     std::fseek(m_file, 4, SEEK_SET);
     std::fwrite(sizes, 1, 4, m_file);
-    put32(sizes, static_cast<std::uint32_t>(m_data_bytes));
+    store_le32(sizes, static_cast<std::uint32_t>(m_data_bytes));
     std::fseek(m_file, 40, SEEK_SET);
     std::fwrite(sizes, 1, 4, m_file);
     std::fseek(m_file, 0, SEEK_END);
@@ -88,17 +78,17 @@ bool WavCapture::start_file(const std::string& path, const WAVEFORMATEX& format)
     m_data_bytes = 0;
     BYTE header[44];
     std::memcpy(header, "RIFF", 4);
-    put32(header + 4, 36);
+    store_le32(header + 4, 36);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    put32(header + 16, 16);
-    put16(header + 20, WAVE_FORMAT_PCM);
-    put16(header + 22, format.nChannels);
-    put32(header + 24, format.nSamplesPerSec);
-    put32(header + 28, format.nAvgBytesPerSec);
-    put16(header + 32, format.nBlockAlign);
-    put16(header + 34, format.wBitsPerSample);
+    store_le32(header + 16, 16);
+    store_le16(header + 20, WAVE_FORMAT_PCM);
+    store_le16(header + 22, format.nChannels);
+    store_le32(header + 24, format.nSamplesPerSec);
+    store_le32(header + 28, format.nAvgBytesPerSec);
+    store_le16(header + 32, format.nBlockAlign);
+    store_le16(header + 34, format.wBitsPerSample);
     std::memcpy(header + 36, "data", 4);
-    put32(header + 40, 0);
+    store_le32(header + 40, 0);
     if (std::fwrite(header, 1, sizeof header, m_file) != sizeof header) {
         close_file();
         return false;

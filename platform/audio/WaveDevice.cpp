@@ -1,5 +1,6 @@
 #include "platform/audio/WaveDevice.h"
 
+#include "platform/core/bytes.h"
 #include "platform/user/messages.h"
 
 #include <algorithm>
@@ -14,12 +15,11 @@ std::int32_t read_sample(const BYTE* p, int bytes)
     case 1:
         return static_cast<std::int32_t>(p[0]) - 128;
     case 2:
-        return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+        return static_cast<std::int16_t>(load_le16(p));
     case 3:
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
     default:
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16)
-                                         | static_cast<std::uint32_t>(p[3]) << 24);
+        return static_cast<std::int32_t>(load_le32(p));
     }
 }
 

@@ -1,16 +1,10 @@
 #include "platform/core/ResourceModule.h"
 
+#include "platform/core/bytes.h"
+
 namespace platform {
 
 namespace {
-
-std::uint16_t u16(const std::vector<std::uint8_t>& b, size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
-
-std::uint32_t u32(const std::vector<std::uint8_t>& b, size_t at)
-{
-    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8)
-        | (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
 
 std::optional<ResourceModule> refuse(std::string* error, const char* why)
 {
@@ -25,9 +19,9 @@ std::optional<ResourceModule> ResourceModule::parse(std::vector<std::uint8_t> by
 {
     if (bytes.size() < header_size || bytes[0] != 'S' || bytes[1] != 'V' || bytes[2] != 'R' || bytes[3] != 'M')
         return refuse(error, "not a resource module");
-    if (u16(bytes, 4) != version)
+    if (load_le16(&bytes[4]) != version)
         return refuse(error, "unknown resource module version");
-    size_t count = u16(bytes, 6);
+    size_t count = load_le16(&bytes[6]);
     size_t table_end = header_size + count * entry_size;
     if (table_end > bytes.size())
         return refuse(error, "entry table past the end of the file");
@@ -35,7 +29,7 @@ std::optional<ResourceModule> ResourceModule::parse(std::vector<std::uint8_t> by
     module.m_entries.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         size_t at = header_size + i * entry_size;
-        ResourceEntry e { u16(bytes, at), u16(bytes, at + 2), u32(bytes, at + 4), u32(bytes, at + 8) };
+        ResourceEntry e { load_le16(&bytes[at]), load_le16(&bytes[at + 2]), load_le32(&bytes[at + 4]), load_le32(&bytes[at + 8]) };
         if (e.offset < table_end || e.offset > bytes.size() || e.size > bytes.size() - e.offset)
             return refuse(error, "resource outside the file");
         module.m_entries.push_back(e);

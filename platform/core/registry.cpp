@@ -1,5 +1,6 @@
 #include "platform/core/registry.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
@@ -115,7 +116,7 @@ std::string value_line(const Value& v)
     std::string line = "value " + quoted(v.name) + " ";
     const auto& d = v.data;
     if (v.type == REG_DWORD && d.size() == 4) {
-        DWORD x = d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<DWORD>(d[3]) << 24);
+        DWORD x = platform::load_le32(d.data());
         return line + "dword " + std::to_string(x);
     }
     bool terminated_text = d.size() >= 2 && d.size() % 2 == 0 && d[d.size() - 1] == 0 && d[d.size() - 2] == 0;
@@ -398,16 +399,15 @@ bool parse(const std::string& content, std::array<std::shared_ptr<Node>, 4>& roo
                 if (!r.word(field) || !parse_number(field, x))
                     return refuse("a dword needs a decimal number");
                 v.type = REG_DWORD;
-                v.data = { static_cast<BYTE>(x), static_cast<BYTE>(x >> 8), static_cast<BYTE>(x >> 16), static_cast<BYTE>(x >> 24) };
+                v.data.clear();
+                platform::append_le32(v.data, x);
             } else if (form == "sz" || form == "expand_sz" || form == "multi_sz") {
                 std::u16string text;
                 if (!r.text(text) || (text.size() + 1) * 2 > k_max_value_bytes)
                     return refuse("a string value needs quoted text");
                 v.type = form == "sz" ? REG_SZ : form == "expand_sz" ? REG_EXPAND_SZ : REG_MULTI_SZ;
-                for (WCHAR c : text) {
-                    v.data.push_back(static_cast<BYTE>(c & 0xFF));
-                    v.data.push_back(static_cast<BYTE>(c >> 8));
-                }
+                for (WCHAR c : text)
+                    platform::append_le16(v.data, c);
                 v.data.push_back(0);
                 v.data.push_back(0);
             } else if (form == "binary") {

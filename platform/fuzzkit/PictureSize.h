@@ -9,6 +9,8 @@
 // fixed limits pass them over (claims_more_than).
 #pragma once
 
+#include "platform/core/bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,10 +26,10 @@ struct PictureSide {
 
 inline std::optional<PictureSide> claimed_size(const std::uint8_t* d, std::size_t size)
 {
-    auto le16 = [&](std::size_t at) { return at + 2 <= size ? std::uint32_t(d[at] | (d[at + 1] << 8)) : 0u; };
-    auto be16 = [&](std::size_t at) { return at + 2 <= size ? std::uint32_t((d[at] << 8) | d[at + 1]) : 0u; };
-    auto be32 = [&](std::size_t at) { return at + 4 <= size ? (be16(at) << 16) | be16(at + 2) : 0u; };
-    auto le32 = [&](std::size_t at) { return le16(at) | (le16(at + 2) << 16); };
+    auto le16 = [&](std::size_t at) { return at + 2 <= size ? std::uint32_t { platform::load_le16(d + at) } : 0u; };
+    auto be16 = [&](std::size_t at) { return at + 2 <= size ? std::uint32_t { platform::load_be16(d + at) } : 0u; };
+    auto be32 = [&](std::size_t at) { return at + 4 <= size ? platform::load_be32(d + at) : 0u; };
+    auto le32 = [&](std::size_t at) { return at + 4 <= size ? platform::load_le32(d + at) : 0u; };
     if (size >= 26 && d[0] == 'B' && d[1] == 'M') {
         auto height = static_cast<std::int32_t>(le32(22));
         return PictureSide { le32(18), static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(height))) };
@@ -81,7 +83,7 @@ inline bool claims_more_than(const std::uint8_t* d, std::size_t size, std::uint3
 {
     if (size >= 3 && d[0] == 0xFF && d[1] == 0xD8) {
         // Every frame header counts: a broken stream may reach any of them.
-        auto be16 = [&](std::size_t at) { return std::uint32_t((d[at] << 8) | d[at + 1]); };
+        auto be16 = [&](std::size_t at) { return std::uint32_t { platform::load_be16(d + at) }; };
         for (std::size_t at = 2; at + 9 <= size; ++at) {
             const std::uint8_t m = d[at + 1];
             if (d[at] == 0xFF && m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC

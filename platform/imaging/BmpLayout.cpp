@@ -1,13 +1,12 @@
 #include "platform/imaging/BmpLayout.h"
 
+#include "platform/core/bytes.h"
+
 #include <bit>
 
 namespace imaging {
 
 namespace {
-
-std::uint32_t le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::optional<BmpLayout> refuse(std::string* error, const char* why)
 {
@@ -59,18 +58,18 @@ std::optional<BmpLayout> parse_bmp(std::span<const std::uint8_t> file, int max_w
     if (d[0] != 'B' || d[1] != 'M')
         return refuse(error, "not a BMP signature");
     BmpLayout b;
-    b.pixel_offset = le32(d + 10);
-    std::uint32_t header = le32(d + 14);
+    b.pixel_offset = platform::load_le32(d + 10);
+    std::uint32_t header = platform::load_le32(d + 14);
     if (header != 40 && header != 52 && header != 56 && header != 108 && header != 124)
         return refuse(error, "unknown information header");
     if (14 + static_cast<std::uint64_t>(header) > size)
         return refuse(error, "information header past the end");
-    std::int32_t w = static_cast<std::int32_t>(le32(d + 18));
-    std::int32_t h = static_cast<std::int32_t>(le32(d + 22));
-    std::uint16_t planes = le16(d + 26);
-    b.bits = le16(d + 28);
-    b.compression = le32(d + 30);
-    std::uint32_t colours_used = le32(d + 46);
+    std::int32_t w = static_cast<std::int32_t>(platform::load_le32(d + 18));
+    std::int32_t h = static_cast<std::int32_t>(platform::load_le32(d + 22));
+    std::uint16_t planes = platform::load_le16(d + 26);
+    b.bits = platform::load_le16(d + 28);
+    b.compression = platform::load_le32(d + 30);
+    std::uint32_t colours_used = platform::load_le32(d + 46);
     if (planes != 1)
         return refuse(error, "planes other than 1");
     if (b.bits != 1 && b.bits != 4 && b.bits != 8 && b.bits != 16 && b.bits != 24 && b.bits != 32)
@@ -99,7 +98,7 @@ std::optional<BmpLayout> parse_bmp(std::span<const std::uint8_t> file, int max_w
         if (14 + 40 + 12 > size)
             return refuse(error, "bit-field masks past the end");
         for (int i = 0; i < 3; ++i)
-            b.masks[i] = le32(d + 14 + 40 + 4 * i);
+            b.masks[i] = platform::load_le32(d + 14 + 40 + 4 * i);
         if (header == 40)
             table += 12;
         if (!b.masks[0] || !b.masks[1] || !b.masks[2] || (b.masks[0] & b.masks[1]) || (b.masks[1] & b.masks[2]) || (b.masks[0] & b.masks[2]))
@@ -227,7 +226,7 @@ bool decode_bmp(std::span<const std::uint8_t> file, int max_width, int max_heigh
             case 8: o[x] = palette_colour(b, p[x]); break;
             case 16:
             case 32: {
-                std::uint32_t v = b.bits == 16 ? le16(p + 2 * x) : le32(p + 4 * x);
+                std::uint32_t v = b.bits == 16 ? platform::load_le16(p + 2 * x) : platform::load_le32(p + 4 * x);
                 o[x] = 0xFF000000u | (r.get(v) << 16) | (g.get(v) << 8) | bl.get(v);
                 break;
             }
