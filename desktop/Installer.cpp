@@ -3,7 +3,7 @@
 #include "desktop/Label.h"
 #include "desktop/Messages.h"
 #include "desktop/ProgressWindow.h"
-#include "desktop/Transfer.h"
+#include "desktop/DictionaryTransfer.h"
 
 #include "controls/Bfc.h"
 #include "controls/CaptionBar.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/Installer.h"
 #include "desktop/Messages.h"
-#include "desktop/Transfer.h"
+#include "desktop/DictionaryTransfer.h"
 
 #include "controls/Bfc.h"
 #include "controls/Button.h"

@@ -5,7 +5,7 @@
 #include "desktop/Installer.h"
 #include "desktop/Messages.h"
 #include "desktop/ProgressWindow.h"
-#include "desktop/Transfer.h"
+#include "desktop/DictionaryTransfer.h"
 
 #include "controls/MyMessageBox.h"
 

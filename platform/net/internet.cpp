@@ -3,7 +3,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
-#include "platform/net/Transfer.h"
+#include "platform/net/HttpTransfer.h"
 #include "platform/net/url.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ public:
         m_send_ms = parent.m_send_ms.load();
         m_receive_ms = parent.m_receive_ms.load();
     }
-    TransferTimeouts timeouts() const { return { m_connect_ms.load(), m_send_ms.load(), m_receive_ms.load() }; }
+    HttpTransferTimeouts timeouts() const { return { m_connect_ms.load(), m_send_ms.load(), m_receive_ms.load() }; }
 
     std::atomic<INTERNET_STATUS_CALLBACK> m_callback { nullptr };
     std::atomic<std::uint32_t> m_connect_ms { 60000 };
@@ -59,7 +59,7 @@ class Request final : public InternetObject {
 public:
     void on_close() override
     {
-        std::shared_ptr<Transfer> t;
+        std::shared_ptr<HttpTransfer> t;
         {
             std::lock_guard guard(lock);
             closed = true;
@@ -78,7 +78,7 @@ public:
         closing_sent = true;
         return true;
     }
-    std::shared_ptr<Transfer> sent_transfer()
+    std::shared_ptr<HttpTransfer> sent_transfer()
     {
         std::lock_guard guard(lock);
         return transfer;
@@ -92,7 +92,7 @@ public:
 
     std::mutex lock;
     bool closed { false };
-    std::shared_ptr<Transfer> transfer;
+    std::shared_ptr<HttpTransfer> transfer;
     std::optional<std::uint64_t> content_length; // of a body that is not chunked
     std::atomic<std::uint64_t> taken { 0 };
 
@@ -458,7 +458,7 @@ DWORD start_transfer(Request& request, std::u16string_view extra_headers, const 
         return ERROR_INTERNET_OPERATION_CANCELLED;
     if (request.transfer)
         return ERROR_INTERNET_INCORRECT_HANDLE_STATE;
-    TransferRequest r;
+    HttpTransferRequest r;
     r.headers = request.headers;
     if (!extra_headers.empty() && !add_header_lines(r.headers, extra_headers, HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
         return GetLastError();
@@ -470,7 +470,7 @@ DWORD start_transfer(Request& request, std::u16string_view extra_headers, const 
     r.user_agent = c.session->agent;
     r.proxy = c.session->proxy;
     r.timeouts = request.timeouts();
-    request.transfer = std::make_shared<Transfer>(std::move(r));
+    request.transfer = std::make_shared<HttpTransfer>(std::move(r));
     request.transfer->start();
     return 0;
 }
@@ -603,7 +603,7 @@ namespace platform {
 namespace {
 
 // Fills the buffer unless the body ends first; an error after some bytes shows at the next read.
-DWORD read_body(Request& request, Transfer& transfer, std::uint8_t* out, DWORD to_read, DWORD& read)
+DWORD read_body(Request& request, HttpTransfer& transfer, std::uint8_t* out, DWORD to_read, DWORD& read)
 {
     size_t got = 0;
     DWORD result = 0;

@@ -1,4 +1,4 @@
-#include "platform/net/Transfer.h"
+#include "platform/net/HttpTransfer.h"
 
 #include "platform/core/errors.h"
 #include "platform/host/Clock.h"
@@ -87,14 +87,14 @@ int parse_status_code(std::string_view line)
 
 }
 
-Transfer::Transfer(TransferRequest request)
+HttpTransfer::HttpTransfer(HttpTransferRequest request)
     : m_request(std::move(request))
 {
     global_init();
     m_multi = curl_multi_init();
 }
 
-Transfer::~Transfer()
+HttpTransfer::~HttpTransfer()
 {
     cancel(ERROR_INTERNET_OPERATION_CANCELLED);
     if (m_worker.joinable())
@@ -103,7 +103,7 @@ Transfer::~Transfer()
         curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
-void Transfer::start()
+void HttpTransfer::start()
 {
     std::lock_guard guard(m_lock);
     if (m_started)
@@ -117,7 +117,7 @@ void Transfer::start()
     m_worker = std::thread([this] { run(); });
 }
 
-void Transfer::cancel(DWORD error)
+void HttpTransfer::cancel(DWORD error)
 {
     {
         std::lock_guard guard(m_lock);
@@ -131,7 +131,7 @@ void Transfer::cancel(DWORD error)
         curl_multi_wakeup(static_cast<CURLM*>(m_multi));
 }
 
-DWORD Transfer::wait_for_head()
+DWORD HttpTransfer::wait_for_head()
 {
     std::unique_lock lock(m_lock);
     m_changed.wait(lock, [&] { return m_cancel_error || m_head_done || m_finished; });
@@ -142,7 +142,7 @@ DWORD Transfer::wait_for_head()
     return m_error ? m_error : ERROR_HTTP_INVALID_SERVER_RESPONSE;
 }
 
-DWORD Transfer::wait_for_body(size_t wanted, size_t& available)
+DWORD HttpTransfer::wait_for_body(size_t wanted, size_t& available)
 {
     wanted = std::clamp<size_t>(wanted, 1, queue_low_water);
     std::unique_lock lock(m_lock);
@@ -157,14 +157,14 @@ DWORD Transfer::wait_for_body(size_t wanted, size_t& available)
     return m_error;
 }
 
-bool Transfer::body_ready(size_t wanted)
+bool HttpTransfer::body_ready(size_t wanted)
 {
     wanted = std::clamp<size_t>(wanted, 1, queue_low_water);
     std::lock_guard guard(m_lock);
     return m_cancel_error || m_finished || m_queue.size() >= wanted;
 }
 
-size_t Transfer::take(std::uint8_t* dst, size_t capacity)
+size_t HttpTransfer::take(std::uint8_t* dst, size_t capacity)
 {
     bool wake = false;
     size_t n;
@@ -180,7 +180,7 @@ size_t Transfer::take(std::uint8_t* dst, size_t capacity)
     return n;
 }
 
-void Transfer::finish(DWORD error)
+void HttpTransfer::finish(DWORD error)
 {
     {
         std::lock_guard guard(m_lock);
@@ -190,7 +190,7 @@ void Transfer::finish(DWORD error)
     m_changed.notify_all();
 }
 
-void Transfer::run()
+void HttpTransfer::run()
 {
     CURLM* multi = static_cast<CURLM*>(m_multi);
     CURL* easy = curl_easy_init();
@@ -198,7 +198,7 @@ void Transfer::run()
         finish(ERROR_NOT_ENOUGH_MEMORY);
         return;
     }
-    const TransferRequest& r = m_request;
+    const HttpTransferRequest& r = m_request;
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -212,14 +212,14 @@ void Transfer::run()
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::uint32_t>(r.timeouts.connect_ms, 1)));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::uint32_t>(r.timeouts.receive_ms, r.timeouts.send_ms) / 1000 + 1));
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header_callback);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::header_callback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write_callback);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::write_callback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::prereq_callback);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpTransfer::prereq_callback);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progress_callback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::progress_callback);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 
     // Only what the caller added goes out: no default Accept, form type or Expect of curl's own.
@@ -305,7 +305,7 @@ void Transfer::run()
     finish(error);
 }
 
-void Transfer::on_head_line(std::string_view line)
+void HttpTransfer::on_head_line(std::string_view line)
 {
     if (line.starts_with("HTTP/")) {
         m_partial_head.assign(1, std::string(line));
@@ -332,9 +332,9 @@ void Transfer::on_head_line(std::string_view line)
     m_changed.notify_all();
 }
 
-size_t Transfer::header_callback(char* data, size_t size, size_t count, void* self)
+size_t HttpTransfer::header_callback(char* data, size_t size, size_t count, void* self)
 {
-    auto* t = static_cast<Transfer*>(self);
+    auto* t = static_cast<HttpTransfer*>(self);
     size_t n = size * count;
     t->m_last_activity = host::clock_ms();
     t->m_head_bytes += n;
@@ -357,9 +357,9 @@ size_t Transfer::header_callback(char* data, size_t size, size_t count, void* se
     return n;
 }
 
-size_t Transfer::write_callback(char* data, size_t size, size_t count, void* self)
+size_t HttpTransfer::write_callback(char* data, size_t size, size_t count, void* self)
 {
-    auto* t = static_cast<Transfer*>(self);
+    auto* t = static_cast<HttpTransfer*>(self);
     size_t n = size * count;
     {
         std::lock_guard guard(t->m_lock);
@@ -376,17 +376,17 @@ size_t Transfer::write_callback(char* data, size_t size, size_t count, void* sel
     return n;
 }
 
-int Transfer::prereq_callback(void* self, char*, char*, int, int)
+int HttpTransfer::prereq_callback(void* self, char*, char*, int, int)
 {
-    auto* t = static_cast<Transfer*>(self);
+    auto* t = static_cast<HttpTransfer*>(self);
     t->m_connected = true;
     t->m_last_activity = host::clock_ms();
     return CURL_PREREQFUNC_OK;
 }
 
-int Transfer::progress_callback(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t upload_now)
+int HttpTransfer::progress_callback(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t upload_now)
 {
-    auto* t = static_cast<Transfer*>(self);
+    auto* t = static_cast<HttpTransfer*>(self);
     if (upload_now > t->m_uploaded) {
         t->m_uploaded = upload_now;
         t->m_last_activity = host::clock_ms();

@@ -17,28 +17,28 @@
 
 namespace platform {
 
-struct TransferTimeouts {
+struct HttpTransferTimeouts {
     std::uint32_t connect_ms { 30000 };
     std::uint32_t send_ms { 30000 };
     std::uint32_t receive_ms { 30000 };
 };
 
-struct TransferRequest {
+struct HttpTransferRequest {
     std::string url; // absolute, already escaped
     std::string verb { "GET" };
     std::vector<std::string> headers; // "Name: value"
     std::vector<std::uint8_t> body;
     std::string user_agent;
     std::string proxy; // empty: direct
-    TransferTimeouts timeouts;
+    HttpTransferTimeouts timeouts;
 };
 
-class Transfer {
+class HttpTransfer {
 public:
-    explicit Transfer(TransferRequest request);
-    ~Transfer();
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
+    explicit HttpTransfer(HttpTransferRequest request);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
 
     void start();
     // Ends the exchange with this error (unless it has ended already); callable from any thread.
@@ -73,7 +73,7 @@ private:
     static int prereq_callback(void* self, char*, char*, int, int);
     static int progress_callback(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t upload_now);
 
-    TransferRequest m_request;
+    HttpTransferRequest m_request;
     std::thread m_worker;
     void* m_multi { nullptr };
 

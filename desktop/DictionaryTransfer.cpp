@@ -1,4 +1,4 @@
-#include "desktop/Transfer.h"
+#include "desktop/DictionaryTransfer.h"
 
 #include "desktop/DictionaryText.h"
 #include "desktop/Messages.h"

@@ -4,7 +4,7 @@
 #include "desktop/tests/DesktopTestSupport.h"
 
 #include "desktop/DictionaryText.h"
-#include "desktop/Transfer.h"
+#include "desktop/DictionaryTransfer.h"
 
 #include "platform/core/files.h"
 #include "platform/core/wtext.h"
@@ -27,7 +27,7 @@ std::string fixture(const std::string& name) { return std::string(SV_TESTS_DIR) 
 
 std::string run(const std::string& command, int* code = nullptr) { return testkit::run_program(command, "", code); }
 
-class TransferTest : public dtest::DesktopTest {
+class DictionaryTransferTest : public dtest::DesktopTest {
 protected:
     // Converts the bytes put at the desktop path; the result of ConvertDictionary.
     int convert(const std::u16string& path, const std::string& bytes)
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(TransferTest, GbAndBig5FilesDecodeLineByLineAsTheirUtf8Source)
+TEST_F(DictionaryTransferTest, GbAndBig5FilesDecodeLineByLineAsTheirUtf8Source)
 {
     struct Case {
         const char* encoding;
@@ -69,7 +69,7 @@ TEST_F(TransferTest, GbAndBig5FilesDecodeLineByLineAsTheirUtf8Source)
     }
 }
 
-TEST_F(TransferTest, LineEndsOfEveryKindGiveTheSameDataFile)
+TEST_F(DictionaryTransferTest, LineEndsOfEveryKindGiveTheSameDataFile)
 {
     struct Case {
         const char* name;
@@ -88,7 +88,7 @@ TEST_F(TransferTest, LineEndsOfEveryKindGiveTheSameDataFile)
     EXPECT_EQ(testkit::read_host_file(desktop_file(u"\\dict\\cedict.gb.dat")).size(), 4u + 2 * 3 + 2 * 4);
 }
 
-TEST_F(TransferTest, LinesOverTheBoundAreLeftOutAndTheUserIsTold)
+TEST_F(DictionaryTransferTest, LinesOverTheBoundAreLeftOutAndTheUserIsTold)
 {
     std::string input = "a\r\n" + std::string(500, 'x') + "\r\nb\r\n" + std::string(700, 'y') + "\r\nc\r\n";
     EXPECT_EQ(convert(u"\\dict\\long.gb", input), 1);
@@ -106,7 +106,7 @@ TEST_F(TransferTest, LinesOverTheBoundAreLeftOutAndTheUserIsTold)
     EXPECT_EQ(messages()[0].rfind(u"Line 2 ", 0), 0u) << platform::to_host_utf8(messages()[0]);
 }
 
-TEST_F(TransferTest, AMissingInputIsReported)
+TEST_F(DictionaryTransferTest, AMissingInputIsReported)
 {
     WCHAR buffer[MAX_PATH + 4];
     platform::wcopy(buffer, MAX_PATH, u"\\nowhere\\cedict.gb");
@@ -114,7 +114,7 @@ TEST_F(TransferTest, AMissingInputIsReported)
     EXPECT_EQ(messages(), std::vector<std::u16string> { kOpenFailedText });
 }
 
-TEST_F(TransferTest, AnUnwritableDataFileIsReported)
+TEST_F(DictionaryTransferTest, AnUnwritableDataFileIsReported)
 {
     put_desktop_file(u"\\unwritable\\cedict.gb", "a\r\n");
     // A folder in the data file's place cannot be replaced by a file.
@@ -133,7 +133,7 @@ std::string pattern(size_t size)
     return s;
 }
 
-TEST_F(TransferTest, CopiesOfSizesAroundTheBlockAreWhole)
+TEST_F(DictionaryTransferTest, CopiesOfSizesAroundTheBlockAreWhole)
 {
     for (size_t size : { 0u, 1u, 10239u, 10240u, 10241u, 20480u, 30721u }) {
         put_desktop_file(u"\\dict\\file.dat", pattern(size));
@@ -153,7 +153,7 @@ struct FailureCase {
     bool partial_left; // a dropped link leaves the part it wrote under its own name
 };
 
-TEST_F(TransferTest, AFailedCopyIsReportedAndLeavesNoFileUnderTheDictionarysName)
+TEST_F(DictionaryTransferTest, AFailedCopyIsReportedAndLeavesNoFileUnderTheDictionarysName)
 {
     using platform::desktop::Link;
     const FailureCase cases[] = {
@@ -179,14 +179,14 @@ TEST_F(TransferTest, AFailedCopyIsReportedAndLeavesNoFileUnderTheDictionarysName
     EXPECT_FALSE(fs::exists(target + ".part"));
 }
 
-TEST_F(TransferTest, AMissingDeviceFolderIsTheDeviceError)
+TEST_F(DictionaryTransferTest, AMissingDeviceFolderIsTheDeviceError)
 {
     put_desktop_file(u"\\dict\\file.dat", "x");
     EXPECT_EQ(UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//nowhere//cedict.gb.dat"), 0);
     EXPECT_EQ(messages(), std::vector<std::u16string> { kDeviceErrorText });
 }
 
-TEST_F(TransferTest, WithoutTheRemoteApiLibraryTheDeviceIsNotConnected)
+TEST_F(DictionaryTransferTest, WithoutTheRemoteApiLibraryTheDeviceIsNotConnected)
 {
     platform::desktop::set_remote_api_installed(false);
     LoadRapi();
@@ -199,7 +199,7 @@ TEST_F(TransferTest, WithoutTheRemoteApiLibraryTheDeviceIsNotConnected)
     EXPECT_TRUE(RapiLoaded());
 }
 
-TEST_F(TransferTest, AConnectionThatNeverAnswersGivesUpAfterFiveSeconds)
+TEST_F(DictionaryTransferTest, AConnectionThatNeverAnswersGivesUpAfterFiveSeconds)
 {
     put_desktop_file(u"\\dict\\file.dat", "x");
     platform::desktop::set_connection({ platform::desktop::Link::NeverAnswers, -1, -1 });
@@ -225,7 +225,7 @@ TEST_F(TransferTest, AConnectionThatNeverAnswersGivesUpAfterFiveSeconds)
 
 namespace {
 
-class SampleDictionaryTest : public TransferTest { };
+class SampleDictionaryTest : public DictionaryTransferTest { };
 
 // The whole CC-CEDICT in both editions: every line the device can hold is
 // in the data file (read back by Python, compared line by line with the
