@@ -76,11 +76,13 @@ int visible_rows(HWND hwnd, const ListState& s)
 
 int max_top(HWND hwnd, const ListState& s) { return std::max(0, count(s) - visible_rows(hwnd, s)); }
 
-void update_bar(HWND hwnd, ListState& s)
+// A change of rows redraws the whole box, its bar with it at the next paint
+// (drawn_later): drawing the bar at every row made filling a long list slow.
+void update_bar(HWND hwnd, ListState& s, bool drawn_later = false)
 {
     s.top = std::clamp(s.top, 0, max_top(hwnd, s));
     if (s.bar)
-        set_scroll_bar(hwnd, SB_VERT, count(s), visible_rows(hwnd, s), s.top);
+        set_scroll_bar(hwnd, SB_VERT, count(s), visible_rows(hwnd, s), s.top, !drawn_later);
 }
 
 void redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
@@ -219,7 +221,7 @@ int insert(HWND hwnd, ListState& s, int at, LPARAM lparam, bool sorted_place)
         ++s.caret;
     if (s.anchor >= at)
         ++s.anchor;
-    update_bar(hwnd, s);
+    update_bar(hwnd, s, true);
     redraw(hwnd);
     return at;
 }
@@ -416,14 +418,14 @@ LRESULT item_message(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARA
             else if (*v > index)
                 --*v;
         }
-        update_bar(hwnd, s);
+        update_bar(hwnd, s, true);
         redraw(hwnd);
         return count(s);
     case LB_RESETCONTENT:
         s.items.clear();
         s.sel = s.caret = s.anchor = -1;
         s.top = 0;
-        update_bar(hwnd, s);
+        update_bar(hwnd, s, true);
         redraw(hwnd);
         return 0;
     case LB_GETCOUNT: return n;

@@ -21,11 +21,11 @@ int scroll_target(const ScrollAxis& a, WPARAM wparam)
     return std::clamp(to, 0, std::max(0, a.max_pos));
 }
 
-void set_scroll_bar(HWND hwnd, int bar, int total, int page, int pos)
+void set_scroll_bar(HWND hwnd, int bar, int total, int page, int pos, bool redraw)
 {
     SCROLLINFO info { sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, total - 1),
         static_cast<UINT>(std::max(0, page)), pos, 0 };
-    SetScrollInfo(hwnd, bar, &info, TRUE);
+    SetScrollInfo(hwnd, bar, &info, redraw ? TRUE : FALSE);
 }
 
 }

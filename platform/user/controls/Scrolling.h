@@ -20,6 +20,7 @@ int scroll_target(const ScrollAxis& axis, WPARAM wparam);
 
 // Sets the window's bar (SB_HORZ or SB_VERT) to show positions 0 .. total - 1
 // with page of them in view from pos; the bar comes and goes with the need.
-void set_scroll_bar(HWND hwnd, int bar, int total, int page, int pos);
+// Without redraw the bar is drawn at the window's next paint.
+void set_scroll_bar(HWND hwnd, int bar, int total, int page, int pos, bool redraw = true);
 
 }

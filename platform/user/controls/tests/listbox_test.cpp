@@ -337,6 +337,69 @@ TEST_F(Lists, InsertedRowsKeepTheirPlaceAndRowNumbersAreNotCut)
     EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
+// Rows added, removed and replaced one message at a time, while the box is
+// shown, end as the same picture (its bar's thumb included) as the same rows
+// given to a box before it showed.
+TEST_F(Lists, ABoxChangedRowByRowDrawsAsOneFilledBeforeItShows)
+{
+    const auto pixels_of = [](HWND w) {
+        RECT r;
+        GetWindowRect(w, &r);
+        std::vector<std::uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                out.push_back(host::Screen::instance().pixel(x, y));
+        return out;
+    };
+    const auto add = [](HWND list, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const std::u16string text = u"Row " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void(HWND)> change; // on the shown box, from 3 rows
+        int rows;                         // what the box filled before it shows holds
+        int top;
+    };
+    const std::vector<Step> steps = {
+        { "rows added past the view", [&](HWND l) { add(l, 3, 20); }, 20, 0 },
+        { "rows added and the last shown", [&](HWND l) {
+             add(l, 3, 20);
+             SendMessageW(l, LB_SETTOPINDEX, 19, 0);
+         }, 20, 19 },
+        { "rows added and removed again", [&](HWND l) {
+             add(l, 3, 20);
+             for (int i = 19; i >= 12; --i)
+                 SendMessageW(l, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+         }, 12, 0 },
+        { "rows emptied and added anew", [&](HWND l) {
+             add(l, 3, 20);
+             SendMessageW(l, LB_RESETCONTENT, 0, 0);
+             add(l, 0, 9);
+         }, 9, 0 },
+    };
+    const DWORD style = WS_CHILD | WS_VSCROLL | WS_BORDER | LBS_NOTIFY;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        HWND shown = CreateWindowExW(0, u"LISTBOX", u"", style | WS_VISIBLE, 10, 10, 100, 80, parent, nullptr, nullptr, nullptr);
+        add(shown, 0, 3);
+        testkit::pump();
+        step.change(shown);
+        HWND filled = CreateWindowExW(0, u"LISTBOX", u"", style, 120, 10, 100, 80, parent, nullptr, nullptr, nullptr);
+        add(filled, 0, step.rows);
+        SendMessageW(filled, LB_SETTOPINDEX, static_cast<WPARAM>(step.top), 0);
+        ShowWindow(filled, SW_SHOW);
+        testkit::pump();
+        EXPECT_EQ(SendMessageW(shown, LB_GETTOPINDEX, 0, 0), SendMessageW(filled, LB_GETTOPINDEX, 0, 0));
+        EXPECT_TRUE(pixels_of(shown) == pixels_of(filled));
+        DestroyWindow(shown);
+        DestroyWindow(filled);
+        testkit::pump();
+    }
+}
+
 TEST_F(Lists, AFocusedSingleSelectionBoxDrawsItsFocusRectangle)
 {
     HWND l = make(u"LISTBOX", LBS_NOTIFY | WS_BORDER | LBS_NOINTEGRALHEIGHT, 4);
