@@ -26,7 +26,7 @@ usage() {
 programs=(
     "sarvello|Sarvello|ringtone/Sarvello|the ringtone maker|||Settings.xml"
     "kalvisto|Kalvisto|hanzi/Kalvisto|the Chinese character trainer||Kalvisto|llist.dat scores.dat kvsc.opt clist.dat"
-    "control-gallery|control-gallery|tools/control-gallery/control-gallery|every control of the ringtone maker's skin engine on one form"
+    "skin-form-gallery|skin-form-gallery|tools/skin-form-gallery/skin-form-gallery|every control of the ringtone maker's skin engine on one form"
     "platform-gallery|platform-gallery|tools/platform-gallery/platform-gallery|the platform's own controls and dialogs, page by page"
     "controls-gallery-vocab|controls-gallery-vocab|tools/controls-gallery/controls-gallery-vocab|the trainers' control library, the vocabulary trainer's build"
     "controls-gallery-hanzi|controls-gallery-hanzi|tools/controls-gallery/controls-gallery-hanzi|the trainers' control library, the character trainer's build"

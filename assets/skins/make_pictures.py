@@ -126,7 +126,7 @@ SKINS = {
         "folder": (128, 64, 0),
         "audio": (0, 64, 128),
     }),
-    # The control gallery (tools/control-gallery).
+    # The skin engine's form gallery (tools/skin-form-gallery).
     "gallery": flat_set(4, 4, {
         "paper": (255, 255, 255),  # the form's background
         "btn": (70, 110, 160),  # buttons

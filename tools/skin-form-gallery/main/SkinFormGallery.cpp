@@ -1,6 +1,6 @@
 // The gallery program: its skin from the program's folder (installed there
 // from the build on the first start), its one form run until it closes.
-#include "tools/control-gallery/FormGallery.h"
+#include "tools/skin-form-gallery/FormGallery.h"
 
 #include "skin/AutoControls.h"
 #include "skin/FormImpl.h"
@@ -38,7 +38,7 @@ void install_skin(const std::u16string& device_path)
 int WinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
     skinner::register_standard_auto_controls();
-    skinner::FormImpl::set_class_name(u"ControlGallery");
+    skinner::FormImpl::set_class_name(u"SkinFormGallery");
     std::u16string skin = program_folder() + u"\\gallery.skin";
     install_skin(skin);
     skinner::Properties properties(skin, skinner::get_screen_size());

@@ -14,7 +14,7 @@
 #include "skin/Form.h"
 #include "skin/MenuMainButton.h"
 #include "skin/MenuMainSubMenu.h"
-#include "tools/control-gallery/GalleryGrid.h"
+#include "tools/skin-form-gallery/GalleryGrid.h"
 
 class FormGallery : public skinner::Form {
 public:

@@ -1,7 +1,7 @@
 // The gallery's form run by its modal loop, operated as a person would: taps
 // on the button, the check box and the list, typing into the edit box, Enter
 // on the focused button, and the soft keys with their menu answered by script.
-#include "tools/control-gallery/FormGallery.h"
+#include "tools/skin-form-gallery/FormGallery.h"
 
 #include "skin/AutoControls.h"
 #include "skin/FormImpl.h"

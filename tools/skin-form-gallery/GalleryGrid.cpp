@@ -1,4 +1,4 @@
-#include "tools/control-gallery/GalleryGrid.h"
+#include "tools/skin-form-gallery/GalleryGrid.h"
 
 #include "skin/ButtonTables.h"
 

@@ -1,4 +1,4 @@
-#include "tools/control-gallery/FormGallery.h"
+#include "tools/skin-form-gallery/FormGallery.h"
 
 #include "skin/GridEvent.h"
 #include "skin/MenuItem.h"

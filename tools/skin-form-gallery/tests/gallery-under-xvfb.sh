@@ -9,14 +9,14 @@ HANDHELD_DEVICE_DIR="$work/device" "$program" >"$work/out.txt" 2>&1 &
 pid=$!
 window=""
 for i in $(seq 1 900); do
-    window=$(xdotool search --name "control-gallery" 2>/dev/null | head -n 1)
+    window=$(xdotool search --name "skin-form-gallery" 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "the program ended before its window opened:"; cat "$work/out.txt"; exit 1
     fi
     sleep 0.1
 done
-if [ -z "$window" ]; then echo "no window named control-gallery"; cat "$work/out.txt"; exit 1; fi
+if [ -z "$window" ]; then echo "no window named skin-form-gallery"; cat "$work/out.txt"; exit 1; fi
 sleep 1
 import -window "$window" "$work/shot.png" || { echo "no screenshot"; exit 1; }
 # The form's white paper and its steel-blue buttons must show: pixels of each colour in the shot.
