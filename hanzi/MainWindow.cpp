@@ -531,19 +531,3 @@ bool TranslateMainAccelerator(const MSG& msg)
     return true;
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
-{
-    if (!InitInstance(instance, show))
-        return 0;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (TranslateMainAccelerator(msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    g_main = nullptr;
-    // Nothing of this run is held open for the next start.
-    CloseCharDatabase();
-    return static_cast<int>(msg.wParam);
-}

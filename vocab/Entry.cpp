@@ -190,21 +190,6 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 HINSTANCE GetAppInstance() { return g_instance; }
 HWND GetMainWindow() { return g_mainWindow; }
 
-int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
-{
-    if (!InitInstance(instance, show))
-        return 0;
-    HACCEL table = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kAccelerators));
-    MSG msg {};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!TranslateAcceleratorW(msg.hwnd, table, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return static_cast<int>(msg.wParam);
-}
-
 BOOL InitInstance(HINSTANCE instance, int show)
 {
     g_instance = instance;
