@@ -22,7 +22,6 @@ constexpr COLORREF k_rain = RGB(30, 90, 220);
 constexpr COLORREF k_snow = RGB(80, 150, 255);
 constexpr COLORREF k_bolt = RGB(255, 220, 0);
 constexpr COLORREF k_boltEdge = RGB(150, 100, 0);
-constexpr COLORREF k_pane = 0xCCFFFF; // the axis panes' colour
 constexpr double k_pi = 3.14159265358979323846;
 
 // A 24-bit picture in a memory context, drawn with filled and outlined shapes.
@@ -324,14 +323,14 @@ HBITMAP WindArrows()
 // Series symbols (32 by 26) on the panes' colour.
 HBITMAP TemperatureSymbol()
 {
-    Painter p(32, 26, k_pane);
+    Painter p(32, 26, k_crPane);
     Thermometer(p, 13, 1, RGB(230, 0, 0));
     return p.Release();
 }
 
 HBITMAP PrecipitationSymbol()
 {
-    Painter p(32, 26, k_pane);
+    Painter p(32, 26, k_crPane);
     const COLORREF blue = RGB(0, 60, 230);
     p.Ellipse(8, 9, 24, 25, blue, RGB(0, 30, 140));
     p.Polygon({ { 16, 1 }, { 9, 15 }, { 23, 15 } }, blue);
@@ -343,7 +342,7 @@ HBITMAP PrecipitationSymbol()
 
 HBITMAP WindSymbol()
 {
-    Painter p(32, 26, k_pane);
+    Painter p(32, 26, k_crPane);
     const COLORREF green = RGB(0, 150, 0);
     p.Line(4, 7, 22, 7, green, 2);
     p.Line(22, 7, 25, 4, green, 2);

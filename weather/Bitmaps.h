@@ -4,7 +4,7 @@
 // see-through hold the key colour 0xFF99FF.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/windef.h"
 
 inline constexpr UINT IDB_PROGRAM_ICON = 128;
 inline constexpr UINT IDB_SERIES_TEMP = 144;
@@ -21,6 +21,9 @@ inline constexpr UINT IDB_DAILY = 157;
 inline constexpr UINT IDB_HOURLY_PRESSED = 158;
 inline constexpr UINT IDB_HOURLY = 159;
 inline constexpr UINT IDB_DAILY_PRESSED = 160;
+
+// The axis panes' colour, also behind the view and update button faces.
+inline constexpr COLORREF k_crPane = 0xCCFFFF;
 
 inline constexpr int k_nWeatherIcons = 49;
 inline constexpr int k_nWeatherIconSize = 28;

@@ -1,5 +1,6 @@
 #include "weather/GraphScale.h"
 
+#include "weather/Bitmaps.h"
 #include "weather/WeatherData.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ void CGraphScaleY::DrawAxis(CBitmap* bitmap, int axis_x, COLORREF colour, bool r
         return;
     CDC* pane = &dc;
     CBitmap* old_bitmap = pane->SelectObject(bitmap);
-    pane->FillSolidRect(0, 0, size_of_pane.cx, size_of_pane.cy, 0xCCFFFF);
+    pane->FillSolidRect(0, 0, size_of_pane.cx, size_of_pane.cy, k_crPane);
     CPoint old_pane_origin = pane->SetViewportOrg(0, size_of_pane.cy);
     CPoint old_graph_origin;
     if (graph)

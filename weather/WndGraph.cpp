@@ -26,7 +26,6 @@ namespace {
 
 constexpr COLORREF k_crWhite = 0xFFFFFF;
 constexpr COLORREF k_crBand = 0xC0C0C0;
-constexpr COLORREF k_crPane = 0xCCFFFF;
 constexpr COLORREF k_crNight = 0xCCCCCC;
 constexpr COLORREF k_crLink = 0x646464;
 constexpr int k_nDailyWidth = 900;
