@@ -4,6 +4,7 @@
 #include "platform/shell/launch.h"
 #include "weather/Resources.h"
 #include "weather/ServiceHost.h"
+#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
     ON_WM_SIZE()
@@ -52,13 +53,15 @@ void CDlgAbout::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (CWnd* name = GetDlgItem(IDC_TITLE))
-        name->MoveWindow(5, 5, cx - 10, 14);
+        name->MoveWindow(Scaled(5), Scaled(5), cx - Scaled(10), Scaled(14));
+    // The pictures keep their size; the room around them grows with the screen.
+    const int logo_x = cx - Scaled(5) - 56, logo_y = cy - Scaled(5) - 44;
     if (m_edit.m_hWnd)
-        m_edit.MoveWindow(5, 25, cx - 10, cy - 80);
+        m_edit.MoveWindow(Scaled(5), Scaled(25), cx - Scaled(10), logo_y - Scaled(6) - Scaled(25));
     if (CWnd* logo = GetDlgItem(IDC_ABOUT_LOGO))
-        logo->MoveWindow(cx - 61, cy - 49, 56, 44);
+        logo->MoveWindow(logo_x, logo_y, 56, 44);
     if (CWnd* picture = GetDlgItem(IDC_ABOUT_PICTURE))
-        picture->MoveWindow(cx - 141, cy - 43, 70, 32);
+        picture->MoveWindow(logo_x - Scaled(10) - 70, cy - Scaled(11) - 32, 70, 32);
     if (m_edit.m_hWnd)
         m_edit.SetSel(-1, 0);
 }

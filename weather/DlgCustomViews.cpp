@@ -6,6 +6,7 @@
 #include "weather/CustomViewRules.h"
 #include "weather/Resources.h"
 #include "weather/WeatherData.h"
+#include "weather/Scaled.h"
 
 namespace {
 
@@ -116,5 +117,5 @@ void CDlgCustomViews::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (CWnd* title = GetDlgItem(IDC_TITLE))
-        title->MoveWindow(5, 5, cx - 10, 16);
+        title->MoveWindow(Scaled(5), Scaled(5), cx - Scaled(10), Scaled(16));
 }

@@ -14,6 +14,7 @@
 #include "platform/user/system.h"
 #include "weather/DebugLog.h"
 #include "weather/Resources.h"
+#include "weather/Scaled.h"
 #include "weather/ServiceHost.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
@@ -222,16 +223,21 @@ void CDlgDownload::FitToScreen()
         dc.DrawText(text, &r, DT_CALCRECT | DT_WORDBREAK);
         return std::max<int>(r.Height(), m_nLineHeight);
     };
-    m_nMessageHeight = height(m_strMessage, cx - 16);
+    m_nMessageHeight = height(m_strMessage, cx - Scaled(16));
     m_nStatusHeight = 0;
     for (const CString& text : StatusTexts())
-        m_nStatusHeight = std::max(m_nStatusHeight, height(text, cx - 10));
+        m_nStatusHeight = std::max(m_nStatusHeight, height(text, cx - Scaled(10)));
     dc.SelectObject(old);
 
     CRect button;
     if (CWnd* cancel = GetDlgItem(IDC_DOWNLOAD_CANCEL))
         cancel->GetWindowRect(&button);
-    const int cy = 5 + m_nMessageHeight + 4 + m_nStatusHeight + 4 + 20 + 4 + m_nLineHeight + 6 + button.Height() + 6;
+    const int lines = Scaled(5 + 4 + 4 + 4 + 6) + m_nMessageHeight + m_nStatusHeight + m_nLineHeight;
+    int cy = lines + Scaled(20) + button.Height() + Scaled(6);
+    // A short screen (a square one) has Cancel beside the progress bar rather than under everything.
+    m_bCancelBesideProgress = cy + frame_h > area_h;
+    if (m_bCancelBesideProgress)
+        cy = lines + std::max(Scaled(20), button.Height());
     const int height_all = std::min(cy + frame_h, area_h);
     MoveWindow(area.left + margin, area.top + (area_h - height_all) / 2, width, height_all);
 }
@@ -252,21 +258,30 @@ void CDlgDownload::OnSize(UINT type, int cx, int cy)
     if (!m_nLineHeight)
         return;
     // From the top: the message, the status line as tall as its longest text, the progress bar, the service's status, Cancel.
-    int y = 5;
+    int y = Scaled(5);
     auto place = [&](int id, int x, int width, int height, int gap) {
         if (CWnd* item = GetDlgItem(id))
             item->MoveWindow(x, y, width, height);
-        y += height + gap;
+        y += height + Scaled(gap);
     };
-    place(IDC_MESSAGE, 8, cx - 16, m_nMessageHeight, 4);
-    place(IDC_STATUS, 5, cx - 10, m_nStatusHeight, 4);
-    place(IDC_PROGRESS, 10, cx - 20, 20, 4);
-    place(IDC_INTERNET_STATUS, 5, cx - 10, m_nLineHeight, 6);
-    if (CWnd* cancel = GetDlgItem(IDC_DOWNLOAD_CANCEL)) {
-        CRect button;
+    place(IDC_MESSAGE, Scaled(8), cx - Scaled(16), m_nMessageHeight, 4);
+    place(IDC_STATUS, Scaled(5), cx - Scaled(10), m_nStatusHeight, 4);
+    CWnd* cancel = GetDlgItem(IDC_DOWNLOAD_CANCEL);
+    CRect button;
+    if (cancel)
         cancel->GetWindowRect(&button);
-        cancel->MoveWindow((cx - button.Width()) / 2, y, button.Width(), button.Height());
+    if (m_bCancelBesideProgress && cancel) {
+        const int row = std::max(Scaled(20), button.Height());
+        cancel->MoveWindow(cx - Scaled(5) - button.Width(), y, button.Width(), button.Height());
+        place(IDC_PROGRESS, Scaled(10), cx - Scaled(20) - button.Width(), Scaled(20), 0);
+        y += row - Scaled(20) + Scaled(4);
+        place(IDC_INTERNET_STATUS, Scaled(5), cx - Scaled(10), m_nLineHeight, 6);
+        return;
     }
+    place(IDC_PROGRESS, Scaled(10), cx - Scaled(20), Scaled(20), 4);
+    place(IDC_INTERNET_STATUS, Scaled(5), cx - Scaled(10), m_nLineHeight, 6);
+    if (cancel)
+        cancel->MoveWindow((cx - button.Width()) / 2, y, button.Width(), button.Height());
 }
 
 void CDlgDownload::OnPaint()

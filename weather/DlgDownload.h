@@ -113,6 +113,7 @@ private:
     int m_nMessageHeight { 0 };
     int m_nStatusHeight { 0 };
     int m_nLineHeight { 0 };
+    bool m_bCancelBesideProgress { false };
     // The answer read, until it is stored.
     CPtrVector<CStation> m_newResults;
     CDailyForecast m_newDaily;

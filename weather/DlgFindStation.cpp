@@ -6,6 +6,7 @@
 #include "weather/DlgDownload.h"
 #include "weather/Resources.h"
 #include "weather/WeatherData.h"
+#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgFindStation, CDialog)
     ON_WM_PAINT()
@@ -126,7 +127,7 @@ void CDlgFindStation::OnSize(UINT type, int cx, int cy)
     CWnd* edit = GetDlgItem(IDC_EDIT);
     CWnd* status = GetDlgItem(IDC_STATUS);
     if (CWnd* title = GetDlgItem(IDC_TITLE))
-        title->MoveWindow(5, 5, cx - 10, 16);
+        title->MoveWindow(Scaled(5), Scaled(5), cx - Scaled(10), Scaled(16));
     if (!clear || !search || !edit || !status || !m_list.m_hWnd)
         return;
     CRect button, box, line;
@@ -134,10 +135,14 @@ void CDlgFindStation::OnSize(UINT type, int cx, int cy)
     edit->GetWindowRect(&box);
     status->GetWindowRect(&line);
     const int w = button.Width(), h = button.Height(), s = line.Height();
-    clear->MoveWindow(cx - w - 5, 26, w, h);
-    search->MoveWindow(cx - w - 5, h + 29, w, h);
-    edit->MoveWindow(5, h + 29, cx - w - 15, box.Height());
-    status->MoveWindow(5, 2 * h + 36, cx - 10, s);
-    const int top = 2 * h + 36 + s + 5;
-    m_list.MoveWindow(5, top, cx - 10, cy - 5 - top);
+    // The label beside Clear, the box beside Search, the status line and the results under them.
+    const int row = Scaled(26), next = row + h + Scaled(3);
+    if (CWnd* label = GetDlgItem(IDC_LOCATION_LABEL))
+        label->MoveWindow(Scaled(5), row, cx - w - Scaled(15), h);
+    clear->MoveWindow(cx - w - Scaled(5), row, w, h);
+    search->MoveWindow(cx - w - Scaled(5), next, w, h);
+    edit->MoveWindow(Scaled(5), next, cx - w - Scaled(15), box.Height());
+    status->MoveWindow(Scaled(5), next + h + Scaled(7), cx - Scaled(10), s);
+    const int top = next + h + Scaled(7) + s + Scaled(5);
+    m_list.MoveWindow(Scaled(5), top, cx - Scaled(10), cy - Scaled(5) - top);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/shell/menubar.h"
 #include "weather/Resources.h"
+#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgHelp, CDialog)
     ON_WM_SIZE()
@@ -24,7 +25,7 @@ void CDlgHelp::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (CWnd* title = GetDlgItem(IDC_TITLE))
-        title->MoveWindow(5, 5, cx - 10, 16);
+        title->MoveWindow(Scaled(5), Scaled(5), cx - Scaled(10), Scaled(16));
     if (CWnd* text = GetDlgItem(IDC_HELP_TEXT))
-        text->MoveWindow(5, 25, cx - 10, cy - 26);
+        text->MoveWindow(Scaled(5), Scaled(25), cx - Scaled(10), cy - Scaled(26));
 }

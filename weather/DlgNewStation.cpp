@@ -7,6 +7,7 @@
 #include "weather/Resources.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
+#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgNewStation, CDialog)
     ON_WM_SIZE()
@@ -71,13 +72,13 @@ void CDlgNewStation::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (CWnd* title = GetDlgItem(IDC_TITLE))
-        title->MoveWindow(0, 5, cx - 22, 16);
+        title->MoveWindow(0, Scaled(5), cx - Scaled(22), Scaled(16));
     if (CWnd* help = GetDlgItem(IDC_HELP_BUTTON))
-        help->MoveWindow(cx - 22, 0, 21, 21);
+        help->MoveWindow(cx - Scaled(22), 0, Scaled(21), Scaled(21));
     if (CWnd* edit = GetDlgItem(IDC_EDIT)) {
         CRect r;
         edit->GetWindowRect(&r);
         ScreenToClient(&r);
-        edit->MoveWindow(r.left, r.top, cx - 8 - r.left, r.Height());
+        edit->MoveWindow(r.left, r.top, cx - Scaled(8) - r.left, r.Height());
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/user/MessageBox.h"
 #include "weather/Resources.h"
 #include "weather/WeatherData.h"
+#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgPreferences, CDialog)
     ON_WM_SIZE()
@@ -51,5 +52,5 @@ void CDlgPreferences::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (CWnd* title = GetDlgItem(IDC_TITLE))
-        title->MoveWindow(5, 5, cx - 10, 16);
+        title->MoveWindow(Scaled(5), Scaled(5), cx - Scaled(10), Scaled(16));
 }

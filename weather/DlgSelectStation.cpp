@@ -6,6 +6,7 @@
 #include "weather/Resources.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
+#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgSelectStation, CDialog)
     ON_WM_SIZE()
@@ -162,7 +163,7 @@ void CDlgSelectStation::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (CWnd* title = GetDlgItem(IDC_TITLE))
-        title->MoveWindow(5, 5, cx - 10, 16);
+        title->MoveWindow(Scaled(5), Scaled(5), cx - Scaled(10), Scaled(16));
     CWnd* daily = GetDlgItem(IDC_DAILY);
     CWnd* hourly = GetDlgItem(IDC_HOURLY);
     if (!daily || !hourly)
@@ -171,9 +172,9 @@ void CDlgSelectStation::OnSize(UINT type, int cx, int cy)
     daily->GetWindowRect(&d);
     hourly->GetWindowRect(&h);
     const int hh = h.Height();
-    hourly->MoveWindow(10, cy - hh - 10, h.Width(), hh);
-    daily->MoveWindow(10, cy - 2 * hh - 15, d.Width(), d.Height());
-    const int tree_bottom = cy - 2 * hh - 15 - 5;
+    hourly->MoveWindow(Scaled(10), cy - hh - Scaled(10), h.Width(), hh);
+    daily->MoveWindow(Scaled(10), cy - 2 * hh - Scaled(15), d.Width(), d.Height());
+    const int tree_bottom = cy - 2 * hh - Scaled(15 + 5);
     const int ids[4] = { IDC_CURRENT, IDC_LAST, IDC_ALL, IDC_CLEAR_ALL };
     for (int i = 0; i < 4; ++i) {
         CWnd* button = GetDlgItem(ids[i]);
@@ -182,14 +183,14 @@ void CDlgSelectStation::OnSize(UINT type, int cx, int cy)
         CRect b;
         button->GetWindowRect(&b);
         if (cx < cy)
-            button->MoveWindow(5 + 58 * i, 26, b.Width(), b.Height());
+            button->MoveWindow(Scaled(5 + 58 * i), Scaled(26), b.Width(), b.Height());
         else
-            button->MoveWindow(cx - 55, 26 + 25 * i, b.Width(), b.Height());
+            button->MoveWindow(cx - Scaled(55), Scaled(26 + 25 * i), b.Width(), b.Height());
     }
     if (m_tree.m_hWnd) {
         if (cx < cy)
-            m_tree.MoveWindow(5, 50, cx - 10, tree_bottom - 50);
+            m_tree.MoveWindow(Scaled(5), Scaled(50), cx - Scaled(10), tree_bottom - Scaled(50));
         else
-            m_tree.MoveWindow(5, 26, cx - 65, tree_bottom - 26);
+            m_tree.MoveWindow(Scaled(5), Scaled(26), cx - Scaled(65), tree_bottom - Scaled(26));
     }
 }

@@ -6,6 +6,7 @@
 #include "weather/Resources.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
+#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgStations, CDialog)
     ON_WM_SIZE()
@@ -135,9 +136,9 @@ void CDlgStations::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (CWnd* title = GetDlgItem(IDC_TITLE))
-        title->MoveWindow(0, 5, cx - 22, 16);
+        title->MoveWindow(0, Scaled(5), cx - Scaled(22), Scaled(16));
     if (CWnd* help = GetDlgItem(IDC_HELP_BUTTON))
-        help->MoveWindow(cx - 22, 3, 21, 21);
+        help->MoveWindow(cx - Scaled(22), Scaled(3), Scaled(21), Scaled(21));
     if (m_list.m_hWnd)
-        m_list.MoveWindow(5, 26, cx - 10, cy - 30);
+        m_list.MoveWindow(Scaled(5), Scaled(26), cx - Scaled(10), cy - Scaled(30));
 }

@@ -5,6 +5,7 @@
 #include "weather/DlgSelectStation.h"
 #include "weather/Resources.h"
 #include "weather/WeatherData.h"
+#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgUpdateStation, CDialog)
     ON_WM_SIZE()
@@ -90,7 +91,7 @@ void CDlgUpdateStation::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     if (CWnd* title = GetDlgItem(IDC_TITLE))
-        title->MoveWindow(5, 5, cx - 10, 16);
+        title->MoveWindow(Scaled(5), Scaled(5), cx - Scaled(10), Scaled(16));
     if (CWnd* other = GetDlgItem(IDC_OTHER_STATIONS)) {
         CRect r;
         other->GetWindowRect(&r);

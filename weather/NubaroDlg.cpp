@@ -15,6 +15,7 @@
 #include "weather/DlgUpdateStation.h"
 #include "weather/ForecastAge.h"
 #include "weather/Resources.h"
+#include "weather/Scaled.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
 
@@ -443,13 +444,19 @@ void CNubaroDlg::OnSize(UINT type, int cx, int cy)
         int id;
         int x, y, w, h;
     };
+    const int k = Scaled(1);
+    // Upright the buttons keep to the right edge, the three views' buttons left of the mode's.
+    const int mode_x = cx - 60 * k;
     const Place portrait_places[] = {
-        { IDC_CAPTION, 2, 6, 90, 14 }, { IDC_VIEW_1, 95, 0, 26, 26 }, { IDC_VIEW_2, 122, 0, 26, 26 }, { IDC_VIEW_3, 149, 0, 26, 26 },
-        { IDC_VIEW_MODE, 180, 0, 32, 26 }, { IDC_UPDATE, 215, 0, 26, 26 }, { IDC_STATION_COMBO, 0, cy - 20, cx, 20 }, { IDC_SCROLL, 0, cy - 30, cx, 10 },
+        { IDC_CAPTION, 2 * k, 6 * k, 90 * k, 14 * k }, { IDC_VIEW_1, mode_x - 85 * k, 0, 26 * k, 26 * k },
+        { IDC_VIEW_2, mode_x - 58 * k, 0, 26 * k, 26 * k }, { IDC_VIEW_3, mode_x - 31 * k, 0, 26 * k, 26 * k },
+        { IDC_VIEW_MODE, mode_x, 0, 32 * k, 26 * k }, { IDC_UPDATE, cx - 26 * k, 0, 26 * k, 26 * k },
+        { IDC_STATION_COMBO, 0, cy - 20 * k, cx, 20 * k }, { IDC_SCROLL, 0, cy - 30 * k, cx, 10 * k },
     };
     const Place landscape_places[] = {
-        { IDC_CAPTION, 2, 3, 90, 14 }, { IDC_VIEW_1, 3, 20, 26, 26 }, { IDC_VIEW_2, 3, 47, 26, 26 }, { IDC_VIEW_3, 3, 74, 26, 26 },
-        { IDC_VIEW_MODE, 0, 110, 32, 26 }, { IDC_UPDATE, 3, 140, 26, 26 }, { IDC_STATION_COMBO, 100, 0, cx - 100, 20 }, { IDC_SCROLL, 32, cy - 10, cx - 32, 10 },
+        { IDC_CAPTION, 2 * k, 3 * k, 90 * k, 14 * k }, { IDC_VIEW_1, 3 * k, 20 * k, 26 * k, 26 * k }, { IDC_VIEW_2, 3 * k, 47 * k, 26 * k, 26 * k },
+        { IDC_VIEW_3, 3 * k, 74 * k, 26 * k, 26 * k }, { IDC_VIEW_MODE, 0, 110 * k, 32 * k, 26 * k }, { IDC_UPDATE, 3 * k, 140 * k, 26 * k, 26 * k },
+        { IDC_STATION_COMBO, 100 * k, 0, cx - 100 * k, 20 * k }, { IDC_SCROLL, 32 * k, cy - 10 * k, cx - 32 * k, 10 * k },
     };
     for (const Place& p : portrait ? std::span<const Place>(portrait_places) : std::span<const Place>(landscape_places))
         // The graph and the station list share one id: the list is the member.
@@ -458,8 +465,8 @@ void CNubaroDlg::OnSize(UINT type, int cx, int cy)
     if (!m_wndGraph.m_hWnd)
         return;
     if (portrait)
-        m_wndGraph.MoveWindow(0, 26, cx, std::max(0, cy - 56));
+        m_wndGraph.MoveWindow(0, 26 * k, cx, std::max(0, cy - 56 * k));
     else
-        m_wndGraph.MoveWindow(32, 20, std::max(0, cx - 32), std::max(0, cy - 30));
+        m_wndGraph.MoveWindow(32 * k, 20 * k, std::max(0, cx - 32 * k), std::max(0, cy - 30 * k));
     SetScrollRange();
 }

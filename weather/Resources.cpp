@@ -125,7 +125,7 @@ platform::DialogTemplate CustomViewsDialog()
     for (int row = 0; row < 3; ++row) {
         const short y = static_cast<short>(41 + row * 22);
         const WORD r = static_cast<WORD>(row);
-        d.items.push_back(Item(u"button", u"", static_cast<WORD>(IDC_SERIES_DISPLAY + r), 4, static_cast<short>(y + 3), 10, 10, k_check | WS_GROUP));
+        d.items.push_back(Item(u"button", u"", static_cast<WORD>(IDC_SERIES_DISPLAY + r), 4, static_cast<short>(y + 2), 10, 10, k_check | WS_GROUP));
         d.items.push_back(Item(u"static", u"", static_cast<WORD>(IDC_SERIES_PICTURE + r), 15, y, 16, 13, k_child | SS_BITMAP));
         d.items.push_back(Item(u"button", u"left", static_cast<WORD>(IDC_SERIES_LEFT + r), 34, y, 19, 13, k_pushRadio | WS_GROUP));
         d.items.push_back(Item(u"button", u"right", static_cast<WORD>(IDC_SERIES_RIGHT + r), 54, y, 21, 13, k_pushRadio));
@@ -139,7 +139,7 @@ platform::DialogTemplate FindStationDialog()
 {
     auto d = Dialog(113, 163, k_fullScreen, u"Find a station");
     d.items = {
-        Item(u"static", u"Location to search :", IDC_STATIC, 4, 14, 70, 8, k_label),
+        Item(u"static", u"Location to search :", IDC_LOCATION_LABEL, 4, 14, 70, 8, k_label),
         Item(u"edit", u"", IDC_EDIT, 4, 24, 70, 12, k_child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL),
         Item(u"button", u"Clear", IDC_CLEAR, 78, 14, 30, 12, k_button),
         Item(u"button", u"Search", IDC_SEARCH, 78, 28, 30, 12, k_button),

@@ -112,6 +112,7 @@ inline constexpr int IDC_CURRENT = 1060;
 inline constexpr int IDC_ALL = 1061;
 inline constexpr int IDC_CLEAR_ALL = 1062;
 inline constexpr int IDC_LAST = 1063;
+inline constexpr int IDC_LOCATION_LABEL = 1064; // the find dialog's "Location to search :"
 
 void RegisterResources();
 // The menu bar of that resource under the dialog; null when it cannot be made.

@@ -1,8 +1,9 @@
-// Every text of the viewer's dialogs fits its control, upright and turned
-// (240x320 and 320x240): each dialog is run as the program runs it, with the
-// longest texts it is given on the way (the fixture's longest station name, a
-// forecast's age), and each text is measured in its control's font against
-// the room the control paints it in.
+// Every text of the viewer's dialogs fits its control and no control covers
+// another's text, at every screen the viewer runs on (240x320, 240x240 and
+// their doubles, upright and turned): each dialog is run as the program runs
+// it, with the longest texts it is given on the way (the fixture's longest
+// station name, a forecast's age, every status line), and each text is
+// measured in its control's font against the room the control paints it in.
 #include "WeatherTestSupport.h"
 
 #include "platform/commctrl/commctrl.h"
@@ -12,6 +13,7 @@
 #include "platform/host/DeviceProfile.h"
 #include "platform/user/controls/dialogs.h"
 #include "platform/user/controls/look.h"
+#include "platform/user/rects.h"
 #include "platform/user/system.h"
 #include "weather/DlgAbout.h"
 #include "weather/DlgCustomViews.h"
@@ -49,21 +51,46 @@ SIZE Extent(HDC dc, const std::u16string& text)
     return s;
 }
 
+// A control's place in its dialog's client area.
+RECT PlaceIn(HWND dialog, HWND control)
+{
+    RECT r {};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// A visible child of the dialog that lies over the place, other than the one given.
+HWND CoveredBy(HWND dialog, const RECT& place, HWND except)
+{
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT other = PlaceIn(dialog, c), both {};
+        if (c != except && IsWindowVisible(c) && IntersectRect(&both, &place, &other))
+            return c;
+    }
+    return nullptr;
+}
+
 // What does not fit in one dialog, a line each.
 void Measure(HWND dialog, const std::string& where, std::ostringstream& out)
 {
     const int k = platform::screen_scale();
     // The dialog itself on the screen, its frame and caption included.
-    RECT frame {};
+    // The dialog itself in the work area, its frame and caption included: the top bar and the menu bar would cover the rest.
+    RECT frame {}, area {};
     GetWindowRect(dialog, &frame);
-    const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
-    if (frame.left < 0 || frame.top < 0 || frame.right > screen_w || frame.bottom > screen_h)
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    if (frame.left < area.left || frame.top < area.top || frame.right > area.right || frame.bottom > area.bottom)
         out << "  " << where << ": the dialog (" << frame.left << "," << frame.top << " to " << frame.right << "," << frame.bottom
-            << ") leaves the " << screen_w << "x" << screen_h << " screen\n";
+            << ") leaves the work area (" << area.left << "," << area.top << " to " << area.right << "," << area.bottom << ")\n";
     HDC dc = GetDC(dialog);
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!IsWindowVisible(c))
             continue;
+        const int id = GetDlgCtrlID(c);
+        if (HWND other = CoveredBy(dialog, PlaceIn(dialog, c), c))
+            out << "  " << where << " control " << id << " (\"" << U8(WindowText(c).str()) << "\") and control " << GetDlgCtrlID(other)
+                << " (\"" << U8(WindowText(other).str()) << "\") overlap\n";
         const std::u16string klass = ClassOf(c);
         const DWORD style = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE));
         WCHAR buffer[1024] = {};
@@ -72,15 +99,20 @@ void Measure(HWND dialog, const std::string& where, std::ostringstream& out)
         // A line break at the end shows as nothing.
         while (!text.empty() && text.back() == u'\n')
             text.pop_back();
-        if (text.empty())
-            continue;
         HFONT font = reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0));
         HGDIOBJ old = SelectObject(dc, font ? font : platform::look::dialog_font());
         RECT r {};
         GetClientRect(c, &r);
         const int w = r.right - r.left, h = r.bottom - r.top;
         std::string misfit;
-        if (klass == u"static" && (style & SS_TYPEMASK) != SS_BITMAP) {
+        TEXTMETRICW metrics {};
+        GetTextMetricsW(dc, &metrics);
+        if (klass == u"edit" && !(style & ES_MULTILINE)) {
+            // What the user types: a line of the control's font.
+            if (metrics.tmHeight > h)
+                misfit = "a line of " + std::to_string(metrics.tmHeight);
+        } else if (text.empty()) {
+        } else if (klass == u"static" && (style & SS_TYPEMASK) != SS_BITMAP) {
             // A wrapping static breaks at words: each word and all the lines must fit.
             RECT need { 0, 0, w, 0 };
             DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
@@ -114,8 +146,7 @@ void Measure(HWND dialog, const std::string& where, std::ostringstream& out)
             misfit = "the dialog's " + std::to_string(client.right) + "x" + std::to_string(client.bottom) + " (it lies at "
                 + std::to_string(in_dialog.left) + "," + std::to_string(in_dialog.top) + ")";
         if (!misfit.empty())
-            out << "  " << where << " control " << GetDlgCtrlID(c) << ": \"" << U8(text) << "\" needs " << misfit << " in " << w
-                << "x" << h << "\n";
+            out << "  " << where << " control " << id << ": \"" << U8(text) << "\" needs " << misfit << " in " << w << "x" << h << "\n";
         SelectObject(dc, old);
     }
     ReleaseDC(dialog, dc);
@@ -159,10 +190,10 @@ protected:
     std::ostringstream m_out;
 };
 
-TEST_F(TextsFit, EveryDialogUprightAndTurned)
+TEST_F(TextsFit, EveryDialogAtEveryScreenSize)
 {
     const CString longest = u"Saint-\u00c9loi-des-Pr\u00e9s";
-    for (SIZE screen : { SIZE { 240, 320 }, SIZE { 320, 240 } }) {
+    for (SIZE screen : { SIZE { 240, 320 }, SIZE { 320, 240 }, SIZE { 240, 240 }, SIZE { 480, 640 }, SIZE { 640, 480 }, SIZE { 480, 480 } }) {
         host::choose_device(host::DeviceKind::PocketPC, 1, screen.cx, screen.cy);
         const std::string at = " at " + std::to_string(screen.cx) + "x" + std::to_string(screen.cy);
         g_weatherData.Init();
@@ -237,9 +268,9 @@ TEST_F(TextsFit, EveryDialogUprightAndTurned)
                         Measure(dialog, "download status " + U8(shown[std::min(i, shown.size() - 1)].str()) + at, m_out);
                     }
                     // The message is painted into the hidden edit's place, word-wrapped.
-                    RECT place {};
-                    GetWindowRect(GetDlgItem(dialog, IDC_MESSAGE), &place);
-                    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+                    const RECT place = PlaceIn(dialog, GetDlgItem(dialog, IDC_MESSAGE));
+                    if (HWND other = CoveredBy(dialog, place, nullptr))
+                        m_out << "  download message and control " << GetDlgCtrlID(other) << " overlap" << at << "\n";
                     HDC dc = GetDC(dialog);
                     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
                     RECT need { 0, 0, place.right - place.left, 0 };
