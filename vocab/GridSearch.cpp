@@ -15,6 +15,7 @@
 #include "platform/core/wtext.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,10 +114,25 @@ std::u32string ReducedWord(int word)
     return GridCharacters(buffer);
 }
 
-// A random character of a word; 0 for a word with no text.
-char32_t RandomCharacterOf(int word)
+// The words' reduced texts of one filling: each word is read once, however
+// often the draws come back to it (each read opens the word file anew).
+class ReducedWords {
+public:
+    const std::u32string& of(int word)
+    {
+        auto found = m_texts.find(word);
+        if (found == m_texts.end())
+            found = m_texts.emplace(word, ReducedWord(word)).first;
+        return found->second;
+    }
+
+private:
+    std::map<int, std::u32string> m_texts;
+};
+
+// A random character of a word's text; 0 for no text.
+char32_t RandomCharacterOf(const std::u32string& text)
 {
-    const std::u32string text = ReducedWord(word);
     if (text.empty())
         return 0;
     return text[rand() % text.size()];
@@ -137,11 +153,12 @@ void FillGrid()
         s.cells[cell] = s.characters[k];
     }
     // Stage 2, characters of learning-list words.
+    ReducedWords reduced;
     const int listed = GetLearningListCount();
     for (int cell = 0; cell < kGridCells && listed > 0; ++cell) {
         if (s.cells[cell])
             continue;
-        char32_t c = RandomCharacterOf(GetLearningList()[rand() % listed]);
+        char32_t c = RandomCharacterOf(reduced.of(GetLearningList()[rand() % listed]));
         if (c && !Used(c))
             s.cells[cell] = c;
     }
@@ -153,8 +170,8 @@ void FillGrid()
         const WordScore* score = GetWordScore(w);
         if (tries < kCompleteOnlyTries && (!score || !score->complete))
             continue;
-        // Read only for a try that counts: each read opens the word file anew.
-        const std::u32string text = ReducedWord(w);
+        // Read only for a try that counts.
+        const std::u32string& text = reduced.of(w);
         if (text.empty())
             continue;
         const char32_t c = text[rand() % text.size()];
