@@ -10,12 +10,12 @@
 #include "platform/fuzzkit/LoopbackServer.h"
 #include "platform/fuzzkit/PlainHttp.h"
 #include "platform/net/internet.h"
+#include "platform/user/messages.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -103,8 +103,9 @@ void through_request(const std::u16string& url, const fuzzkit::PlainAnswer& expe
                 std::fprintf(stderr, "HTTP request: no end within 20 seconds\n");
                 std::abort();
             }
+            // Woken by the worker's next message rather than by a poll's period.
             if (fuzzkit::pump() == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         }
     }
     fuzzkit::pump();
