@@ -4,6 +4,7 @@
 #include "audio/PCMFrames.h"
 #include "audio/WAVInfo.h"
 #include "base/ScopedLock.h"
+#include "platform/core/bytes.h"
 
 #include <mpc/mpcdec.h>
 
@@ -55,11 +56,7 @@ bool stream_is_whole(os::File& file)
     if (end >= 128 && file.seek(end - 128) && file.read(tail, 3) == 3 && std::memcmp(tail, "TAG", 3) == 0)
         end -= 128;
     if (end >= 32 && file.seek(end - 32) && file.read(tail, 32) == 32 && std::memcmp(tail, "APETAGEX", 8) == 0) {
-        auto le32 = [&](int at) {
-            return static_cast<std::uint32_t>(tail[at]) | static_cast<std::uint32_t>(tail[at + 1]) << 8
-                | static_cast<std::uint32_t>(tail[at + 2]) << 16 | static_cast<std::uint32_t>(tail[at + 3]) << 24;
-        };
-        std::int64_t tag = std::int64_t { le32(12) } + ((le32(20) & 0x80000000u) ? 32 : 0);
+        std::int64_t tag = std::int64_t { platform::load_le32(tail + 12) } + ((platform::load_le32(tail + 20) & 0x80000000u) ? 32 : 0);
         end = static_cast<int>(std::max<std::int64_t>(end - tag, 0));
     }
     std::uint8_t last[3];

@@ -1,5 +1,7 @@
 #include "audio/MSADPCM.h"
 
+#include "platform/core/bytes.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -35,8 +37,6 @@ struct Channel {
     }
 };
 
-int s16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
-
 }
 
 int ms_adpcm_samples_per_block(int block_align, int channels)
@@ -64,9 +64,9 @@ bool decode_ms_adpcm_block(const std::uint8_t* block, size_t block_align, std::i
             return false;
         ch[c].coefficient1 = kCoefficients[predictor][0];
         ch[c].coefficient2 = kCoefficients[predictor][1];
-        ch[c].delta = s16(block + channels + 2 * c);
-        ch[c].sample1 = s16(block + 3 * channels + 2 * c);
-        ch[c].sample2 = s16(block + 5 * channels + 2 * c);
+        ch[c].delta = static_cast<std::int16_t>(platform::load_le16(block + channels + 2 * c));
+        ch[c].sample1 = static_cast<std::int16_t>(platform::load_le16(block + 3 * channels + 2 * c));
+        ch[c].sample2 = static_cast<std::int16_t>(platform::load_le16(block + 5 * channels + 2 * c));
     }
     for (int c = 0; c < channels; ++c) {
         out[c] = static_cast<std::int16_t>(ch[c].sample2);

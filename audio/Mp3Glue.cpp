@@ -1,13 +1,13 @@
 #include "audio/Mp3Glue.h"
 
+#include "platform/core/bytes.h"
+
 #include <mad.h>
 
 #include <algorithm>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <bit>
-#include <cstring>
 #include <cstdint>
 #include <new>
 
@@ -41,22 +41,14 @@ void store(std::uint8_t* p, std::uint32_t value)
 {
     if constexpr (Bits == 8) {
         p[0] = static_cast<std::uint8_t>(value + 128);
-    } else if constexpr (Bits == 16 && std::endian::native == std::endian::little) {
-        const auto sample = static_cast<std::uint16_t>(value);
-        std::memcpy(p, &sample, 2);
     } else if constexpr (Bits == 16) {
-        p[0] = static_cast<std::uint8_t>(value);
-        p[1] = static_cast<std::uint8_t>(value >> 8);
+        platform::store_le16(p, static_cast<std::uint16_t>(value));
     } else if constexpr (Bits == 24) {
         p[0] = static_cast<std::uint8_t>(value);
         p[1] = static_cast<std::uint8_t>(value >> 8);
         p[2] = static_cast<std::uint8_t>(value >> 16);
     } else {
-        const std::uint32_t wide = value << 8;
-        p[0] = static_cast<std::uint8_t>(wide);
-        p[1] = static_cast<std::uint8_t>(wide >> 8);
-        p[2] = static_cast<std::uint8_t>(wide >> 16);
-        p[3] = static_cast<std::uint8_t>(wide >> 24);
+        platform::store_le32(p, value << 8);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "audio/WAVInfo.h"
 
 #include "base/File.h"
+#include "platform/core/bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +13,7 @@ bool read_u16(os::File& file, std::uint16_t& value)
     std::uint8_t b[2];
     if (file.read(b, 2) != 2)
         return false;
-    value = static_cast<std::uint16_t>(b[0] | b[1] << 8);
+    value = platform::load_le16(b);
     return true;
 }
 
@@ -21,22 +22,21 @@ bool read_u32(os::File& file, std::uint32_t& value)
     std::uint8_t b[4];
     if (file.read(b, 4) != 4)
         return false;
-    value = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8
-        | static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    value = platform::load_le32(b);
     return true;
 }
 
 bool write_u16(os::File& file, std::uint16_t value)
 {
-    std::uint8_t b[2] = { static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8) };
+    std::uint8_t b[2];
+    platform::store_le16(b, value);
     return file.write(b, 2) == 2;
 }
 
 bool write_u32(os::File& file, std::uint32_t value)
 {
     std::uint8_t b[4];
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    platform::store_le32(b, value);
     return file.write(b, 4) == 4;
 }
 

@@ -1,5 +1,7 @@
 #include "base/TextOStreamFile.h"
 
+#include "platform/core/bytes.h"
+
 #include <climits>
 #include <string>
 
@@ -23,10 +25,8 @@ void TextOStreamFile::write(const char16_t* first, const char16_t* last)
     while (first < last) {
         std::ptrdiff_t n = std::min(last - first, k_max_units);
         std::string bytes(static_cast<size_t>(n) * 2, '\0');
-        for (std::ptrdiff_t i = 0; i < n; ++i) {
-            bytes[2 * i] = static_cast<char>(first[i] & 0xFF);
-            bytes[2 * i + 1] = static_cast<char>(first[i] >> 8);
-        }
+        for (std::ptrdiff_t i = 0; i < n; ++i)
+            platform::store_le16(&bytes[2 * i], first[i]);
         m_file->write(bytes.data(), static_cast<int>(bytes.size()));
         first += n;
     }

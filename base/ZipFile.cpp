@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 #include "base/TextConversion.h"
+#include "platform/core/bytes.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,7 +25,7 @@ std::uint32_t ZipFile::read_u32()
     unsigned char b[4];
     if (m_archive.read(b, 4) != 4)
         return 0;
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return platform::load_le32(b);
 }
 
 std::uint16_t ZipFile::read_u16()
@@ -32,7 +33,7 @@ std::uint16_t ZipFile::read_u16()
     unsigned char b[2];
     if (m_archive.read(b, 2) != 2)
         return 0;
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    return platform::load_le16(b);
 }
 
 // The fields are taken from one read as if each were read on its own from the
