@@ -3,6 +3,8 @@
 // Numbers are little-endian; offsets count bytes from the start of the blob.
 #pragma once
 
+#include "platform/core/bytes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -128,24 +130,12 @@ inline int compare_names(std::u16string_view a, std::u16string_view b)
 }
 
 // Little-endian access to the blob in place (no alignment assumed).
-inline uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t get_u32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-        | (static_cast<uint32_t>(p[3]) << 24);
-}
+inline uint16_t get_u16(const uint8_t* p) { return platform::load_le16(p); }
+inline uint32_t get_u32(const uint8_t* p) { return platform::load_le32(p); }
 inline int16_t get_i16(const uint8_t* p) { return static_cast<int16_t>(get_u16(p)); }
 inline int32_t get_i32(const uint8_t* p) { return static_cast<int32_t>(get_u32(p)); }
 
-inline void put_u16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void put_u32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+inline void put_u16(uint8_t* p, uint16_t v) { platform::store_le16(p, v); }
+inline void put_u32(uint8_t* p, uint32_t v) { platform::store_le32(p, v); }
 
 }

@@ -1,5 +1,6 @@
 #include "tools/skin-compiler/PictureFiles.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/wtext.h"
 
 #include <filesystem>
@@ -11,9 +12,10 @@ namespace {
 
 constexpr const char* Extensions[] { ".gif", ".bmp", ".png", ".jpg" };
 
-uint32_t be32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint32_t le32(const unsigned char* p) { return skinner::format::get_u32(p); }
-uint16_t le16(const unsigned char* p) { return skinner::format::get_u16(p); }
+using platform::load_be16;
+using platform::load_be32;
+using platform::load_le16;
+using platform::load_le32;
 
 bool read_head(const std::string& path, std::vector<unsigned char>& bytes, size_t limit)
 {
@@ -37,13 +39,13 @@ bool measure_jpeg(const std::vector<unsigned char>& b, int& width, int& height)
             ++at;
             continue;
         }
-        size_t length = (size_t(b[at + 2]) << 8) | b[at + 3];
+        size_t length = load_be16(&b[at + 2]);
         bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (at + 9 > b.size())
                 return false;
-            height = (b[at + 5] << 8) | b[at + 6];
-            width = (b[at + 7] << 8) | b[at + 8];
+            height = load_be16(&b[at + 5]);
+            width = load_be16(&b[at + 7]);
             return true;
         }
         if (length < 2)
@@ -68,10 +70,10 @@ bool measure_picture(const std::string& path, int& width, int& height, std::stri
             reason = "is no BMP file";
             return false;
         }
-        int32_t w = int32_t(le32(&b[18]));
-        int32_t h = int32_t(le32(&b[22]));
-        unsigned bits = le16(&b[28]);
-        uint32_t compression = le32(&b[30]);
+        int32_t w = int32_t(load_le32(&b[18]));
+        int32_t h = int32_t(load_le32(&b[22]));
+        unsigned bits = load_le16(&b[28]);
+        uint32_t compression = load_le32(&b[30]);
         if (h < 0) {
             reason = "is a top-down BMP; write it bottom-up";
             return false;
@@ -88,15 +90,15 @@ bool measure_picture(const std::string& path, int& width, int& height, std::stri
             reason = "is no PNG file";
             return false;
         }
-        width = int(be32(&b[16]));
-        height = int(be32(&b[20]));
+        width = int(load_be32(&b[16]));
+        height = int(load_be32(&b[20]));
     } else if (ext == ".gif") {
         if (b.size() < 10 || std::string(b.begin(), b.begin() + 3) != "GIF") {
             reason = "is no GIF file";
             return false;
         }
-        width = le16(&b[6]);
-        height = le16(&b[8]);
+        width = load_le16(&b[6]);
+        height = load_le16(&b[8]);
     } else if (ext == ".jpg") {
         if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8 || !measure_jpeg(b, width, height)) {
             reason = "is no JPEG file whose size could be read";

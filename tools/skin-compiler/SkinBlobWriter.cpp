@@ -333,10 +333,8 @@ private:
     {
         align(2);
         uint32_t at = static_cast<uint32_t>(m_bytes.size());
-        for (char16_t c : s) {
-            m_bytes.push_back(static_cast<uint8_t>(c));
-            m_bytes.push_back(static_cast<uint8_t>(c >> 8));
-        }
+        for (char16_t c : s)
+            platform::append_le16(m_bytes, c);
         m_bytes.push_back(0);
         m_bytes.push_back(0);
         return at;
