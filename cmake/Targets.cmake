@@ -30,3 +30,40 @@ function(sv_folder_tests name)
                                              SV_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# A folder's xvfb-tests/: one executable of windowed tests (every .cpp there,
+# through testkit::WindowedProgram), each CTest test one gtest filter of it,
+# run under a virtual X display of its own; label xvfb, skipped where the
+# display tools are missing.
+#   sv_xvfb_tests(target TESTS <ctest name> <gtest filter> ... [DEPENDS ...] [DEFINITIONS ...] [TIMEOUT s])
+function(sv_xvfb_tests target)
+  cmake_parse_arguments(A "" "TIMEOUT" "TESTS;DEPENDS;DEFINITIONS;LIBRARIES" ${ARGN})
+  if(NOT SV_TESTS)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 240)
+  endif()
+  set(xvfb ${PROJECT_SOURCE_DIR}/platform/testkit/xvfb)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE platform_testkit GTest::gtest ${A_LIBRARIES})
+  target_compile_definitions(${target} PRIVATE SV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SV_XVFB_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+                                               ${A_DEFINITIONS})
+  if(A_DEPENDS)
+    add_dependencies(${target} ${A_DEPENDS})
+  endif()
+  list(LENGTH A_TESTS n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET A_TESTS ${i} name)
+    list(GET A_TESTS ${j} filter)
+    add_test(NAME ${name} COMMAND ${xvfb}/run-under-xvfb.sh $<TARGET_FILE:${target}> --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES
+      LABELS xvfb
+      SKIP_RETURN_CODE 77
+      TIMEOUT ${A_TIMEOUT}
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${xvfb}/lsan.supp")
+  endforeach()
+endfunction()

@@ -36,7 +36,7 @@ def main():
             for k in range(1, steps + 1):
                 args += ['mousemove', '--window', window, str(round(x0 + (x1 - x0) * k / steps)),
                          str(round(y0 + (y1 - y0) * k / steps)), 'sleep', '0.01']
-        args += ['mouseup', '1', 'sleep', '0.3']
+        args += ['mouseup', '1']
         print(' '.join(args))
 
 

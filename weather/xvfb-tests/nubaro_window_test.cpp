@@ -16,7 +16,6 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -43,15 +42,8 @@ constexpr Point k_ptScrollRight { 235, k_nTop + 268 - 30 + 5 };
 constexpr Point k_ptAboutItem { 80, 254 };
 constexpr Point k_ptQuitItem { 80, 281 };
 
-// Pixels of one colour in a window picture (raw RGB bytes): a curve of the graph.
-int pixels_of(const std::string& picture, unsigned char r, unsigned char g, unsigned char b)
-{
-    int n = 0;
-    for (size_t i = 0; i + 2 < picture.size(); i += 3)
-        n += static_cast<unsigned char>(picture[i]) == r && static_cast<unsigned char>(picture[i + 1]) == g
-            && static_cast<unsigned char>(picture[i + 2]) == b;
-    return n;
-}
+// The temperature curve's red.
+constexpr testkit::Colour k_clrTemperature { 255, 0, 0 };
 
 std::vector<std::string> lines_of(const fs::path& file)
 {
@@ -62,31 +54,21 @@ std::vector<std::string> lines_of(const fs::path& file)
     return lines;
 }
 
-class NubaroWindow : public ::testing::Test {
+class NubaroWindow : public testkit::WindowedTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(std::getenv("DISPLAY")) << "run under run-under-xvfb.sh";
-        const char* dir = std::getenv("HANDHELD_DEVICE_DIR");
-        ASSERT_TRUE(dir);
-        root = dir;
+        ASSERT_NO_FATAL_FAILURE(testkit::WindowedTest::SetUp());
+        root = std::getenv("HANDHELD_DEVICE_DIR");
         program_folder = root / "Program Files" / "Nubaro";
         fs::create_directories(program_folder);
         fs::create_directories(root / "Windows");
     }
-    void TearDown() override
-    {
-        if (HasFailure() && program && program->running()) {
-            const std::string shot = (fs::temp_directory_path() / ("nubaro-xvfb-" + std::to_string(getpid()) + ".png")).string();
-            program->save_picture(shot);
-            std::printf("the window at the failure: %s\n", shot.c_str());
-        }
-    }
     bool tap(Point p) { return program->tap(p.x, p.y); }
+    bool graph_shown() const { return program->shot().count(k_clrTemperature) > 100; }
 
     fs::path root;
     fs::path program_folder;
-    std::unique_ptr<testkit::WindowedProgram> program;
 };
 
 TEST_F(NubaroWindow, AddsAStationDownloadsItsForecastsAndScrollsTheDailyGraph)
@@ -96,10 +78,9 @@ TEST_F(NubaroWindow, AddsAStationDownloadsItsForecastsAndScrollsTheDailyGraph)
     testkit::write_host_file((root / "Windows" / "registry.dat").string(),
         "registry 1\nkey \"HKEY_CURRENT_USER\\Software\\Nubaro\"\nvalue \"ServiceHost\" sz \"127.0.0.1:" + std::to_string(service.port())
             + "\"\n");
-    program = std::make_unique<testkit::WindowedProgram>(NUBARO,
-        std::vector<std::string> { "HANDHELD_DEVICE=pocketpc", "HANDHELD_SCALE=1", "HANDHELD_SCREEN=240x320" }, 2);
     // The first run opens the station list before the main dialog.
-    ASSERT_TRUE(program->show(90s)) << "the station list shows";
+    ASSERT_TRUE(start(NUBARO, { "HANDHELD_DEVICE=pocketpc", "HANDHELD_SCALE=1", "HANDHELD_SCREEN=240x320" }, 2))
+        << "the station list shows";
 
     ASSERT_TRUE(tap(k_ptRightSoftKey)) << "the Stations menu opens";
     ASSERT_TRUE(tap(k_ptAddItem)) << "Add... opens the new station dialog";
@@ -143,12 +124,11 @@ TEST_F(NubaroWindow, AnswersOfTwentyThousandEntriesUpdateAndShowAgainAtOnceAfter
     const std::vector<std::string> environment { "HANDHELD_DEVICE=pocketpc", "HANDHELD_SCALE=1", "HANDHELD_SCREEN=240x320" };
 
     // The current station has no forecasts: the update dialog comes first; Ok downloads both.
-    program = std::make_unique<testkit::WindowedProgram>(NUBARO, environment, 1);
-    ASSERT_TRUE(program->show(90s)) << "the update dialog shows";
+    ASSERT_TRUE(start(NUBARO, environment)) << "the update dialog shows";
     const auto asked = std::chrono::steady_clock::now();
     program->click(k_ptLeftSoftKey.x, k_ptLeftSoftKey.y);
     ASSERT_TRUE(testkit::wait_until(
-        [&] { return lines_of(service.root() / "requests.log").size() == 2 && pixels_of(program->picture(), 255, 0, 0) > 100; }, 120s))
+        [&] { return lines_of(service.root() / "requests.log").size() == 2 && graph_shown(); }, 120s))
         << "both answers are taken and the hourly graph shows its temperatures";
     ASSERT_TRUE(program->settled());
     std::printf("the update of 20,000 days and 20,000 hours, to the graph shown: %.1f s\n",
@@ -163,15 +143,12 @@ TEST_F(NubaroWindow, AnswersOfTwentyThousandEntriesUpdateAndShowAgainAtOnceAfter
     // A restart reads both files again and shows the graph, asking nothing. A loaded machine may take its
     // time over the first frame, so the graph is waited for (its time is printed; the speed is the benchmark's).
     const auto started = std::chrono::steady_clock::now();
-    program = std::make_unique<testkit::WindowedProgram>(NUBARO, environment, 1);
-    ASSERT_TRUE(program->show(90s)) << "the main dialog shows";
-    EXPECT_TRUE(testkit::wait_until([&] { return pixels_of(program->picture(), 255, 0, 0) > 100; }, 120s))
-        << "the hourly graph with its temperature curve";
+    ASSERT_TRUE(start(NUBARO, environment)) << "the main dialog shows";
+    EXPECT_TRUE(testkit::wait_until([&] { return graph_shown(); }, 120s)) << "the hourly graph with its temperature curve";
     ASSERT_TRUE(program->settled());
-    std::printf("the restart, to the graph shown: %.1f s\n",
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::printf("the restart, to the graph shown: %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     program->keep_shot("restarted");
-    EXPECT_EQ(lines_of(service.root() / "requests.log").size(), 2u);
+    EXPECT_EQ(lines_of(service.root() / "requests.log").size(), 2u) << "nothing is downloaded again";
     ASSERT_TRUE(tap(k_ptRightSoftKey));
     program->click(k_ptQuitItem.x, k_ptQuitItem.y);
     EXPECT_EQ(program->wait(30s), 0);
