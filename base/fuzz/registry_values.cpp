@@ -74,6 +74,17 @@ bool plain_host(const std::u16string& h)
     return true;
 }
 
+// A path as the launcher compares it with its programs: without blanks and quotes around it.
+std::u16string trimmed(const std::u16string& text)
+{
+    size_t a = 0, b = text.size();
+    while (a < b && (text[a] == u' ' || text[a] == u'"'))
+        ++a;
+    while (b > a && (text[b - 1] == u' ' || text[b - 1] == u'"'))
+        --b;
+    return text.substr(a, b - a);
+}
+
 Stored query(const Place& p)
 {
     Stored s;
@@ -117,7 +128,8 @@ void check_readers(const std::vector<Stored>& stored)
     std::u16string stored_host = h.present && h.type == REG_SZ && h.bytes.size() <= 510 ? text_of(h, true) : std::u16string();
     if (host != (plain_host(stored_host) ? stored_host : std::u16string(k_defaultServiceHost)))
         fail("the service host reads otherwise than it is stored");
-    // The application manager: a string value whose last unit is its only NUL, of at most MAX_PATH units.
+    // The application manager: a string value whose last unit is its only NUL, of at most MAX_PATH units,
+    // is asked to start; only the manager's own program starts, any other is told to the user.
     platform::clear_launch_requests();
     int boxes = 0;
     auto handler = platform::set_message_box_handler([&](HWND, const std::u16string&, const std::u16string&, UINT) {
@@ -131,8 +143,9 @@ void check_readers(const std::vector<Stored>& stored)
     bool whole = m.present && m.type == REG_SZ && m.bytes.size() >= 4 && m.bytes.size() % 2 == 0
         && m.bytes.size() <= 2 * MAX_PATH && m.bytes[m.bytes.size() - 1] == 0 && m.bytes[m.bytes.size() - 2] == 0
         && path.size() == m.bytes.size() / 2 - 1;
+    const bool manager = whole && platform::equal_nocase(trimmed(path), platform::desktop::kApplicationManagerPath);
     auto launched = platform::launch_requests();
-    if (whole ? (boxes != 0 || launched.size() != 1 || launched[0].file != path) : (boxes != 1 || !launched.empty()))
+    if (whole ? (boxes != (manager ? 0 : 1) || launched.size() != 1 || launched[0].file != path) : (boxes != 1 || !launched.empty()))
         fail("the application manager's path reads otherwise than it is stored");
 }
 
@@ -141,6 +154,9 @@ void check_readers(const std::vector<Stored>& stored)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzzkit::set_up(u"Fuzz");
+    // The manager's program, as the desktop's entry makes it known (requests are only recorded here).
+    static bool registered = (platform::register_program(platform::desktop::kApplicationManagerPath, { "true" }), true);
+    (void)registered;
     for (const Place& p : k_places)
         RegDeleteKeyW(p.root, p.key);
     std::vector<Stored> stored(k_count);
