@@ -101,13 +101,8 @@ void ReportFailedSave(const std::u16string& path, DWORD error)
     const std::u16string text = platform::format(u"Your progress could not be saved in %s: %s.\n\nWhat you have done is "
                                                  u"kept while the program runs, and the next change tries to save it again.",
         Shown(path).c_str(), why.c_str());
-    HWND owner = GetMainWindow();
-    if (!owner || !IsWindowVisible(owner)) {
-        HoldMessage(text);
-        return;
-    }
     // Refused (another box is up): the next failure tries to tell it again.
-    if (ShowInformation(owner, text.c_str()) == kAnswerRefused)
+    if (!TellUser(text))
         g_failing.erase(std::remove(g_failing.begin(), g_failing.end(), path), g_failing.end());
 }
 
@@ -120,6 +115,23 @@ void ClearFailedSaves()
 bool KeepAsOld(const std::u16string& path)
 {
     return MoveFileExW(path.c_str(), (path + u".old").c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+void KeepUnreadableFile(const std::u16string& path, const WCHAR* kind, const WCHAR* then)
+{
+    KeepAsOld(path);
+    const std::u16string name = Shown(path);
+    TellUser(platform::format(u"%s %s could not be read. It was kept as %s.old; %s", kind, name.c_str(), name.c_str(), then));
+}
+
+bool TellUser(const std::u16string& text)
+{
+    HWND owner = GetMainWindow();
+    if (!owner || !IsWindowVisible(owner)) {
+        HoldMessage(text);
+        return true;
+    }
+    return ShowInformation(owner, text.c_str()) != kAnswerRefused;
 }
 
 void HoldMessage(const std::u16string& text)

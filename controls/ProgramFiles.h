@@ -37,9 +37,21 @@ void ClearFailedSaves();
 // nothing writes over it; false when it could not be moved.
 bool KeepAsOld(const std::u16string& path);
 
+// The one rule of the files a trainer reads at its start (settings, scores,
+// lists, the word-file index): only a missing file is made anew. One that
+// exists but cannot be read, or whose reader refuses what it holds, comes
+// here: it is kept as "<path>.old" and the user is told
+// "<kind> <name> could not be read. It was kept as <name>.old; <then>"
+// (held until the main window is up). The caller then goes on as with a
+// missing file.
+void KeepUnreadableFile(const std::u16string& path, const WCHAR* kind, const WCHAR* then);
+
 // A message for the user that cannot be shown yet (during start-up): the
 // messages held are shown together, in one box, by ShowHeldMessages.
 void HoldMessage(const std::u16string& text);
+// Shown now when the main window is up, else held; false when another box
+// was up and refused it.
+bool TellUser(const std::u16string& text);
 void ShowHeldMessages(HWND owner);
 // What is held, for tests.
 const std::u16string& HeldMessages();

@@ -2,8 +2,6 @@
 
 #include "controls/ProgramFiles.h"
 
-#include "platform/core/wformat.h"
-
 #include <string>
 
 void LoadSlotFile(const SlotFile& file)
@@ -15,10 +13,7 @@ void LoadSlotFile(const SlotFile& file)
         file.defaults();
         return;
     case FileRead::Failed:
-        KeepAsOld(ProgramFile(file.name));
-        HoldMessage(platform::format(
-            u"The settings file %s could not be read. It was kept as %s.old; the settings start again from their defaults.",
-            file.name, file.name));
+        KeepUnreadableFile(ProgramFile(file.name), u"The settings file", u"the settings start again from their defaults.");
         file.defaults();
         return;
     case FileRead::Ok:

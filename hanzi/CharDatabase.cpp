@@ -52,6 +52,12 @@ void Refuse(const WCHAR* name)
         g_onError(text.c_str());
 }
 
+void KeepUnreadableList()
+{
+    KeepUnreadableFile(ProgramFile(kListFile), u"The character list",
+        u"the characters are taken again in their first order, none completed.");
+}
+
 void RefuseChars()
 {
     // Once per opening, not for every record read.
@@ -285,17 +291,12 @@ void LoadCharacterList()
     // count, completed and at most count + 1 order entries of the largest count accepted.
     const std::size_t most = 8 + 4 * static_cast<std::size_t>(kDefaultCharCount + 1);
     FileRead read = ReadProgramFile(kListFile, bytes, most);
-    if (read == FileRead::Missing) {
+    if (read != FileRead::Ok) {
+        if (read == FileRead::Failed)
+            KeepUnreadableList();
         ResetCharacterList();
         return;
     }
-    g_count = kDefaultCharCount;
-    g_completed = 0;
-    g_order.assign(kDefaultCharCount + 1, 0);
-    for (int k = 0; k <= kDefaultCharCount; ++k)
-        g_order[k] = k;
-    if (read != FileRead::Ok)
-        return;
     std::int32_t count = bytes.size() >= 8 ? GetLe32(bytes, 0) : -1;
     std::int32_t completed = bytes.size() >= 8 ? GetLe32(bytes, 4) : -1;
     // The score table holds kDefaultCharCount characters; a larger list would index past it.
@@ -306,7 +307,8 @@ void LoadCharacterList()
         good = order[k] >= 0 && order[k] <= count;
     }
     if (!good) {
-        Refuse(kListFile);
+        KeepUnreadableList();
+        ResetCharacterList();
         return;
     }
     // A saved list holds entries 0 to count - 1 only.

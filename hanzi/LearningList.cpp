@@ -54,12 +54,15 @@ void LoadLearningList()
     // The list can name every character at most a few times over; more is damage.
     const std::size_t most = 4 + 4 * static_cast<std::size_t>(16 * kScoreTableRecords);
     FileRead read = ReadProgramFile(kListFile, bytes, most);
-    if (read == FileRead::Missing) {
+    if (read == FileRead::Ok && bytes.size() < 4)
+        read = FileRead::Failed;
+    if (read != FileRead::Ok) {
+        if (read == FileRead::Failed)
+            KeepUnreadableFile(ProgramFile(kListFile), u"The learning list",
+                u"the learning list starts again with the first characters.");
         WriteDefaultLearningList();
         return;
     }
-    if (read != FileRead::Ok || bytes.size() < 4)
-        return;
     std::int32_t count = GetLe32(bytes, 0);
     // Only the entries the file really holds.
     for (std::int32_t i = 0; i < count && 8 + 4 * static_cast<std::size_t>(i) <= bytes.size(); ++i) {
@@ -180,15 +183,13 @@ void LoadScores()
 {
     std::string bytes;
     FileRead read = ReadProgramFile(kScoresFile, bytes, kScoreFileSize);
-    if (read == FileRead::Missing) {
-        std::memset(g_scores, 0, sizeof g_scores);
+    std::memset(g_scores, 0, sizeof g_scores);
+    if (read != FileRead::Ok) {
+        if (read == FileRead::Failed)
+            KeepUnreadableFile(ProgramFile(kScoresFile), u"The score file", u"the scores start again from zero.");
         SaveScores();
         return;
     }
-    // A file that exists but cannot be read is left untouched.
-    if (read != FileRead::Ok)
-        return;
-    std::memset(g_scores, 0, sizeof g_scores);
     // Records 1 to kLastCharacter - 1 lie in the file as in the table, one run;
     // record 0 holds the last character. A short file ends where it ends.
     const std::size_t words = bytes.size() / 4;

@@ -174,7 +174,7 @@ TEST_F(CharDataTest, SavedListHoldsCountEntriesAndLoadsWithTheLastFilledIn)
     EXPECT_EQ(GetOrderTable()[1001], 1001);
 }
 
-TEST_F(CharDataTest, DamagedListIsRefusedAndKeptOnDisk)
+TEST_F(CharDataTest, DamagedListIsKeptAsOldAndMadeAnew)
 {
     struct Case {
         const char* what;
@@ -190,15 +190,18 @@ TEST_F(CharDataTest, DamagedListIsRefusedAndKeptOnDisk)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        messages().clear();
+        ClearFailedSaves();
         Put("clist.dat", c.file);
         LoadCharacterList();
-        EXPECT_EQ(messages().size(), 1u);
+        EXPECT_NE(HeldMessages().find(u"The character list clist.dat could not be read. It was kept as clist.dat.old"),
+            std::u16string::npos);
         EXPECT_EQ(GetAvailableCount(), 1001);
         EXPECT_EQ(GetCompletedCount(), 0);
         EXPECT_EQ(GetOrderAt(5), 5);
-        EXPECT_EQ(Get("clist.dat"), c.file) << "the stored file is not overwritten";
+        EXPECT_EQ(Get("clist.dat.old"), c.file) << "the stored file is kept, not overwritten";
+        EXPECT_EQ(Get("clist.dat").size(), 4016u) << "made anew";
     }
+    ClearFailedSaves();
 }
 
 TEST_F(CharDataTest, ShortListLeavesTheRestZero)

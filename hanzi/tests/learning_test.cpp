@@ -3,6 +3,8 @@
 #include "hanzi/tests/HanziTestSupport.h"
 #include "hanzi/tests/HanziUiSupport.h"
 
+#include "controls/ProgramFiles.h"
+
 #include "platform/testkit/DeviceState.h"
 
 #include <gtest/gtest.h>
@@ -226,15 +228,52 @@ TEST_F(LearningTest, FailedSaveKeepsTheStoredScores)
     EXPECT_EQ(GetScoreRecord(8)[1], 1) << "the table in memory stays as changed";
 }
 
-TEST_F(LearningTest, UnreadableScoresAreNotReset)
+// Every start file by the one rule: one that exists but cannot be read (a
+// folder in its place) or whose content is refused is kept as ".old" with a
+// message, and made anew; only then is anything written under its name.
+TEST_F(LearningTest, AStartFileThatCannotBeReadIsKeptAsOldAndMadeAnew)
 {
-    LoadScores();
-    SetScore(5, 0, 1);
-    std::filesystem::remove(HostFile("scores.dat"));
-    std::filesystem::create_directory(HostFile("scores.dat"));
-    LoadScores();
-    EXPECT_EQ(GetScoreRecord(5)[0], 1);
-    EXPECT_TRUE(std::filesystem::is_directory(HostFile("scores.dat")));
+    std::string first_list = le32({ 1001, 0 });
+    for (int k = 0; k <= 1001; ++k)
+        first_list += le32({ k });
+    struct Case {
+        const char* name;
+        std::string damaged; // empty: a folder in the file's place
+        void (*load)();
+        std::string made_anew;
+        const char16_t* told;
+    };
+    const Case cases[] = {
+        { "scores.dat", "", LoadScores, std::string(80080, '\0'), u"The score file scores.dat could not be read" },
+        { "llist.dat", "", LoadLearningList, le32({ 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }), u"The learning list llist.dat" },
+        { "llist.dat", "\x02", LoadLearningList, le32({ 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }), u"llist.dat.old" },
+        { "clist.dat", "", LoadCharacterList, first_list, u"The character list clist.dat could not be read" },
+        { "clist.dat", le32({ 10, 11, 0, 1 }), LoadCharacterList, first_list, u"clist.dat.old" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(c.damaged.empty() ? " (a folder)" : " (damaged)"));
+        LoadCharacterList();
+        LoadScores();
+        ClearFailedSaves();
+        std::filesystem::remove_all(HostFile(c.name));
+        std::filesystem::remove_all(HostFile(c.name + std::string(".old")));
+        if (c.damaged.empty())
+            std::filesystem::create_directories(HostFile(c.name) + "/x");
+        else
+            Put(c.name, c.damaged);
+        c.load();
+        if (c.damaged.empty())
+            EXPECT_TRUE(std::filesystem::is_directory(HostFile(c.name + std::string(".old")) + "/x")) << "kept as it was";
+        else
+            EXPECT_EQ(Get(c.name + std::string(".old")), c.damaged) << "kept as it was";
+        EXPECT_EQ(Get(c.name), c.made_anew);
+        EXPECT_NE(HeldMessages().find(c.told), std::u16string::npos) << std::string(HeldMessages().begin(), HeldMessages().end());
+        std::filesystem::remove_all(HostFile(c.name + std::string(".old")));
+    }
+    EXPECT_EQ(GetScoreRecord(5)[0], 0);
+    EXPECT_EQ(GetAvailableCount(), 1001);
+    EXPECT_EQ(List(), (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    ClearFailedSaves();
 }
 
 TEST_F(LearningTest, ShortScoresFileLoadsWhatItHolds)
