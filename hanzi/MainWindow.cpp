@@ -16,11 +16,10 @@
 #include "controls/MyMessageBox.h"
 #include "controls/Panes.h"
 #include "controls/ProgramFiles.h"
+#include "controls/RunningCopy.h"
 
 #include "platform/commctrl/common.h"
 #include "platform/commctrl/listview.h"
-#include "platform/core/handles.h"
-#include "platform/core/mutex.h"
 #include "platform/core/wformat.h"
 #include "platform/entry/winmain.h"
 #include "platform/shell/menubar.h"
@@ -50,18 +49,6 @@ int g_openExercise = -1;
 int g_doAll = -1;
 // Set when start-up is to end (No to a start-up question).
 bool g_endStart;
-// The running copy's name on the device, held from the start until Exit (or
-// the main window's end), so that a later start asks the other programs for
-// a running copy's window only while one holds it: a run that is ending,
-// hung or gone never keeps a start waiting.
-HANDLE g_runningName;
-
-void ReleaseRunningName()
-{
-    if (g_runningName)
-        CloseHandle(g_runningName);
-    g_runningName = nullptr;
-}
 
 constexpr int kCellsWidth = 136;
 
@@ -494,17 +481,8 @@ int InitInstance(HINSTANCE instance, int show)
     g_openExercise = -1;
     g_shown = -1;
     RegisterKalvistoResources();
-    HANDLE name = CreateMutexW(nullptr, FALSE, kMainWindowClass);
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (HWND first = FindWindowW(kMainWindowClass, kMainWindowTitle)) {
-            SetForegroundWindow(first);
-            if (name)
-                CloseHandle(name);
-            return 0;
-        }
-    }
-    ReleaseRunningName();
-    g_runningName = name;
+    if (!HoldRunningName(kMainWindowClass, kMainWindowTitle))
+        return 0;
     InitProgramFolder();
     LoadOptions();
     RegisterMainWindowClass(instance, kMainWindowClass);

@@ -16,6 +16,7 @@
 #include "controls/MyMessageBox.h"
 #include "controls/Panes.h"
 #include "controls/ProgramFiles.h"
+#include "controls/RunningCopy.h"
 
 #include "platform/audio/SoundLibrary.h"
 #include "platform/commctrl/common.h"
@@ -197,18 +198,18 @@ BOOL InitInstance(HINSTANCE instance, int show)
     WCHAR class_name[kTitleUnits] {}, title[kTitleUnits] {};
     LoadStringW(instance, kStringClassName, class_name, kTitleUnits);
     LoadStringW(instance, kStringTitle, title, kTitleUnits);
-    if (HWND running = FindWindowW(class_name, title)) {
-        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(running) | 1));
+    if (!HoldRunningName(class_name, title))
         return FALSE;
-    }
     InitProgramFolder();
     LoadOptionSlots();
     InstallCabFiles();
     RegisterMainWindowClass(instance, class_name);
     HWND window = CreateWindowExW(0, class_name, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
         CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
-    if (!window)
+    if (!window) {
+        ReleaseRunningName();
         return FALSE;
+    }
     g_mainWindow = window;
     FitAboveMenuBar(window, g_menuBar);
     SetAppMode(6);
@@ -247,6 +248,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         SHHandleWMSettingChange(window, wparam, lparam, &g_activateInfo);
         return 0;
     case WM_DESTROY:
+        ReleaseRunningName();
         SaveOptionSlots();
         SaveScores();
         if (g_menuBar)

@@ -2,11 +2,16 @@
 // is up, and nothing else is lost.
 #include "vocab/tests/program/LexiphonTestSupport.h"
 
+#include "vocab/MainWindow.h"
 #include "vocab/Scores.h"
 #include "vocab/Shell.h"
 #include "vocab/WordFile.h"
 
 #include "controls/Host.h"
+
+#include "platform/testkit/ChildProcess.h"
+#include "platform/testkit/Eventually.h"
+#include "platform/testkit/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +96,32 @@ TEST_F(StartupFaults, AMissingWordFileIsTakenOffTheList)
     EXPECT_EQ(Python("index read '" + HostPath(kIndex) + "'"),
         "[\"\\\\My Documents\\\\LXPN\\\\Sample.xwf\", \"\\\\Elsewhere\\\\Kept.xwf\"]\n");
     EXPECT_EQ(GetWordCount(), 12) << "the first file opens";
+}
+
+// The single-instance rule across processes: a start while a copy runs brings
+// that copy forward and ends; once the copy has taken Exit, a start is the program.
+TEST_F(StartupFaults, AStartWhileACopyRunsEndsAndOneAfterItsExitIsTheProgram)
+{
+    const std::u16string ready = u"\\My Documents\\copy-ready", go = u"\\My Documents\\copy-go";
+    auto exists = [](const std::u16string& file) { return std::filesystem::exists(HostPath(file)); };
+    if (testkit::ChildProcess::role() == "copy") {
+        ASSERT_TRUE(Start());
+        PutFile(ready, "");
+        // Running, until the test has tried its start.
+        ASSERT_TRUE(testkit::eventually([&] {
+            testkit::pump();
+            return exists(go);
+        }));
+        Stop();
+        return;
+    }
+    testkit::ChildProcess copy("copy");
+    ASSERT_TRUE(testkit::eventually([&] { return exists(ready); }));
+    EXPECT_FALSE(InitInstance(GetModuleHandleW(nullptr), SW_SHOW)) << "a copy runs";
+    EXPECT_FALSE(GetMainWindow());
+    PutFile(go, "");
+    EXPECT_EQ(copy.wait(), 0);
+    ASSERT_TRUE(Start()) << "the copy has ended";
 }
 
 }
