@@ -130,6 +130,9 @@ private:
     std::map<int, std::u32string> m_texts;
 };
 
+// A word the grid can hold; a longer one is never asked.
+bool GridHolds(int word) { return static_cast<int>(ReducedWord(word).size()) <= kGridWordMax; }
+
 // A random character of a word's text; 0 for no text.
 char32_t RandomCharacterOf(const std::u32string& text)
 {
@@ -540,7 +543,7 @@ int GridSearchOpen()
         if (!score || score->counters[kExerciseGridSearch] != 0)
             continue;
         // A word the grid cannot hold is not asked; it counts as done here.
-        if (static_cast<int>(ReducedWord(list[i]).size()) > kGridWordMax)
+        if (!GridHolds(list[i]))
             ScoreRightAnswer(list[i], kExerciseGridSearch);
         else
             s.run.items.push_back(list[i]);
@@ -564,6 +567,18 @@ int GridSearchOpen()
     RenderDetails();
     ExerciseShow(s.run);
     return 1;
+}
+
+int GridSearchToDo()
+{
+    const int* list = GetLearningList();
+    int n = 0;
+    for (int i = 0; i < GetLearningListCount(); ++i) {
+        const WordScore* score = GetWordScore(list[i]);
+        if (score && score->counters[kExerciseGridSearch] == 0 && GridHolds(list[i]))
+            ++n;
+    }
+    return n;
 }
 
 void GridSearchClose()

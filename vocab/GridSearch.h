@@ -19,6 +19,9 @@ inline constexpr int kGridTypedMax = kGridWordMax;
 
 // 1 when the window opened, 0 when there was nothing to do (or it is open already).
 int GridSearchOpen();
+// The learning list's words the exercise still asks: not yet right here, and
+// no longer than the grid holds (a longer one is passed when it opens).
+int GridSearchToDo();
 void GridSearchClose();
 
 // A text's characters as the grid holds them, one a cell: a pair of

@@ -200,7 +200,7 @@ void ExercisesToDoRefresh()
     DrawRuledBackground(g_toDo.memoryDC, 0, 0, g_toDo.width, g_toDo.height, 1);
     bool any = WordFileBoxHasItems();
     for (int k = 0; k < 4; ++k) {
-        std::u16string text = any ? platform::format(u"%d to do", CountToDo(k)) : std::u16string(u"- to do");
+        std::u16string text = any ? platform::format(u"%d to do", k == kExerciseGridSearch ? GridSearchToDo() : CountToDo(k)) : std::u16string(u"- to do");
         DrawPlainText(g_toDo.memoryDC, 0, 2 + 24 * k, text.c_str());
     }
     MemoryPaneInvalidate(g_toDo);

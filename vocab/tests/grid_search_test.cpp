@@ -242,7 +242,11 @@ TEST_F(GridSearchTest, LongWordsSmallPoolsAndLongTypingAreBounded)
     };
     OpenWords(words);
     KeepOnly({ 0, 1 });
+    // The to-do count leaves out the word that is never asked, before and after the open.
+    EXPECT_EQ(CountToDo(kExerciseGridSearch), 2);
+    EXPECT_EQ(GridSearchToDo(), 1);
     ASSERT_EQ(GridSearchOpen(), 1);
+    EXPECT_EQ(GridSearchToDo(), 1);
     GridSearchView v = View();
     // The word the grid cannot hold is not asked: it counts as done here, so
     // that it can still leave the learning list.
