@@ -39,7 +39,7 @@ void Render(CheckBox* c, HDC dc)
 
     bool grey = c->locked || !c->enabled;
     COLORREF border = c->inactive ? kInactiveCaption : (grey ? kLightGrey : (c->hover ? kDarkGrey : kGrey));
-    COLORREF shadow = c->inactive ? kInactiveCaption : (grey ? kLightGrey : (c->hover ? kGrey : 0xdedede));
+    COLORREF shadow = c->inactive ? kInactiveCaption : (grey ? kLightGrey : (c->hover ? kGrey : kPaleGrey));
     HPEN pen = CreatePen(PS_SOLID, 1, border);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     Rectangle(dc, 2, 2, 14, 14);

@@ -20,8 +20,8 @@ void Render(DropDownBox* d)
         return;
     PatBlt(dc, 0, 0, d->width, d->height, WHITENESS);
     bool grey = !d->active || !d->enabled;
-    COLORREF border = grey ? 0xe6e6e6 : (CONTROLS_HANZI && d->look == 2 ? kNavy : kGrey);
-    COLORREF text = grey ? 0xe6e6e6 : kNavy;
+    COLORREF border = grey ? kFadedGrey : (CONTROLS_HANZI && d->look == 2 ? kNavy : kGrey);
+    COLORREF text = grey ? kFadedGrey : kNavy;
     HPEN pen = CreatePen(PS_SOLID, 1, border);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     HGDIOBJ old_brush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));

@@ -23,6 +23,13 @@ inline constexpr COLORREF kInactiveFrame = 0xe4e4e4;
 inline constexpr COLORREF kDarkGrey = 0x808080; // the character trainer's frames, grey texts of both trainers
 inline constexpr COLORREF kDarkRed = 0x0000c0; // a wrong answer
 inline constexpr COLORREF kWhite = 0xffffff;
+inline constexpr COLORREF kMaroon = 0x000080; // the character trainer's strokes, their numbers and labels
+inline constexpr COLORREF kNumberRed = 0x0000a8; // a stroke's number where its stroke begins
+inline constexpr COLORREF kFadedGrey = 0xe6e6e6; // a grid's cells and texts once answered, a grey drop-down box
+inline constexpr COLORREF kMidGrey = 0xa5a5a5; // the grid searches' labels
+inline constexpr COLORREF kClueBlue = 0xa50000; // the grid searches' clue
+inline constexpr COLORREF kPaleGrey = 0xdedede; // light edges of cells and boxes
+inline constexpr COLORREF kSilver = 0xc6c6c6; // guides of the stroke practice, a disabled radio button
 
 // Library sound numbers.
 inline constexpr int kSoundMessageBox = 0;

@@ -154,6 +154,10 @@ LRESULT PaneWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         EndPaint(window, &ps);
         return 0;
     }
+    if (message == kPaneDrawn) {
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    }
     return DefWindowProcW(window, message, wparam, lparam);
 }
 

@@ -45,8 +45,12 @@ bool MemoryPaneCreate(MemoryPane& pane, const WCHAR* class_name, HWND parent, in
 void MemoryPaneDestroy(MemoryPane& pane);
 void MemoryPaneInvalidate(const MemoryPane& pane);
 // A pane's window procedure: WM_PAINT copies the bitmap (a child, such as a
-// full-text note, stays above it); the rest goes to the default procedure.
+// full-text note, stays above it), kPaneDrawn paints it again; the rest goes
+// to the default procedure.
 LRESULT PaneWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Posted to a pane by a thread that drew into its bitmap, which may not touch
+// the window itself.
+inline constexpr UINT kPaneDrawn = WM_APP + 0x50;
 
 // One text of a line: at (x, y) of the line, in its colour; a null text is left out.
 struct LinePart {

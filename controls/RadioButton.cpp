@@ -26,14 +26,14 @@ void Render(RadioButton* r, HDC dc)
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, r->hover ? kNavy : (r->state < 2 ? kDarkGrey : kNavy));
-    HBRUSH face = r->enabled ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)) : CreateSolidBrush(0xc6c6c6);
+    HBRUSH face = r->enabled ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)) : CreateSolidBrush(kSilver);
     HGDIOBJ old_brush = SelectObject(dc, face);
     if (r->caption)
         DrawWrappedCaption(dc, 17, r->caption, r->wrapIndex);
     HPEN outer = CreatePen(PS_SOLID, 1, r->hover ? kDarkGrey : kGrey);
     HGDIOBJ old_pen = SelectObject(dc, outer);
     Ellipse(dc, 2, 2, 13, 13);
-    HPEN inner = CreatePen(PS_SOLID, 1, r->hover ? kGrey : 0xdedede);
+    HPEN inner = CreatePen(PS_SOLID, 1, r->hover ? kGrey : kPaleGrey);
     SelectObject(dc, inner);
     HBRUSH dot = nullptr;
     if (r->state == 1 || r->state == 3)

@@ -23,6 +23,9 @@
 
 namespace {
 
+// The numbers of the steps, beside their texts in kBlue.
+constexpr COLORREF kStepNumberRed = 0x00009c;
+
 HINSTANCE g_instance;
 HWND g_window;
 CaptionBar g_captionBar;
@@ -94,9 +97,9 @@ void RenderStepsPanel(HDC dc)
     HFONT font = CreateLibraryFont(15, u"Arial", 1);
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, 0xC00000);
+    SetTextColor(dc, kBlue);
     TextOutW(dc, 0, 0, u"Steps 1 to 4:", 13);
-    HPEN pen = CreatePen(PS_SOLID, 1, 0xC0C0C0);
+    HPEN pen = CreatePen(PS_SOLID, 1, kGrey);
     HGDIOBJ old_pen = SelectObject(dc, pen);
     MoveToEx(dc, 0, 17, nullptr);
     LineTo(dc, 380, 17);
@@ -108,11 +111,11 @@ void RenderStepsPanel(HDC dc)
         DrawTextW(dc, kStepTexts[i], -1, &r, DT_WORDBREAK | DT_CALCRECT);
         RECT drawn { 20, top, 380, r.bottom };
         g_stepRects[i] = r;
-        SetTextColor(dc, 0xC00000);
+        SetTextColor(dc, kBlue);
         DrawTextW(dc, kStepTexts[i], -1, &drawn, DT_WORDBREAK);
         WCHAR number[8];
         swprintf(number, 8, u"%d.", i + 1);
-        SetTextColor(dc, 0x00009C);
+        SetTextColor(dc, kStepNumberRed);
         TextOutW(dc, 0, top, number, static_cast<int>(platform::wlen(number)));
         top = r.bottom + (i == 0 ? 20 : 50);
     }

@@ -1,5 +1,7 @@
 #include "desktop/ProgressWindow.h"
 
+#include "controls/Library.h"
+
 #include "platform/commctrl/progress.h"
 #include "platform/core/threads.h"
 
@@ -34,8 +36,8 @@ ProgressWindow* ProgressWindowCreate(ProgressWindow* p, HWND owner, const WCHAR*
         nullptr, GetAppInstance(), nullptr);
     SendMessageW(p->bar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     SendMessageW(p->bar, PBM_SETSTEP, 1, 0);
-    SendMessageW(p->bar, PBM_SETBARCOLOR, 0, 0xC0C0C0);
-    SendMessageW(p->bar, PBM_SETBKCOLOR, 0, 0xFFFFFF);
+    SendMessageW(p->bar, PBM_SETBARCOLOR, 0, kGrey);
+    SendMessageW(p->bar, PBM_SETBKCOLOR, 0, kWhite);
     SendMessageW(p->bar, PBM_SETPOS, 0, 0);
     CaptionBarCreate(&p->captionBar, p->window, kWidth, 20, u"Chinese Dictionary Search", 0);
     UpdateWindow(p->window);

@@ -114,11 +114,11 @@ void RenderGrid()
             int p = 0;
             COLORREF colour = kNavy;
             if (shown) {
-                colour = target ? kBlue : 0xe6e6e6;
+                colour = target ? kBlue : kFadedGrey;
             } else if (hovered && g.pressing) {
                 colour = kBrightBlue;
                 p = 1;
-                HPEN dark = CreatePen(PS_SOLID, 1, 0xa5a5a5), light = CreatePen(PS_SOLID, 1, 0xdedede);
+                HPEN dark = CreatePen(PS_SOLID, 1, kMidGrey), light = CreatePen(PS_SOLID, 1, kPaleGrey);
                 HGDIOBJ old_pen = SelectObject(dc, dark);
                 MoveToEx(dc, x0 + 3, y0 + 21, nullptr);
                 LineTo(dc, x0 + 3, y0 + 4);
@@ -152,7 +152,7 @@ void RenderDetails()
     HFONT large = CreateLibraryFont(16, u"Tahoma", 0);
     HFONT small = CreateLibraryFont(11, u"Tahoma", 0);
     HGDIOBJ old = SelectObject(dc, large);
-    SetTextColor(dc, 0xa50000);
+    SetTextColor(dc, kClueBlue);
     if (TextWidth(dc, clue.c_str(), static_cast<int>(clue.size())) < 207) {
         TextOutW(dc, 8, 16, clue.c_str(), static_cast<int>(clue.size()));
     } else {
@@ -161,7 +161,7 @@ void RenderDetails()
         DrawTextW(dc, clue.c_str(), static_cast<int>(clue.size()), &r, DT_WORDBREAK);
     }
     SelectObject(dc, small);
-    SetTextColor(dc, 0xa5a5a5);
+    SetTextColor(dc, kMidGrey);
     DrawPlainText(dc, 7, 3, g.clueMode == 1 ? u"Pinyin Pronunciation:" : u"Meaning:");
     SelectObject(dc, old);
     DeleteObject(large);

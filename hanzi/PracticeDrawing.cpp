@@ -51,7 +51,7 @@ void DrawStrokeNumber(HDC dc, int x, int y, int number, COLORREF circle)
     HFONT font = CreateLibraryFont(8, u"Arial", 1);
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, 0x000080);
+    SetTextColor(dc, kMaroon);
     WCHAR text[16];
     wsprintfW(text, u"%d", number);
     TextOutW(dc, number >= 10 ? x - 4 : x - 2, y - 4, text, static_cast<int>(platform::wlen(text)));

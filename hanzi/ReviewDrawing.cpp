@@ -115,7 +115,7 @@ struct NumberTools {
         old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
         old_font = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, 0x000080);
+        SetTextColor(dc, kMaroon);
     }
     ~NumberTools()
     {
@@ -204,7 +204,7 @@ void DrawReviewKanji(HDC dc, WCHAR character, const ReviewStrokes* numbers)
     if (!numbers)
         return;
     const std::vector<POINT> labels = ReviewLabelPositions(*numbers);
-    NumberTools tools(dc, 0x000080);
+    NumberTools tools(dc, kMaroon);
     for (int i = 0; i < numbers->count; ++i) {
         const POINT p = labels[static_cast<std::size_t>(i)];
         // Those of strokes without points, and those wholly off the display, draw nothing.

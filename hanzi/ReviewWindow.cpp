@@ -20,17 +20,10 @@
 namespace {
 
 constexpr UINT kAnimationDone = WM_APP + 1;
-constexpr UINT kDisplayChanged = WM_APP + 2;
 constexpr int kKanjiSize = 100;
 constexpr int kMeaningWidth = 115;
 constexpr int kMeaningHeight = 270;
 
-struct Display {
-    HWND window;
-    HDC memoryDC;
-    HBITMAP bitmap;
-    HGDIOBJ oldBitmap;
-};
 
 HWND g_review;
 Button g_close, g_animate, g_previous, g_next;
@@ -38,64 +31,10 @@ CheckBox g_strokeNumbers;
 int g_position;
 int g_count;
 int g_numbers;
-Display g_kanji, g_meaning;
+MemoryPane g_kanji, g_meaning;
 CharRecord g_kanjiRecord, g_meaningRecord;
 ReviewStrokes g_strokes;
 StrokeAnimation g_animation;
-
-void Invalidate(const Display& d)
-{
-    if (d.window)
-        InvalidateRect(d.window, nullptr, FALSE);
-}
-
-LRESULT DisplayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    Display* d = window == g_kanji.window ? &g_kanji : window == g_meaning.window ? &g_meaning : nullptr;
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        if (d && d->memoryDC) {
-            RECT r {};
-            GetClientRect(window, &r);
-            BitBlt(dc, 0, 0, r.right, r.bottom, d->memoryDC, 0, 0, SRCCOPY);
-        }
-        EndPaint(window, &ps);
-        return 0;
-    }
-    case kDisplayChanged:
-        InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-}
-
-void MakeDisplay(Display* d, const WCHAR* class_name, int x, int y, int width, int height)
-{
-    RegisterControlClass(GetAppInstance(), class_name, DisplayProc, CS_HREDRAW | CS_VREDRAW);
-    d->window = CreateWindowExW(0, class_name, u"", WS_CHILD | WS_VISIBLE, x, y, width, height, g_review, nullptr,
-        GetAppInstance(), nullptr);
-    HDC screen = GetDC(d->window);
-    d->memoryDC = CreateCompatibleDC(screen);
-    d->bitmap = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(d->window, screen);
-    d->oldBitmap = SelectObject(d->memoryDC, d->bitmap);
-}
-
-void DestroyDisplay(Display* d)
-{
-    if (d->window)
-        DestroyWindow(d->window);
-    if (d->memoryDC) {
-        SelectObject(d->memoryDC, d->oldBitmap);
-        DeleteDC(d->memoryDC);
-    }
-    if (d->bitmap)
-        DeleteObject(d->bitmap);
-    *d = {};
-}
 
 // The worker: the ghost of the whole character, then stroke by stroke its
 // number, its arrow and the stroke drawn point by point.
@@ -103,10 +42,10 @@ void Animate(StrokeAnimation* animation)
 {
     HDC dc = g_kanji.memoryDC;
     HWND display = g_kanji.window;
-    auto changed = [&] { PostMessageW(display, kDisplayChanged, 0, 0); };
+    auto changed = [&] { PostMessageW(display, kPaneDrawn, 0, 0); };
     ClearAndDrawBevel(dc, kKanjiSize, kKanjiSize, 0);
     for (int s = 0; s < g_strokes.count; ++s)
-        DrawStrokePath(dc, g_strokes.stroke(s), g_strokes.pointCount(s), 0xC0C0C0, 8);
+        DrawStrokePath(dc, g_strokes.stroke(s), g_strokes.pointCount(s), kGrey, 8);
     changed();
     if (!StrokeAnimationWait(animation, 150))
         return;
@@ -116,7 +55,7 @@ void Animate(StrokeAnimation* animation)
             continue;
         const POINT* p = g_strokes.stroke(s);
         const int* corner = g_strokes.strokeFlags(s);
-        DrawReviewStrokeNumber(dc, p[0].x, p[0].y, s + 1, 0x0000A8);
+        DrawReviewStrokeNumber(dc, p[0].x, p[0].y, s + 1, kNumberRed);
         changed();
         if (!StrokeAnimationWait(animation, 400))
             return;
@@ -125,12 +64,12 @@ void Animate(StrokeAnimation* animation)
         changed();
         if (!StrokeAnimationWait(animation, 400))
             return;
-        DrawStrokeDot(dc, p[0].x, p[0].y, 4, 0xFF0000);
+        DrawStrokeDot(dc, p[0].x, p[0].y, 4, kBrightBlue);
         for (int i = 1; i < n; ++i) {
             if (!StrokeAnimationRunning(animation))
                 return;
-            DrawStrokeLine(dc, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, 0xFF0000, 8);
-            DrawStrokeDot(dc, p[i].x, p[i].y, 4, 0xFF0000);
+            DrawStrokeLine(dc, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, kBrightBlue, 8);
+            DrawStrokeDot(dc, p[i].x, p[i].y, 4, kBrightBlue);
             changed();
             if (!StrokeAnimationWait(animation, corner[i] == 1 ? 200 : 12))
                 return;
@@ -166,7 +105,7 @@ void LoadReviewCharacter(int n)
     if (const CharRecord* r = ReadCharRecord(c))
         g_kanjiRecord = *r;
     DrawReviewKanji(g_kanji.memoryDC, g_kanjiRecord.character, g_numbers ? &g_strokes : nullptr);
-    Invalidate(g_kanji);
+    MemoryPaneInvalidate(g_kanji);
 }
 
 void ShowReviewMeaning(int n)
@@ -175,7 +114,7 @@ void ShowReviewMeaning(int n)
     if (const CharRecord* r = ReadCharRecord(GetLearningListAt(n - 1)))
         g_meaningRecord = *r;
     DrawReviewMeaning(g_meaning.memoryDC, g_meaningRecord);
-    Invalidate(g_meaning);
+    MemoryPaneInvalidate(g_meaning);
 }
 
 void SetStrokeNumbers(int flag)
@@ -185,7 +124,7 @@ void SetStrokeNumbers(int flag)
         return;
     g_numbers = flag;
     DrawReviewKanji(g_kanji.memoryDC, g_kanjiRecord.character, g_numbers ? &g_strokes : nullptr);
-    Invalidate(g_kanji);
+    MemoryPaneInvalidate(g_kanji);
 }
 
 void Show(int position)
@@ -222,8 +161,8 @@ void DestroyReviewControls()
             ButtonDestroy(b);
     if (g_strokeNumbers.window)
         CheckBoxDestroy(&g_strokeNumbers);
-    DestroyDisplay(&g_kanji);
-    DestroyDisplay(&g_meaning);
+    MemoryPaneDestroy(g_kanji);
+    MemoryPaneDestroy(g_meaning);
 }
 
 bool InHotRectangle(LPARAM lparam)
@@ -275,8 +214,10 @@ void OpenReviewWindow()
     g_position = 0;
     g_review = CreatePopupOverMainWindow(u"ReviewWindow", ReviewProc);
     g_numbers = GetOption(kOptionStrokeNumbers) == 1 ? 1 : 0;
-    MakeDisplay(&g_kanji, u"ReviewKanjiDisplayWindow", 8, 8, kKanjiSize, kKanjiSize);
-    MakeDisplay(&g_meaning, u"ReviewMeaningDisplayWindow", 118, -12, kMeaningWidth, kMeaningHeight);
+    for (const WCHAR* name : { u"ReviewKanjiDisplayWindow", u"ReviewMeaningDisplayWindow" })
+        RegisterPaneClass(name, PaneWndProc, IDC_ARROW, CS_HREDRAW | CS_VREDRAW);
+    MemoryPaneCreate(g_kanji, u"ReviewKanjiDisplayWindow", g_review, 8, 8, kKanjiSize, kKanjiSize);
+    MemoryPaneCreate(g_meaning, u"ReviewMeaningDisplayWindow", g_review, 118, -12, kMeaningWidth, kMeaningHeight);
     Show(0);
     ButtonCreate(&g_close, g_review, 8, 241, u"Close", 11, nullptr, OnClose, u"Close this window", -1, 0);
     CheckBoxCreate(&g_strokeNumbers, g_review, nullptr, u"Stroke Nums", 8, 114, 500, 0, g_numbers, OnStrokeNumbers, 0);

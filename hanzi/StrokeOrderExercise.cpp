@@ -54,13 +54,13 @@ void RenderDisplay()
             Ellipse(dc, s[p].x - 3, s[p].y - 3, s[p].x + 3, s[p].y + 3);
         }
     }
-    HPEN label_pen = CreatePen(PS_SOLID, 1, 0x000080);
+    HPEN label_pen = CreatePen(PS_SOLID, 1, kMaroon);
     SelectObject(dc, label_pen);
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
     HFONT font = CreateLibraryFont(10, u"Arial", 0);
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, 0x000080);
+    SetTextColor(dc, kMaroon);
     for (int k = 0; k < g.found && k < StrokeCount(); ++k) {
         const auto& s = g.strokes[k];
         if (s.empty())

@@ -105,7 +105,7 @@ void JudgePixel(int x, int y, COLORREF colour)
 void JudgeCompleted(int last)
 {
     DrawStrokesGrey(0);
-    DrawCharacterStrokes(g.canvas.window, g.canvas.memoryDC, 0x000080, 6, 0, 0, 0, 1, last + 1);
+    DrawCharacterStrokes(g.canvas.window, g.canvas.memoryDC, kMaroon, 6, 0, 0, 0, 1, last + 1);
 }
 
 void JudgeRestart(bool enable, bool blink)
@@ -176,9 +176,9 @@ DWORD AnimationWorker(LPVOID parameter)
     const HDC dc = g.canvas.memoryDC;
     DrawCharacterStrokes(canvas, dc, kGrey, 6, 0, 0, 1, 1, -1);
     bool stopped = AnimationWait(150);
-    HPEN wide = CreatePen(PS_SOLID, 8, 0x000080);
-    HPEN thin = CreatePen(PS_SOLID, 1, 0x000080);
-    HBRUSH brush = CreateSolidBrush(0x000080);
+    HPEN wide = CreatePen(PS_SOLID, 8, kMaroon);
+    HPEN thin = CreatePen(PS_SOLID, 1, kMaroon);
+    HBRUSH brush = CreateSolidBrush(kMaroon);
     HGDIOBJ old_pen = SelectObject(dc, wide);
     HGDIOBJ old_brush = SelectObject(dc, brush);
     const auto& strokes = GetPracticeStrokes().strokes;
@@ -187,7 +187,7 @@ DWORD AnimationWorker(LPVOID parameter)
         if (points.empty())
             continue;
         const int x0 = points[0].x, y0 = points[0].y;
-        DrawStrokeNumber(dc, x0, y0, static_cast<int>(s) + 1, 0x0000a8);
+        DrawStrokeNumber(dc, x0, y0, static_cast<int>(s) + 1, kNumberRed);
         InvalidateRect(canvas, nullptr, FALSE);
         if ((stopped = AnimationWait(400)))
             break;
@@ -471,7 +471,7 @@ void DrawCharacterStrokes(HWND window, HDC dc, COLORREF colour, int width, int n
             DrawStartArrow(dc, x0 + ox, y0 + oy, aim.x + ox, aim.y + oy);
         }
         if (numbers)
-            DrawStrokeNumber(dc, x0 + ox, y0 + oy, s + 1, 0x000080);
+            DrawStrokeNumber(dc, x0 + ox, y0 + oy, s + 1, kMaroon);
     }
     SelectObject(dc, GetStockObject(BLACK_PEN));
     SelectObject(dc, GetStockObject(BLACK_BRUSH));
@@ -500,7 +500,7 @@ COLORREF Faded(COLORREF colour, int weight)
 
 COLORREF KindColour(int kind)
 {
-    static const COLORREF colours[] = { kBlue, 0x000080, 0x0000ff, kBrightBlue };
+    static const COLORREF colours[] = { kBlue, kMaroon, 0x0000ff, kBrightBlue };
     return kind >= 0 && kind < 4 ? colours[kind] : colours[0];
 }
 
@@ -544,7 +544,7 @@ void RenderFeedbackPanel(int invalidate, int intro)
         HGDIOBJ old = SelectObject(dc, title);
         SetTextColor(dc, kNavy);
         DrawPlainText(dc, 8, 3, u"Practice Feedback");
-        HPEN pen = CreatePen(PS_SOLID, 1, 0xc6c6c6);
+        HPEN pen = CreatePen(PS_SOLID, 1, kSilver);
         HGDIOBJ old_pen = SelectObject(dc, pen);
         MoveToEx(dc, 10, 19, nullptr);
         LineTo(dc, 209, 19);
@@ -581,7 +581,7 @@ void RenderFeedbackPanel(int invalidate, int intro)
             TextOutW(dc, 90, 3, &g.character, 1);
         HFONT help = CreateLibraryFont(9, u"Arial", 0);
         SelectObject(dc, help);
-        SetTextColor(dc, 0xc6c6c6);
+        SetTextColor(dc, kSilver);
         RECT r { 12, 25, 195, 84 };
         DrawTextW(dc,
             u"\u2022 'Stroke' displays stroke orders and directions.\n\u2022 'Animate' starts stroke animation.\n"

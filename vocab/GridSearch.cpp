@@ -223,7 +223,7 @@ void RenderGrid()
         for (int row = 0; row < kGridRows; ++row) {
             const bool lit = column == s.highlightColumn && row == s.highlightRow;
             const int o = lit && s.run.state < 1 ? 1 : 0;
-            COLORREF colour = s.run.state > 0 ? 0xe6e6e6 : lit ? kBrightBlue : kNavy;
+            COLORREF colour = s.run.state > 0 ? kFadedGrey : lit ? kBrightBlue : kNavy;
             const int cell = column * kGridRows + row;
             if (IsKey(cell)) {
                 const int top = cell == kBackspaceCell ? 4 : 46;
@@ -231,7 +231,7 @@ void RenderGrid()
                 FillRect(dc, &r, keys);
                 ScopedFont font(dc, 15, ChineseFace(set), 1, ChineseCharset(set));
                 DrawTextAt(dc, 194 + o, top + o, cell == kBackspaceCell ? u"BS" : u"EN",
-                    s.run.state < 1 ? 0xe60000 : 0xe6e6e6);
+                    s.run.state < 1 ? 0xe60000 : kFadedGrey);
                 continue;
             }
             if (!s.cells[cell])
@@ -330,19 +330,19 @@ void RenderDetails()
     for (auto [px, y] : { std::pair { 16, 16 }, std::pair { 12, 19 } }) {
         ScopedFont font(dc, px, u"Arial", 0);
         if (TextWidth(dc, meaning) < 207) {
-            DrawTextAt(dc, 8, y, meaning, 0xa50000);
+            DrawTextAt(dc, 8, y, meaning, kClueBlue);
             drawn = true;
             break;
         }
     }
     if (!drawn) {
         ScopedFont font(dc, 10, u"Arial", 0);
-        SetTextColor(dc, 0xa50000);
+        SetTextColor(dc, kClueBlue);
         RECT r { 4, 13, 214, 36 };
         DrawTextW(dc, meaning, -1, &r, DT_WORDBREAK);
     }
     ScopedFont font(dc, 11, u"Tahoma", 0);
-    DrawTextAt(dc, 7, 3, u"Meaning:", 0xa5a5a5);
+    DrawTextAt(dc, 7, 3, u"Meaning:", kMidGrey);
     MemoryPaneInvalidate(s.details);
 }
 
