@@ -57,7 +57,9 @@ void tap_item(HWND lv, int item)
     testkit::tap_window(lv, r.left + 20, (r.top + r.bottom) / 2);
 }
 
+#if CONTROLS_HANZI
 int column_width(HWND lv, int column) { return static_cast<int>(SendMessageW(lv, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0)); }
+#endif
 
 // Where the second column starts in this build.
 constexpr int kSecond = CONTROLS_HANZI ? 40 : 110;
@@ -185,10 +187,12 @@ TEST_F(ListViews, OneColumnListColoursSelectionAndKeys)
         WCHAR text[32];
         wsprintfW(text, u"\u5b57 %d", i);
         ListViewAddItem(&list, text, i % 2);
-        if (i == 3)
+        if (i == 3) {
             EXPECT_EQ(column_width(list.listView, 0), 188) << "4 x 25 is not above 108";
-        if (i == 4)
+        }
+        if (i == 4) {
             EXPECT_EQ(column_width(list.listView, 0), 188 - GetSystemMetrics(SM_CXVSCROLL));
+        }
     }
     testkit::pump();
     EXPECT_EQ(item_text(list.listView, 999, 0), u"\u5b57 999");

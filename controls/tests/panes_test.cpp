@@ -55,10 +55,13 @@ TEST_F(Panes, ALineShrinksUntilNoPartRunsIntoTheNextOrPastTheRoom)
         SCOPED_TRACE(c.what);
         const int px = FittedLinePx(m_dc, u"Tahoma", 12, 1, c.parts, 2, c.room);
         EXPECT_EQ(px < 12, c.shrinks) << px;
-        if (px > 8)
-            for (int i = 0; i < 2; ++i)
-                if (c.parts[i].text)
-                    EXPECT_LE(c.parts[i].x + Width(c.parts[i].text, px, 1), LinePartRoom(c.parts, 2, i, c.room));
+        if (px <= 8)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (c.parts[i].text) {
+                EXPECT_LE(c.parts[i].x + Width(c.parts[i].text, px, 1), LinePartRoom(c.parts, 2, i, c.room));
+            }
+        }
     }
     const LinePart never { u"A text far too wide for two pixels of room", 0, 0, 0 };
     EXPECT_EQ(FittedLinePx(m_dc, u"Tahoma", 12, 1, &never, 1, 2), 8) << "8 px at the least";

@@ -121,9 +121,11 @@ TEST_F(DoAll, FiveExercisesThenTheProgressionOnce)
     auto scores = ReadScoresWithPython(HostFile("scores.dat"));
     EXPECT_EQ(scores[right], (std::map<int, int> { { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 19, 1 } }));
     EXPECT_EQ(scores[wrong], (std::map<int, int> { { 1, 1 } })) << "the wrong answer cleared it, pinyin scored again";
-    for (int c : before)
-        if (c != right && c != wrong)
+    for (int c : before) {
+        if (c != right && c != wrong) {
             EXPECT_EQ(scores[c], (std::map<int, int> { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 } })) << c;
+        }
+    }
 
     // The next Do-All starts again with the meaning exercise.
     testkit::press_button(GetMainWindow(), u"Do Exercises");

@@ -250,9 +250,11 @@ TEST_F(TextsFitWindows, ButtonsAndTheMenuBar)
         EXPECT_GE(b.rect.right - b.rect.left, size.cx) << text << " is cut";
     }
     ReleaseDC(nullptr, dc);
-    if (bar->input_panel_button)
-        for (const auto& b : bar->buttons)
+    if (bar->input_panel_button) {
+        for (const auto& b : bar->buttons) {
             EXPECT_LE(b.rect.right, bar->input_panel_rect.left) << "under the input panel's button";
+        }
+    }
 
     testkit::press_button(GetMainWindow(), u"Review List");
     EXPECT_GT(testkit::expect_buttons_fit(GetReviewWindow(), "review"), 0);

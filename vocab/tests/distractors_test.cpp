@@ -105,8 +105,9 @@ TEST_P(DistractorsTest, LikeWordsArePreferred)
     int out[4];
     ASSERT_EQ(Choose(w, 3, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, 10, out), 4);
     ExpectDistinct(out, 4, 3);
-    if (GetParam() != kExerciseWordMC)
+    if (GetParam() != kExerciseWordMC) {
         EXPECT_NE(std::find(out, out + 4, 5), out + 4);
+    }
 }
 
 // Files that cannot supply four: the search ends with what there is.

@@ -61,8 +61,9 @@ protected:
             EXPECT_TRUE(GetMultipleChoiceView(exercise, &v));
             EXPECT_EQ(v.position, q);
             // Listening plays the answer's sound at every question: heard whole before the answer.
-            if (exercise == kExerciseListeningMC)
+            if (exercise == kExerciseListeningMC) {
                 EXPECT_TRUE(HeardAtLeast(base + 5500 * static_cast<size_t>(q + 1))) << q << ": " << Heard() - base;
+            }
             if (q == 0)
                 wrong = v.answerWord;
             if (q == 0)
@@ -157,8 +158,9 @@ TEST_F(Session, TheSampleFileFromStartToScores)
         ASSERT_TRUE(GetReviewView(&r)) << mode;
         EXPECT_EQ(r.mode, mode);
         EXPECT_EQ(GetAppMode(), 2);
-        if (mode == kReviewAllWords)
+        if (mode == kReviewAllWords) {
             EXPECT_EQ(r.count, 12);
+        }
         testkit::tap_middle(testkit::find_button(r.window, u"Close"));
         EXPECT_FALSE(GetReviewView(&r));
         EXPECT_EQ(GetAppMode(), 1);

@@ -161,8 +161,9 @@ TEST_F(TextsFit, TheReviewsMeaningBoxShowsWholeLines)
         if (text)
             ++bands.back();
         in_band = text;
-        if (y == bottom - 3)
+        if (y == bottom - 3) {
             EXPECT_FALSE(text) << "a line runs into the box's edge";
+        }
     }
     ASSERT_GE(bands.size(), 2u);
     for (int height : bands)
