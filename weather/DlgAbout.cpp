@@ -3,8 +3,8 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/shell/launch.h"
 #include "weather/Resources.h"
-#include "weather/ServiceHost.h"
 #include "weather/Scaled.h"
+#include "weather/ServiceHost.h"
 
 BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
     ON_WM_SIZE()

@@ -5,8 +5,8 @@
 #include "weather/Bitmaps.h"
 #include "weather/CustomViewRules.h"
 #include "weather/Resources.h"
-#include "weather/WeatherData.h"
 #include "weather/Scaled.h"
+#include "weather/WeatherData.h"
 
 namespace {
 

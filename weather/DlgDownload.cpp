@@ -180,9 +180,7 @@ BOOL CDlgDownload::OnInitDialog()
 
 std::vector<CString> CDlgDownload::StatusTexts() const
 {
-    std::vector<CString> texts;
-    for (const auto& t : k_connectionTexts)
-        texts.emplace_back(t.text);
+    std::vector<CString> texts = ConnectionStatusTexts();
     CString text;
     const double most = static_cast<double>(k_nMaxAnswerBytes) / 1024;
     text.Format(u"Download... (%.2f Kb)\n", most);
@@ -196,6 +194,30 @@ std::vector<CString> CDlgDownload::StatusTexts() const
     if (m_nKind != k_nRequestSearch)
         texts.push_back(UnsafeStationIdMessage(m_strQuery));
     return texts;
+}
+
+std::vector<CString> CDlgDownload::ConnectionStatusTexts()
+{
+    std::vector<CString> texts;
+    for (const auto& t : k_connectionTexts)
+        texts.emplace_back(t.text);
+    return texts;
+}
+
+int CDlgDownload::TallestText(HDC dc, const std::vector<CString>& texts, int room)
+{
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    int tallest = metrics.tmHeight;
+    for (CString text : texts) {
+        // A line break at the end of a text shows as nothing.
+        while (!text.IsEmpty() && text[text.GetLength() - 1] == u'\n')
+            text = text.Left(text.GetLength() - 1);
+        RECT r { 0, 0, room, 0 };
+        DrawTextW(dc, text, -1, &r, DT_CALCRECT | DT_WORDBREAK);
+        tallest = std::max<int>(tallest, r.bottom - r.top);
+    }
+    return tallest;
 }
 
 void CDlgDownload::FitToScreen()
@@ -215,18 +237,8 @@ void CDlgDownload::FitToScreen()
     TEXTMETRICW metrics {};
     GetTextMetricsW(dc.m_hDC, &metrics);
     m_nLineHeight = metrics.tmHeight;
-    // A line break at the end of a text shows as nothing.
-    auto height = [&](CString text, int room) {
-        while (!text.IsEmpty() && text[text.GetLength() - 1] == u'\n')
-            text = text.Left(text.GetLength() - 1);
-        CRect r(0, 0, room, 0);
-        dc.DrawText(text, &r, DT_CALCRECT | DT_WORDBREAK);
-        return std::max<int>(r.Height(), m_nLineHeight);
-    };
-    m_nMessageHeight = height(m_strMessage, cx - Scaled(16));
-    m_nStatusHeight = 0;
-    for (const CString& text : StatusTexts())
-        m_nStatusHeight = std::max(m_nStatusHeight, height(text, cx - Scaled(10)));
+    m_nMessageHeight = TallestText(dc.m_hDC, { m_strMessage }, cx - Scaled(16));
+    m_nStatusHeight = TallestText(dc.m_hDC, StatusTexts(), cx - Scaled(10));
     dc.SelectObject(old);
 
     CRect button;

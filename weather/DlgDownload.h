@@ -41,6 +41,10 @@ public:
     static CString InternetStatusText(DWORD status);
     // Every text the status line can show for this request, at its longest.
     std::vector<CString> StatusTexts() const;
+    // Every state of the connection that the status lines name.
+    static std::vector<CString> ConnectionStatusTexts();
+    // The height of the tallest of the texts wrapped at words in room pixels of the font in dc: a line at least.
+    static int TallestText(HDC dc, const std::vector<CString>& texts, int room);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -1,12 +1,13 @@
 #include "weather/DlgFindStation.h"
 
+#include "platform/mfc/CDC.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/net/connmgr.h"
 #include "weather/DebugLog.h"
 #include "weather/DlgDownload.h"
 #include "weather/Resources.h"
-#include "weather/WeatherData.h"
 #include "weather/Scaled.h"
+#include "weather/WeatherData.h"
 
 BEGIN_MESSAGE_MAP(CDlgFindStation, CDialog)
     ON_WM_PAINT()
@@ -130,11 +131,15 @@ void CDlgFindStation::OnSize(UINT type, int cx, int cy)
         title->MoveWindow(Scaled(5), Scaled(5), cx - Scaled(10), Scaled(16));
     if (!clear || !search || !edit || !status || !m_list.m_hWnd)
         return;
-    CRect button, box, line;
+    CRect button, box;
     clear->GetWindowRect(&button);
     edit->GetWindowRect(&box);
-    status->GetWindowRect(&line);
-    const int w = button.Width(), h = button.Height(), s = line.Height();
+    // The status line as tall as the longest state of the connection it names.
+    CClientDC dc(this);
+    HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(status->SendMessage(WM_GETFONT)));
+    const int s = CDlgDownload::TallestText(dc.m_hDC, CDlgDownload::ConnectionStatusTexts(), cx - Scaled(10));
+    dc.SelectObject(old);
+    const int w = button.Width(), h = button.Height();
     // The label beside Clear, the box beside Search, the status line and the results under them.
     const int row = Scaled(26), next = row + h + Scaled(3);
     if (CWnd* label = GetDlgItem(IDC_LOCATION_LABEL))

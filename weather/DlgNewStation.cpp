@@ -5,9 +5,9 @@
 #include "weather/DlgFindStation.h"
 #include "weather/DlgHelp.h"
 #include "weather/Resources.h"
+#include "weather/Scaled.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
-#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgNewStation, CDialog)
     ON_WM_SIZE()

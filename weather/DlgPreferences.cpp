@@ -3,8 +3,8 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/user/MessageBox.h"
 #include "weather/Resources.h"
-#include "weather/WeatherData.h"
 #include "weather/Scaled.h"
+#include "weather/WeatherData.h"
 
 BEGIN_MESSAGE_MAP(CDlgPreferences, CDialog)
     ON_WM_SIZE()

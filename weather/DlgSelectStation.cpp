@@ -4,9 +4,9 @@
 #include "weather/DlgDownload.h"
 #include "weather/DlgStations.h"
 #include "weather/Resources.h"
+#include "weather/Scaled.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
-#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgSelectStation, CDialog)
     ON_WM_SIZE()
@@ -175,6 +175,9 @@ void CDlgSelectStation::OnSize(UINT type, int cx, int cy)
     hourly->MoveWindow(Scaled(10), cy - hh - Scaled(10), h.Width(), hh);
     daily->MoveWindow(Scaled(10), cy - 2 * hh - Scaled(15), d.Width(), d.Height());
     const int tree_bottom = cy - 2 * hh - Scaled(15 + 5);
+    // The buttons in a row over the tree, upright and on a square screen; beside it only where that leaves the
+    // tree room for a long station name.
+    const bool row = cx < cy || cx < Scaled(300);
     const int ids[4] = { IDC_CURRENT, IDC_LAST, IDC_ALL, IDC_CLEAR_ALL };
     for (int i = 0; i < 4; ++i) {
         CWnd* button = GetDlgItem(ids[i]);
@@ -182,13 +185,13 @@ void CDlgSelectStation::OnSize(UINT type, int cx, int cy)
             continue;
         CRect b;
         button->GetWindowRect(&b);
-        if (cx < cy)
+        if (row)
             button->MoveWindow(Scaled(5 + 58 * i), Scaled(26), b.Width(), b.Height());
         else
             button->MoveWindow(cx - Scaled(55), Scaled(26 + 25 * i), b.Width(), b.Height());
     }
     if (m_tree.m_hWnd) {
-        if (cx < cy)
+        if (row)
             m_tree.MoveWindow(Scaled(5), Scaled(50), cx - Scaled(10), tree_bottom - Scaled(50));
         else
             m_tree.MoveWindow(Scaled(5), Scaled(26), cx - Scaled(65), tree_bottom - Scaled(26));

@@ -4,9 +4,9 @@
 #include "weather/DlgHelp.h"
 #include "weather/DlgNewStation.h"
 #include "weather/Resources.h"
+#include "weather/Scaled.h"
 #include "weather/StationId.h"
 #include "weather/WeatherData.h"
-#include "weather/Scaled.h"
 
 BEGIN_MESSAGE_MAP(CDlgStations, CDialog)
     ON_WM_SIZE()

@@ -4,8 +4,8 @@
 #include "weather/DlgDownload.h"
 #include "weather/DlgSelectStation.h"
 #include "weather/Resources.h"
-#include "weather/WeatherData.h"
 #include "weather/Scaled.h"
+#include "weather/WeatherData.h"
 
 BEGIN_MESSAGE_MAP(CDlgUpdateStation, CDialog)
     ON_WM_SIZE()

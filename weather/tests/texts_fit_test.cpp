@@ -7,11 +7,13 @@
 #include "WeatherTestSupport.h"
 
 #include "platform/commctrl/commctrl.h"
+#include "platform/commctrl/treeview.h"
 #include "platform/core/wtext.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/host/DeviceProfile.h"
 #include "platform/user/controls/dialogs.h"
+#include "platform/user/controls/listbox.h"
 #include "platform/user/controls/look.h"
 #include "platform/user/rects.h"
 #include "platform/user/system.h"
@@ -29,6 +31,7 @@
 #include "weather/Resources.h"
 #include "weather/StationId.h"
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -107,7 +110,35 @@ void Measure(HWND dialog, const std::string& where, std::ostringstream& out)
         std::string misfit;
         TEXTMETRICW metrics {};
         GetTextMetricsW(dc, &metrics);
-        if (klass == u"edit" && !(style & ES_MULTILINE)) {
+        if (klass == u"listbox" || klass == u"combobox") {
+            // Each row of a list, the chosen one of a drop-down list: its text after the row's margin
+            // (and the box's edges and arrow button).
+            const bool list = klass == u"listbox";
+            const int room = list ? w - 2 * k : w - 2 * k - 15 * k - k - 2 * k;
+            const LRESULT count = SendMessageW(c, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count && misfit.empty(); ++i) {
+                WCHAR row[512] = {};
+                SendMessageW(c, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+                const SIZE t = Extent(dc, row);
+                if (t.cx > room || (list && t.cy > SendMessageW(c, LB_GETITEMHEIGHT, 0, 0)))
+                    misfit = "row \"" + U8(row) + "\": " + std::to_string(t.cx) + "x" + std::to_string(t.cy);
+            }
+        } else if (klass == u"systreeview32" || klass == u"treeview") {
+            // Each station's label, as far as the tree places it, inside the tree.
+            for (HTREEITEM item = TreeView_GetRoot(c); item && misfit.empty(); item = TreeView_GetNextSibling(c, item)) {
+                RECT label {};
+                std::memcpy(&label, &item, sizeof item);
+                WCHAR row[512] = {};
+                TVITEMW get {};
+                get.mask = TVIF_TEXT;
+                get.hItem = item;
+                get.pszText = row;
+                get.cchTextMax = 512;
+                TreeView_GetItem(c, &get);
+                if (SendMessageW(c, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)) && label.right > r.right)
+                    misfit = "row \"" + U8(row) + "\": to " + std::to_string(label.right);
+            }
+        } else if (klass == u"edit" && !(style & ES_MULTILINE)) {
             // What the user types: a line of the control's font.
             if (metrics.tmHeight > h)
                 misfit = "a line of " + std::to_string(metrics.tmHeight);
@@ -214,10 +245,18 @@ TEST_F(TextsFit, EveryDialogAtEveryScreenSize)
         { CDlgAbout d; Check(d, "about" + at, IDOK); }
         {
             // The search's results are in memory already: the find dialog's first search is answered at once.
+            // Its status line shows the connection's states while it searches.
             Service service;
             CDlgFindStation d;
             d.SetSearchText(longest);
-            Check(d, "find" + at, IDCANCEL, {}, 1);
+            Check(d, "find" + at, IDCANCEL, [&](HWND dialog) {
+                for (DWORD n = 0; n < 256; ++n)
+                    if (const CString text = CDlgDownload::ConnectionStatusText(n); !text.IsEmpty()) {
+                        SetDlgItemTextW(dialog, IDC_STATUS, text);
+                        Measure(dialog, "find status" + at, m_out);
+                    }
+                SetDlgItemTextW(dialog, IDC_STATUS, u"");
+            }, 1);
         }
         {
             // The main dialog with each age its caption can show.
