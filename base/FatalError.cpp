@@ -10,7 +10,7 @@ namespace os {
 
 namespace {
 // A failure must not look like success to whoever started the program.
-constexpr int k_fatal_exit_code = 3;
+constexpr int kFatalExitCode = 3;
 }
 
 void fatal_error(const std::u16string& where, const std::u16string& message)
@@ -18,7 +18,7 @@ void fatal_error(const std::u16string& where, const std::u16string& message)
     get_log() << u"Gluck: " << message << u" @ " << where << u"\n";
     get_log().flush();
     MessageBoxW(nullptr, message.c_str(), where.c_str(), MB_OK);
-    _exit(k_fatal_exit_code);
+    _exit(kFatalExitCode);
 }
 
 }

@@ -21,9 +21,9 @@ void TextOStreamFile::write(const char16_t* first, const char16_t* last)
     if (!m_file || !first || last <= first)
         return;
     // Counts are 32-bit: a larger range is written in parts.
-    constexpr std::ptrdiff_t k_max_units = INT_MAX / 2;
+    constexpr std::ptrdiff_t kMaxUnits = INT_MAX / 2;
     while (first < last) {
-        std::ptrdiff_t n = std::min(last - first, k_max_units);
+        std::ptrdiff_t n = std::min(last - first, kMaxUnits);
         std::string bytes(static_cast<size_t>(n) * 2, '\0');
         for (std::ptrdiff_t i = 0; i < n; ++i)
             platform::store_le16(&bytes[2 * i], first[i]);

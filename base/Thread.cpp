@@ -77,13 +77,13 @@ void Thread::join()
 bool Thread::set_priority(int level)
 {
     // Device levels 5 (lowest) .. 1 (highest).
-    static constexpr int k_levels[] = { THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
+    static constexpr int kLevels[] = { THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
         THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST };
     level = std::clamp(level, -2, 2);
     HANDLE handle = on_own_thread() ? GetCurrentThread() : impl().handle;
     if (!handle)
         return false;
-    return SetThreadPriority(handle, k_levels[level + 2]) != FALSE;
+    return SetThreadPriority(handle, kLevels[level + 2]) != FALSE;
 }
 
 bool Thread::on_own_thread() const { return t_current == this; }

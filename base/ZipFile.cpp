@@ -10,9 +10,9 @@
 namespace liba {
 
 namespace {
-constexpr std::uint32_t k_local_header = 0x04034B50;
+constexpr std::uint32_t kLocalHeader = 0x04034B50;
 // The 30 bytes of fixed fields and what follows them, so that most names need no read of their own.
-constexpr int k_head_bytes = 256;
+constexpr int kHeadBytes = 256;
 }
 
 ZipFile::ZipFile(const std::u16string& archive_path)
@@ -43,8 +43,8 @@ bool ZipFile::read_header(long long offset, long long archive_size, Entry& entry
 {
     if (!m_archive.seek(static_cast<int>(offset)))
         return false;
-    unsigned char head[k_head_bytes];
-    const long long got = std::max(0, m_archive.read(head, k_head_bytes));
+    unsigned char head[kHeadBytes];
+    const long long got = std::max(0, m_archive.read(head, kHeadBytes));
     long long place = 0;
     auto field = [&](int bytes) -> std::uint32_t {
         if (place + bytes > got) {
@@ -57,7 +57,7 @@ bool ZipFile::read_header(long long offset, long long archive_size, Entry& entry
         place += bytes;
         return value;
     };
-    if (field(4) != k_local_header)
+    if (field(4) != kLocalHeader)
         return false;
     // Version, flags, method, time, date and CRC are passed over.
     if (offset + place + 14 > INT_MAX)

@@ -11,9 +11,9 @@ namespace skinner {
 
 namespace {
 
-constexpr double kLongPressSeconds = 0.5;
+constexpr double LONG_PRESS_SECONDS = 0.5;
 // Rows a wheel step scrolls.
-constexpr int kWheelRows = 3;
+constexpr int WHEEL_ROWS = 3;
 
 }
 
@@ -139,7 +139,7 @@ bool ControlGrid::on_key_down(KeyCode key)
     if (key == ACTION_KEY) {
         // Not taken: the container, the form or the concrete grid still act on it.
         if (!m_long_press.is_active())
-            m_long_press.start(kLongPressSeconds);
+            m_long_press.start(LONG_PRESS_SECONDS);
         return false;
     }
     if (key == KEY_APPS) {
@@ -494,7 +494,7 @@ void ControlGrid::Painter::on_right_up(Point p, int double_click)
 void ControlGrid::Painter::on_mouse_wheel(Point p, int steps)
 {
     ControlScrollBar& bar = m_grid.vertical_bar();
-    bar.set_position(bar.position() - kWheelRows * steps);
+    bar.set_position(bar.position() - WHEEL_ROWS * steps);
     const Hit hit = hit_at(p);
     if (hit.zone == ITEMS)
         m_grid.set_highlight(hit.column, hit.row);

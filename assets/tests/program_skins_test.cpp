@@ -55,14 +55,14 @@ struct Screen {
     Point main_form;  // the size of the main forms' variant at scale 1
 };
 
-constexpr auto PPC = host::DeviceKind::PocketPC;
-constexpr auto SP = host::DeviceKind::Smartphone;
+constexpr auto kPocketPC = host::DeviceKind::PocketPC;
+constexpr auto kSmartphone = host::DeviceKind::Smartphone;
 
 const Screen kScreens[] = {
-    { PPC, { 240, 320 }, 1, { 240, 266 } }, { PPC, { 320, 240 }, 1, { 320, 188 } }, { PPC, { 240, 240 }, 1, { 240, 186 } },
-    { PPC, { 480, 640 }, 2, { 240, 266 } }, { PPC, { 640, 480 }, 2, { 320, 188 } }, { PPC, { 480, 480 }, 2, { 240, 186 } },
-    { SP, { 240, 320 }, 1, { 240, 266 } },  { SP, { 320, 240 }, 1, { 320, 188 } },  { SP, { 240, 240 }, 1, { 240, 186 } },
-    { SP, { 480, 640 }, 2, { 240, 266 } },  { SP, { 640, 480 }, 2, { 320, 188 } },  { SP, { 480, 480 }, 2, { 240, 186 } },
+    { kPocketPC, { 240, 320 }, 1, { 240, 266 } }, { kPocketPC, { 320, 240 }, 1, { 320, 188 } }, { kPocketPC, { 240, 240 }, 1, { 240, 186 } },
+    { kPocketPC, { 480, 640 }, 2, { 240, 266 } }, { kPocketPC, { 640, 480 }, 2, { 320, 188 } }, { kPocketPC, { 480, 480 }, 2, { 240, 186 } },
+    { kSmartphone, { 240, 320 }, 1, { 240, 266 } },  { kSmartphone, { 320, 240 }, 1, { 320, 188 } },  { kSmartphone, { 240, 240 }, 1, { 240, 186 } },
+    { kSmartphone, { 480, 640 }, 2, { 240, 266 } },  { kSmartphone, { 640, 480 }, 2, { 320, 188 } },  { kSmartphone, { 480, 480 }, 2, { 240, 186 } },
 };
 
 // A form kind and the control ids the program makes on it. A panel's controls
@@ -102,7 +102,7 @@ std::string host(const std::u16string& s) { return platform::to_host_utf8(s); }
 class ProgramSkins : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override { use_device(GetParam().kind, GetParam().size); }
-    void TearDown() override { use_device(PPC, { 240, 320 }); }
+    void TearDown() override { use_device(kPocketPC, { 240, 320 }); }
 
     // The controls of one form record lie inside its size; returns the record.
     uint32_t check_form(skinner::PropertiesImpl& skin, const std::u16string& kind,
@@ -256,7 +256,7 @@ TEST(ProgramSkinTexts, EveryTextIsALanguageKey)
 
 INSTANTIATE_TEST_SUITE_P(Screens, ProgramSkins, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::string(info.param.kind == PPC ? "PocketPC_" : "Smartphone_")
+                             return std::string(info.param.kind == kPocketPC ? "PocketPC_" : "Smartphone_")
                                  + std::to_string(info.param.size.x) + "x" + std::to_string(info.param.size.y);
                          });
 

@@ -283,11 +283,11 @@ TEST_F(FilesTest, IconsAndNamesOnTheScreen)
     const POINT origin = testkit::client_to_screen(m_form->hwnd(), 0, 0);
     const auto& screen = host::Screen::instance();
     auto pixel = [&](int x, int y) { return screen.pixel(origin.x + x, origin.y + y); };
-    constexpr std::uint32_t SEL = 0xFFFF00, CELL = 0xC8C8C8, UP = 0x400040, FOLDER = 0x804000, AUDIO = 0x004080;
+    constexpr std::uint32_t kSelected = 0xFFFF00, kCell = 0xC8C8C8, kUp = 0x400040, kFolder = 0x804000, kAudio = 0x004080;
     struct Case {
         int row;
         std::uint32_t icon, look;
-    } cases[] = { { 0, UP, SEL }, { 1, FOLDER, CELL }, { 2, AUDIO, CELL } };
+    } cases[] = { { 0, kUp, kSelected }, { 1, kFolder, kCell }, { 2, kAudio, kCell } };
     for (const Case& c : cases) {
         const int top = 171 + 20 * c.row;
         EXPECT_EQ(pixel(11, top), c.look) << "the row's look, row " << c.row;

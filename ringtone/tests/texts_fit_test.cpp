@@ -40,8 +40,8 @@ namespace {
 
 using skinner::Point;
 
-constexpr auto PPC = host::DeviceKind::PocketPC;
-constexpr auto SP = host::DeviceKind::Smartphone;
+constexpr auto kPocketPC = host::DeviceKind::PocketPC;
+constexpr auto kSmartphone = host::DeviceKind::Smartphone;
 
 struct Screen {
     host::DeviceKind kind;
@@ -49,10 +49,10 @@ struct Screen {
 };
 
 const Screen kScreens[] = {
-    { PPC, { 240, 320 } }, { PPC, { 320, 240 } }, { PPC, { 240, 240 } },
-    { PPC, { 480, 640 } }, { PPC, { 640, 480 } }, { PPC, { 480, 480 } },
-    { SP, { 240, 320 } },  { SP, { 320, 240 } },  { SP, { 240, 240 } },
-    { SP, { 480, 640 } },  { SP, { 640, 480 } },  { SP, { 480, 480 } },
+    { kPocketPC, { 240, 320 } }, { kPocketPC, { 320, 240 } }, { kPocketPC, { 240, 240 } },
+    { kPocketPC, { 480, 640 } }, { kPocketPC, { 640, 480 } }, { kPocketPC, { 480, 480 } },
+    { kSmartphone, { 240, 320 } },  { kSmartphone, { 320, 240 } },  { kSmartphone, { 240, 240 } },
+    { kSmartphone, { 480, 640 } },  { kSmartphone, { 640, 480 } },  { kSmartphone, { 480, 480 } },
 };
 
 struct Case {
@@ -206,7 +206,7 @@ protected:
         m_skin.reset();
         platform::reset_audio_sink();
         m_clock.reset();
-        rtest::use_device(PPC, 240, 320);
+        rtest::use_device(kPocketPC, 240, 320);
         testkit::UiTest::TearDown();
     }
 
@@ -277,7 +277,7 @@ TEST_P(TextsFit, EveryTextFitsItsControl)
 INSTANTIATE_TEST_SUITE_P(Screens, TextsFit, ::testing::ValuesIn(all_cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              const Case& c = info.param;
-                             return std::string(c.screen.kind == PPC ? "PocketPC_" : "Smartphone_")
+                             return std::string(c.screen.kind == kPocketPC ? "PocketPC_" : "Smartphone_")
                                  + std::to_string(c.screen.size.x) + "x" + std::to_string(c.screen.size.y) + "_"
                                  + c.skin + "_" + c.language;
                          });

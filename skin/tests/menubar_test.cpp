@@ -45,7 +45,7 @@ namespace {
 
 std::string utf8(const std::u16string& s) { return platform::to_host_utf8(s); }
 
-const char* const k_native_skin = R"(
+const char* const NATIVE_SKIN = R"(
 name "Sarvello_1.00"
 devices "PS"
 screen 240 320
@@ -123,7 +123,7 @@ protected:
         std::string host_skin = host::device_root() + "/skins/native/native.skin";
         std::filesystem::create_directories(host::device_root() + "/skins/native");
         std::string errors;
-        ASSERT_TRUE(skintest::compile_description(k_native_skin, host_skin, "", errors)) << errors;
+        ASSERT_TRUE(skintest::compile_description(NATIVE_SKIN, host_skin, "", errors)) << errors;
         m_properties = std::make_unique<Properties>(u"\\skins\\native\\native.skin", Point(240, 320));
     }
     skintest::RecordingForm* open_form(skintest::RecordingForm* parent = nullptr)
