@@ -395,8 +395,9 @@ void CNubaroDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
     CDC memory;
     memory.CreateCompatibleDC(dc);
     CBitmap* old = memory.SelectObject(image);
+    // The faces are drawn for a 1x screen; on a larger one they grow with their buttons.
     CSize size = image->GetSize();
-    dc->BitBlt(0, 0, size.cx, size.cy, &memory, 0, 0, SRCCOPY);
+    StretchBlt(dc->m_hDC, 0, 0, size.cx * Scaled(1), size.cy * Scaled(1), memory.m_hDC, 0, 0, size.cx, size.cy, SRCCOPY);
     memory.SelectObject(old);
 }
 
