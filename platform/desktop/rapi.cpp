@@ -382,7 +382,7 @@ HANDLE CeFindFirstFile(LPCWSTR pattern, CE_FIND_DATA* data)
         if (!pattern || !data || !platform::desktop::split(s, std::u16string_view(pattern, platform::wlen(pattern)), parent, mask))
             return platform::desktop::fail(s, ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
         if (mask == "*.*")
-            mask = "*";
+            mask.assign(1, '*');
         platform::desktop::Search search { parent, mask, { }, 0 };
         if (DIR* dir = ::opendir(parent.c_str())) {
             while (dirent* e = ::readdir(dir)) {

@@ -226,7 +226,7 @@ DWORD canonicalize_url(std::u16string_view url, DWORD flags, std::u16string& can
 
     std::u16string path(part(url, l.path));
     if (path.empty())
-        path = u"/";
+        path.assign(1, u'/');
     if (!(flags & ICU_NO_META))
         path = remove_dot_segments(path);
     if (!escape_component(path, flags, out) || !escape_component(part(url, l.extra), flags, out))

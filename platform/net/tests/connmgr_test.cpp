@@ -101,8 +101,9 @@ TEST_F(ConnectionManager, SyncWaitsBoundedAndReportsTheStatus)
         EXPECT_EQ(ConnMgrEstablishConnectionSync(&info, &connection, 50, &status), c.result);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(connection != nullptr, c.handle);
-        if (connection)
+        if (connection) {
             EXPECT_EQ(ConnMgrReleaseConnection(connection, 0), S_OK);
+        }
     }
     EXPECT_EQ(platform::open_connection_count(), 0u);
 }

@@ -190,8 +190,9 @@ TEST(InternetAsync, AReadThatWaitsIsPendingAndACloseEndsIt)
     b.lpvBuffer = buffer;
     b.dwBufferLength = 1000;
     // The first 1000 may still be on their way: wait until a read of them completes.
-    if (!InternetReadFileExA(file, &b, IRF_ASYNC, recorder.context()))
+    if (!InternetReadFileExA(file, &b, IRF_ASYNC, recorder.context())) {
         ASSERT_TRUE(recorder.wait_for(INTERNET_STATUS_REQUEST_COMPLETE, 2)) << testing::PrintToString(recorder.statuses());
+    }
     EXPECT_EQ(b.dwBufferLength, 1000u);
     b.dwBufferLength = sizeof buffer;
     size_t completes_before = 0;

@@ -13,6 +13,14 @@
 
 namespace {
 
+platform::LaunchRequest open_request(const char16_t* file)
+{
+    platform::LaunchRequest request;
+    request.verb = u"open";
+    request.file = file;
+    return request;
+}
+
 TEST(SpecialFolders, FixedPathsMadeOnRequest)
 {
     struct Case {
@@ -95,14 +103,14 @@ TEST(Launcher, RunsTheOpenerByArgumentVector)
     testkit::write_host_file(script, "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"\n");
     platform::set_opener({ "/bin/sh", script, out });
     platform::set_launching(true);
-    EXPECT_TRUE(platform::launch({ u"open", u"http://example.org/$(touch x); a", u"", u"", SW_SHOWNORMAL, {} }));
+    EXPECT_TRUE(platform::launch(open_request(u"http://example.org/$(touch x); a")));
     platform::set_launching(false);
     for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(testkit::read_host_file(out), "[" + out + "]\n[http://example.org/$(touch x); a]\n");
     platform::set_opener({ "/nonexistent/opener" });
     platform::set_launching(true);
-    EXPECT_FALSE(platform::launch({ u"open", u"http://example.org/", u"", u"", SW_SHOWNORMAL, {} }));
+    EXPECT_FALSE(platform::launch(open_request(u"http://example.org/")));
     platform::set_launching(false);
     std::filesystem::remove_all(temp);
 }

@@ -215,9 +215,11 @@ TEST_F(Buttons, OwnerDrawnButtonIsDrawnByItsParentInEachState)
     testkit::pump();
     EXPECT_EQ(drawn.back(), static_cast<UINT>(ODS_DISABLED));
     EXPECT_EQ(told(), (std::vector<std::string> { "10 0" }));
-    for (const auto& m : log.messages())
-        if (m.message == WM_DRAWITEM)
+    for (const auto& m : log.messages()) {
+        if (m.message == WM_DRAWITEM) {
             EXPECT_EQ(m.wparam, 10u);
+        }
+    }
 }
 
 TEST_F(Buttons, GroupBoxAndPlainStaticLetTapsThroughNotifyingStaticTells)
