@@ -158,7 +158,16 @@ WindowPicture WindowedProgram::shot() const
     // The display tools may wait for a window that has gone.
     if (m_window.empty() || !running())
         return {};
-    return from_ppm(shell("import -window " + m_window + " -depth 8 ppm:-"));
+    return window_shot(m_window);
+}
+
+WindowPicture window_shot(const std::string& window) { return from_ppm(shell("import -window " + window + " -depth 8 ppm:-")); }
+
+int xdotool(const std::string& arguments)
+{
+    int status = -1;
+    shell("xdotool " + arguments, &status);
+    return status;
 }
 
 std::string WindowedProgram::picture() const
@@ -272,12 +281,7 @@ void WindowedProgram::key(const std::string& key)
         xdotool("key --clearmodifiers " + key);
 }
 
-int WindowedProgram::xdotool(const std::string& arguments)
-{
-    int status = -1;
-    shell("xdotool " + arguments, &status);
-    return status;
-}
+int WindowedProgram::xdotool(const std::string& arguments) { return testkit::xdotool(arguments); }
 
 bool WindowedProgram::press(const std::string& key)
 {

@@ -41,6 +41,11 @@ struct WindowPicture {
     int count(Colour colour, const Area* pixels = nullptr, int tolerance = 0) const;
 };
 
+// An X window's pixels by its id (ImageMagick's import); empty when they cannot be taken.
+WindowPicture window_shot(const std::string& window);
+// xdotool with these arguments; its exit status.
+int xdotool(const std::string& arguments);
+
 class WindowedProgram {
 public:
     // The variables "NAME=value" replace the inherited ones of the same names;

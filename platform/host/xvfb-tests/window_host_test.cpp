@@ -6,6 +6,7 @@
 #include "platform/host/Screen.h"
 #include "platform/host/SdlHost.h"
 #include "platform/testkit/MessageLog.h"
+#include "platform/testkit/WindowedProgram.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/DrawingSeam.h"
 #include "platform/user/input.h"
@@ -53,18 +54,6 @@ LRESULT paint_solid(HWND hwnd, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p))
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
 TEST(WindowHost, ShowsTheScreenAndTurnsAClickIntoStylusMessages)
 {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under run-under-xvfb.sh";
@@ -91,8 +80,7 @@ TEST(WindowHost, ShowsTheScreenAndTurnsAClickIntoStylusMessages)
 
     // The stylus goes down and up at client point (10, 15): screen (30, 55), in the middle of its zoomed pixel.
     const int wx = 30 * kZoom + kZoom / 2, wy = 55 * kZoom + kZoom / 2;
-    run("xdotool mousemove --sync --window " + std::to_string(id) + " " + std::to_string(wx) + " " + std::to_string(wy)
-        + " click 1 2>&1");
+    ASSERT_EQ(testkit::xdotool("mousemove --sync --window " + std::to_string(id) + " " + std::to_string(wx) + " " + std::to_string(wy) + " click 1"), 0);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         testkit::pump();
@@ -110,17 +98,14 @@ TEST(WindowHost, ShowsTheScreenAndTurnsAClickIntoStylusMessages)
     std::uint64_t shown = window.presented();
     screen.changed({ 0, 0, screen.width(), screen.height() });
     ASSERT_TRUE(window.wait_presented(shown, 5000));
-    std::string shot = (std::filesystem::temp_directory_path() / ("sv-shot-" + std::to_string(getpid()) + ".rgb")).string();
-    run("import -window " + std::to_string(id) + " -depth 8 rgb:" + shot + " 2>&1");
-    std::ifstream in(shot, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(shot);
+    const testkit::WindowPicture shot = testkit::window_shot(std::to_string(id));
     const int w = screen.width() * kZoom, h = screen.height() * kZoom;
-    ASSERT_EQ(bytes.size(), static_cast<size_t>(w) * h * 3);
+    ASSERT_EQ(shot.width, w);
+    ASSERT_EQ(shot.height, h);
     int wrong = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + (static_cast<size_t>(y) * w + x) * 3;
+            const auto* p = reinterpret_cast<const unsigned char*>(shot.rgb.data()) + (static_cast<size_t>(y) * w + x) * 3;
             std::uint32_t got = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
             if (got != screen.pixel(x / kZoom, y / kZoom) && ++wrong <= 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got << ", the frame buffer has "
