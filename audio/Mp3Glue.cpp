@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstdint>
 #include <new>
 
@@ -103,6 +106,88 @@ int unclipped16(const mad_fixed_t* const* in, int channels, int count, std::uint
 }
 #endif
 
+#if defined(__x86_64__)
+// The same rounding eight samples of one channel at a time, for machines with
+// AVX2; it also notes any sample near the ends of the range, which makes the
+// frame go the careful way after all.
+class EightAtATime {
+public:
+    explicit EightAtATime(std::uint32_t sum) __attribute__((target("avx2")))
+        : m_carried(_mm256_set1_epi32(static_cast<int>(sum)))
+    {
+    }
+
+    __attribute__((target("avx2"))) __m256i next(const mad_fixed_t* x, __m256i& outside)
+    {
+        // (x + one) taken unsigned against its bound, as a signed compare of both moved down by 2^31.
+        const __m256i shift = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(MAD_F_ONE) + 0x80000000u));
+        const __m256i bound = _mm256_set1_epi32(
+            static_cast<int>(static_cast<std::uint32_t>(2 * MAD_F_ONE - k_low_bits) - 0x80000000u - 1u));
+        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x));
+        outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(_mm256_add_epi32(samples, shift), bound));
+        __m256i prefix = _mm256_add_epi32(samples, _mm256_slli_si256(samples, 4));
+        prefix = _mm256_add_epi32(prefix, _mm256_slli_si256(prefix, 8));
+        // The low half's total into every sum of the high half.
+        prefix = _mm256_add_epi32(prefix, _mm256_permute2x128_si256(_mm256_shuffle_epi32(prefix, 0xFF), prefix, 0x08));
+        const __m256i before = _mm256_sub_epi32(_mm256_add_epi32(m_carried, prefix), samples);
+        m_carried = _mm256_add_epi32(m_carried, _mm256_permutevar8x32_epi32(prefix, _mm256_set1_epi32(7)));
+        return _mm256_srai_epi32(_mm256_add_epi32(samples, _mm256_and_si256(before, _mm256_set1_epi32(k_low_bits))),
+                                 k_shift);
+    }
+    __attribute__((target("avx2"))) std::uint32_t sum() const
+    {
+        return static_cast<std::uint32_t>(_mm256_cvtsi256_si32(m_carried));
+    }
+
+private:
+    static constexpr int k_shift = 13;
+    static constexpr mad_fixed_t k_low_bits = (1 << k_shift) - 1;
+    __m256i m_carried;
+};
+
+// Interleaved 16-bit frames of one or two channels, sixteen (mono) or eight
+// (stereo) at a time, as unclipped16 makes them; returns how many it did, or
+// -1 when a sample it met comes near the ends of the range.
+__attribute__((target("avx2"))) int unclipped16_avx2(const mad_fixed_t* const* in, int channels, int count,
+                                                     std::uint8_t* out, std::uint32_t* sums)
+{
+    EightAtATime left(sums[0]), right(channels == 2 ? sums[1] : 0);
+    __m256i outside = _mm256_setzero_si256();
+    int i = 0;
+    if (channels == 1) {
+        for (; i + 16 <= count; i += 16) {
+            const __m256i first = left.next(in[0] + i, outside);
+            const __m256i second = left.next(in[0] + i + 8, outside);
+            // The pack works in halves: put its quarters back in order.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * static_cast<size_t>(i)),
+                                _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8));
+        }
+    } else {
+        // Each half of the pack holds four left then four right samples: interleave them.
+        const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
+                                               10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+        for (; i + 8 <= count; i += 8) {
+            const __m256i l = left.next(in[0] + i, outside);
+            const __m256i r = right.next(in[1] + i, outside);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * static_cast<size_t>(i)),
+                                _mm256_shuffle_epi8(_mm256_packs_epi32(l, r), pairs));
+        }
+    }
+    if (!_mm256_testz_si256(outside, outside))
+        return -1;
+    sums[0] = left.sum();
+    if (channels == 2)
+        sums[1] = right.sum();
+    return i;
+}
+
+bool has_avx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Quantises one channel to Bits, carrying each sample's rounding error into the
 // next. What clipping takes away is not carried: it would push the following
 // samples into clipping too. The sum of a sample and the error cannot overflow:
@@ -159,6 +244,25 @@ void convert_frame(const mad_pcm& pcm, std::uint8_t* out)
 {
     const int channels = pcm.channels;
     const int count = pcm.length;
+#if defined(__x86_64__)
+    // Most frames clip nowhere: checked while they are converted, and done
+    // again the careful way below when they do.
+    if constexpr (Bits == 16) {
+        if (has_avx2()) {
+            const mad_fixed_t* in[2] = { pcm.samples[0], pcm.samples[1] };
+            std::uint32_t sums[2] = { 0, 0 };
+            const int from = unclipped16_avx2(in, channels, count, out, sums);
+            bool rest_clean = from >= 0;
+            for (int c = 0; c < channels && rest_clean; ++c)
+                rest_clean = unclipped<Bits>(pcm.samples[c] + from, count - from);
+            if (rest_clean) {
+                for (int c = 0; c < channels; ++c)
+                    convert_channel<Bits>(pcm.samples[c], from, count, out + c * 2, 2 * channels, true, sums[c]);
+                return;
+            }
+        }
+    }
+#endif
     bool clean[2] = { false, false };
     for (int c = 0; c < channels; ++c)
         clean[c] = unclipped<Bits>(pcm.samples[c], count);
