@@ -44,18 +44,25 @@ PCMData DecoderMP3::decode(const MP3Data& block)
     MPEGFrameHeader header;
     if (!state || block.data.size() < 4 || !parse_mpeg_header(block.data.data(), header) || !playable_rate(header.rate))
         return {};
-    liba::SharedBuffer buffer(header.samples_per_frame * header.channels * 2);
+    // Samples go into whichever of two buffers no later stage holds any more (the
+    // decoder's own pending samples may still hold the other one), else a new one.
+    const int size = header.samples_per_frame * header.channels * 2;
+    liba::SharedBuffer* buffer = nullptr;
+    for (liba::SharedBuffer& candidate : buffers) {
+        if (candidate.use_count() == 1 && candidate.size() == size)
+            buffer = &candidate;
+    }
+    if (!buffer) {
+        buffer = &buffers[next_new];
+        next_new = (next_new + 1) % 2;
+        *buffer = liba::SharedBuffer(size);
+    }
     int consumed = 0, written = 0;
-    if (mp3_decoder_decode(state, block.data.data(), block.data.size(), buffer.writable_data(), buffer.size(), &consumed,
-                           &written, 16, false)
+    if (mp3_decoder_decode(state, block.data.data(), block.data.size(), buffer->writable_data(), buffer->size(),
+                           &consumed, &written, 16, false)
         != 0)
         return {};
-    PCMData out;
-    out.data = liba::SharedBuffer(buffer, 0, written);
-    out.channels = header.channels;
-    out.bits = 16;
-    out.rate = header.rate;
-    return out;
+    return PCMData { liba::SharedBuffer(*buffer, 0, written), header.channels, 16, header.rate };
 }
 
 }

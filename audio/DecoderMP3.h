@@ -21,6 +21,8 @@ private:
     void reset() override;
 
     Mp3DecoderState* state { nullptr };
+    liba::SharedBuffer buffers[2];
+    int next_new { 0 };
 };
 
 }

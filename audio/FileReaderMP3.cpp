@@ -110,16 +110,15 @@ MP3Data FileReaderMP3::get_data(int)
             continue;
         }
         const int size = std::max(kBlockSize, header.frame_length + kMadGuard);
-        MP3Data block;
-        block.data = liba::SharedBuffer(size);
-        std::uint8_t* bytes = block.data.writable_data();
+        // The last block's bytes are written again once every stage has let go of them.
+        if (spare.use_count() != 1 || spare.size() != size)
+            spare = liba::SharedBuffer(size);
+        std::uint8_t* bytes = spare.writable_data();
         const int valid = std::min(size, fill - index);
         std::memcpy(bytes, &window[index], static_cast<size_t>(valid));
         std::memset(bytes + valid, 0, static_cast<size_t>(size - valid));
-        block.length = header.frame_length;
-        block.seek_serial = seeks;
         index += header.frame_length;
-        return block;
+        return MP3Data { spare, header.frame_length, seeks };
     }
 }
 

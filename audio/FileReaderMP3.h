@@ -8,6 +8,7 @@
 #include "audio/Provider.h"
 #include "base/CriticalSection.h"
 #include "base/File.h"
+#include "base/SharedBuffer.h"
 
 #include <array>
 #include <cstdint>
@@ -69,6 +70,7 @@ private:
     // File offset of the first frame; reading starts there.
     int first_offset { 0 };
     int seeks { 0 };
+    liba::SharedBuffer spare;
 };
 
 }
