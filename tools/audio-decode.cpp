@@ -9,8 +9,10 @@
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,8 +31,8 @@ public:
     explicit WavWriter(const std::string& path)
         : m_out(path, std::ios::binary | std::ios::trunc)
     {
-        m_out.write(std::string(44, '\0').data(), 44);
-        m_pending.reserve(k_write_size);
+        m_out.write(std::string(k_header_size, '\0').data(), k_header_size);
+        m_pending.resize(k_write_size);
     }
 
     void on_data(const audio::PCMData& block) override { add(block); }
@@ -48,10 +50,21 @@ public:
             m_format_changed = true;
             return false;
         }
-        // Long files go out in large writes, not one for every block.
-        m_pending.insert(m_pending.end(), block.data.data(), block.data.data() + block.data.size());
-        if (m_pending.size() >= k_write_size)
-            flush();
+        // Long files go out in large writes, not one for every block, each ending
+        // on a multiple of the write size in the file: writes that start inside a
+        // page cost the kernel more than whole pages do.
+        const std::uint8_t* from = block.data.data();
+        std::size_t left = static_cast<std::size_t>(block.data.size());
+        while (left > 0) {
+            const std::size_t room = piece_size() - m_filled;
+            const std::size_t n = std::min(left, room);
+            std::memcpy(m_pending.data() + m_filled, from, n);
+            m_filled += n;
+            from += n;
+            left -= n;
+            if (n == room)
+                flush();
+        }
         m_bytes += static_cast<std::uint32_t>(block.data.size());
         return true;
     }
@@ -86,14 +99,21 @@ public:
 
 private:
     static constexpr std::size_t k_write_size = 64 << 10;
+    static constexpr std::size_t k_header_size = 44;
+
+    // The first piece shares its write with the header.
+    std::size_t piece_size() const { return m_flushed ? k_write_size : k_write_size - k_header_size; }
 
     void flush()
     {
-        m_out.write(m_pending.data(), static_cast<std::streamsize>(m_pending.size()));
-        m_pending.clear();
+        m_out.write(reinterpret_cast<const char*>(m_pending.data()), static_cast<std::streamsize>(m_filled));
+        m_filled = 0;
+        m_flushed = true;
     }
 
-    std::vector<char> m_pending;
+    std::vector<std::uint8_t> m_pending;
+    std::size_t m_filled { 0 };
+    bool m_flushed { false };
     std::ofstream m_out;
     std::uint32_t m_bytes { 0 };
     int m_channels { 0 };
