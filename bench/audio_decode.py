@@ -12,16 +12,19 @@ long file (60 minutes by default) of the same format shows whether memory stays
 flat with the length of the file.
 
   bench/audio_decode.py [--minutes N] [--long-minutes N] [--runs N] [--tool PATH]
-                        [--formats WORD,...] [--no-memory]
+                        [--formats WORD,...] [--no-memory] [--instructions]
 
 --formats keeps the formats whose names hold one of the words (case ignored),
---no-memory leaves out the memory figures. MP3 and GSM on 30-minute files:
+--no-memory leaves out the memory figures. --instructions adds, for the MPEG rows,
+the instructions that ours runs for each one that libmad alone runs on a
+one-minute file of the format (valgrind's count: unmoved by the machine's load). MP3 and GSM on 30-minute files:
   bench/audio_decode.py --minutes 30 --formats "layer III,GSM" --no-memory
 
 Without --tool, a release build of audio-decode (and of mp3-encode) is made in build/release.
 """
 import argparse
 import os
+import re
 import resource
 import shutil
 import statistics
@@ -137,12 +140,22 @@ def build_libmad_alone(dir):
     return program
 
 
-def timed(args):
-    """CPU seconds (user and system, every thread) of the command: steadier than wall time on a busy machine."""
+def timed(args, output=None):
+    """CPU seconds (user and system, every thread) of the command: steadier than wall time on a busy machine.
+    The output file of an earlier run is removed first, outside the time: both decoders then write a new
+    file, and neither pays for dropping the last run's pages (a rename over it, a truncation)."""
+    if output and os.path.exists(output):
+        os.remove(output)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     sh(args)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+
+
+def instructions(args):
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + args, check=True,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(re.search(r"refs:\s+([\d,]+)", done.stderr).group(1).replace(",", ""))
 
 
 def peak_kib(args):
@@ -159,6 +172,7 @@ def main():
     parser.add_argument("--tool")
     parser.add_argument("--formats")
     parser.add_argument("--no-memory", action="store_true")
+    parser.add_argument("--instructions", action="store_true")
     options = parser.parse_args()
     tool = options.tool or build_tool()
     formats = FORMATS + [("MPEG layer III (the project's encoder, stereo)", "mp3", encoded_by_us(tool))]
@@ -170,7 +184,11 @@ def main():
         rows = []
         for name, extension, make in formats:
             files = {}
+            mp3 = extension in ("mp3", "mp2")
+            counted = mp3 and options.instructions
             lengths = {options.minutes} if options.no_memory else {1, options.minutes, options.long_minutes}
+            if counted:
+                lengths.add(1)
             for minutes in sorted(lengths):
                 path = os.path.join(dir, "%s-%d.%s" % (name.split()[0], minutes, extension))
                 make(source(dir, minutes), path, minutes)
@@ -180,10 +198,10 @@ def main():
             timed_file = files[options.minutes]
             # Each run times both, one after the other, so that a change in the machine's load
             # meets both alike; the ratio is the median of the runs' ratios.
-            mp3 = extension in ("mp3", "mp2")
             runs = []
             for _ in range(options.runs):
-                run = [timed([tool, timed_file, out_wav]), timed(ffmpeg("-threads", "1", "-i", timed_file, "-f", "s16le", out_raw))]
+                run = [timed([tool, timed_file, out_wav], out_wav),
+                       timed(ffmpeg("-threads", "1", "-i", timed_file, "-f", "s16le", out_raw), out_raw)]
                 if mp3:
                     run.append(timed([libmad_alone, timed_file]))
                 runs.append(run)
@@ -193,19 +211,26 @@ def main():
             floor = statistics.median(r[2] / r[1] for r in runs) if mp3 else None
             short_kib = 0 if options.no_memory else peak_kib([tool, files[1], out_wav])
             long_kib = 0 if options.no_memory else peak_kib([tool, files[options.long_minutes], out_wav])
-            rows.append((name, ours, theirs, ratio, floor, short_kib, long_kib))
+            per_libmad = None
+            if counted:
+                per_libmad = instructions([tool, files[1], out_wav]) / instructions([libmad_alone, files[1]])
+            rows.append((name, ours, theirs, ratio, floor, per_libmad, short_kib, long_kib))
             for path in files.values():
                 os.remove(path)
             for path in (out_wav, out_raw):
                 if os.path.exists(path):
                     os.remove(path)
         memory_heads = "" if options.no_memory else "%11s %11s" % ("peak 1 min", "peak %d min" % options.long_minutes)
-        print("%-48s %9s %9s %7s %13s %s" % ("format (%d minutes decoded)" % options.minutes, "ours s", "ffmpeg s", "ratio",
-                                            "libmad alone", memory_heads))
-        for name, ours, theirs, ratio, floor, short_kib, long_kib in rows:
+        count_head = " %15s" % "instr / libmad" if options.instructions else ""
+        print("%-48s %9s %9s %7s %13s%s %s" % ("format (%d minutes decoded)" % options.minutes, "ours s", "ffmpeg s", "ratio",
+                                              "libmad alone", count_head, memory_heads))
+        for name, ours, theirs, ratio, floor, per_libmad, short_kib, long_kib in rows:
             memory = "%7d KiB %7d KiB" % (short_kib, long_kib) if not options.no_memory else ""
             alone = "%13.2f" % floor if floor is not None else "%13s" % ""
-            print("%-48s %9.3f %9.3f %7.2f %s %s" % (name, ours, theirs, ratio, alone, memory))
+            count = ""
+            if options.instructions:
+                count = " %15.3f" % per_libmad if per_libmad is not None else " %15s" % ""
+            print("%-48s %9.3f %9.3f %7.2f %s%s %s" % (name, ours, theirs, ratio, alone, count, memory))
 
 
 if __name__ == "__main__":
