@@ -5,6 +5,7 @@
 #include <mad.h>
 
 #include <algorithm>
+#include <atomic>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -181,10 +182,12 @@ __attribute__((target("avx2"))) int unclipped16_avx2(const mad_fixed_t* const* i
     return i;
 }
 
+std::atomic<bool> avx2_allowed { true };
+
 bool has_avx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return has && avx2_allowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -303,6 +306,15 @@ Mp3DecoderState* mp3_decoder_create()
     if (state)
         init(state);
     return state;
+}
+
+void mp3_decoder_allow_avx2(bool allowed)
+{
+#if defined(__x86_64__)
+    avx2_allowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
 }
 
 void mp3_decoder_destroy(Mp3DecoderState* state)

@@ -23,4 +23,8 @@ void mp3_decoder_reset(Mp3DecoderState* state);
 int mp3_decoder_decode(Mp3DecoderState* state, const std::uint8_t* input, int input_length, std::uint8_t* output,
                        int output_capacity, int* consumed, int* written, int bits, bool half_rate);
 
+// Whether 16-bit frames may take the AVX2 way on a machine that has it (they
+// do unless a test asks for the way that every x86-64 machine has).
+void mp3_decoder_allow_avx2(bool allowed);
+
 }

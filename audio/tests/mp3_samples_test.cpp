@@ -4,6 +4,7 @@
 // decoding the whole file and a plain rounding loop written here.
 #include "AudioTestFiles.h"
 
+#include "audio/Mp3Glue.h"
 #include "audio/PlayChain.h"
 
 #include <mad.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -57,14 +59,20 @@ std::string reference_pcm(const std::string& file)
     return out;
 }
 
-class Mp3Samples : public ::testing::TestWithParam<const char*> { };
+// Each file with and without the AVX2 way (the same where the machine lacks it).
+class Mp3Samples : public ::testing::TestWithParam<std::tuple<const char*, bool>> {
+protected:
+    void TearDown() override { audio::mp3_decoder_allow_avx2(true); }
+};
 
 TEST_P(Mp3Samples, AreLibmadsRoundedWithTheCarriedError)
 {
-    auto chain = audio::PlayChain::create(audio_test::device_fixture(GetParam()));
+    const auto [file, avx2] = GetParam();
+    audio::mp3_decoder_allow_avx2(avx2);
+    auto chain = audio::PlayChain::create(audio_test::device_fixture(file));
     ASSERT_TRUE(chain);
     audio_test::Pcm pcm = audio_test::pull_all(*chain->get_pcm_provider());
-    const std::string expected = reference_pcm(GetParam());
+    const std::string expected = reference_pcm(file);
     ASSERT_FALSE(expected.empty());
     ASSERT_EQ(pcm.bytes.size(), expected.size());
     EXPECT_TRUE(pcm.bytes == expected) << "not the same samples";
@@ -73,7 +81,12 @@ TEST_P(Mp3Samples, AreLibmadsRoundedWithTheCarriedError)
 // A quiet tone and one that clips (gain 200), layer II in stereo and mono, and
 // stereo whose left channel clips and right does not.
 INSTANTIATE_TEST_SUITE_P(Files, Mp3Samples,
-                         ::testing::Values("l3_tone.mp3", "l3_loud.mp3", "l2_44s.mp3", "l2_22m.mp3", "l2_loud_s.mp3"),
-                         [](const auto& info) { return audio_test::test_name(info.param); });
+                         ::testing::Combine(::testing::Values("l3_tone.mp3", "l3_loud.mp3", "l2_44s.mp3", "l2_22m.mp3",
+                                                              "l2_loud_s.mp3"),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return audio_test::test_name(std::get<0>(info.param))
+                                 + (std::get<1>(info.param) ? "_AVX2" : "_NoAVX2");
+                         });
 
 }
