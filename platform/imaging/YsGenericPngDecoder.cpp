@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr size_t k_most_inflated = 1032;
+
 struct Input {
     const unsigned char* data;
     size_t size;
@@ -50,6 +52,10 @@ bool run(png_structp png, png_infop info, Input& input, int max_w, int max_h, st
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (w == 0 || h == 0 || w > static_cast<png_uint_32>(max_w) || h > static_cast<png_uint_32>(max_h))
+        return false;
+    // Deflate makes at most 1032 bytes of a byte: rows that the rest of the
+    // file cannot hold are refused before anything is made for them.
+    if (png_get_rowbytes(png, info) * h > k_most_inflated * (input.size - input.at + 1))
         return false;
     int colour = png_get_color_type(png, info);
     png_set_expand(png);

@@ -48,13 +48,16 @@ bool run(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std
     int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
     out.width = w;
     out.height = h;
-    out.pixels.assign(static_cast<size_t>(w) * h, 0);
+    // Rows are kept as they decode: a few bytes that claim a large picture
+    // cost what they fill, not the whole picture before the first missing byte.
+    out.pixels.clear();
     line.resize(static_cast<size_t>(w) * static_cast<size_t>(info.output_components));
     while (info.output_scanline < info.output_height) {
         int y = static_cast<int>(info.output_scanline);
         JSAMPROW row = line.data();
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
+        out.pixels.resize(static_cast<size_t>(y + 1) * static_cast<size_t>(w));
         std::uint32_t* o = out.row(y);
         for (int x = 0; x < w; ++x) {
             const JSAMPLE* p = line.data() + static_cast<size_t>(x) * info.output_components;

@@ -2,6 +2,7 @@
 // real one) and python3, and ImageMagick's own decoding of them as reference.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,43 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SV_HAVE_ALLOCATION_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SV_HAVE_ALLOCATION_HOOKS 1
+#endif
+#endif
+#ifdef SV_HAVE_ALLOCATION_HOOKS
+// The sanitizer runtime's own interface (its header is not installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_allocation)(const volatile void*, size_t),
+                                                         void (*on_release)(const volatile void*));
+#endif
+
 namespace fixtures {
+
+// The largest single allocation of the process since watch_allocations(),
+// seen through the address sanitizer's hooks; without them watching fails.
+inline std::atomic<size_t> g_largest_allocation { 0 };
+
+inline bool watch_allocations()
+{
+#ifdef SV_HAVE_ALLOCATION_HOOKS
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(
+        [](const volatile void*, size_t size) {
+            size_t seen = g_largest_allocation.load();
+            while (size > seen && !g_largest_allocation.compare_exchange_weak(seen, size)) {
+            }
+        },
+        [](const volatile void*) {}) != 0;
+    g_largest_allocation = 0;
+    return installed;
+#else
+    return false;
+#endif
+}
+
+inline size_t largest_allocation() { return g_largest_allocation.load(); }
 
 inline std::string folder()
 {

@@ -294,6 +294,26 @@ TEST(Decompressor, MalformedPicturesAreRefused)
     }
 }
 
+// The pixels of a picture are made as its data fills them: a file far too
+// short for the size its header claims costs what it holds.
+TEST(Decompressor, AJpegFarTooShortForItsSizeAllocatesLittle)
+{
+    std::vector<std::uint8_t> jpg = fixtures::read(fixtures::make("base.jpg", "rose: JPEG:"));
+    ASSERT_FALSE(jpg.empty());
+    size_t sof = 2;
+    while (sof + 8 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0))
+        ++sof;
+    ASSERT_LT(sof + 8, jpg.size());
+    for (size_t at : { sof + 5, sof + 7 }) {
+        jpg[at] = 9999 >> 8;
+        jpg[at + 1] = 9999 & 0xFF;
+    }
+    if (!fixtures::watch_allocations())
+        GTEST_SKIP() << "allocations are watched through the address sanitizer";
+    EXPECT_EQ(decompress(jpg, 32), nullptr);
+    EXPECT_LT(fixtures::largest_allocation(), size_t(16) << 20) << "a 9999 x 9999 picture's pixels take 400 MB";
+}
+
 TEST(Decompressor, BmpLayoutReportsWhyItRefuses)
 {
     std::vector<std::uint8_t> bmp = fixtures::read(fixtures::make("why.bmp", "rose: -colors 16 -type Palette BMP3:"));

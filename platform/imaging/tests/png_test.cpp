@@ -4,21 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SV_HAVE_ALLOCATION_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SV_HAVE_ALLOCATION_HOOKS 1
-#endif
-#endif
-#ifdef SV_HAVE_ALLOCATION_HOOKS
-// The sanitizer runtime's own interface (its header is not installed).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_allocation)(const volatile void*, size_t),
-                                                         void (*on_release)(const volatile void*));
-#endif
 
 namespace {
 
@@ -32,7 +18,7 @@ const char* huge_png = R"(
 import struct, sys, zlib
 def chunk(t, d):
     return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-for name, w, h in (('wide.png', 10001, 1), ('tall.png', 1, 200000), ('zero.png', 0, 5)):
+for name, w, h in (('wide.png', 10001, 1), ('tall.png', 1, 200000), ('zero.png', 0, 5), ('claimed.png', 9999, 9999)):
     ihdr = struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)
     data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'IDAT', zlib.compress(b'\0' * 64)) + chunk(b'IEND', b'')
     open(sys.argv[1] + '/' + name, 'wb').write(data)
@@ -49,35 +35,33 @@ idat = chunk(b'IDAT', zlib.compress(b'\0' * (1 + 13 * 3) * 7))
 open(sys.argv[1] + '/claiming.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + text + idat + chunk(b'IEND', b''))
 )";
 
-#ifdef SV_HAVE_ALLOCATION_HOOKS
-// The largest single allocation of the process since the last reset.
-std::atomic<size_t> g_largest { 0 };
-void on_allocation(const volatile void*, size_t size)
-{
-    size_t seen = g_largest.load();
-    while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
-    }
-}
-void on_release(const volatile void*) { }
-#endif
 
 }
 
 TEST(Png, AChunkClaimingGigabytesIsNotAllocated)
 {
-#ifndef SV_HAVE_ALLOCATION_HOOKS
-    GTEST_SKIP() << "allocations are watched through the address sanitizer";
-#else
     ASSERT_TRUE(fixtures::python(claiming_png));
     std::vector<std::uint8_t> bytes = fixtures::read(fixtures::folder() + "/claiming.png");
     ASSERT_GT(bytes.size(), 50u);
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(on_allocation, on_release) != 0;
-    ASSERT_TRUE(installed);
-    g_largest = 0;
+    if (!fixtures::watch_allocations())
+        GTEST_SKIP() << "allocations are watched through the address sanitizer";
     YsRawPngDecoder png;
     EXPECT_FALSE(decode(png, bytes)) << "the file ends inside the chunk";
-    EXPECT_LT(g_largest.load(), size_t(1) << 20);
-#endif
+    EXPECT_LT(fixtures::largest_allocation(), size_t(1) << 20);
+}
+
+// Deflate makes at most 1032 bytes of a byte: rows that the rest of the file
+// cannot hold are refused before their pixels are made.
+TEST(Png, PixelsTheFileCannotHoldAreNotAllocated)
+{
+    ASSERT_TRUE(fixtures::python(huge_png));
+    std::vector<std::uint8_t> bytes = fixtures::read(fixtures::folder() + "/claimed.png");
+    ASSERT_GT(bytes.size(), 50u);
+    if (!fixtures::watch_allocations())
+        GTEST_SKIP() << "allocations are watched through the address sanitizer";
+    YsRawPngDecoder png;
+    EXPECT_FALSE(decode(png, bytes));
+    EXPECT_LT(fixtures::largest_allocation(), size_t(1) << 20);
 }
 
 TEST(Png, DecodedPixelsMatchImageMagick)
