@@ -52,17 +52,6 @@ WindowPicture from_ppm(const std::string& bytes)
 
 }
 
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
-
 WindowedProgram::WindowedProgram(const std::string& path, const std::vector<std::string>& given, int zoom)
     : m_zoom(zoom)
 {

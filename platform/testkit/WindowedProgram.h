@@ -5,6 +5,8 @@
 // wait is for a condition, with a bound that a loaded machine stays within.
 #pragma once
 
+#include "platform/testkit/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,9 +18,6 @@
 #include <sys/types.h>
 
 namespace testkit {
-
-// Waits for a condition in real time: the program runs on its own clock.
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 struct Colour {
     unsigned char r, g, b;
