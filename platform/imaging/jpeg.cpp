@@ -1,5 +1,8 @@
 #include "platform/imaging/codecs.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <csetjmp>
 #include <jpeglib.h>
@@ -7,6 +10,9 @@
 namespace imaging {
 
 namespace {
+
+// Enough for the library's work on any picture of the largest size.
+constexpr std::uint64_t k_least_memory = 16u << 20;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -42,6 +48,11 @@ bool run(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<JDIMENSION>(max_width)
         || info.image_height > static_cast<JDIMENSION>(max_height))
         return false;
+    // The library keeps a progressive picture's coefficients whole, 128 bytes
+    // a block of 8 x 8; the scans spend at least a bit on each block, so what
+    // needs more than the file can hold is refused instead of made.
+    const std::uint64_t most = k_least_memory + 1024ull * data.size();
+    info.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(most, LONG_MAX));
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);

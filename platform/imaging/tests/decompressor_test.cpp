@@ -298,20 +298,26 @@ TEST(Decompressor, MalformedPicturesAreRefused)
 // short for the size its header claims costs what it holds.
 TEST(Decompressor, AJpegFarTooShortForItsSizeAllocatesLittle)
 {
-    std::vector<std::uint8_t> jpg = fixtures::read(fixtures::make("base.jpg", "rose: JPEG:"));
-    ASSERT_FALSE(jpg.empty());
-    size_t sof = 2;
-    while (sof + 8 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0))
-        ++sof;
-    ASSERT_LT(sof + 8, jpg.size());
-    for (size_t at : { sof + 5, sof + 7 }) {
-        jpg[at] = 9999 >> 8;
-        jpg[at + 1] = 9999 & 0xFF;
+    // Baseline rows, and a progressive picture's coefficients, which the library keeps whole.
+    for (const char* kind : { "baseline", "progressive" }) {
+        const bool progressive = std::strcmp(kind, "progressive") == 0;
+        std::vector<std::uint8_t> jpg = fixtures::read(
+            fixtures::make("claimed-" + std::string(kind) + ".jpg", progressive ? "rose: -interlace JPEG JPEG:" : "rose: JPEG:"));
+        ASSERT_FALSE(jpg.empty()) << kind;
+        const std::uint8_t frame = progressive ? 0xC2 : 0xC0;
+        size_t sof = 2;
+        while (sof + 8 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == frame))
+            ++sof;
+        ASSERT_LT(sof + 8, jpg.size()) << kind;
+        for (size_t at : { sof + 5, sof + 7 }) {
+            jpg[at] = 9999 >> 8;
+            jpg[at + 1] = 9999 & 0xFF;
+        }
+        if (!fixtures::watch_allocations())
+            GTEST_SKIP() << "allocations are watched through the address sanitizer";
+        EXPECT_EQ(decompress(jpg, 32), nullptr) << kind;
+        EXPECT_LT(fixtures::largest_allocation(), size_t(16) << 20) << kind << ": a 9999 x 9999 picture takes 300 MB and more";
     }
-    if (!fixtures::watch_allocations())
-        GTEST_SKIP() << "allocations are watched through the address sanitizer";
-    EXPECT_EQ(decompress(jpg, 32), nullptr);
-    EXPECT_LT(fixtures::largest_allocation(), size_t(16) << 20) << "a 9999 x 9999 picture's pixels take 400 MB";
 }
 
 TEST(Decompressor, BmpLayoutReportsWhyItRefuses)
