@@ -2,6 +2,8 @@
 
 #include "controls/ProgramFiles.h"
 
+#include "platform/core/bytes.h"
+
 #include <string>
 
 void LoadSlotFile(const SlotFile& file)
@@ -19,18 +21,15 @@ void LoadSlotFile(const SlotFile& file)
     case FileRead::Ok:
         break;
     }
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
-        file.slots[i / 4] = static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
-    }
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
+        file.slots[i / 4] = static_cast<std::int32_t>(platform::load_le32(bytes.data() + i));
 }
 
 bool SaveSlotFile(const SlotFile& file)
 {
     std::string bytes;
     for (int s = 0; s < file.count; ++s)
-        for (int k = 0; k < 4; ++k)
-            bytes.push_back(static_cast<char>(static_cast<std::uint32_t>(file.slots[s]) >> (8 * k)));
+        platform::append_le32(bytes, static_cast<std::uint32_t>(file.slots[s]));
     return WriteProgramFile(file.name, bytes);
 }
 

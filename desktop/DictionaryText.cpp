@@ -1,5 +1,6 @@
 #include "desktop/DictionaryText.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/codepage.h"
 
 #include <algorithm>
@@ -87,8 +88,7 @@ private:
 
 inline char* put_unit(char* p, WCHAR u)
 {
-    p[0] = static_cast<char>(u & 0xFF);
-    p[1] = static_cast<char>(u >> 8);
+    platform::store_le16(p, u);
     return p + 2;
 }
 
@@ -184,8 +184,7 @@ public:
     }
     bool write_count(std::uint32_t count) override
     {
-        for (int i = 0; i < 4; ++i)
-            m_out[i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+        platform::store_le32(m_out.data(), count);
         return true;
     }
 

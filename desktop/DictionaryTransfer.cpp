@@ -4,6 +4,7 @@
 #include "desktop/Messages.h"
 #include "desktop/ProgressWindow.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/files.h"
 #include "platform/core/sync.h"
 #include "platform/core/wformat.h"
@@ -118,8 +119,8 @@ public:
     bool write(const char* bytes, size_t count) override { return m_file.write(bytes, count); }
     bool write_count(std::uint32_t count) override
     {
-        const char le[4] = { static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF),
-            static_cast<char>((count >> 16) & 0xFF), static_cast<char>(count >> 24) };
+        char le[4];
+        platform::store_le32(le, count);
         return m_file.write_at(0, le, 4);
     }
 

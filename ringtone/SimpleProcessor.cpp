@@ -1,5 +1,7 @@
 #include "ringtone/SimpleProcessor.h"
 
+#include "platform/core/bytes.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -80,7 +82,7 @@ audio::PCMData SimpleProcessor::process(const audio::PCMData& block)
             if (bytes_per_sample == 1)
                 sum += (int32_t(sample[0]) - 128) * 256;
             else
-                sum += int16_t(uint16_t(sample[0]) | uint16_t(sample[1]) << 8);
+                sum += int16_t(platform::load_le16(sample));
         }
         const int32_t full = sum < 0 ? -32768 : 32767;
         const int32_t scale = channels * full;
@@ -93,8 +95,7 @@ audio::PCMData SimpleProcessor::process(const audio::PCMData& block)
             mixed = mixed * gain_numerator / gain_denominator;
         const int64_t value = std::clamp<int64_t>(mixed / channels, -32768, 32767);
         const uint16_t bits = uint16_t(int16_t(value));
-        to[size_t(frame) * 2] = uint8_t(bits & 0xFF);
-        to[size_t(frame) * 2 + 1] = uint8_t(bits >> 8);
+        platform::store_le16(to + size_t(frame) * 2, bits);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include "controls/MyMessageBox.h"
 #include "controls/ProgramFiles.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/crt.h"
 #include "platform/core/wtext.h"
 
@@ -206,7 +207,7 @@ void LoadPool()
     std::string bytes;
     ReadProgramFile(u"chardat.dat", bytes, 2 * s.pool.size());
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        s.pool[i / 2] = static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        s.pool[i / 2] = platform::load_le16(&bytes[i]);
 }
 
 void RenderGrid()

@@ -7,6 +7,7 @@
 #include "controls/Library.h"
 #include "controls/MyMessageBox.h"
 #include "controls/ProgramFiles.h"
+#include "platform/core/bytes.h"
 #include "platform/core/files.h"
 #include "platform/core/wformat.h"
 
@@ -27,58 +28,46 @@ struct ScoreState {
 };
 ScoreState g_state;
 
-uint32_t Le32(const std::string& b, size_t at)
-{
-    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16
-        | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-
-void Put32(std::string& b, uint32_t v)
-{
-    for (int k = 0; k < 4; ++k)
-        b.push_back(static_cast<char>(v >> (8 * k)));
-}
-
 std::string Serialise()
 {
     std::string b;
-    Put32(b, static_cast<uint32_t>(g_state.scores.size()));
+    platform::append_le32(b, static_cast<uint32_t>(g_state.scores.size()));
     for (const WordScore& s : g_state.scores) {
-        Put32(b, static_cast<uint32_t>(s.complete));
+        platform::append_le32(b, static_cast<uint32_t>(s.complete));
         for (int8_t c : s.counters)
             b.push_back(static_cast<char>(c));
         b.append(reinterpret_cast<const char*>(s.unused), sizeof s.unused);
     }
-    Put32(b, static_cast<uint32_t>(g_state.completed));
-    Put32(b, static_cast<uint32_t>(g_state.list.size()));
+    platform::append_le32(b, static_cast<uint32_t>(g_state.completed));
+    platform::append_le32(b, static_cast<uint32_t>(g_state.list.size()));
     for (int w : g_state.list)
-        Put32(b, static_cast<uint32_t>(w));
+        platform::append_le32(b, static_cast<uint32_t>(w));
     return b;
 }
 
 // The file's fields, checked against its size and the word file's count.
 bool Parse(const std::string& b, uint32_t n, std::vector<WordScore>& scores, int& completed, std::vector<int>& list)
 {
-    if (b.size() < 4 || Le32(b, 0) != n || (b.size() - 4) / 16 < n)
+    if (b.size() < 4 || platform::load_le32(b.data() + 0) != n || (b.size() - 4) / 16 < n)
         return false;
     size_t at = 4;
     scores.assign(n, WordScore {});
     for (uint32_t i = 0; i < n; ++i, at += 16) {
-        scores[i].complete = static_cast<int32_t>(Le32(b, at));
+        scores[i].complete = static_cast<int32_t>(platform::load_le32(b.data() + at));
         std::memcpy(scores[i].counters, b.data() + at + 4, 4);
         std::memcpy(scores[i].unused, b.data() + at + 8, 8);
     }
     if (b.size() - at < 8)
         return false;
-    completed = static_cast<int>(Le32(b, at));
-    uint32_t l = Le32(b, at + 4);
+    completed = static_cast<int>(platform::load_le32(b.data() + at));
+    uint32_t l = platform::load_le32(b.data() + at + 4);
     at += 8;
     if (l > n || completed < 0 || static_cast<uint32_t>(completed) > n || (b.size() - at) != 4ull * l)
         return false;
     list.clear();
     std::vector<bool> seen(n, false);
     for (uint32_t i = 0; i < l; ++i, at += 4) {
-        uint32_t w = Le32(b, at);
+        uint32_t w = platform::load_le32(b.data() + at);
         if (w >= n || seen[w])
             return false;
         seen[w] = true;

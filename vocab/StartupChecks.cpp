@@ -10,6 +10,7 @@
 #include "controls/Panes.h"
 #include "controls/ProgramFiles.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/registry.h"
@@ -61,9 +62,7 @@ uint32_t CheckIndexBeforeReading()
     case FileRead::Ok:
         break;
     }
-    uint32_t count = 0;
-    for (int i = 0; i < 4 && i < static_cast<int>(bytes.size()); ++i)
-        count |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+    const uint32_t count = bytes.size() >= 4 ? platform::load_le32(bytes.data()) : 0;
     if (bytes.size() < 4 || bytes.size() != 4 + static_cast<uint64_t>(kEntryBytes) * count) {
         // Reading takes only its whole entries; the file as it was is kept beside it.
         if (!bytes.empty())

@@ -9,6 +9,7 @@
 #include "controls/Library.h"
 #include "controls/MyMessageBox.h"
 #include "controls/ProgramFiles.h"
+#include "platform/core/bytes.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/wformat.h"
@@ -35,8 +36,6 @@ WordFileState g_files;
 std::u16string IndexPath() { return ProgramFile(u"wfi.lxp"); }
 
 void Message(const WCHAR* text) { MyMessageBoxShow(GetMainWindow(), text, kMessageBoxInfo, -1); }
-
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // One open file read at checked positions.
 class Reader {
@@ -75,7 +74,7 @@ public:
         uint8_t b[2];
         if (!read(offset, b, 2))
             return false;
-        value = b[0] | b[1] << 8;
+        value = platform::load_le16(b);
         return true;
     }
     bool u32(uint64_t offset, uint32_t& value)
@@ -83,7 +82,7 @@ public:
         uint8_t b[4];
         if (!read(offset, b, 4))
             return false;
-        value = Le32(b);
+        value = platform::load_le32(b);
         return true;
     }
 
@@ -128,7 +127,7 @@ bool ReadOffsets(Reader& r, uint32_t count, std::vector<uint32_t>& offsets)
     if (count && !r.read(kWordFileHeaderBytes, raw.data(), static_cast<uint32_t>(raw.size())))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
-        offsets[i] = Le32(&raw[4ull * i]);
+        offsets[i] = platform::load_le32(&raw[4ull * i]);
         RecordLayout layout;
         if (offsets[i] < table_end || !ReadLayout(r, offsets[i], layout))
             return false;
@@ -143,7 +142,7 @@ void CopyField(Reader& r, uint64_t at, uint32_t bytes, WCHAR* field)
     if (!r.read(at, raw, units * 2))
         units = 0;
     for (uint32_t i = 0; i < units; ++i)
-        field[i] = static_cast<WCHAR>(raw[2 * i] | raw[2 * i + 1] << 8);
+        field[i] = platform::load_le16(&raw[2 * i]);
     field[units] = 0;
 }
 
@@ -151,13 +150,10 @@ std::string SerialiseIndex()
 {
     std::string b;
     uint32_t c = static_cast<uint32_t>(g_files.index.size());
-    for (int k = 0; k < 4; ++k)
-        b.push_back(static_cast<char>(c >> (8 * k)));
+    platform::append_le32(b, c);
     for (const Entry& e : g_files.index)
-        for (WCHAR u : e) {
-            b.push_back(static_cast<char>(u & 0xFF));
-            b.push_back(static_cast<char>(u >> 8));
-        }
+        for (WCHAR u : e)
+            platform::append_le16(b, u);
     return b;
 }
 
@@ -242,7 +238,7 @@ int LoadWordFileIndex()
         if (!r.read(4 + sizeof raw * static_cast<uint64_t>(i), raw, sizeof raw))
             break;
         for (int k = 0; k < kIndexEntryUnits; ++k)
-            e[k] = static_cast<WCHAR>(raw[2 * k] | raw[2 * k + 1] << 8);
+            e[k] = platform::load_le16(&raw[2 * k]);
         // An entry without its terminating zero is not a path.
         if (e[kIndexEntryUnits - 1] != 0 || e[0] == 0 || !FileExists(e.data())) {
             dropped = true;
