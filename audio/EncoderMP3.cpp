@@ -1,6 +1,7 @@
 #include "audio/EncoderMP3.h"
 
 #include "base/ScopedLock.h"
+#include "platform/core/bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +18,7 @@ int16_t sample_at(const uint8_t* bytes, int bits, int index)
 {
     if (bits == 8)
         return int16_t((int(bytes[index]) - 128) * 256);
-    return int16_t(bytes[2 * index] | bytes[2 * index + 1] << 8);
+    return int16_t(platform::load_le16(bytes + 2 * index));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "audio/MPEGFrameHeader.h"
 
+#include "platform/core/bytes.h"
+
 namespace audio {
 
 namespace {
@@ -23,8 +25,7 @@ constexpr int kRates[3][3] = { { 44100, 48000, 32000 }, { 22050, 24000, 16000 },
 
 bool parse_mpeg_header(const std::uint8_t* bytes, MPEGFrameHeader& out)
 {
-    const std::uint32_t h = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
-        | static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+    const std::uint32_t h = platform::load_be32(bytes);
     if ((h & 0xFFE00000u) != 0xFFE00000u)
         return false;
     const int layer_bits = (h >> 17) & 3;

@@ -95,17 +95,16 @@ void MD5::finalize()
     if (m_finalized)
         return;
     std::uint8_t length_bytes[8];
-    for (int i = 0; i < 4; ++i) {
-        length_bytes[i] = static_cast<std::uint8_t>(m_count[0] >> (8 * i));
-        length_bytes[4 + i] = static_cast<std::uint8_t>(m_count[1] >> (8 * i));
-    }
+    platform::store_le32(length_bytes, m_count[0]);
+    platform::store_le32(length_bytes + 4, m_count[1]);
     static const std::uint8_t padding[64] = { 0x80 };
     size_t used = (m_count[0] >> 3) & 63;
     update(padding, used < 56 ? 56 - used : 120 - used);
     update(length_bytes, 8);
     static const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < 4; ++i)
+        platform::store_le32(m_digest + 4 * i, m_state[i]);
     for (int i = 0; i < 16; ++i) {
-        m_digest[i] = static_cast<std::uint8_t>(m_state[i / 4] >> (8 * (i % 4)));
         m_hex[2 * i] = digits[m_digest[i] >> 4];
         m_hex[2 * i + 1] = digits[m_digest[i] & 15];
     }

@@ -1,5 +1,6 @@
 #include "base/TextConversion.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/chartype.h"
 #include "platform/core/codepage.h"
 
@@ -167,7 +168,7 @@ bool read_text(ResourceReader& reader, std::string& narrow_text, std::u16string&
         if (complete) {
             std::u16string text(static_cast<size_t>(body / 2), u'\0');
             for (size_t i = 0; i < text.size(); ++i)
-                text[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+                text[i] = static_cast<char16_t>(platform::load_le16(&bytes[2 * i]));
             wide_text = std::move(text);
         }
         return true;

@@ -51,9 +51,7 @@ bool ZipFile::read_header(long long offset, long long archive_size, Entry& entry
             place = std::max(place, got);
             return 0;
         }
-        std::uint32_t value = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            value = value << 8 | head[place + i];
+        const std::uint32_t value = bytes == 2 ? platform::load_le16(head + place) : platform::load_le32(head + place);
         place += bytes;
         return value;
     };

@@ -7,6 +7,7 @@
 #include "skin/Form.h"
 #include "skin/PlatformQueries.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/threads.h"
 #include "platform/shell/sip.h"
 #include "platform/user/input.h"
@@ -346,7 +347,7 @@ LRESULT FormImpl::on_copy_data(LPARAM lparam, bool& pass_on)
     std::u16string text;
     const auto* bytes = static_cast<const unsigned char*>(data->lpData);
     for (DWORD i = 0; i + 1 < data->cbData; i += 2)
-        text.push_back(char16_t(bytes[i] | (bytes[i + 1] << 8)));
+        text.push_back(char16_t(platform::load_le16(bytes + i)));
     // A sender that counts the terminator in the size.
     if (auto end = text.find(u'\0'); end != std::u16string::npos)
         text.resize(end);

@@ -6,6 +6,7 @@
 #include "audio/Consumer.h"
 #include "audio/FileReader.h"
 #include "audio/PlayChain.h"
+#include "platform/core/bytes.h"
 #include "platform/core/wtext.h"
 #include "platform/host/DeviceProfile.h"
 
@@ -22,8 +23,9 @@ namespace {
 
 void put(std::ofstream& out, std::uint32_t value, int bytes)
 {
-    for (int i = 0; i < bytes; ++i)
-        out.put(static_cast<char>(value >> (8 * i)));
+    char b[4];
+    platform::store_le32(b, value);
+    out.write(b, bytes);
 }
 
 class WavWriter : public audio::Consumer<audio::PCMData> {

@@ -2,6 +2,7 @@
 
 #include "platform/audio/PlaySound.h"
 #include "platform/audio/WaveOut.h"
+#include "platform/core/bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -69,7 +70,7 @@ FSOUND_SAMPLE* decode(std::span<const std::uint8_t> file)
         if (wav->bits == 8)
             sample->samples[i] = static_cast<std::int16_t>((wav->data[i] - 128) * 256);
         else
-            sample->samples[i] = static_cast<std::int16_t>(wav->data[2 * i] | wav->data[2 * i + 1] << 8);
+            sample->samples[i] = static_cast<std::int16_t>(platform::load_le16(&wav->data[2 * i]));
     }
     succeed();
     return sample;

@@ -1,5 +1,6 @@
 #include "platform/core/codepage.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/errors.h"
 #include "platform/core/wtext.h"
 
@@ -167,7 +168,7 @@ private:
             return errno == EILSEQ || errno == EINVAL ? 0 : -1;
         if (made < 2)
             return -1;
-        unit = static_cast<WCHAR>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+        unit = platform::load_le16(out);
         if (made == 2 && consumed == n && r != static_cast<size_t>(-1))
             return static_cast<int>(n);
         // The first byte made one unit and the second no more than that: a single byte.
@@ -263,7 +264,7 @@ bool decode_double_byte(UINT cp, DWORD flags, std::string_view input, std::u16st
     size_t bytes = out.size() - out_left;
     result.resize(bytes / 2);
     for (size_t i = 0; i < result.size(); ++i)
-        result[i] = static_cast<WCHAR>(static_cast<unsigned char>(out[2 * i]) | (static_cast<unsigned char>(out[2 * i + 1]) << 8));
+        result[i] = platform::load_le16(&out[2 * i]);
     return true;
 }
 

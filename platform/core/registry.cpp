@@ -123,7 +123,7 @@ std::string value_line(const Value& v)
     if ((v.type == REG_SZ || v.type == REG_EXPAND_SZ || v.type == REG_MULTI_SZ) && terminated_text) {
         std::u16string text;
         for (size_t i = 0; i + 2 < d.size(); i += 2)
-            text += static_cast<WCHAR>(d[i] | (d[i + 1] << 8));
+            text += static_cast<WCHAR>(platform::load_le16(&d[i]));
         const char* kind = v.type == REG_SZ ? "sz " : v.type == REG_EXPAND_SZ ? "expand_sz " : "multi_sz ";
         return line + kind + quoted(text);
     }

@@ -1,5 +1,6 @@
 #include "platform/desktop/ApplicationManager.h"
 
+#include "platform/core/bytes.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/registry.h"
@@ -65,11 +66,8 @@ bool description_text(std::string_view bytes, std::string& text, std::string& wh
             return false;
         }
         std::u16string units(bytes.size() / 2, u'\0');
-        for (size_t i = 0; i < units.size(); ++i) {
-            const auto lo = static_cast<unsigned char>(bytes[2 * i + (little ? 0 : 1)]);
-            const auto hi = static_cast<unsigned char>(bytes[2 * i + (little ? 1 : 0)]);
-            units[i] = static_cast<char16_t>(lo | (hi << 8));
-        }
+        for (size_t i = 0; i < units.size(); ++i)
+            units[i] = little ? platform::load_le16(&bytes[2 * i]) : platform::load_be16(&bytes[2 * i]);
         text = to_host_utf8(units);
         if (from_host_utf8(text) != units) {
             why = "it is not UTF-16 text";
