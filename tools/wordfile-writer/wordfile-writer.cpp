@@ -4,6 +4,8 @@
 // empty for none). Lines starting with "#" and empty lines are skipped.
 //
 //   wordfile-writer LIST OUTPUT
+#include "platform/core/bytes.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,17 +20,8 @@ namespace {
 constexpr size_t kHeaderBytes = 5648;
 constexpr size_t kMaxTextBytes = 0xFFFF;
 
-void put16(std::string& out, uint32_t v)
-{
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(std::string& out, uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
+using platform::append_le16;
+using platform::append_le32;
 
 // UTF-8 to UTF-16LE bytes; false on a malformed sequence.
 bool utf16le(const std::string& s, std::string& out)
@@ -58,10 +51,10 @@ bool utf16le(const std::string& s, std::string& out)
             return false;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            put16(out, 0xD800 + (cp >> 10));
-            put16(out, 0xDC00 + (cp & 0x3FF));
+            append_le16(out, 0xD800 + (cp >> 10));
+            append_le16(out, 0xDC00 + (cp & 0x3FF));
         } else {
-            put16(out, cp);
+            append_le16(out, cp);
         }
     }
     return true;
@@ -108,7 +101,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::string record;
-        put16(record, 0);
+        append_le16(record, 0);
         for (int t = 0; t < 4; ++t) {
             std::string bytes;
             // The fourth text of a record is not used; it stays empty.
@@ -120,7 +113,7 @@ int main(int argc, char** argv)
                 std::cerr << list_path << ":" << number << ": text too long\n";
                 return 1;
             }
-            put16(record, static_cast<uint32_t>(bytes.size()));
+            append_le16(record, static_cast<uint32_t>(bytes.size()));
             record += bytes;
         }
         std::string sound;
@@ -132,19 +125,19 @@ int main(int argc, char** argv)
             }
             sound.assign(std::istreambuf_iterator<char>(in), {});
         }
-        put32(record, static_cast<uint32_t>(sound.size()));
+        append_le32(record, static_cast<uint32_t>(sound.size()));
         record += sound;
         records.push_back(std::move(record));
     }
     std::string out(kHeaderBytes, '\0');
-    put32(out, static_cast<uint32_t>(records.size()));
+    append_le32(out, static_cast<uint32_t>(records.size()));
     uint64_t offset = kHeaderBytes + 4 + 4ull * records.size();
     for (const std::string& r : records) {
         if (offset > 0xFFFFFFFFu) {
             std::cerr << "the word file would pass 4 GiB\n";
             return 1;
         }
-        put32(out, static_cast<uint32_t>(offset));
+        append_le32(out, static_cast<uint32_t>(offset));
         offset += r.size();
     }
     for (const std::string& r : records)
