@@ -56,17 +56,16 @@ Application* Application::instance() { return g_instance; }
 
 bool Application::find_previous_instance(const std::u16string& command_line)
 {
-    m_start_mutex = CreateMutexW(nullptr, FALSE, m_class_name.c_str());
+    m_start_mutex.reset(CreateMutexW(nullptr, FALSE, m_class_name.c_str()));
     if (!m_start_mutex)
         return false;
     // A copy still starting holds the mutex until its main form exists. One that hangs
     // must not hold every later start: after the bound this start looks on without it.
-    if (WaitForSingleObject(m_start_mutex, kStartWaitMs) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(m_start_mutex.get(), kStartWaitMs) == WAIT_OBJECT_0) {
         m_owns_start_mutex = true;
     } else {
         get_log() << static_cast<int>(GetTickCount()) << u" Application::find_previous_instance: start mutex not had\n";
-        CloseHandle(m_start_mutex);
-        m_start_mutex = nullptr;
+        m_start_mutex.reset();
     }
     m_command_line = command_line;
     m_found = false;
@@ -101,9 +100,8 @@ void Application::release_start_mutex()
     if (!m_start_mutex)
         return;
     if (m_owns_start_mutex)
-        ReleaseMutex(m_start_mutex);
-    CloseHandle(m_start_mutex);
-    m_start_mutex = nullptr;
+        ReleaseMutex(m_start_mutex.get());
+    m_start_mutex.reset();
     m_owns_start_mutex = false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/ComInitializer.h"
 #include "base/Nocopy.h"
+#include "platform/core/handles.h"
 #include "platform/core/windef.h"
 
 #include <memory>
@@ -43,7 +44,7 @@ private:
 
     std::unique_ptr<ComInitializer> m_com;
     HINSTANCE m_instance { nullptr };
-    HANDLE m_start_mutex { nullptr };
+    platform::HandleGuard m_start_mutex;
     bool m_owns_start_mutex { false };
     std::u16string m_class_name;
     std::unique_ptr<CActiveScheduler> m_scheduler;

@@ -9,12 +9,12 @@ Event::Event()
 {
 }
 
-Event::~Event() { CloseHandle(m_handle); }
+Event::~Event() = default;
 
-void Event::set() { SetEvent(m_handle); }
+void Event::set() { SetEvent(m_handle.get()); }
 
-void Event::reset() { ResetEvent(m_handle); }
+void Event::reset() { ResetEvent(m_handle.get()); }
 
-void Event::wait() { WaitForSingleObject(m_handle, INFINITE); }
+void Event::wait() { WaitForSingleObject(m_handle.get(), INFINITE); }
 
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Nocopy.h"
-#include "platform/core/types.h"
+#include "platform/core/handles.h"
 
 namespace liba {
 
@@ -17,7 +17,7 @@ public:
     void wait();
 
 private:
-    HANDLE m_handle { nullptr };
+    platform::HandleGuard m_handle;
 };
 
 }

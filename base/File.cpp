@@ -29,9 +29,10 @@ File::File(const std::u16string& path, int mode)
     std::u16string system_path = expand_path(path);
     DWORD access = mode == 0 ? GENERIC_READ : (mode == 1 || mode == 2) ? GENERIC_WRITE : (GENERIC_READ | GENERIC_WRITE);
     DWORD disposition = mode == 0 ? OPEN_EXISTING : mode == 1 ? CREATE_ALWAYS : OPEN_ALWAYS;
-    HANDLE h = CreateFileW(system_path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
-    bool ok = h != INVALID_HANDLE_VALUE;
+    platform::HandleGuard file(CreateFileW(system_path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr));
+    HANDLE h = file.get();
+    bool ok = file.valid();
     LARGE_INTEGER length { };
     // Positions and sizes are 32-bit here: a bigger file is refused, not misread.
     if (ok && (!GetFileSizeEx(h, &length) || length.QuadPart > INT_MAX))
@@ -44,12 +45,11 @@ File::File(const std::u16string& path, int mode)
             ok = false;
     }
     if (!ok) {
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
+        file.reset();
         errors().push_back(u"can't open file");
         return;
     }
-    impl().handle = h;
+    impl().handle = file.release();
 }
 
 File::~File()

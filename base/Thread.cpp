@@ -25,8 +25,7 @@ Thread::~Thread()
 {
     if (on_own_thread()) {
         // run destroyed its own object: nobody to wait for; the entry keeps the state.
-        if (impl().handle)
-            CloseHandle(impl().handle);
+        impl().handle.reset();
         return;
     }
     request_stop();
@@ -38,10 +37,7 @@ bool Thread::start()
     if (is_running())
         return false;
     // The previous thread has finished run; its handle is no longer needed.
-    if (impl().handle) {
-        CloseHandle(impl().handle);
-        impl().handle = nullptr;
-    }
+    impl().handle.reset();
     m_state->stop.store(false);
     m_state->running.store(true);
     auto start = std::make_shared<Start>();
@@ -55,7 +51,7 @@ bool Thread::start()
         m_state->running.store(false);
         return false;
     }
-    impl().handle = handle;
+    impl().handle.reset(handle);
     impl().id = id;
     start->gate.store(true);
     start->gate.notify_one();
@@ -68,9 +64,8 @@ void Thread::join()
         return;
     if (on_own_thread())
         return;
-    WaitForSingleObject(impl().handle, INFINITE);
-    CloseHandle(impl().handle);
-    impl().handle = nullptr;
+    WaitForSingleObject(impl().handle.get(), INFINITE);
+    impl().handle.reset();
     impl().id = 0;
 }
 
@@ -80,7 +75,7 @@ bool Thread::set_priority(int level)
     static constexpr int kLevels[] = { THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
         THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST };
     level = std::clamp(level, -2, 2);
-    HANDLE handle = on_own_thread() ? GetCurrentThread() : impl().handle;
+    HANDLE handle = on_own_thread() ? GetCurrentThread() : impl().handle.get();
     if (!handle)
         return false;
     return SetThreadPriority(handle, kLevels[level + 2]) != FALSE;

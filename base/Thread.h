@@ -3,7 +3,7 @@
 
 #include "base/InplaceImpl.h"
 #include "base/Nocopy.h"
-#include "platform/core/types.h"
+#include "platform/core/handles.h"
 
 #include <atomic>
 #include <memory>
@@ -11,7 +11,7 @@
 namespace liba {
 
 struct ThreadImpl {
-    HANDLE handle { nullptr };
+    platform::HandleGuard handle;
     DWORD id { 0 };
 };
 

@@ -71,18 +71,18 @@ bool OpenChars()
     if (g_charsOpen)
         return true;
     std::u16string path = ProgramFile(kCharsFile);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    platform::HandleGuard file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return false;
     // What cannot be read counts as beyond the end: its records are refused.
-    DWORD size = GetFileSize(file, nullptr);
+    DWORD size = GetFileSize(file.get(), nullptr);
     if (size == INVALID_FILE_SIZE || size > kMaxCharsFile)
         size = 0;
     g_chars.reset(new char[size ? size : 1]);
     DWORD got = 0;
-    if (!ReadFile(file, g_chars.get(), size, &got, nullptr))
+    if (!ReadFile(file.get(), g_chars.get(), size, &got, nullptr))
         got = 0;
-    CloseHandle(file);
+    file.reset();
     g_charsSize = got;
     g_charsOpen = true;
     g_charsReported = false;

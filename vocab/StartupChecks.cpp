@@ -110,8 +110,8 @@ void InstallCabFile(const WCHAR* path)
     info.nShow = SW_SHOW;
     if (!ShellExecuteEx(&info) || !info.hProcess)
         return;
-    WaitForSingleObject(info.hProcess, kCabinetWaitMs);
-    CloseHandle(info.hProcess);
+    platform::HandleGuard process(info.hProcess);
+    WaitForSingleObject(process.get(), kCabinetWaitMs);
 }
 
 FontCheck CheckChineseFont(HWND owner, int set)

@@ -43,21 +43,13 @@ public:
     explicit Reader(const std::u16string& path)
         : m_file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
     {
-        if (m_file != INVALID_HANDLE_VALUE) {
+        if (m_file) {
             LARGE_INTEGER size {};
-            if (GetFileSizeEx(m_file, &size))
+            if (GetFileSizeEx(m_file.get(), &size))
                 m_size = static_cast<uint64_t>(size.QuadPart);
         }
     }
-    ~Reader()
-    {
-        if (m_file != INVALID_HANDLE_VALUE)
-            CloseHandle(m_file);
-    }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-
-    bool ok() const { return m_file != INVALID_HANDLE_VALUE; }
+    bool ok() const { return m_file.valid(); }
     uint64_t size() const { return m_size; }
     // Exactly count bytes at the offset, or false.
     bool read(uint64_t offset, void* out, uint32_t count)
@@ -67,7 +59,7 @@ public:
         LARGE_INTEGER at {};
         at.QuadPart = static_cast<LONGLONG>(offset);
         DWORD got = 0;
-        return SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN) && ReadFile(m_file, out, count, &got, nullptr) && got == count;
+        return SetFilePointerEx(m_file.get(), at, nullptr, FILE_BEGIN) && ReadFile(m_file.get(), out, count, &got, nullptr) && got == count;
     }
     bool u16(uint64_t offset, uint32_t& value)
     {
@@ -87,7 +79,7 @@ public:
     }
 
 private:
-    HANDLE m_file;
+    platform::HandleGuard m_file;
     uint64_t m_size { 0 };
 };
 

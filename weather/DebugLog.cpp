@@ -12,10 +12,9 @@ void CDebugLog::Open(const CString& name)
 {
     Close();
     CString path = GetProgramFolder() + u"\\" + name;
-    HANDLE probe = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
+    if (!platform::HandleGuard(
+            CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)))
         return;
-    CloseHandle(probe);
     HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     std::lock_guard guard(m_lock);
     m_hFile = file == INVALID_HANDLE_VALUE ? nullptr : file;

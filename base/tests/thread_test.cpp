@@ -26,7 +26,7 @@ public:
         join();
     }
 
-    HANDLE handle() const { return impl().handle; }
+    HANDLE handle() const { return impl().handle.get(); }
 
     liba::Event go;
     liba::Event entered;

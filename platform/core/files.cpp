@@ -398,8 +398,8 @@ bool AtomicFileWriter::open(std::u16string_view device_path)
     m_path = device_path;
     std::string suffix = ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     m_temp = m_path + from_host_utf8(suffix);
-    m_file = CreateFileW(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    m_ok = m_file != INVALID_HANDLE_VALUE;
+    m_file.reset(CreateFileW(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_ok = m_file.valid();
     m_error = m_ok ? ERROR_SUCCESS : GetLastError();
     return m_ok;
 }
@@ -411,7 +411,7 @@ bool AtomicFileWriter::write(const void* bytes, size_t count)
     while (m_ok && done < count) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
         DWORD written = 0;
-        m_ok = WriteFile(m_file, p + done, chunk, &written, nullptr) && written == chunk;
+        m_ok = WriteFile(m_file.get(), p + done, chunk, &written, nullptr) && written == chunk;
         if (!m_ok)
             m_error = GetLastError();
         done += written;
@@ -427,11 +427,11 @@ bool AtomicFileWriter::write_at(std::uint64_t offset, const void* bytes, size_t 
     at.QuadPart = static_cast<LONGLONG>(offset);
     LARGE_INTEGER end {};
     LARGE_INTEGER none {};
-    m_ok = SetFilePointerEx(m_file, none, &end, FILE_CURRENT) && SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN);
+    m_ok = SetFilePointerEx(m_file.get(), none, &end, FILE_CURRENT) && SetFilePointerEx(m_file.get(), at, nullptr, FILE_BEGIN);
     if (!m_ok)
         m_error = GetLastError();
     write(bytes, count);
-    if (m_ok && !SetFilePointerEx(m_file, end, nullptr, FILE_BEGIN)) {
+    if (m_ok && !SetFilePointerEx(m_file.get(), end, nullptr, FILE_BEGIN)) {
         m_ok = false;
         m_error = GetLastError();
     }
@@ -440,16 +440,15 @@ bool AtomicFileWriter::write_at(std::uint64_t offset, const void* bytes, size_t 
 
 bool AtomicFileWriter::commit()
 {
-    if (m_file == INVALID_HANDLE_VALUE) {
+    if (!m_file) {
         SetLastError(m_error ? m_error : ERROR_INVALID_HANDLE);
         return false;
     }
-    if (m_ok && !FlushFileBuffers(m_file)) {
+    if (m_ok && !FlushFileBuffers(m_file.get())) {
         m_ok = false;
         m_error = GetLastError();
     }
-    CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    m_file.reset();
     if (m_ok && MoveFileExW(m_temp.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     DWORD error = m_ok ? GetLastError() : m_error;
@@ -462,10 +461,9 @@ bool AtomicFileWriter::commit()
 
 void AtomicFileWriter::abandon()
 {
-    if (m_file == INVALID_HANDLE_VALUE)
+    if (!m_file)
         return;
-    CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    m_file.reset();
     DeleteFileW(m_temp.c_str());
     m_ok = false;
 }
@@ -694,12 +692,12 @@ namespace {
 template <class Bytes>
 bool read_whole(std::u16string_view device_path, Bytes& bytes, std::uint64_t max_bytes)
 {
-    HANDLE file = CreateFileW(std::u16string(device_path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    platform::HandleGuard file(CreateFileW(std::u16string(device_path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     LARGE_INTEGER size {};
-    bool ok = GetFileSizeEx(file, &size);
+    bool ok = GetFileSizeEx(file.get(), &size);
     if (ok && (size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > max_bytes
             || static_cast<std::uint64_t>(size.QuadPart) > 0xFFFFFFFFu)) {
         SetLastError(ERROR_FILE_TOO_LARGE);
@@ -708,9 +706,8 @@ bool read_whole(std::u16string_view device_path, Bytes& bytes, std::uint64_t max
     if (ok) {
         bytes.resize(static_cast<size_t>(size.QuadPart));
         DWORD got = 0;
-        ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+        ok = bytes.empty() || (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
     }
-    CloseHandle(file);
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/types.h"
+#include "platform/core/handles.h"
 
 #include <cstdint>
 #include <string>
@@ -159,7 +160,7 @@ public:
 private:
     std::u16string m_path;
     std::u16string m_temp;
-    HANDLE m_file { INVALID_HANDLE_VALUE };
+    platform::HandleGuard m_file;
     bool m_ok { false };
     DWORD m_error { 0 };
 };

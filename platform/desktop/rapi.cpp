@@ -1,6 +1,7 @@
 #include "platform/desktop/rapi.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/handles.h"
 #include "platform/core/modules.h"
 #include "platform/core/sync.h"
 #include "platform/core/wtext.h"
@@ -40,7 +41,7 @@ struct State {
     bool session { false };
     bool dropped { false };
     std::int64_t written { 0 };
-    HANDLE init_event { nullptr };
+    platform::HandleGuard init_event;
     std::map<std::uintptr_t, DeviceFile> files;
     std::map<std::uintptr_t, Search> searches;
     std::uintptr_t next_handle { 0x7e000010 };
@@ -185,17 +186,15 @@ HRESULT CeRapiInitEx(RAPIINIT* init)
     std::lock_guard guard(s.lock);
     if (s.settings.link == Link::NoDevice)
         return E_FAIL;
-    if (s.init_event)
-        CloseHandle(s.init_event);
-    s.init_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    init->heRapiInit = s.init_event;
+    s.init_event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    init->heRapiInit = s.init_event.get();
     init->hrRapiInit = E_FAIL;
     s.dropped = false;
     s.written = 0;
     if (s.settings.link == Link::Connected) {
         s.session = true;
         init->hrRapiInit = S_OK;
-        SetEvent(s.init_event);
+        SetEvent(s.init_event.get());
     }
     return S_OK;
 }
@@ -209,10 +208,7 @@ HRESULT CeRapiUninit()
     s.files.clear();
     s.searches.clear();
     s.session = false;
-    if (s.init_event) {
-        CloseHandle(s.init_event);
-        s.init_event = nullptr;
-    }
+    s.init_event.reset();
     return S_OK;
 }
 
