@@ -45,13 +45,19 @@ void release_held_record(HWND hwnd)
     delete slot;
 }
 
-// The parent's WM_COMMAND for a notification; false when the control was destroyed meanwhile.
-inline bool notify_parent(HWND control, const ControlRecord& record, UINT code)
+// WM_COMMAND for a notification, to the window the control reports to; false
+// when the control was destroyed meanwhile.
+inline bool notify(HWND to, HWND control, const ControlRecord& record, UINT code)
 {
-    if (HWND parent = GetParent(control))
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), static_cast<WORD>(code)),
+    if (to)
+        SendMessageW(to, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), static_cast<WORD>(code)),
             reinterpret_cast<LPARAM>(control));
     return !record.gone;
+}
+
+inline bool notify_parent(HWND control, const ControlRecord& record, UINT code)
+{
+    return notify(GetParent(control), control, record, code);
 }
 
 }

@@ -24,25 +24,16 @@ namespace {
 
 struct ButtonState : ControlState {
     UINT check { BST_UNCHECKED };
-    bool pushed { false };   // shown pressed
-    bool tracking { false }; // the stylus holds it
-    bool space { false };    // Space holds it
+    bool pushed { false }; // shown pressed
+    bool space { false };  // Space holds it
     HBITMAP image { nullptr };
 };
 
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 UINT type_of(HWND hwnd) { return style_of(hwnd) & BS_TYPEMASK; }
 
 bool is_radio(UINT type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 bool is_check(UINT type) { return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE; }
 bool is_push(UINT type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
-
-std::u16string text_of(HWND hwnd)
-{
-    std::u16string t(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-    t.resize(static_cast<size_t>(GetWindowTextW(hwnd, t.data(), static_cast<int>(t.size()))));
-    return t;
-}
 
 void set_check(HWND hwnd, ButtonState& s, UINT check)
 {
@@ -127,34 +118,12 @@ void draw_label(HDC dc, const std::u16string& text, RECT r, UINT format, COLORRE
     look::text(dc, text, r, format, colour, font);
 }
 
-void draw_image(HDC dc, HBITMAP image, const RECT& r, int shift)
-{
-    BITMAP bm {};
-    if (!image || !GetObjectW(image, sizeof bm, &bm))
-        return;
-    HDC src = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(src, image);
-    BitBlt(dc, r.left + (r.right - r.left - bm.bmWidth) / 2 + shift, r.top + (r.bottom - r.top - bm.bmHeight) / 2 + shift,
-        bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
-    SelectObject(src, old);
-    DeleteDC(src);
-}
-
 // The parent chooses the background and text colour of check boxes, radio buttons and group boxes.
 COLORREF background(HWND hwnd, HDC dc, const RECT& r, UINT message, bool fill = true)
 {
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_STATIC));
-    HBRUSH brush = nullptr;
-    if (HWND parent = GetParent(hwnd))
-        brush = reinterpret_cast<HBRUSH>(
-            SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-    if (fill && message == WM_CTLCOLORSTATIC) {
-        if (brush)
-            FillRect(dc, &r, brush);
-        else
-            look::fill_sys(dc, r, COLOR_STATIC);
-    }
+    HBRUSH brush = parent_colours(hwnd, GetParent(hwnd), dc, message, COLOR_BTNTEXT, COLOR_STATIC);
+    if (fill && message == WM_CTLCOLORSTATIC)
+        fill_background(dc, r, brush, COLOR_STATIC);
     return GetTextColor(dc);
 }
 
@@ -167,19 +136,17 @@ void draw(HWND hwnd, ButtonState& s, HDC dc)
     const bool focused = GetFocus() == hwnd;
     RECT r;
     GetClientRect(hwnd, &r);
-    const std::u16string text = text_of(hwnd);
+    const std::u16string text = window_text(hwnd);
 
     if (type == BS_OWNERDRAW) {
         DRAWITEMSTRUCT d {};
         d.CtlType = ODT_BUTTON;
         d.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-        d.itemAction = ODA_DRAWENTIRE;
         d.itemState = (s.pushed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
         d.hwndItem = hwnd;
         d.hDC = dc;
         d.rcItem = r;
-        if (HWND parent = GetParent(hwnd))
-            SendMessageW(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+        draw_by_owner(GetParent(hwnd), d);
         return;
     }
 
@@ -219,7 +186,7 @@ void draw(HWND hwnd, ButtonState& s, HDC dc)
             OffsetRect(&label, k, k);
         const COLORREF ink = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
         if ((style & BS_BITMAP) && s.image)
-            draw_image(dc, s.image, face, down ? k : 0);
+            draw_bitmap(dc, s.image, face, true, down ? k : 0);
         else
             draw_label(dc, text, label, text_format(style, type, true), ink, s.font);
         if (focused) {
@@ -284,13 +251,8 @@ LRESULT handle(HWND hwnd, ButtonState& s, UINT message, WPARAM wparam, LPARAM lp
     case WM_LBUTTONDBLCLK:
         if (type == BS_GROUPBOX)
             return 0;
-        // The focus reports (this button's and the one it leaves) may end the button.
-        SetFocus(hwnd);
-        if (s.gone)
-            return 0;
-        SetCapture(hwnd);
-        s.tracking = true;
-        set_pushed(hwnd, s, true);
+        if (take_stylus(hwnd, s))
+            set_pushed(hwnd, s, true);
         return 0;
     case WM_MOUSEMOVE:
         if (s.tracking) {
@@ -300,24 +262,16 @@ LRESULT handle(HWND hwnd, ButtonState& s, UINT message, WPARAM wparam, LPARAM lp
         }
         return 0;
     case WM_LBUTTONUP:
-        if (s.tracking) {
+        if (let_stylus_go(hwnd, s)) {
             RECT r;
             GetClientRect(hwnd, &r);
             const bool inside = PtInRect(&r, { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }) != FALSE;
-            s.tracking = false;
             set_pushed(hwnd, s, false);
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
             if (inside)
                 click(hwnd, s);
         }
         return 0;
-    case WM_CAPTURECHANGED:
-        if (s.tracking && reinterpret_cast<HWND>(lparam) != hwnd) {
-            s.tracking = false;
-            set_pushed(hwnd, s, false);
-        }
-        return 0;
+    case WM_CAPTURECHANGED: set_pushed(hwnd, s, false); return 0;
     case WM_KEYDOWN:
         if (wparam == VK_SPACE && type != BS_GROUPBOX) {
             s.space = true;
@@ -353,28 +307,20 @@ LRESULT handle(HWND hwnd, ButtonState& s, UINT message, WPARAM wparam, LPARAM lp
     }
     case BM_GETIMAGE: return reinterpret_cast<LRESULT>(s.image);
     case WM_SETFOCUS:
-        InvalidateRect(hwnd, nullptr, FALSE);
         if (is_push(type))
             show_default_ring(GetParent(hwnd), hwnd);
-        if (style_of(hwnd) & BS_NOTIFY)
-            notify_parent(hwnd, s, BN_SETFOCUS);
+        focus_moved(hwnd, s, GetParent(hwnd), BN_SETFOCUS, (style_of(hwnd) & BS_NOTIFY) != 0);
         return 0;
     case WM_KILLFOCUS:
         if (s.space) {
             s.space = false;
             set_pushed(hwnd, s, false);
         }
-        InvalidateRect(hwnd, nullptr, FALSE);
         if (is_push(type))
             show_default_ring(GetParent(hwnd), reinterpret_cast<HWND>(wparam));
-        if (style_of(hwnd) & BS_NOTIFY)
-            notify_parent(hwnd, s, BN_KILLFOCUS);
+        focus_moved(hwnd, s, GetParent(hwnd), BN_KILLFOCUS, (style_of(hwnd) & BS_NOTIFY) != 0);
         return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(hwnd, message, wparam, lparam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
+    case WM_SETTEXT: return set_text_and_redraw(hwnd, wparam, lparam);
     default: return DefWindowProcW(hwnd, message, wparam, lparam);
     }
 }

@@ -49,7 +49,6 @@ struct ComboState : ControlState {
     bool sizing { false };
 };
 
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 bool editable(HWND hwnd) { return (style_of(hwnd) & 3u) == CBS_DROPDOWN; }
 
 int face_height() { return look::text_size(u"").cy + 6 * look::scale(); }
@@ -188,13 +187,12 @@ void draw(HWND hwnd, ComboState& s, HDC dc)
             d.CtlType = ODT_COMBOBOX;
             d.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
             d.itemID = static_cast<UINT>(i);
-            d.itemAction = ODA_DRAWENTIRE;
             d.itemState = (focused ? ODS_SELECTED | ODS_FOCUS : 0) | ODS_COMBOBOXEDIT | (enabled ? 0 : ODS_DISABLED);
             d.hwndItem = hwnd;
             d.hDC = dc;
             d.rcItem = band;
             d.itemData = static_cast<ULONG_PTR>(SendMessageW(s.list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-            SendMessageW(GetParent(hwnd), WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+            draw_by_owner(GetParent(hwnd), d);
             return;
         }
         RECT text = band;
@@ -486,8 +484,7 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
             SetFocus(s.edit);
             SendMessageW(s.edit, EM_SETSEL, 0, -1);
         } else {
-            InvalidateRect(hwnd, nullptr, FALSE);
-            notify_parent(hwnd, s, CBN_SETFOCUS);
+            focus_moved(hwnd, s, GetParent(hwnd), CBN_SETFOCUS, true);
         }
         return 0;
     case WM_KILLFOCUS:
@@ -496,8 +493,7 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
             close_up(hwnd, s, false);
             if (s.gone)
                 return 0;
-            InvalidateRect(hwnd, nullptr, FALSE);
-            notify_parent(hwnd, s, CBN_KILLFOCUS);
+            focus_moved(hwnd, s, GetParent(hwnd), CBN_KILLFOCUS, true);
         }
         return 0;
     case WM_SETTEXT:

@@ -42,13 +42,11 @@ struct ListState : ControlState {
     int anchor { -1 }; // where a Shift range starts
     int top { 0 };
     int item_height { default_item_height() };
-    bool tracking { false };
     HWND combo { nullptr }; // the combo box this list drops from
     bool sizing { false };
     bool bar { false }; // made with WS_VSCROLL: the layer takes the style away while the bar is not needed
 };
 
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 bool multiple(HWND hwnd) { return (style_of(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool owner_drawn(HWND hwnd) { return (style_of(hwnd) & LBS_OWNERDRAWFIXED) != 0; }
 bool keeps_strings(HWND hwnd) { return !owner_drawn(hwnd) || (style_of(hwnd) & LBS_HASSTRINGS); }
@@ -61,10 +59,7 @@ bool notify(HWND hwnd, const ListState& s, UINT code, bool needs_notify_style)
 {
     if (needs_notify_style && !s.combo && !(style_of(hwnd) & LBS_NOTIFY))
         return true;
-    if (HWND to = notify_target(hwnd, s))
-        SendMessageW(to, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(code)),
-            reinterpret_cast<LPARAM>(hwnd));
-    return !s.gone;
+    return platform::notify(notify_target(hwnd, s), hwnd, s, code);
 }
 
 int visible_rows(HWND hwnd, const ListState& s)
@@ -232,16 +227,8 @@ void draw(HWND hwnd, ListState& s, HDC dc)
     GetClientRect(hwnd, &client);
     const bool enabled = IsWindowEnabled(hwnd);
     // The parent may choose the background and the text colour.
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    HBRUSH brush = nullptr;
-    if (HWND parent = notify_target(hwnd, s))
-        brush = reinterpret_cast<HBRUSH>(
-            SendMessageW(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-    if (brush)
-        FillRect(dc, &client, brush);
-    else
-        look::fill_sys(dc, client, COLOR_WINDOW);
+    fill_background(dc, client,
+        parent_colours(hwnd, notify_target(hwnd, s), dc, WM_CTLCOLORLISTBOX, COLOR_WINDOWTEXT, COLOR_WINDOW), COLOR_WINDOW);
     const COLORREF ink = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
     const bool focused = GetFocus() == hwnd || (s.combo && GetFocus() == s.combo);
     const int k = look::scale();
@@ -257,14 +244,12 @@ void draw(HWND hwnd, ListState& s, HDC dc)
             d.CtlType = s.combo ? ODT_COMBOBOX : ODT_LISTBOX;
             d.CtlID = static_cast<UINT>(GetDlgCtrlID(s.combo ? s.combo : hwnd));
             d.itemID = static_cast<UINT>(i);
-            d.itemAction = ODA_DRAWENTIRE;
             d.itemState = (selected ? ODS_SELECTED : 0) | (caret ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
             d.hwndItem = hwnd;
             d.hDC = dc;
             d.rcItem = r;
             d.itemData = s.items[static_cast<size_t>(i)].data;
-            if (HWND parent = notify_target(hwnd, s))
-                SendMessageW(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+            draw_by_owner(notify_target(hwnd, s), d);
             continue;
         }
         if (selected)
@@ -570,14 +555,9 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (!s.combo) {
-            // The focus reports (this box's and the one it leaves) may end the box.
-            SetFocus(hwnd);
-            if (s.gone)
-                return 0;
-        }
-        SetCapture(hwnd);
-        s.tracking = true;
+        // A combo box's dropped list leaves the focus in the box.
+        if (!take_stylus(hwnd, s, !s.combo))
+            return 0;
         on_press(hwnd, s, wparam, GET_Y_LPARAM(lparam), message == WM_LBUTTONDBLCLK);
         return 0;
     case WM_MOUSEMOVE:
@@ -596,10 +576,7 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
         }
         return 0;
     case WM_LBUTTONUP:
-        if (s.tracking) {
-            s.tracking = false;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
+        if (let_stylus_go(hwnd, s)) {
             if (s.combo) {
                 RECT r;
                 GetClientRect(hwnd, &r);
@@ -608,7 +585,6 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
             }
         }
         return 0;
-    case WM_CAPTURECHANGED: s.tracking = false; return 0;
     case WM_KEYDOWN: on_key(hwnd, s, static_cast<UINT>(wparam)); return 0;
     case WM_CHAR: {
         // A letter moves to the next row that starts with it.
@@ -620,14 +596,8 @@ LRESULT handle(HWND hwnd, ListState& s, UINT message, WPARAM wparam, LPARAM lpar
         }
         return 0;
     }
-    case WM_SETFOCUS:
-        redraw(hwnd);
-        notify(hwnd, s, LBN_SETFOCUS, false);
-        return 0;
-    case WM_KILLFOCUS:
-        redraw(hwnd);
-        notify(hwnd, s, LBN_KILLFOCUS, false);
-        return 0;
+    case WM_SETFOCUS: focus_moved(hwnd, s, notify_target(hwnd, s), LBN_SETFOCUS, true); return 0;
+    case WM_KILLFOCUS: focus_moved(hwnd, s, notify_target(hwnd, s), LBN_KILLFOCUS, true); return 0;
     case WM_SETFONT:
         if (!owner_drawn(hwnd))
             s.item_height = look::text_size(u"", s.font).cy + look::scale();

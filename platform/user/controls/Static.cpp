@@ -23,8 +23,6 @@ struct StaticState : ControlState {
     HBITMAP image { nullptr };
 };
 
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
-
 void draw(HWND hwnd, StaticState& s, HDC dc)
 {
     RECT r;
@@ -38,39 +36,18 @@ void draw(HWND hwnd, StaticState& s, HDC dc)
     default: break;
     }
     // The parent may choose the background and the text colour.
-    SetTextColor(dc, GetSysColor(COLOR_STATICTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_STATIC));
-    HBRUSH brush = nullptr;
-    if (HWND parent = GetParent(hwnd))
-        brush = reinterpret_cast<HBRUSH>(
-            SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-    if (brush)
-        FillRect(dc, &r, brush);
-    else
-        look::fill_sys(dc, r, COLOR_STATIC);
+    fill_background(dc, r, parent_colours(hwnd, GetParent(hwnd), dc, WM_CTLCOLORSTATIC, COLOR_STATICTEXT, COLOR_STATIC),
+        COLOR_STATIC);
     if (style & SS_SUNKEN) {
         RECT edge = r;
         DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
         r = edge;
     }
     if (type == SS_BITMAP) {
-        BITMAP bm {};
-        if (!s.image || !GetObjectW(s.image, sizeof bm, &bm))
-            return;
-        HDC src = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(src, s.image);
-        int x = r.left, y = r.top;
-        if (style & SS_CENTERIMAGE) {
-            x += (r.right - r.left - bm.bmWidth) / 2;
-            y += (r.bottom - r.top - bm.bmHeight) / 2;
-        }
-        BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
-        SelectObject(src, old);
-        DeleteDC(src);
+        draw_bitmap(dc, s.image, r, (style & SS_CENTERIMAGE) != 0);
         return;
     }
-    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, u'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    const std::u16string text = window_text(hwnd);
     UINT format = DT_NOPREFIX;
     switch (type) {
     case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
@@ -112,11 +89,7 @@ LRESULT handle(HWND hwnd, StaticState& s, UINT message, WPARAM wparam, LPARAM lp
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETIMAGE: return wparam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(s.image) : 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(hwnd, message, wparam, lparam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
+    case WM_SETTEXT: return set_text_and_redraw(hwnd, wparam, lparam);
     default: return DefWindowProcW(hwnd, message, wparam, lparam);
     }
 }
