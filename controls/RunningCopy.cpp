@@ -11,18 +11,16 @@ HANDLE g_runningName;
 
 bool HoldRunningName(const WCHAR* class_name, const WCHAR* title)
 {
-    HANDLE name = CreateMutexW(nullptr, FALSE, class_name);
+    platform::HandleGuard name(CreateMutexW(nullptr, FALSE, class_name));
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         if (HWND running = FindWindowW(class_name, title)) {
             // The lowest bit asks for the copy's pop-ups too.
             SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(running) | 1));
-            if (name)
-                CloseHandle(name);
             return false;
         }
     }
     ReleaseRunningName();
-    g_runningName = name;
+    g_runningName = name.release();
     return true;
 }
 
