@@ -370,10 +370,60 @@ LRESULT get_text(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM l
     return static_cast<LRESULT>(n);
 }
 
+// The CB_ messages the box answers itself (the others are the list's).
+LRESULT item_message(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case CB_RESETCONTENT:
+        SendMessageW(s.list, LB_RESETCONTENT, 0, 0);
+        show_choice(hwnd, s, true);
+        return CB_OKAY;
+    case CB_GETCURSEL: return current(s);
+    case CB_SETCURSEL: {
+        const LRESULT r = SendMessageW(s.list, LB_SETCURSEL, wparam, 0);
+        show_choice(hwnd, s, true);
+        return r;
+    }
+    case CB_SELECTSTRING: {
+        const LRESULT r = SendMessageW(s.list, LB_SELECTSTRING, wparam, lparam);
+        show_choice(hwnd, s);
+        return r;
+    }
+    case CB_SHOWDROPDOWN:
+        if (wparam)
+            drop(hwnd, s);
+        else
+            close_up(hwnd, s, true);
+        return TRUE;
+    case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+        auto* out = reinterpret_cast<RECT*>(lparam);
+        if (!out)
+            return CB_ERR;
+        GetWindowRect(hwnd, out);
+        out->bottom += s.dropped_height;
+        return CB_OKAY;
+    }
+    case CB_SETITEMHEIGHT:
+        if (static_cast<INT_PTR>(wparam) >= 0)
+            SendMessageW(s.list, LB_SETITEMHEIGHT, 0, lparam);
+        return CB_OKAY;
+    case CB_LIMITTEXT: return s.edit ? SendMessageW(s.edit, EM_LIMITTEXT, wparam, 0) : TRUE;
+    case CB_GETEDITSEL: return s.edit ? SendMessageW(s.edit, EM_GETSEL, wparam, lparam) : CB_ERR;
+    case CB_SETEDITSEL:
+        return s.edit ? SendMessageW(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<DWORD>(lparam)))),
+                            static_cast<LPARAM>(static_cast<SHORT>(HIWORD(static_cast<DWORD>(lparam)))))
+                      : CB_ERR;
+    default: return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+}
+
 LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (UINT forwarded = list_message(message))
         return s.list ? SendMessageW(s.list, forwarded, wparam, lparam) : CB_ERR;
+    if (message >= CB_GETEDITSEL && message <= CB_FINDSTRINGEXACT)
+        return item_message(hwnd, s, message, wparam, lparam);
     switch (message) {
     case WM_NCCREATE: {
         const DWORD style = style_of(hwnd);
@@ -416,46 +466,6 @@ LRESULT handle(HWND hwnd, ComboState& s, UINT message, WPARAM wparam, LPARAM lpa
             = msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (s.dropped && closing_key ? DLGC_WANTMESSAGE : 0u);
     }
-    case CB_RESETCONTENT:
-        SendMessageW(s.list, LB_RESETCONTENT, 0, 0);
-        show_choice(hwnd, s, true);
-        return CB_OKAY;
-    case CB_GETCURSEL: return current(s);
-    case CB_SETCURSEL: {
-        const LRESULT r = SendMessageW(s.list, LB_SETCURSEL, wparam, 0);
-        show_choice(hwnd, s, true);
-        return r;
-    }
-    case CB_SELECTSTRING: {
-        const LRESULT r = SendMessageW(s.list, LB_SELECTSTRING, wparam, lparam);
-        show_choice(hwnd, s);
-        return r;
-    }
-    case CB_SHOWDROPDOWN:
-        if (wparam)
-            drop(hwnd, s);
-        else
-            close_up(hwnd, s, true);
-        return TRUE;
-    case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
-        auto* out = reinterpret_cast<RECT*>(lparam);
-        if (!out)
-            return CB_ERR;
-        GetWindowRect(hwnd, out);
-        out->bottom += s.dropped_height;
-        return CB_OKAY;
-    }
-    case CB_SETITEMHEIGHT:
-        if (static_cast<INT_PTR>(wparam) >= 0)
-            SendMessageW(s.list, LB_SETITEMHEIGHT, 0, lparam);
-        return CB_OKAY;
-    case CB_LIMITTEXT: return s.edit ? SendMessageW(s.edit, EM_LIMITTEXT, wparam, 0) : TRUE;
-    case CB_GETEDITSEL: return s.edit ? SendMessageW(s.edit, EM_GETSEL, wparam, lparam) : CB_ERR;
-    case CB_SETEDITSEL:
-        return s.edit ? SendMessageW(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<SHORT>(LOWORD(static_cast<DWORD>(lparam)))),
-                            static_cast<LPARAM>(static_cast<SHORT>(HIWORD(static_cast<DWORD>(lparam)))))
-                      : CB_ERR;
     case kComboListChosen: close_up(hwnd, s, wparam != 0); return 0;
     case kComboOutsidePress: close_up(hwnd, s, false); return 0;
     case WM_COMMAND: on_command(hwnd, s, wparam, lparam); return 0;

@@ -66,7 +66,7 @@ Resources& resources()
 
 HINSTANCE resource_module(HINSTANCE module) { return module == GetModuleHandleW(nullptr) ? nullptr : module; }
 
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+using controls::style_of;
 
 UINT dialog_code(HWND control, const MSG* msg = nullptr)
 {

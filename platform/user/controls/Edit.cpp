@@ -6,6 +6,7 @@
 #include "platform/core/memory.h"
 #include "platform/core/wtext.h"
 #include "platform/user/ControlRecord.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/DrawingSeam.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/clipboard.h"
@@ -41,7 +42,7 @@ struct EditState : platform::ControlRecord {
     bool bar { false }; // made with WS_VSCROLL: the layer takes the style away while the bar is not needed
 };
 
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+using platform::controls::style_of;
 
 bool read_only(HWND hwnd) { return (style_of(hwnd) & ES_READONLY) != 0; }
 
