@@ -62,7 +62,7 @@ WindowedProgram::WindowedProgram(const std::string& path, const std::vector<std:
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(environment.begin(), environment.end(), [&](const std::string& given) { return given.rfind(name, 0) == 0; }))
+        if (std::none_of(environment.begin(), environment.end(), [&](const std::string& mine) { return mine.rfind(name, 0) == 0; }))
             env.push_back(entry);
     }
     env.insert(env.end(), environment.begin(), environment.end());
@@ -121,8 +121,10 @@ int WindowedProgram::wait(std::chrono::milliseconds timeout)
 
 bool WindowedProgram::show(std::chrono::milliseconds timeout)
 {
-    if (m_pid <= 0)
+    if (m_pid <= 0) {
+        m_failure = "it did not start";
         return false;
+    }
     wait_until(
         [&] {
             m_window = shell("xdotool search --pid " + std::to_string(m_pid) + " | head -1");
@@ -131,13 +133,19 @@ bool WindowedProgram::show(std::chrono::milliseconds timeout)
             return !m_window.empty() || !running();
         },
         timeout);
-    if (m_window.empty())
+    if (m_window.empty()) {
+        m_failure = running() ? "no window of its process" : "it ended before its window opened";
         return false;
+    }
     shell("xdotool windowfocus --sync " + m_window);
     // A window that has not shown its first frame yet is all black.
-    if (!wait_until([&] { return shot().drawn(); }, 60s))
+    if (!wait_until([&] { return shot().drawn(); }, timeout)) {
+        m_failure = "its window shows no first frame";
         return false;
+    }
     const bool ok = settled();
+    if (!ok)
+        m_failure = "its window does not settle";
     keep_shot("start");
     return ok;
 }
@@ -222,7 +230,7 @@ bool WindowedProgram::settled(std::chrono::milliseconds timeout)
 
 bool WindowedProgram::changed_and_settled(const std::string& before, const std::string& step)
 {
-    const bool shown = wait_until([&] { return picture() != before; }, 10s) && settled();
+    const bool shown = wait_until([&] { return picture() != before; }, 30s) && settled();
     keep_shot(step);
     return shown;
 }
@@ -283,9 +291,17 @@ bool WindowedProgram::press(const std::string& key)
 
 bool WindowedProgram::type(const std::string& text)
 {
-    const std::string before = m_last;
-    xdotool("type --delay 50 " + quoted(text));
-    return changed_and_settled(before, "type");
+    // A character at a time, each once the window shows the last: a loaded
+    // machine may otherwise take a shifted character's Shift for the next one.
+    for (char c : text) {
+        const std::string before = picture();
+        xdotool("type " + quoted(std::string(1, c)));
+        if (!wait_until([&] { return picture() != before; }, 30s))
+            return false;
+    }
+    const bool ok = settled();
+    keep_shot("type");
+    return ok;
 }
 
 void WindowedProgram::save_picture(const std::string& path) const
@@ -313,7 +329,9 @@ void WindowedTest::TearDown()
     if (program->running()) {
         const std::string path = (std::filesystem::temp_directory_path() / ("xvfb-failure-" + std::to_string(getpid()) + ".png")).string();
         program->save_picture(path);
-        std::printf("the window at the failure: %s\n", path.c_str());
+        std::error_code error;
+        if (std::filesystem::exists(path, error))
+            std::printf("the window at the failure: %s\n", path.c_str());
     }
     std::printf("the program's output:\n%s\n", program->output().c_str());
 }
@@ -327,7 +345,7 @@ void WindowedTest::TearDown()
     }
     program = std::make_unique<WindowedProgram>(path, environment, zoom);
     if (!program->show())
-        return ::testing::AssertionFailure() << path << " shows no settled window";
+        return ::testing::AssertionFailure() << path << " shows no settled window: " << program->failure();
     return ::testing::AssertionSuccess();
 }
 

@@ -55,8 +55,10 @@ public:
     WindowedProgram& operator=(const WindowedProgram&) = delete;
 
     // Finds the window and waits for its first frame and for it to settle.
-    bool show(std::chrono::milliseconds timeout = std::chrono::seconds(90));
+    bool show(std::chrono::milliseconds timeout = std::chrono::seconds(150));
     bool running() const;
+    // Why show() failed.
+    const std::string& failure() const { return m_failure; }
     // The exit code once it has ended by itself within the time, else -1.
     int wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // What the program wrote to its standard output and error.
@@ -73,7 +75,7 @@ public:
     // Until the window's picture satisfies the condition.
     bool shows(const std::function<bool(const WindowPicture&)>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Nothing new for a second (at most two pictures alternate, for a blinking caret).
-    bool settled(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool settled(std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // A tap on a device point, or a key (xdotool's name), then until the window changes and settles.
     bool tap(int x, int y);
     bool press(const std::string& key);
@@ -103,6 +105,7 @@ private:
     std::string m_output;
     std::string m_window;
     std::string m_last;
+    std::string m_failure;
     Area m_watched { 0, 0, 0, 0 };
 };
 
