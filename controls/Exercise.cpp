@@ -7,6 +7,7 @@
 
 #include "platform/core/crt.h"
 
+#include <algorithm>
 #include <utility>
 
 void ShuffleItems(std::vector<int>& items, int rounds)
@@ -67,6 +68,15 @@ bool ExerciseNextItem(Exercise& e)
         return false;
     ++e.index;
     return true;
+}
+
+void ExerciseShowFeedback(Exercise& e, int px, const FeedbackTexts* table, int count, bool autoprogress)
+{
+    if (count <= 0)
+        return;
+    const FeedbackTexts& line = table[std::clamp(e.state + 1, 0, count - 1)];
+    const LinePart parts[2] { line.first, line.second };
+    FeedbackLineShow(e.feedback, px, parts, 2, autoprogress);
 }
 
 void DrawFullTextNote(HDC dc, const WCHAR* text, int text_top)

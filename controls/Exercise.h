@@ -55,6 +55,23 @@ void ExerciseWrongAnswer(Exercise& e);
 // On to the next item (autoprogress stopped): false at the last one.
 bool ExerciseNextItem(Exercise& e);
 
+// What the feedback line says in each state: the exercise's table, one line
+// of up to two parts a state from state -1 on (a state past the table says
+// what its last line says). The texts are the exercise's; the line is the
+// same for all.
+struct FeedbackTexts {
+    LinePart first;
+    LinePart second {};
+};
+inline constexpr LinePart kFeedbackCorrect { u"Correct!", kBrightBlue, 0, 0 };
+// The state's line shown in bold px, autoprogress as FeedbackLineShow.
+void ExerciseShowFeedback(Exercise& e, int px, const FeedbackTexts* table, int count, bool autoprogress);
+template<int N>
+void ExerciseShowFeedback(Exercise& e, int px, const FeedbackTexts (&table)[N], bool autoprogress)
+{
+    ExerciseShowFeedback(e, px, table, N, autoprogress);
+}
+
 // The note a multiple-choice exercise opens over its choices with the whole
 // text of a row that was cut: a rounded yellow note with its caption, the text
 // word-wrapped from text_top down, and the way back.

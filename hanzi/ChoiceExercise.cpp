@@ -247,36 +247,19 @@ void RenderChoices()
 
 void RenderFeedback()
 {
-    LinePart t[2] {};
-    switch (g.run.state) {
-    case -1:
-        t[0] = LinePart { u"Select the matching meaning...", kGrey, 0, 0 };
-        break;
-    case 0:
-        t[0] = LinePart { u"Incorrect... try again.", kDarkRed, 0, 0 };
-        break;
-    case 1:
-        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
-        t[1] = g.autoprogress ? LinePart { u"Autoprogressing...", kBlue, 58, 0 }
-                              : LinePart { u"Click 'Next' to proceed.", kBlue, 60, 0 };
-        break;
-    case 2:
-        // In a sequence the hint fills the line alone: after "Correct!" it would not fit.
-        if (g.sequence) {
-            t[0] = LinePart { u"Click 'Close' to progress to next exercise.", kBlue, 0, 0 };
-        } else {
-            t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
-            t[1] = LinePart { u"Exercise Complete.", kBlue, 62, 0 };
-        }
-        break;
-    case 3:
-        t[0] = LinePart { u"Click 'Close' to proceed.", kBlue, 0, 0 };
-        break;
-    case 4:
-        t[0] = LinePart { u"All hanzi have been completed.", kBlue, 0, 0 };
-        break;
-    }
-    FeedbackLineShow(g.run.feedback, 12, t, 2, g.run.state == 1 && g.autoprogress);
+    // In a sequence the last hint fills the line alone: after "Correct!" it would not fit.
+    const FeedbackTexts last = g.sequence ? FeedbackTexts { { u"Click 'Close' to progress to next exercise.", kBlue, 0, 0 } }
+                                          : FeedbackTexts { kFeedbackCorrect, { u"Exercise Complete.", kBlue, 62, 0 } };
+    const FeedbackTexts lines[] = {
+        { { u"Select the matching meaning...", kGrey, 0, 0 } },
+        { { u"Incorrect... try again.", kDarkRed, 0, 0 } },
+        { kFeedbackCorrect,
+            g.autoprogress ? LinePart { u"Autoprogressing...", kBlue, 58, 0 } : LinePart { u"Click 'Next' to proceed.", kBlue, 60, 0 } },
+        last,
+        { { u"Click 'Close' to proceed.", kBlue, 0, 0 } },
+        { { u"All hanzi have been completed.", kBlue, 0, 0 } },
+    };
+    ExerciseShowFeedback(g.run, 12, lines, g.run.state == 1 && g.autoprogress);
 }
 
 void DestroyPopup()

@@ -171,31 +171,15 @@ void RenderDetails()
 
 void RenderFeedback()
 {
-    LinePart t[2] {};
-    switch (g.run.state) {
-    case -1:
-        t[0] = LinePart { u"Select the matching Hanzi...", kGrey, 0, 0 };
-        break;
-    case 0:
-        t[0] = LinePart { u"Incorrect.. try again.", kDarkRed, 0, 0 };
-        t[1] = LinePart { u"All scores reset.", kBlue, 125, 0 };
-        break;
-    case 1:
-        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
-        t[1] = LinePart { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 };
-        break;
-    case 2:
-        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
-        t[1] = LinePart { u"All hanzi have been completed.", kBlue, 62, 0 };
-        break;
-    case 3:
-        t[0] = LinePart { u"Click 'Close' to proceed.", kBrightBlue, 0, 0 };
-        break;
-    case 4:
-        t[0] = LinePart { u"All hanzi have been completed.", kBlue, 0, 0 };
-        break;
-    }
-    FeedbackLineShow(g.run.feedback, 11, t, 2, g.run.state == 1 && g.autoprogress);
+    const FeedbackTexts lines[] = {
+        { { u"Select the matching Hanzi...", kGrey, 0, 0 } },
+        { { u"Incorrect.. try again.", kDarkRed, 0, 0 }, { u"All scores reset.", kBlue, 125, 0 } },
+        { kFeedbackCorrect, { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 } },
+        { kFeedbackCorrect, { u"All hanzi have been completed.", kBlue, 62, 0 } },
+        { { u"Click 'Close' to proceed.", kBrightBlue, 0, 0 } },
+        { { u"All hanzi have been completed.", kBlue, 0, 0 } },
+    };
+    ExerciseShowFeedback(g.run, 11, lines, g.run.state == 1 && g.autoprogress);
 }
 
 void SetUpItem()

@@ -91,44 +91,22 @@ void RenderDisplay()
 
 void RenderFeedback()
 {
-    LinePart t[2] {};
-    auto second = [&](const WCHAR* text, COLORREF colour) { t[1] = LinePart { text, colour, 0, 12 }; };
-    switch (g.run.state) {
-    case 0:
-        t[0] = LinePart { u"Select the start of each stroke", kGrey, 0, 0 };
-        second(u"in the order they are drawn.", kGrey);
-        break;
-    case -1:
-        second(u"Incorrect... try again.", kDarkRed);
-        break;
-    case 1:
-        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
-        second(u"Select the next stroke start.", kBlue);
-        break;
-    case 2:
-        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
-        second(g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue);
-        break;
-    case 3:
-        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
-        second(g.sequence ? u"Click 'Close' to proceed." : u"Exercise Complete.", kBlue);
-        break;
-    case 4:
-        t[0] = LinePart { u"Done.", kBlue, 0, 0 };
-        second(u"Click 'Next' to proceed to next kanji.", kBlue);
-        break;
-    case 5:
-        t[0] = LinePart { u"Done!", kBlue, 0, 0 };
-        second(u"Exercise Complete.", kBlue);
-        break;
-    case 6:
-        t[0] = LinePart { u"All hanzi have been completed.", kBlue, 0, 0 };
-        break;
-    }
+    // Each state's second text on the line's second row.
+    auto second = [](const WCHAR* text, COLORREF colour) { return LinePart { text, colour, 0, 12 }; };
+    const FeedbackTexts lines[] = {
+        { {}, second(u"Incorrect... try again.", kDarkRed) },
+        { { u"Select the start of each stroke", kGrey, 0, 0 }, second(u"in the order they are drawn.", kGrey) },
+        { kFeedbackCorrect, second(u"Select the next stroke start.", kBlue) },
+        { kFeedbackCorrect, second(g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue) },
+        { kFeedbackCorrect, second(g.sequence ? u"Click 'Close' to proceed." : u"Exercise Complete.", kBlue) },
+        { { u"Done.", kBlue, 0, 0 }, second(u"Click 'Next' to proceed to next kanji.", kBlue) },
+        { { u"Done!", kBlue, 0, 0 }, second(u"Exercise Complete.", kBlue) },
+        { { u"All hanzi have been completed.", kBlue, 0, 0 } },
+    };
     const bool autoprogress = g.run.state == 2 && g.autoprogress;
     if (autoprogress)
         ButtonEnable(g.run.next, 0);
-    FeedbackLineShow(g.run.feedback, 11, t, 2, autoprogress);
+    ExerciseShowFeedback(g.run, 11, lines, autoprogress);
 }
 
 void SetUpItem()

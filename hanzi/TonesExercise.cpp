@@ -87,31 +87,16 @@ void RenderPane()
 
 void RenderFeedback()
 {
-    LinePart t[2] {};
-    switch (g.run.state) {
-    case -1:
-        t[0] = LinePart { u"Select correct pinyin tones...", kGrey, 0, 0 };
-        break;
-    case 0:
-        t[0] = LinePart { u"Incorrect... try again.", kDarkRed, 0, 0 };
-        break;
-    case 1:
-        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
+    const FeedbackTexts lines[] = {
+        { { u"Select correct pinyin tones...", kGrey, 0, 0 } },
+        { { u"Incorrect... try again.", kDarkRed, 0, 0 } },
         // The hint stands on the line, where it can be seen.
-        t[1] = LinePart { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 };
-        break;
-    case 2:
-        t[0] = LinePart { u"Correct!", kBrightBlue, 0, 0 };
-        t[1] = LinePart { g.sequence ? u"Click 'Close' to progress." : u"Exercise Complete.", kBlue, 62, 0 };
-        break;
-    case 3:
-        t[0] = LinePart { u"Click 'Next' to proceed.", kBlue, 0, 0 };
-        break;
-    case 4:
-        t[0] = LinePart { u"All characters have been completed.", kBlue, 0, 0 };
-        break;
-    }
-    FeedbackLineShow(g.run.feedback, 11, t, 2, g.run.state == 1 && g.autoprogress);
+        { kFeedbackCorrect, { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 } },
+        { kFeedbackCorrect, { g.sequence ? u"Click 'Close' to progress." : u"Exercise Complete.", kBlue, 62, 0 } },
+        { { u"Click 'Next' to proceed.", kBlue, 0, 0 } },
+        { { u"All characters have been completed.", kBlue, 0, 0 } },
+    };
+    ExerciseShowFeedback(g.run, 11, lines, g.run.state == 1 && g.autoprogress);
 }
 
 void SetUpItem()

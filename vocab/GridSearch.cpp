@@ -248,31 +248,15 @@ void RenderGrid()
 void RenderFeedback()
 {
     State& s = g_grid;
-    LinePart parts[2] {};
-    switch (s.run.state) {
-    case -1:
-        parts[0] = { u"Type the word using characters above..", kGrey, 0, 0 };
-        break;
-    case 0:
-        parts[0] = { u"Incorrect.. try again.", kDarkRed, 0, 0 };
-        parts[1] = { u"All scores reset.", kBlue, 125, 0 };
-        break;
-    case 1:
-        parts[0] = { u"Correct!", kBrightBlue, 0, 0 };
-        parts[1] = { u"Autoprogressing...", kBlue, 62, 0 };
-        break;
-    case 2:
-        parts[0] = { u"Correct!", kBrightBlue, 0, 0 };
-        parts[1] = { u"Exercise Complete.", kBlue, 62, 0 };
-        break;
-    case 3:
-        parts[0] = { u"Click 'Next' to proceed.", kBrightBlue, 0, 0 };
-        break;
-    default:
-        parts[0] = { u"All words have been completed.", kBlue, 0, 0 };
-        break;
-    }
-    FeedbackLineShow(s.run.feedback, 11, parts, 2, s.run.state == 1);
+    static constexpr FeedbackTexts kLines[] = {
+        { { u"Type the word using characters above..", kGrey, 0, 0 } },
+        { { u"Incorrect.. try again.", kDarkRed, 0, 0 }, { u"All scores reset.", kBlue, 125, 0 } },
+        { kFeedbackCorrect, { u"Autoprogressing...", kBlue, 62, 0 } },
+        { kFeedbackCorrect, { u"Exercise Complete.", kBlue, 62, 0 } },
+        { { u"Click 'Next' to proceed.", kBrightBlue, 0, 0 } },
+        { { u"All words have been completed.", kBlue, 0, 0 } },
+    };
+    ExerciseShowFeedback(s.run, 11, kLines, s.run.state == 1);
 }
 
 void RenderTyping()

@@ -216,31 +216,16 @@ void ShowQuestion(int e, int position)
 void RenderFeedback(int e)
 {
     State& s = g_state[e];
-    LinePart parts[2] {};
-    switch (s.run.state) {
-    case -1:
-        parts[0] = { u"Select the matching meaning...", kGrey, 0, 0 };
-        break;
-    case 0:
-        parts[0] = { u"Incorrect... try again.", kDarkRed, 0, 0 };
-        break;
-    case 1:
-        parts[0] = { u"Correct!", kBrightBlue, 0, 0 };
-        parts[1] = { u"Autoprogressing...", kBlue, 58, 0 };
-        break;
-    case 2:
-        parts[0] = { u"Correct!", kBrightBlue, 0, 0 };
-        parts[1] = { u"Exercise Complete.", kBlue, 62, 0 };
-        break;
-    case 3:
-        parts[0] = { u"Click 'Next' to proceed.", kBlue, 0, 0 };
-        break;
-    default:
-        parts[0] = { kParams[e].doneText, kBlue, 0, 0 };
-        break;
-    }
+    const FeedbackTexts lines[] = {
+        { { u"Select the matching meaning...", kGrey, 0, 0 } },
+        { { u"Incorrect... try again.", kDarkRed, 0, 0 } },
+        { kFeedbackCorrect, { u"Autoprogressing...", kBlue, 58, 0 } },
+        { kFeedbackCorrect, { u"Exercise Complete.", kBlue, 62, 0 } },
+        { { u"Click 'Next' to proceed.", kBlue, 0, 0 } },
+        { { kParams[e].doneText, kBlue, 0, 0 } },
+    };
     // The exercise always moves on by itself after a right answer.
-    FeedbackLineShow(s.run.feedback, 12, parts, 2, s.run.state == 1);
+    ExerciseShowFeedback(s.run, 12, lines, s.run.state == 1);
 }
 
 void Evaluate(int e)
