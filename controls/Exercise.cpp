@@ -4,6 +4,7 @@
 
 #include "controls/Button.h"
 #include "controls/ExerciseCounter.h"
+#include "controls/MyMessageBox.h"
 
 #include "platform/core/crt.h"
 
@@ -103,10 +104,25 @@ void DrawFullTextNote(HDC dc, const WCHAR* text, int text_top)
     DrawFittedLine(dc, u"Tahoma", 9, 0, &back, 1, 180);
 }
 
+bool ExerciseNothingToAsk(const Exercise& e, const WCHAR* message)
+{
+    if (!e.items.empty())
+        return false;
+    MyMessageBoxShow(GetMainWindow(), message, kMessageBoxInfo, -1);
+    return true;
+}
+
 void ExerciseShow(Exercise& e)
 {
     UpdateWindow(e.window);
     ShowWindow(e.window, SW_SHOW);
+}
+
+void ExerciseBegin(Exercise& e, void (*set_up)())
+{
+    e.index = 0;
+    set_up();
+    ExerciseShow(e);
 }
 
 void ExerciseHide(Exercise& e)

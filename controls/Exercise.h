@@ -77,8 +77,13 @@ void ExerciseShowFeedback(Exercise& e, int px, const FeedbackTexts (&table)[N], 
 // word-wrapped from text_top down, and the way back.
 void DrawFullTextNote(HDC dc, const WCHAR* text, int text_top);
 
+// A start with no items: the learner told, over the main window, that all is
+// answered, and true: the start is to end.
+bool ExerciseNothingToAsk(const Exercise& e, const WCHAR* message);
 // The end of a start: the window painted, then shown.
 void ExerciseShow(Exercise& e);
+// The end of a start with its items: the first set up (set_up), then shown.
+void ExerciseBegin(Exercise& e, void (*set_up)());
 // The start of a close: autoprogress stopped, the window hidden and what it
 // covered painted.
 void ExerciseHide(Exercise& e);

@@ -56,7 +56,6 @@ struct ChoiceState {
     HWND popup;
     int popupRow;
     int sequence;
-    int autoprogress;
     int target;
     std::u16string targetText;
     std::u16string distractorText[4];
@@ -69,6 +68,9 @@ struct ChoiceState {
 };
 
 ChoiceState g {};
+
+// The open variant's setting itself, so that the menu's toggle holds at once.
+bool Autoprogress() { return g.variant && GetOption(kOptionAutoprogress + g.variant->exercise) != 0; }
 
 bool IsPinyin() { return g.variant == &kPinyin; }
 
@@ -254,12 +256,12 @@ void RenderFeedback()
         { { u"Select the matching meaning...", kGrey, 0, 0 } },
         { { u"Incorrect... try again.", kDarkRed, 0, 0 } },
         { kFeedbackCorrect,
-            g.autoprogress ? LinePart { u"Autoprogressing...", kBlue, 58, 0 } : LinePart { u"Click 'Next' to proceed.", kBlue, 60, 0 } },
+            Autoprogress() ? LinePart { u"Autoprogressing...", kBlue, 58, 0 } : LinePart { u"Click 'Next' to proceed.", kBlue, 60, 0 } },
         last,
         { { u"Click 'Close' to proceed.", kBlue, 0, 0 } },
         { { u"All hanzi have been completed.", kBlue, 0, 0 } },
     };
-    ExerciseShowFeedback(g.run, 12, lines, g.run.state == 1 && g.autoprogress);
+    ExerciseShowFeedback(g.run, 12, lines, g.run.state == 1 && Autoprogress());
 }
 
 void DestroyPopup()
@@ -301,7 +303,7 @@ void Judge()
     if (g.highlighted == g.answerPosition) {
         const bool first = ExerciseRightAnswer(g.run);
         ButtonEnable(g.run.answer, 0);
-        if (g.autoprogress)
+        if (Autoprogress())
             ButtonEnable(g.run.next, 0);
         if (first)
             SetScore(g.target, g.variant->exercise, 1);
@@ -448,11 +450,10 @@ void Free()
 
 void OnClose()
 {
-    const Variant* variant = g.variant;
-    const int sequence = g.sequence, autoprogress = g.autoprogress;
+    const int sequence = g.sequence;
     ExerciseHide(g.run);
     Free();
-    FinishExercise(sequence, kOptionAutoprogress + variant->exercise, autoprogress);
+    FinishExercise(sequence);
 }
 
 LRESULT PaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -484,7 +485,6 @@ void Open(const Variant& variant, int sequence)
     HostSetExerciseMenuState(variant.exercise);
     g.variant = &variant;
     g.sequence = sequence;
-    g.autoprogress = GetOption(kOptionAutoprogress + variant.exercise);
     g.run.state = -1;
     g.highlighted = -1;
     g.pressing = 0;
@@ -500,17 +500,13 @@ void Open(const Variant& variant, int sequence)
     g.run.next = MakeWindowButton(g.run.window, 90, 239, u"Next", OnNext, u"Click to proceed to next Kanji");
     g.run.close = MakeWindowButton(g.run.window, 170, 239, u"Close", OnClose, u"Click to close this exercise");
     g.run.items = CollectExerciseItems(variant.exercise, 3);
-    if (g.run.items.empty()) {
-        MyMessageBoxShow(GetMainWindow(),
-            u"All Hanzi in the Learning List have been successfully answered in this multiple choice exercise.",
-            kMessageBoxInfo, -1);
+    if (ExerciseNothingToAsk(g.run,
+            u"All Hanzi in the Learning List have been successfully answered in this multiple choice exercise.")) {
         OnClose();
         return;
     }
     ExerciseMakeCounter(g.run, 10, 188, 214, 45, 1);
-    g.run.index = 0;
-    SetUpItem();
-    ExerciseShow(g.run);
+    ExerciseBegin(g.run, SetUpItem);
 }
 
 }
@@ -520,32 +516,13 @@ void OpenMeaningChoice(int sequence)
     Open(kMeaning, sequence);
 }
 
-void SetMeaningChoiceAutoprogress(int flag)
-{
-    if (g.variant == &kMeaning)
-        g.autoprogress = flag;
-}
-
 void OpenPinyinChoice(int sequence)
 {
     Open(kPinyin, sequence);
 }
 
-void SetPinyinChoiceAutoprogress(int flag)
-{
-    if (g.variant == &kPinyin)
-        g.autoprogress = flag;
-}
-
-HWND GetChoiceWindow()
-{
-    return g.run.window;
-}
-
-int GetChoiceTarget()
-{
-    return g.run.window ? g.target : 0;
-}
+HWND GetChoiceWindow() { return g.run.window; }
+int GetChoiceTarget() { return g.run.window ? g.target : 0; }
 
 int GetChoiceAnswerRow()
 {

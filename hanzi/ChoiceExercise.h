@@ -8,9 +8,7 @@
 #include <vector>
 
 void OpenMeaningChoice(int sequence);
-void SetMeaningChoiceAutoprogress(int flag);
 void OpenPinyinChoice(int sequence);
-void SetPinyinChoiceAutoprogress(int flag);
 
 // The open window (null when none) and the question, for the main window and tests.
 HWND GetChoiceWindow();

@@ -15,11 +15,10 @@ std::vector<int> CollectExerciseItems(int slot, int rounds, bool (*accept)(int c
     return items;
 }
 
-void FinishExercise(int sequence, int autoprogress_slot, int autoprogress)
+void FinishExercise(int sequence)
 {
     if (!sequence)
         ProgressLearningList();
-    SetOption(autoprogress_slot, autoprogress);
     if (sequence) {
         HostDoAllExercises();
     } else {

@@ -11,7 +11,6 @@
 // word), in list order, then shuffled rounds times (ShuffleItems).
 std::vector<int> CollectExerciseItems(int slot, int rounds, bool (*accept)(int character) = nullptr);
 
-// The end of an exercise: alone the progression, the autoprogress flag kept in its settings
-// slot, then the next Do-All step in a sequence, otherwise the main window refreshed and its
-// exercise menu reset.
-void FinishExercise(int sequence, int autoprogress_slot, int autoprogress);
+// The end of an exercise: alone the progression, then the next Do-All step in a
+// sequence, otherwise the main window refreshed and its exercise menu reset.
+void FinishExercise(int sequence);

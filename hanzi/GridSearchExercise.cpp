@@ -32,7 +32,6 @@ struct GridState {
     FrameWindow* frame;
     MemoryPane grid, details;
     int sequence;
-    int autoprogress;
     int target;
     CharRecord record;
     int clueMode;
@@ -43,6 +42,9 @@ struct GridState {
 };
 
 GridState g {};
+
+// The setting itself, so that the menu's toggle holds at once.
+bool Autoprogress() { return GetOption(kOptionAutoprogress + kExercise) != 0; }
 
 std::u16string Clue(const CharRecord& r, int mode)
 {
@@ -174,12 +176,12 @@ void RenderFeedback()
     const FeedbackTexts lines[] = {
         { { u"Select the matching Hanzi...", kGrey, 0, 0 } },
         { { u"Incorrect.. try again.", kDarkRed, 0, 0 }, { u"All scores reset.", kBlue, 125, 0 } },
-        { kFeedbackCorrect, { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 } },
+        { kFeedbackCorrect, { Autoprogress() ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 } },
         { kFeedbackCorrect, { u"All hanzi have been completed.", kBlue, 62, 0 } },
         { { u"Click 'Close' to proceed.", kBrightBlue, 0, 0 } },
         { { u"All hanzi have been completed.", kBlue, 0, 0 } },
     };
-    ExerciseShowFeedback(g.run, 11, lines, g.run.state == 1 && g.autoprogress);
+    ExerciseShowFeedback(g.run, 11, lines, g.run.state == 1 && Autoprogress());
 }
 
 void SetUpItem()
@@ -288,14 +290,14 @@ void Free()
 
 void OnClose()
 {
-    const int sequence = g.sequence, autoprogress = g.autoprogress;
+    const int sequence = g.sequence;
     ExerciseHide(g.run);
     Free();
     if (sequence) {
         HostSetExerciseMenuState(-1);
         HostRefreshMainPanels();
     }
-    FinishExercise(sequence, kOptionAutoprogress + kExercise, autoprogress);
+    FinishExercise(sequence);
 }
 
 LRESULT GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -340,13 +342,10 @@ void OpenCharacterGridSearch(int sequence)
     g.sequence = sequence;
     g.pressing = 0;
     g.hoverColumn = -1;
-    g.autoprogress = GetOption(kOptionAutoprogress + kExercise);
     g.run.index = 0;
     g.run.items = CollectExerciseItems(kExercise, 0);
-    if (g.run.items.empty()) {
-        MyMessageBoxShow(GetMainWindow(),
-            u"All Hanzi in the Learning List have been successfully answered in this Hanzi grid search exercise.",
-            kMessageBoxInfo, -1);
+    if (ExerciseNothingToAsk(g.run,
+            u"All Hanzi in the Learning List have been successfully answered in this Hanzi grid search exercise.")) {
         OnClose();
         return;
     }
@@ -368,25 +367,14 @@ void OpenCharacterGridSearch(int sequence)
     ExerciseShow(g.run);
 }
 
-void SetCharacterGridAutoprogress(int flag)
-{
-    g.autoprogress = flag;
-}
-
-HWND GetCharacterGridWindow()
-{
-    return g.run.window;
-}
+HWND GetCharacterGridWindow() { return g.run.window; }
 
 const WCHAR* GetCharacterGridCells()
 {
     return g.cells;
 }
 
-int GetCharacterGridTarget()
-{
-    return g.run.window ? g.target : 0;
-}
+int GetCharacterGridTarget() { return g.run.window ? g.target : 0; }
 
 POINT GetCharacterGridTargetCell()
 {

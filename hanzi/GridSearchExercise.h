@@ -12,7 +12,6 @@ inline constexpr int kGridRows = 4;
 inline constexpr int kGridCells = kGridColumns * kGridRows;
 
 void OpenCharacterGridSearch(int sequence);
-void SetCharacterGridAutoprogress(int flag);
 // A clue's parts: split at each comma, the comma and the unit after it skipped.
 std::vector<std::u16string> SplitAtCommas(const std::u16string& text);
 

@@ -225,10 +225,7 @@ void ToggleAutoprogress()
     int value = GetOption(kOptionAutoprogress + t) ? 0 : 1;
     if (HMENU menu = MainMenu())
         CheckMenuItem(menu, kCommandAutoprogress, MF_BYCOMMAND | (value ? MF_CHECKED : MF_UNCHECKED));
-    using Setter = void (*)(int);
-    static const Setter setters[] = { SetMeaningChoiceAutoprogress, SetPinyinChoiceAutoprogress, SetTonesAutoprogress,
-        SetStrokeOrderAutoprogress, SetCharacterGridAutoprogress };
-    setters[t](value);
+    // The open exercise reads the setting itself.
     SetOption(kOptionAutoprogress + t, value);
 }
 

@@ -25,7 +25,6 @@ struct StrokeOrderState {
     Exercise run;
     MemoryPane display;
     int sequence;
-    int autoprogress;
     int target;
     WCHAR character;
     std::vector<std::vector<StrokePointData>> strokes;
@@ -33,6 +32,9 @@ struct StrokeOrderState {
 };
 
 StrokeOrderState g {};
+
+// The setting itself, so that the menu's toggle holds at once.
+bool Autoprogress() { return GetOption(kOptionAutoprogress + kExercise) != 0; }
 
 bool LastItem() { return !ExerciseItemsLeft(g.run); }
 int StrokeCount() { return static_cast<int>(g.strokes.size()); }
@@ -97,13 +99,13 @@ void RenderFeedback()
         { {}, second(u"Incorrect... try again.", kDarkRed) },
         { { u"Select the start of each stroke", kGrey, 0, 0 }, second(u"in the order they are drawn.", kGrey) },
         { kFeedbackCorrect, second(u"Select the next stroke start.", kBlue) },
-        { kFeedbackCorrect, second(g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue) },
+        { kFeedbackCorrect, second(Autoprogress() ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue) },
         { kFeedbackCorrect, second(g.sequence ? u"Click 'Close' to proceed." : u"Exercise Complete.", kBlue) },
         { { u"Done.", kBlue, 0, 0 }, second(u"Click 'Next' to proceed to next kanji.", kBlue) },
         { { u"Done!", kBlue, 0, 0 }, second(u"Exercise Complete.", kBlue) },
         { { u"All hanzi have been completed.", kBlue, 0, 0 } },
     };
-    const bool autoprogress = g.run.state == 2 && g.autoprogress;
+    const bool autoprogress = g.run.state == 2 && Autoprogress();
     if (autoprogress)
         ButtonEnable(g.run.next, 0);
     ExerciseShowFeedback(g.run, 11, lines, autoprogress);
@@ -190,11 +192,11 @@ void Free()
 
 void OnClose()
 {
-    const int sequence = g.sequence, autoprogress = g.autoprogress;
+    const int sequence = g.sequence;
     ExerciseHide(g.run);
     // Without a window (nothing to ask) the state goes here.
     Free();
-    FinishExercise(sequence, kOptionAutoprogress + kExercise, autoprogress);
+    FinishExercise(sequence);
 }
 
 LRESULT DisplayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -225,7 +227,6 @@ void OpenStrokeOrderExercise(int sequence)
         return;
     HostSetExerciseMenuState(kExercise);
     g.sequence = sequence;
-    g.autoprogress = GetOption(kOptionAutoprogress + kExercise);
     g.run.window = CreatePopupOverMainWindow(u"StrokeOrderExWindow", WindowProc);
     RegisterPaneClass(u"StrokeOrderEx_Display", DisplayProc, IDC_CROSS, CS_HREDRAW | CS_VREDRAW);
     MemoryPaneCreate(g.display, u"StrokeOrderEx_Display", g.run.window, 10, 22, kDisplaySize, kDisplaySize);
@@ -235,30 +236,14 @@ void OpenStrokeOrderExercise(int sequence)
     g.run.next = MakeWindowButton(g.run.window, 164, 119, u"Next", OnNext, u"Click to proceed to next Kanji");
     g.run.close = MakeWindowButton(g.run.window, 164, 151, u"Close", OnClose, u"Click to exit this exercise");
     g.run.items = CollectExerciseItems(kExercise, 3);
-    if (g.run.items.empty()) {
-        MyMessageBoxShow(GetMainWindow(),
-            u"All hanzi in the Learning List have been successfully answered in this stroke order exercise.",
-            kMessageBoxInfo, -1);
+    if (ExerciseNothingToAsk(g.run,
+            u"All hanzi in the Learning List have been successfully answered in this stroke order exercise.")) {
         OnClose();
         return;
     }
     ExerciseMakeCounter(g.run, 10, 210, 218, 43, 1);
-    g.run.index = 0;
-    SetUpItem();
-    ExerciseShow(g.run);
+    ExerciseBegin(g.run, SetUpItem);
 }
 
-void SetStrokeOrderAutoprogress(int flag)
-{
-    g.autoprogress = flag;
-}
-
-HWND GetStrokeOrderWindow()
-{
-    return g.run.window;
-}
-
-int GetStrokeOrderTarget()
-{
-    return g.run.window ? g.target : 0;
-}
+HWND GetStrokeOrderWindow() { return g.run.window; }
+int GetStrokeOrderTarget() { return g.run.window ? g.target : 0; }

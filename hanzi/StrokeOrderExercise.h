@@ -5,7 +5,6 @@
 #include "controls/Library.h"
 
 void OpenStrokeOrderExercise(int sequence);
-void SetStrokeOrderAutoprogress(int flag);
 // A stored coordinate on the 150 x 150 display.
 int StrokeOrderCoordinate(int stored);
 // The open window (null when none) and the character asked, for the main window and tests.

@@ -38,7 +38,6 @@ struct TonesState {
     HFONT paneFont;
     Button* enter;
     int sequence;
-    int autoprogress;
     int target;
     std::vector<Reading> readings;
     // Cleared only by Answer: a right answer after wrong ones still scores.
@@ -46,6 +45,9 @@ struct TonesState {
 };
 
 TonesState g {};
+
+// The setting itself, so that the menu's toggle holds at once.
+bool Autoprogress() { return GetOption(kOptionAutoprogress + kExercise) != 0; }
 
 std::u16string PinyinOf(int c)
 {
@@ -91,12 +93,12 @@ void RenderFeedback()
         { { u"Select correct pinyin tones...", kGrey, 0, 0 } },
         { { u"Incorrect... try again.", kDarkRed, 0, 0 } },
         // The hint stands on the line, where it can be seen.
-        { kFeedbackCorrect, { g.autoprogress ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 } },
+        { kFeedbackCorrect, { Autoprogress() ? u"Autoprogressing..." : u"Click 'Next' to proceed.", kBlue, 62, 0 } },
         { kFeedbackCorrect, { g.sequence ? u"Click 'Close' to progress." : u"Exercise Complete.", kBlue, 62, 0 } },
         { { u"Click 'Next' to proceed.", kBlue, 0, 0 } },
         { { u"All characters have been completed.", kBlue, 0, 0 } },
     };
-    ExerciseShowFeedback(g.run, 11, lines, g.run.state == 1 && g.autoprogress);
+    ExerciseShowFeedback(g.run, 11, lines, g.run.state == 1 && Autoprogress());
 }
 
 void SetUpItem()
@@ -168,7 +170,7 @@ void OnEnter()
         }
         (*match)[0] = u'#';
     }
-    if (g.autoprogress)
+    if (Autoprogress())
         ButtonEnable(g.run.next, 0);
     if (g.notRevealed)
         SetScore(g.target, kExercise, 1);
@@ -210,10 +212,10 @@ void Free()
 
 void OnClose()
 {
-    const int sequence = g.sequence, autoprogress = g.autoprogress;
+    const int sequence = g.sequence;
     ExerciseHide(g.run);
     Free();
-    FinishExercise(sequence, kOptionAutoprogress + kExercise, autoprogress);
+    FinishExercise(sequence);
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -229,7 +231,6 @@ void OpenTonesExercise(int sequence)
         return;
     HostSetExerciseMenuState(kExercise);
     g.sequence = sequence;
-    g.autoprogress = GetOption(kOptionAutoprogress + kExercise);
     g.run.window = CreatePopupOverMainWindow(u"PinYinTonesWindow", WindowProc);
     g.display = UnicodeDisplayCreate(new UnicodeDisplay, g.run.window, 10, 22, 220, 40, u"", 0, -7, 2);
     g.frame = FrameWindowCreate(new FrameWindow, g.run.window, 10, 86, 220, 71, nullptr, nullptr, nullptr);
@@ -244,34 +245,18 @@ void OpenTonesExercise(int sequence)
     g.run.next = MakeWindowButton(g.run.window, 104, 241, u"Next", OnNext, u"Click to proceed to next Hanzi");
     g.run.close = MakeWindowButton(g.run.window, 176, 241, u"Close", OnClose, u"Click to close this exercise");
     g.run.items = CollectExerciseItems(kExercise, 4, HasNoToneScore);
-    if (g.run.items.empty()) {
-        MyMessageBoxShow(GetMainWindow(),
+    if (ExerciseNothingToAsk(g.run,
             u"All hanzi in the Learning List have been successfully answered\nin this multiple choice exercise.\n\n"
-            u"(You have choosen to exclude all completed characters from\nindividual exercises.)",
-            kMessageBoxInfo, -1);
+            u"(You have choosen to exclude all completed characters from\nindividual exercises.)")) {
         OnClose();
         return;
     }
     ExerciseMakeCounter(g.run, 13, 190, 220, 43, 0);
-    g.run.index = 0;
-    SetUpItem();
-    ExerciseShow(g.run);
+    ExerciseBegin(g.run, SetUpItem);
 }
 
-void SetTonesAutoprogress(int flag)
-{
-    g.autoprogress = flag;
-}
-
-HWND GetTonesWindow()
-{
-    return g.run.window;
-}
-
-int GetTonesTarget()
-{
-    return g.run.window ? g.target : 0;
-}
+HWND GetTonesWindow() { return g.run.window; }
+int GetTonesTarget() { return g.run.window ? g.target : 0; }
 
 int GetTonesReadingCount()
 {

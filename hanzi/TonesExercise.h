@@ -13,7 +13,6 @@ inline constexpr int kMaxReadings = 20;
 inline constexpr int kReadingUnits = 10;
 
 void OpenTonesExercise(int sequence);
-void SetTonesAutoprogress(int flag);
 
 // The open window (null when none) and the question, for the main window and tests.
 HWND GetTonesWindow();

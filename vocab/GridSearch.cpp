@@ -533,10 +533,8 @@ int GridSearchOpen()
         else
             s.run.items.push_back(list[i]);
     }
-    if (s.run.items.empty()) {
-        MyMessageBoxShow(GetMainWindow(),
-            u"All Word in the Learning List have been successfully answered in this multiple choice exercise.",
-            kMessageBoxInfo, -1);
+    if (ExerciseNothingToAsk(s.run,
+            u"All Word in the Learning List have been successfully answered in this multiple choice exercise.")) {
         GridSearchClose();
         return 0;
     }

@@ -552,11 +552,7 @@ bool BuildWordList(int e)
     for (int w : with_sound)
         if (const WordScore* score = GetWordScore(w); score && score->counters[e] == 0)
             s.run.items.push_back(w);
-    if (s.run.items.empty()) {
-        MyMessageBoxShow(GetMainWindow(), kParams[e].emptyMessage, kMessageBoxInfo, -1);
-        return false;
-    }
-    return true;
+    return !ExerciseNothingToAsk(s.run, kParams[e].emptyMessage);
 }
 
 int Start(int e)
