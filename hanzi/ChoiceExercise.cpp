@@ -448,13 +448,7 @@ void Free()
     g = ChoiceState {};
 }
 
-void OnClose()
-{
-    const int sequence = g.sequence;
-    ExerciseHide(g.run);
-    Free();
-    FinishExercise(sequence);
-}
+void OnClose() { CloseExercise(g.run, g.sequence, Free); }
 
 LRESULT PaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {

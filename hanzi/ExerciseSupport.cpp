@@ -26,3 +26,10 @@ void FinishExercise(int sequence)
         HostSetExerciseMenuState(-1);
     }
 }
+
+void CloseExercise(Exercise& e, int sequence, void (*free)())
+{
+    ExerciseHide(e);
+    free();
+    FinishExercise(sequence);
+}

@@ -14,3 +14,6 @@ std::vector<int> CollectExerciseItems(int slot, int rounds, bool (*accept)(int c
 // The end of an exercise: alone the progression, then the next Do-All step in a
 // sequence, otherwise the main window refreshed and its exercise menu reset.
 void FinishExercise(int sequence);
+// An exercise's close: the window hidden, its state freed (free, which also
+// serves when it has no window), then finished as above.
+void CloseExercise(Exercise& e, int sequence, void (*free)());

@@ -190,14 +190,7 @@ void Free()
     g = StrokeOrderState {};
 }
 
-void OnClose()
-{
-    const int sequence = g.sequence;
-    ExerciseHide(g.run);
-    // Without a window (nothing to ask) the state goes here.
-    Free();
-    FinishExercise(sequence);
-}
+void OnClose() { CloseExercise(g.run, g.sequence, Free); }
 
 LRESULT DisplayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {

@@ -210,13 +210,7 @@ void Free()
     g = TonesState {};
 }
 
-void OnClose()
-{
-    const int sequence = g.sequence;
-    ExerciseHide(g.run);
-    Free();
-    FinishExercise(sequence);
-}
+void OnClose() { CloseExercise(g.run, g.sequence, Free); }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {

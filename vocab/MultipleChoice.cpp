@@ -290,21 +290,25 @@ bool InMarker(const State& s, int x, int y, int* row)
     return false;
 }
 
+// The pen on a row's marker lights it: true when it was on one.
+bool LightMarker(int e, int x, int y)
+{
+    State& s = g_state[e];
+    int marker = -1;
+    if (!InMarker(s, x, y, &marker))
+        return false;
+    s.markerState = marker + 1;
+    RenderChoices(e);
+    return true;
+}
+
 void SelectPen(int e, UINT message, int x, int y)
 {
     State& s = g_state[e];
     const int row = y >= 0 ? y / kRowHeight : -1;
-    int marker = -1;
     switch (message) {
     case WM_LBUTTONDOWN:
-        if (s.run.state > 0)
-            return;
-        if (InMarker(s, x, y, &marker)) {
-            s.markerState = marker + 1;
-            RenderChoices(e);
-            return;
-        }
-        if (x > 192)
+        if (s.run.state > 0 || LightMarker(e, x, y) || x > 192)
             return;
         SetCapture(s.choice.window);
         if (s.popup && s.popupRow != row)
@@ -315,14 +319,7 @@ void SelectPen(int e, UINT message, int x, int y)
         RenderChoices(e);
         return;
     case WM_MOUSEMOVE:
-        if (s.run.state > 0 || !s.penDown)
-            return;
-        if (InMarker(s, x, y, &marker)) {
-            s.markerState = marker + 1;
-            RenderChoices(e);
-            return;
-        }
-        if (x > 192)
+        if (s.run.state > 0 || !s.penDown || LightMarker(e, x, y) || x > 192)
             return;
         if (row < 0 || row >= kChoiceRows) {
             ReleaseCapture();
