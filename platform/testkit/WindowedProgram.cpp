@@ -291,17 +291,24 @@ bool WindowedProgram::press(const std::string& key)
 
 bool WindowedProgram::type(const std::string& text)
 {
-    // A character at a time, each once the window shows the last: a loaded
-    // machine may otherwise take a shifted character's Shift for the next one.
+    // A character at a time, each once the window shows the last and rests. A
+    // capital's Shift is held until then: the layer reads it when the program
+    // takes the key, which a loaded machine may do after a quick release.
     for (char c : text) {
         const std::string before = picture();
-        xdotool("type " + quoted(std::string(1, c)));
-        if (!wait_until([&] { return picture() != before; }, 30s))
+        const bool capital = c >= 'A' && c <= 'Z';
+        if (capital)
+            xdotool("keydown Shift_L key " + std::string(1, static_cast<char>(c - 'A' + 'a')));
+        else
+            xdotool("type " + quoted(std::string(1, c)));
+        const bool shown = wait_until([&] { return picture() != before; }, 30s) && settled();
+        if (capital)
+            xdotool("keyup Shift_L");
+        if (!shown)
             return false;
     }
-    const bool ok = settled();
     keep_shot("type");
-    return ok;
+    return true;
 }
 
 void WindowedProgram::save_picture(const std::string& path) const
