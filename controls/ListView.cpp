@@ -10,6 +10,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+void ListInsertColumn(HWND list_view, int column, int width)
+{
+    LVCOLUMNW c {};
+    c.mask = LVCF_WIDTH | LVCF_SUBITEM;
+    c.cx = width;
+    c.iSubItem = column;
+    ListView_InsertColumn(list_view, column, &c);
+}
+
 void ListFrameRender(HDC dc, int width, int height, COLORREF border)
 {
     DrawRuledBackground(dc, 0, 0, 20, 20, 1);
@@ -69,14 +78,6 @@ namespace {
 
 WCHAR* ItemText(ListView* r, int item) { return item >= 0 && item < r->texts.count ? TextListGet(&r->texts, item) : nullptr; }
 
-[[maybe_unused]] void InsertColumn(HWND lv, int column, int width)
-{
-    LVCOLUMNW c {};
-    c.mask = LVCF_WIDTH | LVCF_SUBITEM;
-    c.cx = width;
-    c.iSubItem = column;
-    ListView_InsertColumn(lv, column, &c);
-}
 
 [[maybe_unused]] void InsertCallbackItem(HWND lv, int item)
 {
@@ -160,20 +161,9 @@ LRESULT ListViewFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 ListView* ListViewCreate(ListView* r, HWND parent, int x, int y, int width, int height,
     ListViewSelectionCallback callback)
 {
-    *r = ListView {};
+    ListRecordStart(r, x, y, width, height, callback);
     r->active = 1;
-    r->x = x;
-    r->y = y;
-    r->width = width;
-    r->height = height;
-    TextListInit(&r->texts);
-    IntListInit(&r->colourIndices);
-    IntListInit(&r->colours);
-    IntListAppend(&r->colours, static_cast<int>(kNavy));
     r->perItemColour = 1;
-    r->selectionCallback = callback;
-    r->selection = -1;
-    r->redraw = 1;
     r->frame = CreateWindowExW(0, u"LVCW", u"", 0x44000000, x, y, width, height, parent, reinterpret_cast<HMENU>(r),
         GetAppInstance(), nullptr);
     if (!r->frame)
@@ -182,27 +172,12 @@ ListView* ListViewCreate(ListView* r, HWND parent, int x, int y, int width, int 
     r->listFont = CreateLibraryFont(14, u"MS Song", 1, 134);
     r->listView = ListMakeListView(r->frame, r, width, height, 0x5000C209, r->listFont);
     if (r->listView)
-        InsertColumn(r->listView, 0, width - 12);
+        ListInsertColumn(r->listView, 0, width - 12);
     ShowWindow(r->frame, SW_SHOW);
     return r;
 }
 
-void ListViewDestroy(ListView* r)
-{
-    if (!r)
-        return;
-    TextListFree(&r->texts);
-    IntListFree(&r->colourIndices);
-    IntListFree(&r->colours);
-    if (r->listView)
-        DestroyWindow(r->listView);
-    if (r->listFont)
-        DeleteObject(r->listFont);
-    if (r->frame)
-        DestroyWindow(r->frame);
-    r->listView = r->frame = nullptr;
-    r->listFont = nullptr;
-}
+void ListViewDestroy(ListView* r) { ListRecordDestroy(r); }
 
 void ListViewAddItem(ListView* r, const WCHAR* text, int colour_index)
 {
@@ -233,13 +208,7 @@ void ListViewDeleteItem(ListView* r, int item)
         ListView_DeleteItem(r->listView, item);
 }
 
-void ListViewClear(ListView* r)
-{
-    if (r->listView)
-        ListView_DeleteAllItems(r->listView);
-    TextListFree(&r->texts);
-    IntListFree(&r->colourIndices);
-}
+void ListViewClear(ListView* r) { ListRecordClear(r); }
 
 void ListViewAddColour(ListView* r, COLORREF colour) { IntListAppend(&r->colours, static_cast<int>(colour)); }
 int ListViewGetSelection(ListView* r) { return r->selection; }

@@ -8,6 +8,8 @@
 #include "controls/Lists.h"
 #include "controls/Library.h"
 
+#include "platform/commctrl/listview.h"
+
 #include <cstdint>
 
 #if !CONTROLS_DESKTOP
@@ -60,5 +62,53 @@ int ListCollectSelected(HWND list_view, int** items);
 // The list view made inside a frame as both list views make it.
 HWND ListMakeListView(HWND frame, void* record, int width, int height, DWORD style, HFONT font);
 void ListSetRedraw(HWND list_view, int on);
+void ListInsertColumn(HWND list_view, int column, int width);
+
+// The parts of both records alike: their place, texts, colours (navy first),
+// callback, no selection and redraw on; then freed (windows and font too)
+// or emptied of their rows.
+template<class Record>
+void ListRecordStart(Record* r, int x, int y, int width, int height, ListViewSelectionCallback callback)
+{
+    *r = Record {};
+    r->x = x;
+    r->y = y;
+    r->width = width;
+    r->height = height;
+    TextListInit(&r->texts);
+    IntListInit(&r->colourIndices);
+    IntListInit(&r->colours);
+    IntListAppend(&r->colours, static_cast<int>(kNavy));
+    r->selectionCallback = callback;
+    r->selection = -1;
+    r->redraw = 1;
+}
+
+template<class Record>
+void ListRecordDestroy(Record* r)
+{
+    if (!r)
+        return;
+    TextListFree(&r->texts);
+    IntListFree(&r->colourIndices);
+    IntListFree(&r->colours);
+    if (r->listView)
+        DestroyWindow(r->listView);
+    if (r->listFont)
+        DeleteObject(r->listFont);
+    if (r->frame)
+        DestroyWindow(r->frame);
+    r->listView = r->frame = nullptr;
+    r->listFont = nullptr;
+}
+
+template<class Record>
+void ListRecordClear(Record* r)
+{
+    if (r->listView)
+        ListView_DeleteAllItems(r->listView);
+    TextListFree(&r->texts);
+    IntListFree(&r->colourIndices);
+}
 
 #endif

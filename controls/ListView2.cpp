@@ -51,15 +51,6 @@ void SubItemLook(ListView2* r, NMLVCUSTOMDRAW* cd)
         SelectObject(cd->nmcd.hdc, font);
 }
 
-void InsertColumn(HWND lv, int column, int width)
-{
-    LVCOLUMNW c {};
-    c.mask = LVCF_WIDTH | LVCF_SUBITEM;
-    c.cx = width;
-    c.iSubItem = column;
-    ListView_InsertColumn(lv, column, &c);
-}
-
 }
 
 void ListView2Register(HWND, HMODULE)
@@ -76,22 +67,11 @@ void ListView2Register(HWND, HMODULE)
 ListView2* ListView2Create(ListView2* r, HWND parent, int x, int y, int width, int height,
     ListViewSelectionCallback callback)
 {
-    *r = ListView2 {};
-    r->x = x;
-    r->y = y;
-    r->width = width;
-    r->height = height;
-    TextListInit(&r->texts);
-    IntListInit(&r->colourIndices);
-    IntListInit(&r->colours);
-    IntListAppend(&r->colours, static_cast<int>(kNavy));
+    ListRecordStart(r, x, y, width, height, callback);
     r->perRowColour = 1;
-    r->selectionCallback = callback;
-    r->redraw = 1;
     r->characterSet = 1;
     r->frame = CreateWindowExW(0, u"LVCW2", u"", 0x44000000, x, y, width, height, parent, reinterpret_cast<HMENU>(r),
         GetAppInstance(), nullptr);
-    r->selection = -1;
     if (!r->frame)
         return r;
     SetWindowLongW(r->frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
@@ -102,29 +82,14 @@ ListView2* ListView2Create(ListView2* r, HWND parent, int x, int y, int width, i
 #endif
     r->listView = ListMakeListView(r->frame, r, width, height, kStyle, r->listFont);
     if (r->listView) {
-        InsertColumn(r->listView, 0, kFirstColumn);
-        InsertColumn(r->listView, 1, width - GetSystemMetrics(SM_CXVSCROLL) - kFirstColumn - 12);
+        ListInsertColumn(r->listView, 0, kFirstColumn);
+        ListInsertColumn(r->listView, 1, width - GetSystemMetrics(SM_CXVSCROLL) - kFirstColumn - 12);
     }
     ShowWindow(r->frame, SW_SHOW);
     return r;
 }
 
-void ListView2Destroy(ListView2* r)
-{
-    if (!r)
-        return;
-    TextListFree(&r->texts);
-    IntListFree(&r->colourIndices);
-    IntListFree(&r->colours);
-    if (r->listView)
-        DestroyWindow(r->listView);
-    if (r->listFont)
-        DeleteObject(r->listFont);
-    if (r->frame)
-        DestroyWindow(r->frame);
-    r->listView = r->frame = nullptr;
-    r->listFont = nullptr;
-}
+void ListView2Destroy(ListView2* r) { ListRecordDestroy(r); }
 
 void ListView2AddRow(ListView2* r, const WCHAR* first, const WCHAR* second, int colour_index)
 {
@@ -180,13 +145,7 @@ void ListView2SetRedraw(ListView2* r, int on)
         ListSetRedraw(r->listView, on);
 }
 
-void ListView2Clear(ListView2* r)
-{
-    if (r->listView)
-        ListView_DeleteAllItems(r->listView);
-    TextListFree(&r->texts);
-    IntListFree(&r->colourIndices);
-}
+void ListView2Clear(ListView2* r) { ListRecordClear(r); }
 
 void ListView2AddColour(ListView2* r, COLORREF colour) { IntListAppend(&r->colours, static_cast<int>(colour)); }
 
