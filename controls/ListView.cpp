@@ -2,6 +2,7 @@
 
 #if !CONTROLS_DESKTOP
 
+#include "controls/FrameWindow.h"
 #include "controls/ListKeys.h"
 
 #include "platform/commctrl/listview.h"
@@ -25,13 +26,7 @@ void ListFrameRender(HDC dc, int width, int height, COLORREF border)
     DrawRuledBackground(dc, width - 20, 0, 20, 20, 1);
     DrawRuledBackground(dc, width - 20, height - 15, 20, 20, 1);
     DrawRuledBackground(dc, 0, height - 15, 20, 20, 1);
-    HPEN pen = CreatePen(PS_SOLID, 1, border);
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    RoundRect(dc, 0, 0, width, height, 20, 20);
-    SelectObject(dc, old_brush);
-    SelectObject(dc, old_pen);
-    DeleteObject(pen);
+    DrawRoundedPanel(dc, width, height, border);
 }
 
 int ListCollectSelected(HWND list_view, int** items)
@@ -164,11 +159,8 @@ ListView* ListViewCreate(ListView* r, HWND parent, int x, int y, int width, int 
     ListRecordStart(r, x, y, width, height, callback);
     r->active = 1;
     r->perItemColour = 1;
-    r->frame = CreateWindowExW(0, u"LVCW", u"", 0x44000000, x, y, width, height, parent, reinterpret_cast<HMENU>(r),
-        GetAppInstance(), nullptr);
-    if (!r->frame)
+    if (!ListRecordFrame(r, u"LVCW", parent))
         return r;
-    SetWindowLongW(r->frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
     r->listFont = CreateLibraryFont(14, u"MS Song", 1, 134);
     r->listView = ListMakeListView(r->frame, r, width, height, 0x5000C209, r->listFont);
     if (r->listView)

@@ -65,8 +65,8 @@ void ListSetRedraw(HWND list_view, int on);
 void ListInsertColumn(HWND list_view, int column, int width);
 
 // The parts of both records alike: their place, texts, colours (navy first),
-// callback, no selection and redraw on; then freed (windows and font too)
-// or emptied of their rows.
+// callback, no selection and redraw on; their frame; then freed (windows and
+// font too) or emptied of their rows.
 template<class Record>
 void ListRecordStart(Record* r, int x, int y, int width, int height, ListViewSelectionCallback callback)
 {
@@ -82,6 +82,19 @@ void ListRecordStart(Record* r, int x, int y, int width, int height, ListViewSel
     r->selectionCallback = callback;
     r->selection = -1;
     r->redraw = 1;
+}
+
+// The frame window of the class at the record's place, the record its user
+// data; false when it could not be made.
+template<class Record>
+bool ListRecordFrame(Record* r, const WCHAR* class_name, HWND parent)
+{
+    r->frame = CreateWindowExW(0, class_name, u"", 0x44000000, r->x, r->y, r->width, r->height, parent,
+        reinterpret_cast<HMENU>(r), GetAppInstance(), nullptr);
+    if (!r->frame)
+        return false;
+    SetWindowLongW(r->frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
+    return true;
 }
 
 template<class Record>

@@ -70,11 +70,8 @@ ListView2* ListView2Create(ListView2* r, HWND parent, int x, int y, int width, i
     ListRecordStart(r, x, y, width, height, callback);
     r->perRowColour = 1;
     r->characterSet = 1;
-    r->frame = CreateWindowExW(0, u"LVCW2", u"", 0x44000000, x, y, width, height, parent, reinterpret_cast<HMENU>(r),
-        GetAppInstance(), nullptr);
-    if (!r->frame)
+    if (!ListRecordFrame(r, u"LVCW2", parent))
         return r;
-    SetWindowLongW(r->frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
 #if CONTROLS_HANZI
     r->listFont = CreateLibraryFont(12, u"MS Song", 1, 134);
 #else
