@@ -54,6 +54,7 @@ TEST_F(KalvistoWindow, ShowsItsListReviewsTracesACharacterInPracticeAndEnds)
     };
     ASSERT_TRUE(program->shows(main_shown)) << "the main window shows the learning list and panels";
     const int list_navy = navy;
+    ASSERT_TRUE(program->settled());
 
     program->click(kReviewListX, kReviewListY);
     // The character drawn large is far more navy than the list's small ones.
@@ -61,7 +62,10 @@ TEST_F(KalvistoWindow, ShowsItsListReviewsTracesACharacterInPracticeAndEnds)
         << "the Review window opens";
     program->keep_shot("review");
     program->click(kCloseX, kCloseY);
-    ASSERT_TRUE(program->shows(main_shown)) << "the Review window closes";
+    // The list again, without the large character: the Review window has gone.
+    ASSERT_TRUE(program->shows([&](const testkit::WindowPicture& p) { return main_shown(p) && navy < list_navy + 250; }))
+        << "the Review window closes";
+    ASSERT_TRUE(program->settled());
 
     program->click(kStrokeOrderX, kStrokeOrderY);
     ASSERT_TRUE(program->shows([](const testkit::WindowPicture& p) { return p.count(kBlue, &kStrokesButton) > 20; }))
