@@ -20,6 +20,23 @@ void ListInsertColumn(HWND list_view, int column, int width)
     ListView_InsertColumn(list_view, column, &c);
 }
 
+LRESULT ListFramePaint(HWND frame, int width, int height, COLORREF border)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(frame, &ps);
+    ExcludeChildren(frame, dc);
+    ListFrameRender(dc, width, height, border);
+    EndPaint(frame, &ps);
+    return 0;
+}
+
+void ListGiveText(NMLVDISPINFOW* info, const WCHAR* text)
+{
+    if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
+        platform::wcopy(info->item.pszText, static_cast<size_t>(info->item.cchTextMax),
+            text ? std::u16string_view(text) : std::u16string_view());
+}
+
 void ListFrameRender(HDC dc, int width, int height, COLORREF border)
 {
     DrawRuledBackground(dc, 0, 0, 20, 20, 1);
@@ -96,24 +113,15 @@ LRESULT ListViewFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     auto* r = RecordFromUserData<ListView>(window);
     if (!r)
         return DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        ExcludeChildren(window, dc);
-        ListFrameRender(dc, r->width, r->height, r->active ? kGrey : kLightGrey);
-        EndPaint(window, &ps);
-        return 0;
-    }
+    if (message == WM_PAINT)
+        return ListFramePaint(window, r->width, r->height, r->active ? kGrey : kLightGrey);
     if (message != WM_NOTIFY)
         return DefWindowProcW(window, message, wparam, lparam);
     auto* header = reinterpret_cast<NMHDR*>(lparam);
     switch (header->code) {
     case LVN_GETDISPINFOW: {
         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lparam);
-        WCHAR* text = ItemText(r, info->item.iItem);
-        if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
-            platform::wcopy(info->item.pszText, static_cast<size_t>(info->item.cchTextMax),
-                text ? std::u16string_view(text) : std::u16string_view());
+        ListGiveText(info, ItemText(r, info->item.iItem));
         return 0;
     }
     case NM_CUSTOMDRAW: {
@@ -137,10 +145,8 @@ LRESULT ListViewFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     }
     case NM_CLICK:
     case NM_DBLCLK: {
-        auto* act = reinterpret_cast<NMITEMACTIVATE*>(lparam);
-        r->selection = act->iItem;
-        if (r->selectionCallback)
-            r->selectionCallback(act->iItem, act->iItem < 0 ? nullptr : ItemText(r, act->iItem));
+        const int item = reinterpret_cast<NMITEMACTIVATE*>(lparam)->iItem;
+        ListReportTap(r, item, ItemText(r, item));
         return 0;
     }
     case NM_RCLICK:

@@ -63,6 +63,19 @@ int ListCollectSelected(HWND list_view, int** items);
 HWND ListMakeListView(HWND frame, void* record, int width, int height, DWORD style, HFONT font);
 void ListSetRedraw(HWND list_view, int on);
 void ListInsertColumn(HWND list_view, int column, int width);
+// WM_PAINT of a list view's frame: the frame in the border's colour.
+LRESULT ListFramePaint(HWND frame, int width, int height, COLORREF border);
+// A row's text given to the list view that asks for it (none: an empty one).
+void ListGiveText(NMLVDISPINFOW* info, const WCHAR* text);
+
+// A tap on an item (-1: none) reported: the selection, then the callback with its text.
+template<class Record>
+void ListReportTap(Record* r, int item, WCHAR* text)
+{
+    r->selection = item;
+    if (r->selectionCallback)
+        r->selectionCallback(item, item < 0 ? nullptr : text);
+}
 
 // The parts of both records alike: their place, texts, colours (navy first),
 // callback, no selection and redraw on; their frame; then freed (windows and

@@ -159,24 +159,15 @@ LRESULT ListView2FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     auto* r = RecordFromUserData<ListView2>(window);
     if (!r)
         return DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        ExcludeChildren(window, dc);
-        ListFrameRender(dc, r->width, r->height, kGrey);
-        EndPaint(window, &ps);
-        return 0;
-    }
+    if (message == WM_PAINT)
+        return ListFramePaint(window, r->width, r->height, kGrey);
     if (message != WM_NOTIFY)
         return DefWindowProcW(window, message, wparam, lparam);
     auto* header = reinterpret_cast<NMHDR*>(lparam);
     switch (header->code) {
     case LVN_GETDISPINFOW: {
         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lparam);
-        WCHAR* text = RowText(r, info->item.iItem, info->item.iSubItem == 1 ? 1 : 0);
-        if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
-            platform::wcopy(info->item.pszText, static_cast<size_t>(info->item.cchTextMax),
-                text ? std::u16string_view(text) : std::u16string_view());
+        ListGiveText(info, RowText(r, info->item.iItem, info->item.iSubItem == 1 ? 1 : 0));
         return 0;
     }
     case NM_CUSTOMDRAW: {
@@ -192,10 +183,8 @@ LRESULT ListView2FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         return CDRF_DODEFAULT;
     }
     case NM_CLICK: {
-        auto* act = reinterpret_cast<NMITEMACTIVATE*>(lparam);
-        r->selection = act->iItem;
-        if (r->selectionCallback)
-            r->selectionCallback(act->iItem, act->iItem < 0 ? nullptr : FirstText(r, act->iItem));
+        const int item = reinterpret_cast<NMITEMACTIVATE*>(lparam)->iItem;
+        ListReportTap(r, item, FirstText(r, item));
         return 0;
     }
     default:
