@@ -141,22 +141,18 @@ TEST(Application, AHungFirstCopyDelaysASecondStartOnlyForTheBound)
     });
     while (stage.load() != 1)
         std::this_thread::yield();
-    std::thread mover([&] {
-        while (!done.load()) {
-            // Small steps: a waiter that is scheduled late overshoots by little.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            host::advance_clock(50);
-        }
-    });
     os::Application app(nullptr, u"SvHung");
     const std::uint64_t before = host::clock_ms();
-    EXPECT_FALSE(app.find_previous_instance(u"x")) << "the hand-over was not taken, so this copy runs";
-    const std::uint64_t waited = host::clock_ms() - before;
+    std::uint64_t waited = 0;
+    {
+        // The clock moves only while this thread waits, straight to its deadline.
+        testkit::ClockStepper stepper(1);
+        EXPECT_FALSE(app.find_previous_instance(u"x")) << "the hand-over was not taken, so this copy runs";
+        waited = host::clock_ms() - before;
+    }
     done.store(true);
-    mover.join();
     first.join();
-    EXPECT_GE(waited, os::Application::kStartWaitMs + os::Application::kHandOverWaitMs);
-    EXPECT_LT(waited, 2 * (os::Application::kStartWaitMs + os::Application::kHandOverWaitMs));
+    EXPECT_EQ(waited, os::Application::kStartWaitMs + os::Application::kHandOverWaitMs);
 }
 
 TEST(Application, TheDestructionLogEndsWithItsFourSteps)

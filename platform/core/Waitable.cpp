@@ -120,6 +120,9 @@ DWORD wait_for_objects(const std::vector<std::shared_ptr<Waitable>>& objects, bo
         host::wait_on_clock(lock, waiter.cv, timeout_ms, [&] { return waiter.done(); });
     } else {
         std::uint64_t deadline = host::clock_ms() + timeout_ms;
+        auto done = [&] { return waiter.done(); };
+        host::ClockWait listed(timeout_ms == INFINITE ? host::ClockWait::kNoDeadline : deadline, lock.mutex(), &waiter.cv,
+            [](const void* p) { return (*static_cast<const decltype(done)*>(p))(); }, &done);
         while (!waiter.try_satisfy()) {
             if (timeout_ms != INFINITE && host::clock_ms() >= deadline)
                 break;

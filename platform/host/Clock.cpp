@@ -1,6 +1,8 @@
 #include "platform/host/Clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace host {
 
@@ -22,6 +24,19 @@ std::uint64_t real_ms()
     return g_offset.load()
         + static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_time()).count());
+}
+
+struct WaitList {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<const ClockWait*> waits;
+};
+
+// Never destroyed: threads may still wait while static objects go.
+WaitList& wait_list()
+{
+    static WaitList* list = new WaitList;
+    return *list;
 }
 
 }
@@ -53,6 +68,142 @@ void set_manual_clock(bool manual)
 void advance_clock(std::uint64_t ms)
 {
     g_manual_ms.fetch_add(ms);
+    WaitList& list = wait_list();
+    std::lock_guard guard(list.lock);
+    for (const ClockWait* wait : list.waits)
+        wait->cv()->notify_all();
+}
+
+ClockWait::ClockWait(std::uint64_t deadline, std::mutex* lock, std::condition_variable* cv, bool (*ready)(const void*),
+    const void* context)
+    : m_deadline(deadline)
+    , m_lock(lock)
+    , m_cv(cv)
+    , m_ready(ready)
+    , m_context(context)
+{
+    if (!clock_is_manual())
+        return;
+    WaitList& list = wait_list();
+    {
+        std::lock_guard guard(list.lock);
+        list.waits.push_back(this);
+        m_listed = true;
+    }
+    list.changed.notify_all();
+}
+
+ClockWait::~ClockWait()
+{
+    if (!m_listed)
+        return;
+    WaitList& list = wait_list();
+    {
+        std::lock_guard guard(list.lock);
+        list.waits.erase(std::find(list.waits.begin(), list.waits.end(), this));
+    }
+    list.changed.notify_all();
+}
+
+namespace {
+
+// Holds the locks of every listed wait (each once), or none when one is taken:
+// the waiter runs, or someone is about to wake it. The list's lock is held
+// meanwhile and waiters take it while holding their own, so only trying is safe.
+class AllWaitersHeld {
+public:
+    explicit AllWaitersHeld(const std::vector<const ClockWait*>& waits)
+    {
+        for (const ClockWait* wait : waits) {
+            std::mutex* lock = wait->lock();
+            if (std::find(m_held.begin(), m_held.end(), lock) != m_held.end())
+                continue;
+            if (!lock->try_lock()) {
+                release();
+                return;
+            }
+            m_held.push_back(lock);
+        }
+        m_all = true;
+    }
+    ~AllWaitersHeld() { release(); }
+    AllWaitersHeld(const AllWaitersHeld&) = delete;
+    AllWaitersHeld& operator=(const AllWaitersHeld&) = delete;
+
+    bool all() const { return m_all; }
+
+private:
+    void release()
+    {
+        for (std::mutex* lock : m_held)
+            lock->unlock();
+        m_held.clear();
+    }
+
+    std::vector<std::mutex*> m_held;
+    bool m_all { false };
+};
+
+struct Blocked {
+    std::size_t count { 0 };
+    std::optional<std::uint64_t> earliest;
+};
+
+Blocked blocked_waits(const std::vector<const ClockWait*>& waits, std::uint64_t now)
+{
+    Blocked result;
+    for (const ClockWait* wait : waits) {
+        if (wait->deadline() <= now || wait->ready())
+            continue;
+        ++result.count;
+        if (wait->deadline() != ClockWait::kNoDeadline)
+            result.earliest = std::min(result.earliest.value_or(ClockWait::kNoDeadline), wait->deadline());
+    }
+    return result;
+}
+
+}
+
+ClockStep step_clock_when_blocked(std::size_t threads, std::optional<std::uint64_t> max_step_ms)
+{
+    WaitList& list = wait_list();
+    std::lock_guard guard(list.lock);
+    AllWaitersHeld held(list.waits);
+    if (!held.all())
+        return ClockStep::busy;
+    const std::uint64_t now = clock_ms();
+    Blocked blocked = blocked_waits(list.waits, now);
+    if (blocked.count < threads)
+        return ClockStep::busy;
+    std::uint64_t step = 0;
+    if (blocked.earliest)
+        step = *blocked.earliest - now;
+    if (max_step_ms && (!blocked.earliest || step > *max_step_ms))
+        step = *max_step_ms;
+    if (step == 0)
+        return ClockStep::no_deadline;
+    g_manual_ms.fetch_add(step);
+    // The waiters' locks are held, so these wake-ups cannot be missed.
+    for (const ClockWait* wait : list.waits)
+        wait->cv()->notify_all();
+    return ClockStep::stepped;
+}
+
+std::optional<std::size_t> clock_waiters()
+{
+    WaitList& list = wait_list();
+    std::lock_guard guard(list.lock);
+    AllWaitersHeld held(list.waits);
+    if (!held.all())
+        return std::nullopt;
+    return blocked_waits(list.waits, clock_ms()).count;
+}
+
+void wait_for_clock_waits(std::uint32_t limit_ms)
+{
+    WaitList& list = wait_list();
+    std::unique_lock guard(list.lock);
+    list.changed.wait_for(guard, std::chrono::milliseconds(limit_ms));
 }
 
 }

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace host {
 
@@ -17,23 +19,74 @@ void set_manual_clock(bool manual);
 // Moves the manual clock forward (no effect on the real clock).
 void advance_clock(std::uint64_t ms);
 
+// Under the manual clock every wait on it is listed while it lasts, so that a
+// test can tell when the threads it drives all wait and step the clock to the
+// earliest deadline, instead of moving it from a loop that races them.
+class ClockWait {
+public:
+    static constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+    // `lock` is the waiter's own, free while it waits; ready(context) is its
+    // condition, read under that lock.
+    ClockWait(std::uint64_t deadline, std::mutex* lock, std::condition_variable* cv, bool (*ready)(const void*),
+        const void* context);
+    ~ClockWait();
+
+    ClockWait(const ClockWait&) = delete;
+    ClockWait& operator=(const ClockWait&) = delete;
+
+    std::uint64_t deadline() const { return m_deadline; }
+    std::mutex* lock() const { return m_lock; }
+    std::condition_variable* cv() const { return m_cv; }
+    bool ready() const { return m_ready(m_context); }
+
+private:
+    std::uint64_t m_deadline { kNoDeadline };
+    std::mutex* m_lock { nullptr };
+    std::condition_variable* m_cv { nullptr };
+    bool (*m_ready)(const void*) { nullptr };
+    const void* m_context { nullptr };
+    bool m_listed { false };
+};
+
+// Looks at the waits on the manual clock at one moment: with every waiter's lock
+// held, so that none wakes meanwhile. When `threads` of them are blocked (their
+// condition false, their deadline ahead), the clock moves to the earliest of
+// their deadlines, but by no more than max_step_ms (or by max_step_ms when none
+// has a deadline).
+enum class ClockStep { stepped, busy, no_deadline };
+ClockStep step_clock_when_blocked(std::size_t threads, std::optional<std::uint64_t> max_step_ms = std::nullopt);
+// How many threads are blocked on the manual clock, or nothing while one of the
+// waiters' locks is held (someone runs who may wake them).
+std::optional<std::size_t> clock_waiters();
+// Waits in real time until a wait on the clock begins or ends, or limit_ms pass.
+void wait_for_clock_waits(std::uint32_t limit_ms);
+
 // Waits until pred() holds or timeout_ms have passed on the clock; true when pred()
-// holds. Under the manual clock the wait wakes in short real slices to look at the
-// clock again, since advance_clock knows nothing of the caller's condition.
+// holds. Under the manual clock the wait is listed (above) and also wakes in short
+// real slices to look at the clock again, since a wake-up from advance_clock can
+// come between the waiter's look and its wait.
 template<class Pred>
 bool wait_on_clock(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::uint32_t timeout_ms, Pred pred)
 {
-    if (timeout_ms == 0xFFFFFFFFu) {
-        cv.wait(lock, pred);
-        return true;
-    }
-    if (!clock_is_manual())
+    const bool forever = timeout_ms == 0xFFFFFFFFu;
+    if (!clock_is_manual()) {
+        if (forever) {
+            cv.wait(lock, pred);
+            return true;
+        }
         return cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), pred);
-    std::uint64_t deadline = clock_ms() + timeout_ms;
+    }
+    if (pred())
+        return true;
+    const std::uint64_t deadline = forever ? ClockWait::kNoDeadline : clock_ms() + timeout_ms;
+    ClockWait listed(deadline, lock.mutex(), &cv, [](const void* p) { return (*static_cast<const Pred*>(p))(); }, &pred);
     while (!pred()) {
         if (clock_ms() >= deadline)
             return false;
-        cv.wait_for(lock, std::chrono::milliseconds(2));
+        if (forever)
+            cv.wait(lock);
+        else
+            cv.wait_for(lock, std::chrono::milliseconds(2));
     }
     return true;
 }
