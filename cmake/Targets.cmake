@@ -14,9 +14,35 @@ function(sv_folder_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
+# Tests of threaded code carry the label tsan: scripts/test.sh runs them once
+# more under ThreadSanitizer, in a tree that builds only the target tsan_tests.
+function(sv_tsan_needs)
+  if(NOT TARGET tsan_tests)
+    add_custom_target(tsan_tests)
+  endif()
+  add_dependencies(tsan_tests ${ARGN})
+endfunction()
+
+# Registers the tests of a gtest executable. TSAN labels them all tsan;
+# TSAN_FILTER (a gtest filter) labels only the tests it selects.
+function(sv_discover_tests name)
+  cmake_parse_arguments(A "TSAN" "TSAN_FILTER" "" ${ARGN})
+  if(A_TSAN_FILTER)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${A_TSAN_FILTER}" PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${A_TSAN_FILTER}" PROPERTIES TIMEOUT 300 LABELS tsan)
+    sv_tsan_needs(${name})
+  elseif(A_TSAN)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS tsan)
+    sv_tsan_needs(${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
 # The folder's tests/ holds one gtest executable; each test file is a part of it.
+# TSAN and TSAN_FILTER as in sv_discover_tests.
 function(sv_folder_tests name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "TSAN" "TSAN_FILTER" "DEPS" ${ARGN})
   if(NOT SV_TESTS)
     return()
   endif()
@@ -28,7 +54,13 @@ function(sv_folder_tests name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} platform_testkit GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE SV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              SV_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(tsan)
+  if(A_TSAN)
+    set(tsan TSAN)
+  elseif(A_TSAN_FILTER)
+    set(tsan TSAN_FILTER "${A_TSAN_FILTER}")
+  endif()
+  sv_discover_tests(${name} ${tsan})
 endfunction()
 
 # A folder's xvfb-tests/: one executable of windowed tests (every .cpp there,

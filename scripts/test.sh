@@ -25,24 +25,20 @@ ctest --output-on-failure --parallel "$(nproc)" --no-tests=error --label-exclude
 # starts a whole program under the sanitizers and waits for its window.
 ctest --output-on-failure --parallel 3 --no-tests=error --label-regex xvfb
 
-# The threaded parts (wave output devices, the player, encoders sharing their
-# tables, the message queues and cross-thread sends, menus and menu bars, the
-# scheduler, the HTTP transfers and requests, the standard controls (beside the window layer's tests), the ringtone maker's player and
-# conversion threads, the class library's dialogs ended from workers, the weather viewer's download worker and its status callbacks, the character trainer's stroke animations, the vocabulary trainer's sound mixer, the desktop tools' transfers and the launcher's application manager) once more under ThreadSanitizer,
-# in a build of their own that makes only their tests.
+# The threaded parts once more under ThreadSanitizer: the tests labelled tsan in
+# the CMake files (wave output devices, the player, encoders sharing their tables,
+# the message queues and cross-thread sends, menus and menu bars, the scheduler,
+# the HTTP transfers and requests, the standard controls, the ringtone maker's
+# player and conversion threads, the class library's dialogs ended from workers,
+# the weather viewer's download worker, the character trainer's stroke animations,
+# the vocabulary trainer's sessions on the sound library's mixer thread, the
+# desktop tools' transfers and the launcher's application manager), in a tree of
+# their own that builds only what they need (the target tsan_tests).
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSV_TSAN=ON -DSV_SANITIZE=OFF
-cmake --build "$tsan" --parallel "$(nproc)" --target platform_audio_tests audio_tests audio_encoder_tests platform_user_tests platform_user_controls_tests platform_shell_tests platform_net_tests base_tests ringtone_tests platform_mfc_tests weather_tests desktop_tests SetupLauncher CEAPPMGR hanzi_tests lexiphon_tests
+cmake --build "$tsan" --parallel "$(nproc)" --target tsan_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-for dir in platform/audio audio platform/user platform/shell platform/net base ringtone platform/mfc weather desktop; do
-  # The window tests need the whole program built; the first build has run them.
-  ctest --test-dir "$tsan/$dir" --output-on-failure --parallel "$(nproc)" --no-tests=error --label-exclude xvfb
-done
-# The character trainer's windows with worker threads (the stroke animations of practice and review).
-ctest --test-dir "$tsan/hanzi" --output-on-failure --parallel "$(nproc)" --no-tests=error -R 'PracticeTest\.|Review\.'
-# The vocabulary trainer's program tests: its session plays word sounds on the sound library's mixer thread.
-ctest --test-dir "$tsan/vocab" --output-on-failure --parallel "$(nproc)" --no-tests=error --label-exclude xvfb \
-  -R '^(MainWindow|Find|Manager|About|Session|StartupFaults|TextsFit)\.'
+ctest --test-dir "$tsan" --output-on-failure --parallel "$(nproc)" --no-tests=error --label-regex '^tsan$'
 
 if wait "$fuzz_pid"; then
     sed -n '/^fuzzing /,$p' "$fuzz_log"

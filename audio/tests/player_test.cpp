@@ -12,6 +12,7 @@
 #include "platform/host/DeviceProfile.h"
 #include "platform/testkit/Eventually.h"
 #include "platform/testkit/HostFiles.h"
+#include "platform/testkit/TestClock.h"
 #include "platform/user/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -94,16 +95,11 @@ private:
 
 using testkit::eventually;
 
-// Moves the clock on in steps until the condition holds (or the file could have been played 100 times).
+// Steps the clock until the condition holds, each step once the player's thread
+// and the device's both wait (or the file could have been played 100 times).
 bool play_until(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 5000; ++i) {
-        if (condition())
-            return true;
-        host::advance_clock(20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
+    return testkit::step_until(condition, host::kEveryWaiter, std::nullopt, 100'000);
 }
 
 struct Captured {
@@ -255,10 +251,9 @@ TEST_F(Player, AStopWhileDrainingCutsTheSound)
     EXPECT_TRUE(player.is_stopped());
     // Once the device is given back there is no position to read.
     ASSERT_TRUE(eventually([&] { return player.get_pending_samples() == 0; }));
-    for (int i = 0; i < 50; ++i) {
-        host::advance_clock(20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // A second on, with the player's thread back in its wait.
+    host::advance_clock(1000);
+    ASSERT_TRUE(testkit::wait_until_waiting());
     source.connect(nullptr);
     EXPECT_FALSE(std::filesystem::exists(capture)) << "nothing was heard after the stop";
 }

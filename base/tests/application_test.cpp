@@ -146,7 +146,7 @@ TEST(Application, AHungFirstCopyDelaysASecondStartOnlyForTheBound)
     std::uint64_t waited = 0;
     {
         // The clock moves only while this thread waits, straight to its deadline.
-        testkit::ClockStepper stepper(1);
+        testkit::ClockStepper stepper;
         EXPECT_FALSE(app.find_previous_instance(u"x")) << "the hand-over was not taken, so this copy runs";
         waited = host::clock_ms() - before;
     }

@@ -106,7 +106,8 @@ protected:
         return std::make_unique<HTTPRequest>(from_host_utf8(url), verb, recorder, u"Sarvello/1.0");
     }
     // Runs the user-interface side until the request has ended (real time is capped);
-    // with the manual clock on, time moves a second per idle pass.
+    // with the manual clock on, time moves up to a second per idle pass, once the
+    // request's threads wait.
     bool run_until_ended()
     {
         auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -114,7 +115,7 @@ protected:
             if (testkit::pump() > 0)
                 continue;
             if (host::clock_is_manual())
-                testkit::advance(1000);
+                testkit::step_until([&] { return testkit::pump() > 0 || recorder.ended; }, host::kEveryWaiter, 1000);
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

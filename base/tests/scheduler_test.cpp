@@ -263,8 +263,9 @@ TEST_F(Scheduler, AQuitMessageMetByCancelIsPostedAgain)
     job.post_on_cancel = false;
     job.set_active();
     PostQuitMessage(9);
+    // The completion comes once the cancel waits for it.
     std::thread late([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        testkit::wait_until_waiting(1);
         job.notify();
     });
     job.cancel();
@@ -281,16 +282,13 @@ TEST_F(Scheduler, CancelGivesUpAfterItsBoundAndALateCompletionIsDropped)
     Job job;
     job.post_on_cancel = false;
     job.set_active();
-    std::atomic<bool> done { false };
-    std::thread mover([&] {
-        while (!done.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            host::advance_clock(1000);
-        }
-    });
-    job.cancel();
-    done.store(true);
-    mover.join();
+    const std::uint64_t before = host::clock_ms();
+    {
+        // The clock moves only while the cancel waits, to the end of its bound.
+        testkit::ClockStepper stepper;
+        job.cancel();
+    }
+    EXPECT_EQ(host::clock_ms() - before, CActiveScheduler::kCancelBoundMs);
     EXPECT_FALSE(job.is_active());
     // The completion that never came in time comes now: nothing runs, nothing fails.
     PostMessageW(app->get_scheduler().window(), CActiveScheduler::kCompletionMessage, reinterpret_cast<WPARAM>(&job), 0);

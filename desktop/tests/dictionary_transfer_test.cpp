@@ -204,18 +204,14 @@ TEST_F(DictionaryTransferTest, AConnectionThatNeverAnswersGivesUpAfterFiveSecond
     put_desktop_file(u"\\dict\\file.dat", "x");
     platform::desktop::set_connection({ platform::desktop::Link::NeverAnswers, -1, -1 });
     testkit::TestClock clock;
-    std::atomic<bool> done { false };
     std::uint64_t start = host::clock_ms();
-    std::thread time_passes([&] {
-        while (!done) {
-            host::advance_clock(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    int result = UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//morvane's chinese dictionary//x.dat");
+    int result = 0;
+    {
+        // Time passes only while the upload waits, to its next deadline.
+        testkit::ClockStepper time_passes;
+        result = UploadFile(GetMainWindow(), u"\\dict\\file.dat", u"program files//morvane's chinese dictionary//x.dat");
+    }
     std::uint64_t waited = host::clock_ms() - start;
-    done = true;
-    time_passes.join();
     EXPECT_EQ(result, 0);
     EXPECT_GE(waited, 5000u);
     EXPECT_EQ(messages(), std::vector<std::u16string> { kNoConnectionText });

@@ -7,7 +7,6 @@
 
 #include "controls/Button.h"
 
-#include "platform/testkit/Eventually.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/ui.h"
 
@@ -277,13 +276,11 @@ TEST_F(PracticeTest, AnimationRunsToTheEndAndReleasesAnimate)
     // Pressing Animate again while it runs starts nothing more.
     Press(u"Animate");
     EXPECT_LE(LiveStrokeAnimations(), 1);
-    // Each wait is at most 400 ms: one step of the clock ends it.
-    for (int i = 0; i < 5000 && State(u"Animate") == 2; ++i) {
-        int waits = StrokeAnimationWaits();
-        testkit::advance(400);
-        testkit::eventually([&] { return StrokeAnimationWaits() > waits || LiveStrokeAnimations() == 0; });
+    // Each step of the clock, taken once the worker waits, ends one of its waits.
+    EXPECT_TRUE(testkit::step_until([&] {
         testkit::pump();
-    }
+        return State(u"Animate") == 0;
+    }));
     EXPECT_EQ(State(u"Animate"), 0);
     EXPECT_EQ(LiveStrokeAnimations(), 0);
     // The whole character stands drawn in the animation's colour.
@@ -295,14 +292,12 @@ TEST_F(PracticeTest, AnimationRunsToTheEndAndReleasesAnimate)
 TEST_F(PracticeTest, CloseMidStrokeStopsTheAnimationThread)
 {
     Open({ 5 });
+    const int before = StrokeAnimationWaits();
     Press(u"Animate");
-    int waits = StrokeAnimationWaits();
-    for (int i = 0; i < 3; ++i) {
-        testkit::eventually([&] { return StrokeAnimationWaits() > waits; });
-        waits = StrokeAnimationWaits();
-        testkit::advance(400);
-    }
-    testkit::eventually([&] { return StrokeAnimationWaits() > waits; });
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(testkit::step_when_waiting());
+    ASSERT_TRUE(testkit::wait_until_waiting());
+    EXPECT_EQ(StrokeAnimationWaits() - before, 4);
     EXPECT_EQ(LiveStrokeAnimations(), 1);
     Press(u" Close ");
     EXPECT_EQ(GetStrokePracticeWindow(), nullptr);

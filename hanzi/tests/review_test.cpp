@@ -15,7 +15,6 @@
 
 #include "controls/Button.h"
 
-#include "platform/testkit/Eventually.h"
 #include "platform/testkit/TestClock.h"
 #include "platform/testkit/ui.h"
 
@@ -40,26 +39,19 @@ protected:
     static Button* AnimateButton() { return RecordFromId<Button>(testkit::find_button(GetReviewWindow(), u"Animate")); }
 };
 
-// Moves the test clock on in small steps, giving the worker real time between them.
-void RunClock(int ms)
-{
-    for (int t = 0; t < ms; t += 10) {
-        testkit::advance(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        testkit::pump();
-    }
-}
-
-// Moves the test clock on until the worker has begun its nth wait.
+// Steps the test clock, each step once the worker waits, until it has begun its nth wait.
 void ReachStep(int n)
 {
     const StrokeAnimation* animation = GetReviewAnimation();
-    ASSERT_TRUE(testkit::eventually([&] {
-        if (animation->steps >= n)
-            return true;
-        testkit::advance(5);
-        return false;
-    }));
+    ASSERT_TRUE(testkit::step_until([&] { return animation->steps >= n; }));
+    ASSERT_TRUE(testkit::wait_until_waiting());
+    testkit::pump();
+}
+
+// Steps the test clock until the worker has drawn every stroke and ended.
+void RunToTheEnd(const StrokeAnimation* animation)
+{
+    ASSERT_TRUE(testkit::step_until([&] { return !StrokeAnimationRunning(animation); }));
     testkit::pump();
 }
 
@@ -126,17 +118,16 @@ TEST_F(Review, TheAnimationHoldsAnimateUntilItEnds)
     testkit::press_button(GetReviewWindow(), u"Animate");
     EXPECT_EQ(AnimateButton()->held, 1);
     const StrokeAnimation* animation = GetReviewAnimation();
-    // The ghost, then the first stroke's number.
-    ASSERT_TRUE(testkit::eventually([&] { return animation->steps == 1; }));
-    testkit::advance(150);
-    ASSERT_TRUE(testkit::eventually([&] { return animation->steps == 2; }));
-    ExpectPicture("review-animation-start");
-    // The clock moves on until the worker has drawn every stroke.
-    ASSERT_TRUE(testkit::eventually([&] {
-        testkit::advance(20);
-        return !StrokeAnimationRunning(animation);
-    }));
+    // The ghost, then the first stroke's number: one step of the clock, taken
+    // once the worker waits after the ghost.
+    ASSERT_TRUE(testkit::wait_until_waiting(1));
+    EXPECT_EQ(animation->steps, 1);
+    ASSERT_TRUE(testkit::step_when_waiting());
+    ASSERT_TRUE(testkit::wait_until_waiting());
+    EXPECT_EQ(animation->steps, 2);
     testkit::pump();
+    ExpectPicture("review-animation-start");
+    RunToTheEnd(animation);
     EXPECT_EQ(AnimateButton()->held, 0);
     ExpectPicture("review-animation-end");
 }
@@ -167,11 +158,7 @@ TEST_F(Review, EveryStrokeOfACharacterOfMoreThanTwentyIsDrawnAndAnimated)
     Open();
     testkit::press_button(GetReviewWindow(), u"Animate");
     const StrokeAnimation* animation = GetReviewAnimation();
-    ASSERT_TRUE(testkit::eventually([&] {
-        testkit::advance(20);
-        return !StrokeAnimationRunning(animation);
-    }));
-    testkit::pump();
+    RunToTheEnd(animation);
     EXPECT_EQ(animation->steps, waits);
     EXPECT_EQ(AnimateButton()->held, 0);
     // The last stroke is drawn in the animation's blue, every point of it.
@@ -196,7 +183,7 @@ TEST_F(Review, ClosingTheWindowStopsTheAnimationMidStroke)
     testkit::press_button(GetReviewWindow(), u"Close");
     EXPECT_FALSE(GetReviewWindow());
     // Nothing of the animation is left to run or to post.
-    RunClock(2000);
+    testkit::advance(2000);
     EXPECT_EQ(testkit::pump(), 0);
 }
 
@@ -226,7 +213,7 @@ TEST_F(Review, DestroyingTheMainWindowStopsTheAnimation)
     testkit::press_button(GetReviewWindow(), u"Animate");
     ReachStep(2);
     DestroyWindow(GetMainWindow());
-    RunClock(500);
+    testkit::advance(500);
     EXPECT_EQ(testkit::pump(), 0);
 }
 

@@ -60,7 +60,7 @@ void ClockWaveDevice::run()
     std::unique_lock lock(m_mutex);
     while (!m_quitting) {
         if (m_queue.empty()) {
-            m_wake.wait(lock, [&] { return m_quitting || !m_queue.empty(); });
+            host::wait_on_clock(lock, m_wake, 0xFFFFFFFFu, [&] { return m_quitting || !m_queue.empty(); });
             continue;
         }
         Entry& head = m_queue.front();

@@ -3,6 +3,7 @@
 #include "platform/audio/PlaySound.h"
 #include "platform/audio/WaveOut.h"
 #include "platform/core/bytes.h"
+#include "platform/host/Clock.h"
 
 #include <algorithm>
 #include <array>
@@ -300,7 +301,8 @@ private:
             std::array<bool, kBuffers> free {};
             {
                 std::unique_lock signal(m_signal_lock);
-                m_signal.wait(signal, [&] { return m_quit || m_kick; });
+                // On the clock's list, so that a test can tell when the mixer has nothing to do.
+                host::wait_on_clock(signal, m_signal, 0xFFFFFFFFu, [&] { return m_quit || m_kick; });
                 if (m_quit)
                     return;
                 m_kick = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -30,6 +32,8 @@ struct WaitList {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<const ClockWait*> waits;
+    // The threads that have waited on the manual clock, by their place in waits (or none).
+    std::vector<std::pair<std::thread::id, const ClockWait*>> threads;
 };
 
 // Never destroyed: threads may still wait while static objects go.
@@ -37,6 +41,36 @@ WaitList& wait_list()
 {
     static WaitList* list = new WaitList;
     return *list;
+}
+
+// Leaves the list of known threads when its thread ends.
+struct KnownThread {
+    bool known { false };
+    ~KnownThread()
+    {
+        if (!known)
+            return;
+        WaitList& list = wait_list();
+        {
+            std::lock_guard guard(list.lock);
+            std::erase_if(list.threads, [](const auto& t) { return t.first == std::this_thread::get_id(); });
+        }
+        list.changed.notify_all();
+    }
+};
+thread_local KnownThread t_known;
+
+// With the list's lock held.
+void set_current_wait(WaitList& list, const ClockWait* wait)
+{
+    const auto me = std::this_thread::get_id();
+    auto it = std::find_if(list.threads.begin(), list.threads.end(), [&](const auto& t) { return t.first == me; });
+    if (it == list.threads.end()) {
+        list.threads.emplace_back(me, wait);
+        t_known.known = true;
+    } else {
+        it->second = wait;
+    }
 }
 
 }
@@ -88,6 +122,7 @@ ClockWait::ClockWait(std::uint64_t deadline, std::mutex* lock, std::condition_va
     {
         std::lock_guard guard(list.lock);
         list.waits.push_back(this);
+        set_current_wait(list, this);
         m_listed = true;
     }
     list.changed.notify_all();
@@ -101,6 +136,7 @@ ClockWait::~ClockWait()
     {
         std::lock_guard guard(list.lock);
         list.waits.erase(std::find(list.waits.begin(), list.waits.end(), this));
+        set_current_wait(list, nullptr);
     }
     list.changed.notify_all();
 }
@@ -145,20 +181,32 @@ private:
 };
 
 struct Blocked {
+    bool enough { false };
     std::size_t count { 0 };
     std::optional<std::uint64_t> earliest;
 };
 
-Blocked blocked_waits(const std::vector<const ClockWait*>& waits, std::uint64_t now)
+// With the list's lock and every waiter's lock held.
+Blocked blocked_waits(const WaitList& list, std::size_t threads, std::uint64_t now)
 {
     Blocked result;
-    for (const ClockWait* wait : waits) {
-        if (wait->deadline() <= now || wait->ready())
+    auto blocked = [&](const ClockWait* wait) { return wait && wait->deadline() > now && !wait->ready(); };
+    std::size_t count = 0;
+    bool every = true;
+    const auto me = std::this_thread::get_id();
+    for (const auto& [id, wait] : list.threads) {
+        if (id == me)
             continue;
-        ++result.count;
+        if (!blocked(wait)) {
+            every = false;
+            continue;
+        }
+        ++count;
         if (wait->deadline() != ClockWait::kNoDeadline)
             result.earliest = std::min(result.earliest.value_or(ClockWait::kNoDeadline), wait->deadline());
     }
+    result.count = count;
+    result.enough = threads == kEveryWaiter ? every : count >= threads;
     return result;
 }
 
@@ -172,8 +220,9 @@ ClockStep step_clock_when_blocked(std::size_t threads, std::optional<std::uint64
     if (!held.all())
         return ClockStep::busy;
     const std::uint64_t now = clock_ms();
-    Blocked blocked = blocked_waits(list.waits, now);
-    if (blocked.count < threads)
+    Blocked blocked = blocked_waits(list, threads, now);
+    // Someone has to wait for the clock to move it.
+    if (!blocked.enough || blocked.count == 0)
         return ClockStep::busy;
     std::uint64_t step = 0;
     if (blocked.earliest)
@@ -189,14 +238,12 @@ ClockStep step_clock_when_blocked(std::size_t threads, std::optional<std::uint64
     return ClockStep::stepped;
 }
 
-std::optional<std::size_t> clock_waiters()
+bool clock_waiters_blocked(std::size_t threads)
 {
     WaitList& list = wait_list();
     std::lock_guard guard(list.lock);
     AllWaitersHeld held(list.waits);
-    if (!held.all())
-        return std::nullopt;
-    return blocked_waits(list.waits, clock_ms()).count;
+    return held.all() && blocked_waits(list, threads, clock_ms()).enough;
 }
 
 void wait_for_clock_waits(std::uint32_t limit_ms)

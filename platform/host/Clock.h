@@ -48,16 +48,18 @@ private:
     bool m_listed { false };
 };
 
-// Looks at the waits on the manual clock at one moment: with every waiter's lock
-// held, so that none wakes meanwhile. When `threads` of them are blocked (their
-// condition false, their deadline ahead), the clock moves to the earliest of
-// their deadlines, but by no more than max_step_ms (or by max_step_ms when none
-// has a deadline).
+// Looks at the waits on the manual clock at one moment, with every waiter's lock
+// held so that none wakes meanwhile. A thread that has once waited on the manual
+// clock is known to it until it ends. When every known thread but the caller is
+// blocked (its condition false, its deadline ahead), or `threads` of them when
+// given, the clock moves to the earliest of their deadlines, by no more than
+// max_step_ms (or by max_step_ms when none has a deadline).
 enum class ClockStep { stepped, busy, no_deadline };
-ClockStep step_clock_when_blocked(std::size_t threads, std::optional<std::uint64_t> max_step_ms = std::nullopt);
-// How many threads are blocked on the manual clock, or nothing while one of the
-// waiters' locks is held (someone runs who may wake them).
-std::optional<std::size_t> clock_waiters();
+constexpr std::size_t kEveryWaiter = 0;
+ClockStep step_clock_when_blocked(std::size_t threads = kEveryWaiter, std::optional<std::uint64_t> max_step_ms = std::nullopt);
+// Whether every known thread but the caller (true when there is none), or
+// `threads` of them, is blocked on the manual clock.
+bool clock_waiters_blocked(std::size_t threads = kEveryWaiter);
 // Waits in real time until a wait on the clock begins or ends, or limit_ms pass.
 void wait_for_clock_waits(std::uint32_t limit_ms);
 

@@ -134,7 +134,7 @@ void HttpTransfer::cancel(DWORD error)
 DWORD HttpTransfer::wait_for_head()
 {
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [&] { return m_cancel_error || m_head_done || m_finished; });
+    host::wait_on_clock(lock, m_changed, INFINITE, [&] { return m_cancel_error || m_head_done || m_finished; });
     if (m_cancel_error)
         return m_cancel_error;
     if (m_head_done)
@@ -146,7 +146,7 @@ DWORD HttpTransfer::wait_for_body(size_t wanted, size_t& available)
 {
     wanted = std::clamp<size_t>(wanted, 1, queue_low_water);
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [&] { return m_cancel_error || m_finished || m_queue.size() >= wanted; });
+    host::wait_on_clock(lock, m_changed, INFINITE, [&] { return m_cancel_error || m_finished || m_queue.size() >= wanted; });
     available = 0;
     if (m_cancel_error)
         return m_cancel_error;
@@ -192,6 +192,7 @@ void HttpTransfer::finish(DWORD error)
 
 void HttpTransfer::run()
 {
+    std::unique_lock busy(m_busy);
     CURLM* multi = static_cast<CURLM*>(m_multi);
     CURL* easy = curl_easy_init();
     if (!easy) {
@@ -297,7 +298,11 @@ void HttpTransfer::run()
         // Under the manual clock, look again soon: the test moves time without telling us.
         std::uint64_t left_ms = m_last_activity + limit - now;
         int slice = host::clock_is_manual() ? 10 : static_cast<int>(std::min<std::uint64_t>(left_ms, 200));
+        // Listed as a wait until the time-out, so that a test moves the clock only while this thread polls.
+        host::ClockWait listed(now + left_ms, &m_busy, &m_clock_moved, [](const void*) { return false; }, nullptr);
+        busy.unlock();
         curl_multi_poll(multi, nullptr, 0, slice, nullptr);
+        busy.lock();
     }
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);

@@ -79,6 +79,9 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_changed;
+    // Held by the worker but while it polls: a test clock sees it wait then (Clock.h).
+    std::mutex m_busy;
+    std::condition_variable m_clock_moved;
     bool m_started { false };
     bool m_head_done { false };
     bool m_finished { false };

@@ -28,11 +28,8 @@ bool until_settled(Try attempt)
 
 bool wait_until_waiting(std::size_t threads)
 {
-    bool ok = until_settled([&] {
-        auto count = host::clock_waiters();
-        return count && *count >= threads;
-    });
-    EXPECT_TRUE(ok) << threads << " threads never all waited on the test clock";
+    bool ok = until_settled([&] { return host::clock_waiters_blocked(threads); });
+    EXPECT_TRUE(ok) << "the threads never all waited on the test clock";
     return ok;
 }
 
@@ -44,7 +41,7 @@ bool step_when_waiting(std::size_t threads, std::optional<std::uint64_t> max_ste
         result = host::step_clock_when_blocked(threads, max_step_ms);
         return result != host::ClockStep::busy;
     });
-    EXPECT_TRUE(settled) << threads << " threads never all waited on the test clock";
+    EXPECT_TRUE(settled) << "the threads never all waited on the test clock";
     EXPECT_NE(result, host::ClockStep::no_deadline) << "the threads wait for nothing the clock brings";
     return settled && result == host::ClockStep::stepped;
 }

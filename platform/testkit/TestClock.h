@@ -31,26 +31,31 @@ private:
     bool m_was_manual { false };
 };
 
-// Waits until `threads` threads wait on the clock with nothing to do until it
-// moves; false (with a failure) when they do not within a minute of real time.
-bool wait_until_waiting(std::size_t threads = 1);
+// "Every waiter" below is every thread that has waited on the test clock and
+// still runs, but the caller's; `threads` names a number of them instead.
 
-// Once `threads` threads wait on the clock, moves it to the earliest of their
-// deadlines, by no more than max_step_ms (and by max_step_ms when they wait
-// without one). False (with a failure) when they never all wait, or when they
-// wait for nothing the clock can bring.
-bool step_when_waiting(std::size_t threads = 1, std::optional<std::uint64_t> max_step_ms = std::nullopt);
+// Waits until every waiter waits on the clock with nothing to do until it moves
+// (at once when there is none: name the number of threads to wait for one that
+// has not waited yet); false (with a failure) when they do not within a minute
+// of real time.
+bool wait_until_waiting(std::size_t threads = host::kEveryWaiter);
 
-// Steps as above until condition() holds, looking at it whenever the threads wait;
-// false (with a failure) when the clock passes limit_ms first.
-bool step_until(const std::function<bool()>& condition, std::size_t threads = 1,
+// Once every waiter waits, moves the clock to the earliest of their deadlines,
+// by no more than max_step_ms (and by max_step_ms when they wait without one).
+// False (with a failure) when they never all wait, or wait for nothing the
+// clock can bring.
+bool step_when_waiting(std::size_t threads = host::kEveryWaiter, std::optional<std::uint64_t> max_step_ms = std::nullopt);
+
+// Steps as above until condition() holds, looking at it whenever the waiters
+// wait; false (with a failure) when the clock passes limit_ms first.
+bool step_until(const std::function<bool()>& condition, std::size_t threads = host::kEveryWaiter,
     std::optional<std::uint64_t> max_step_ms = std::nullopt, std::uint64_t limit_ms = 3'600'000);
 
-// Steps the clock from a thread of its own whenever `threads` threads wait on it,
-// for a test whose own thread is one of them (it waits in a call under test).
+// Steps the clock from a thread of its own whenever every waiter waits, for a
+// test whose own thread is one of them (it waits in a call under test).
 class ClockStepper {
 public:
-    explicit ClockStepper(std::size_t threads, std::optional<std::uint64_t> max_step_ms = std::nullopt);
+    explicit ClockStepper(std::size_t threads = host::kEveryWaiter, std::optional<std::uint64_t> max_step_ms = std::nullopt);
     ~ClockStepper();
 
     ClockStepper(const ClockStepper&) = delete;

@@ -16,6 +16,7 @@
 #include "skin/AutoControls.h"
 #include "skin/PlatformQueries.h"
 #include "skin/Properties.h"
+#include "platform/testkit/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -157,11 +158,13 @@ std::u16string put_song(const std::string& name, const std::u16string& folder)
 
 bool advance_until(const std::function<bool()>& condition, int max_steps)
 {
+    // Each step (the form's timers run in it) once the threads that wait on the clock all wait.
     for (int i = 0; i < max_steps; ++i) {
         if (condition())
             return true;
+        if (!testkit::wait_until_waiting())
+            return false;
         testkit::advance(20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
 }

@@ -23,6 +23,7 @@
 #include "platform/user/windows.h"
 #include "skin/ControlButtonBase.h"
 #include "skin/MenuItem.h"
+#include "platform/testkit/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ protected:
         ASSERT_TRUE(m_form->play_file(rtest::put_song(song), 0));
         audio::FileReader& reader = *m_form->current_chain()->get_reader();
         ASSERT_TRUE(rtest::eventually([&] { return m_form->player().get_pending_samples() >= 6 * 8820; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(testkit::wait_until_waiting());
         m_unheard_bytes = reader.get_position();
         ASSERT_EQ(m_form->get_play_position(), 0);
     }

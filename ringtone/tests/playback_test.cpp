@@ -9,6 +9,7 @@
 #include "platform/host/Clock.h"
 #include "platform/user/timers.h"
 #include "platform/testkit/ui.h"
+#include "platform/testkit/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,8 @@ class Playback : public MainFormTest {
 protected:
     audio::FileReader& reader() { return *m_form->current_chain()->get_reader(); }
 
-    // The player and the device have done what the clock allows: nothing moves for a while.
-    void settle()
-    {
-        auto state = [&] { return std::make_pair(reader().get_position(), m_form->player().get_pending_samples()); };
-        auto last = state();
-        int same = 0;
-        for (int i = 0; i < 4000 && same < 10; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            auto now = state();
-            same = now == last ? same + 1 : 0;
-            last = now;
-        }
-    }
+    // The player and the device have done what the clock allows: both wait on it.
+    void settle() { ASSERT_TRUE(testkit::wait_until_waiting()); }
 
     // Plays on for ms of the clock, in steps far shorter than the player's
     // 1.2 s of buffers, so that the device never runs dry.

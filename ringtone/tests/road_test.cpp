@@ -204,28 +204,13 @@ protected:
     std::u16string m_song;
 };
 
-// The player and the device have done what the clock allows: nothing moves for a while.
-void settle(FormMain& form)
-{
-    auto state = [&] {
-        audio::PlayChain* chain = form.current_chain();
-        return std::make_pair(chain ? chain->get_reader()->get_position() : -1, form.player().get_pending_samples());
-    };
-    auto last = state();
-    for (int same = 0, i = 0; i < 4000 && same < 4; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        auto now = state();
-        same = now == last ? same + 1 : 0;
-        last = now;
-    }
-}
-
-// Lets ms of the clock pass in steps the player keeps up with, firing the form's timers.
-void play_for(FormMain& form, int ms)
+// Lets ms of the clock pass in steps the player keeps up with, firing the form's
+// timers: after each, the player and the device have done what the clock allows.
+void play_for(int ms)
 {
     for (int t = 0; t < ms; t += 50) {
         testkit::advance(50);
-        settle(form);
+        ASSERT_TRUE(testkit::wait_until_waiting());
     }
 }
 
@@ -327,17 +312,17 @@ TEST_P(Road, FromTheSongToTheRingTone)
         ASSERT_EQ(form.visible_panel(), &form.panel_start());
         ASSERT_NE(form.preview_timer(), 0);
         EXPECT_EQ(form.current_chain(), nullptr);
-        play_for(form, 1000);
+        play_for(1000);
         ASSERT_NE(form.current_chain(), nullptr) << "the preview plays";
         EXPECT_TRUE(form.panel_save().play().is_checked());
         seen.length = form.current_chain()->get_reader()->get_length();
         seen.bitrate = form.current_chain()->get_reader()->get_bitrate();
         seen.rate = form.current_chain()->get_reader()->get_sample_rate();
 
-        play_for(form, 1000);
+        play_for(1000);
         click(*form.panel_start().inner_container(), u"btnStart");
         EXPECT_EQ(form.visible_panel(), &form.panel_finish());
-        play_for(form, 1500);
+        play_for(1500);
         click(*form.panel_finish().inner_container(), u"btnFinish");
         ASSERT_EQ(form.visible_panel(), &form.panel_save());
         EXPECT_EQ(form.current_chain(), nullptr) << "Finish stops playback";
@@ -460,12 +445,12 @@ TEST_P(Samples, EachBecomesARingtone)
         open_row(files, u"Road");
         open_row(files, name);
         ASSERT_EQ(form.visible_panel(), &form.panel_start());
-        play_for(form, 1000);
+        play_for(1000);
         ASSERT_NE(form.current_chain(), nullptr) << "the preview plays";
 
-        play_for(form, 500);
+        play_for(500);
         click(*form.panel_start().inner_container(), u"btnStart");
-        play_for(form, 1000);
+        play_for(1000);
         click(*form.panel_finish().inner_container(), u"btnFinish");
         ASSERT_EQ(form.visible_panel(), &form.panel_save()) << "a piece was marked";
         // The marks in seconds, by the reader's own reckoning.

@@ -7,16 +7,15 @@
 #include "platform/host/Clock.h"
 #include "platform/testkit/Eventually.h"
 #include "platform/testkit/HostFiles.h"
+#include "platform/testkit/TestClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -82,13 +81,11 @@ protected:
         return as_samples(testkit::read_host_file(capture), 44);
     }
 
-    // Moves the clock until `frames` stereo frames were played.
+    // Steps the clock until `frames` stereo frames were played, each step once the
+    // mixer and the device both wait.
     bool play_until(size_t frames)
     {
-        return testkit::eventually([&] {
-            host::advance_clock(10);
-            return played().size() >= frames * 2;
-        });
+        return testkit::step_until([&] { return played().size() >= frames * 2; });
     }
 
     testkit::HostTempFolder folder;
@@ -122,6 +119,7 @@ TEST_F(SoundLibrary, WhatIsPlayedIsTheDecodedSample)
     }
     // Each sound ends where it ends: nothing but the samples, one after another.
     host::advance_clock(500);
+    ASSERT_TRUE(testkit::wait_until_waiting());
     EXPECT_EQ(played(), expected);
 }
 
@@ -147,6 +145,7 @@ TEST_F(SoundLibrary, OtherRatesAreResampledToTheMixersRate)
         ASSERT_GE(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
         ASSERT_TRUE(play_until(total + out_frames));
         host::advance_clock(200);
+        ASSERT_TRUE(testkit::wait_until_waiting());
         Samples all = played();
         // The step is rounded down, which may give one frame more.
         ASSERT_GE(all.size(), (total + out_frames) * 2);
@@ -168,18 +167,36 @@ TEST_F(SoundLibrary, ChannelsAddUpAtTheirVolume)
     FSOUND_SAMPLE* b = load(tone);
     ASSERT_TRUE(a && b);
     Samples source = decoded("tone.wav");
+    // The mixer works ahead as far as its buffers go, so a channel started after
+    // another would come a few blocks later. A silence of exactly the three blocks
+    // fills every buffer first; once it has left its channel, nothing more is mixed
+    // until the clock moves, and both tones start together after it.
+    constexpr size_t kAhead = 3 * 1024;
+    const std::string silence_path = folder.file("silence.wav");
+    int code = -1;
+    testkit::run_program("sox -R -D -r 22050 -c 1 -n -b 16 " + silence_path + " trim 0 " + std::to_string(kAhead) + "s", {}, &code);
+    ASSERT_EQ(code, 0);
+    FSOUND_SAMPLE* silence = load(testkit::read_host_file(silence_path));
+    ASSERT_TRUE(silence);
+    ASSERT_EQ(FSOUND_Sample_GetLength(silence), static_cast<unsigned>(kAhead));
+    const int ahead = FSOUND_PlaySound(FSOUND_FREE, silence);
+    ASSERT_EQ(ahead, 0);
+    ASSERT_TRUE(testkit::eventually([&] { return !FSOUND_IsPlaying(ahead); }));
     ASSERT_TRUE(FSOUND_SetVolume(FSOUND_ALL, 255));
     const int first = FSOUND_PlaySound(FSOUND_FREE, a);
     ASSERT_TRUE(FSOUND_SetVolume(1, 128));
     const int second = FSOUND_PlaySound(FSOUND_FREE, b);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
-    ASSERT_TRUE(play_until(source.size() / 2));
+    ASSERT_TRUE(play_until(kAhead + source.size() / 2));
     Samples mixed = played();
-    ASSERT_EQ(mixed.size(), source.size());
+    ASSERT_EQ(mixed.size(), 2 * kAhead + source.size());
+    for (size_t i = 0; i < 2 * kAhead; ++i)
+        ASSERT_EQ(mixed[i], 0) << i;
     for (size_t i = 0; i < source.size(); ++i)
-        ASSERT_EQ(mixed[i], std::clamp(source[i] + source[i] * 128 / 255, -32768, 32767)) << i;
+        ASSERT_EQ(mixed[2 * kAhead + i], std::clamp(source[i] + source[i] * 128 / 255, -32768, 32767)) << i;
     EXPECT_FALSE(FSOUND_IsPlaying(first));
+    FSOUND_Sample_Free(silence);
     FSOUND_Sample_Free(a);
     FSOUND_Sample_Free(b);
 }
@@ -204,7 +221,7 @@ TEST_F(SoundLibrary, StopAndFreeEndTheSoundAtOnce)
         EXPECT_FALSE(FSOUND_IsPlaying(channel));
         const size_t stopped_at = played().size();
         host::advance_clock(4000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(testkit::wait_until_waiting());
         EXPECT_EQ(played().size(), stopped_at);
         EXPECT_LT(stopped_at / 2 - before, 22050u);
     }

@@ -4,6 +4,7 @@
 #include "platform/core/sync.h"
 #include "platform/core/threads.h"
 #include "platform/host/Clock.h"
+#include "platform/testkit/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,8 @@ TEST_F(Sync, TimeOutRunsOnTheManualClock)
         Worker w([&] { result = WaitForSingleObject(e, 100); return 0u; });
         await_waiters(e, 1);
         host::advance_clock(99);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Back in its wait, with its deadline still ahead.
+        ASSERT_TRUE(testkit::wait_until_waiting());
         EXPECT_EQ(result.load(), 0xDEADu) << "99 ms of the clock are not 100";
         host::advance_clock(1);
     }
@@ -322,12 +324,9 @@ TEST_F(Sync, SleepAndTickCountFollowTheClock)
             woke = true;
             return 0u;
         });
-        while (!woke) {
-            host::advance_clock(10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EXPECT_TRUE(testkit::step_until([&] { return woke.load(); }));
     }
-    EXPECT_GE(GetTickCount() - slept_from.load(), 50u);
+    EXPECT_EQ(GetTickCount() - slept_from.load(), 50u) << "one step, to the end of the sleep";
 }
 
 TEST_F(Sync, TickCountKeepsTheLow32Bits)

@@ -5,6 +5,7 @@
 #include "platform/net/internet.h"
 #include "platform/testkit/HostFiles.h"
 #include "platform/testkit/LoopbackServer.h"
+#include "platform/testkit/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,12 @@ protected:
         }
         return false;
     }
-    // Moves the manual clock on until the blocked call has given up.
+    // Steps the manual clock, whenever the blocked call and the transfer both wait,
+    // until the call has given up.
     template<class T>
     T advance_until_done(std::future<T>& pending)
     {
-        while (pending.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            host::advance_clock(1000);
+        EXPECT_TRUE(testkit::step_until([&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return pending.get();
     }
 

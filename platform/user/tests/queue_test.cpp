@@ -372,19 +372,14 @@ TEST_F(Queue, MsgWaitEndsForAHandleForQueueContentOrAtItsTimeOut)
     testkit::pump();
 
     SetTimer(a, 1, 100, nullptr);
-    std::thread mover([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        host::advance_clock(100);
-    });
+    // Steps the clock to the timer once this thread waits.
+    std::thread mover([] { testkit::step_when_waiting(); });
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 1000, QS_ALLINPUT), WAIT_OBJECT_0 + 1) << "the timer fell due";
     mover.join();
     KillTimer(a, 1);
     testkit::pump();
 
-    std::thread late([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        host::advance_clock(50);
-    });
+    std::thread late([] { testkit::step_when_waiting(); });
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 50, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
     late.join();
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));

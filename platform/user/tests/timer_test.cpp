@@ -119,11 +119,8 @@ TEST_F(Timers, DestroyingTheWindowEndsItsTimersAndShortPeriodsAreRaised)
 TEST_F(Timers, GetMessageWaitsForTheNextTimer)
 {
     SetTimer(w, 3, 250, nullptr);
-    std::thread mover([] {
-        // Moves the clock while the window thread waits inside GetMessageW.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        host::advance_clock(250);
-    });
+    // Steps the clock once the window thread waits inside GetMessageW.
+    std::thread mover([] { testkit::step_when_waiting(); });
     MSG m;
     ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
     mover.join();

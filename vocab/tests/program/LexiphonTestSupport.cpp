@@ -26,6 +26,7 @@
 #include "platform/testkit/HostFiles.h"
 #include "platform/testkit/ui.h"
 #include "platform/user/menus.h"
+#include "platform/testkit/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -211,10 +212,8 @@ size_t SpeakerCapture::Heard() const
 
 bool SpeakerCapture::HeardAtLeast(size_t frames) const
 {
-    return testkit::eventually([&] {
-        host::advance_clock(10);
-        return Heard() >= frames;
-    });
+    // Each step once the mixer and the device wait.
+    return testkit::step_until([&] { return Heard() >= frames; });
 }
 
 HWND ChildOfClass(HWND parent, const std::u16string& window_class)

@@ -17,6 +17,7 @@
 #include "vocab/Shell.h"
 #include "vocab/WordFile.h"
 #include "vocab/WordSound.h"
+#include "platform/testkit/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +88,8 @@ protected:
 
     bool PlayUntil(size_t frames)
     {
-        return testkit::eventually([&] {
-            host::advance_clock(10);
-            return Played().size() >= frames * 2;
-        });
+        // Each step once the mixer and the device wait.
+        return testkit::step_until([&] { return Played().size() >= frames * 2; });
     }
 
     static uint32_t Play(const std::string& bytes)
