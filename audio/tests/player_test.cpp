@@ -95,11 +95,11 @@ private:
 
 using testkit::eventually;
 
-// Steps the clock until the condition holds, each step once the player's thread
-// and the device's both wait (or the file could have been played 100 times).
+// Steps the clock (20 ms at most) until the condition holds, each step once the
+// player's thread and the device's both wait (or the file could have been played 100 times).
 bool play_until(const std::function<bool()>& condition)
 {
-    return testkit::step_until(condition, host::kEveryWaiter, std::nullopt, 100'000);
+    return testkit::step_until(condition, host::kEveryWaiter, 20, 100'000);
 }
 
 struct Captured {

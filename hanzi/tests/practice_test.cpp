@@ -294,8 +294,8 @@ TEST_F(PracticeTest, CloseMidStrokeStopsTheAnimationThread)
     Open({ 5 });
     const int before = StrokeAnimationWaits();
     Press(u"Animate");
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(testkit::step_when_waiting());
+    // Past three of its waits, and waiting in the fourth.
+    ASSERT_TRUE(testkit::step_until([&] { return StrokeAnimationWaits() - before >= 4; }));
     ASSERT_TRUE(testkit::wait_until_waiting());
     EXPECT_EQ(StrokeAnimationWaits() - before, 4);
     EXPECT_EQ(LiveStrokeAnimations(), 1);

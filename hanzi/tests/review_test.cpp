@@ -118,11 +118,11 @@ TEST_F(Review, TheAnimationHoldsAnimateUntilItEnds)
     testkit::press_button(GetReviewWindow(), u"Animate");
     EXPECT_EQ(AnimateButton()->held, 1);
     const StrokeAnimation* animation = GetReviewAnimation();
-    // The ghost, then the first stroke's number: one step of the clock, taken
-    // once the worker waits after the ghost.
-    ASSERT_TRUE(testkit::wait_until_waiting(1));
+    // The ghost, then the first stroke's number: the clock steps (to the button's
+    // sound too) until the worker has ended its wait after the ghost.
+    ASSERT_TRUE(testkit::wait_until_waiting());
     EXPECT_EQ(animation->steps, 1);
-    ASSERT_TRUE(testkit::step_when_waiting());
+    ASSERT_TRUE(testkit::step_until([&] { return animation->steps >= 2; }));
     ASSERT_TRUE(testkit::wait_until_waiting());
     EXPECT_EQ(animation->steps, 2);
     testkit::pump();

@@ -17,7 +17,11 @@ ClockWaveDevice::~ClockWaveDevice() { finish(); }
 
 bool ClockWaveDevice::start()
 {
-    m_thread = std::thread([this] { run(); });
+    const std::uint64_t ticket = host::announce_clock_thread();
+    m_thread = std::thread([this, ticket] {
+        host::claim_clock_thread(ticket);
+        run();
+    });
     return true;
 }
 

@@ -116,7 +116,11 @@ public:
             m_quit = false;
             m_kick = false;
         }
-        m_thread = std::thread([this] { run(); });
+        const std::uint64_t ticket = host::announce_clock_thread();
+        m_thread = std::thread([this, ticket] {
+            host::claim_clock_thread(ticket);
+            run();
+        });
         succeed();
         return true;
     }

@@ -96,9 +96,11 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
     }
     auto object = std::make_shared<ThreadObject>(g_next_thread_id.fetch_add(1));
     HANDLE handle = register_handle(object);
+    const std::uint64_t ticket = host::announce_clock_thread();
     try {
         // The thread holds its own reference, so closing the handle early is harmless.
-        std::thread([object, start, parameter] {
+        std::thread([object, start, parameter, ticket] {
+            host::claim_clock_thread(ticket);
             t_end.object = object;
             t_thread_id = object->id();
             t_self = object;
@@ -106,6 +108,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
             t_self.reset();
         }).detach();
     } catch (const std::system_error&) {
+        host::withdraw_clock_thread(ticket);
         close_handle(handle);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

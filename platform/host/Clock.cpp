@@ -32,8 +32,15 @@ struct WaitList {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<const ClockWait*> waits;
-    // The threads that have waited on the manual clock, by their place in waits (or none).
-    std::vector<std::pair<std::thread::id, const ClockWait*>> threads;
+    // The threads that have waited on the manual clock or were announced, with
+    // their wait (or none) and the ticket of an announced one.
+    struct Known {
+        std::thread::id id;
+        const ClockWait* wait { nullptr };
+        std::uint64_t ticket { 0 };
+    };
+    std::vector<Known> threads;
+    std::uint64_t next_ticket { 1 };
 };
 
 // Never destroyed: threads may still wait while static objects go.
@@ -53,7 +60,7 @@ struct KnownThread {
         WaitList& list = wait_list();
         {
             std::lock_guard guard(list.lock);
-            std::erase_if(list.threads, [](const auto& t) { return t.first == std::this_thread::get_id(); });
+            std::erase_if(list.threads, [](const auto& t) { return t.id == std::this_thread::get_id(); });
         }
         list.changed.notify_all();
     }
@@ -64,12 +71,12 @@ thread_local KnownThread t_known;
 void set_current_wait(WaitList& list, const ClockWait* wait)
 {
     const auto me = std::this_thread::get_id();
-    auto it = std::find_if(list.threads.begin(), list.threads.end(), [&](const auto& t) { return t.first == me; });
+    auto it = std::find_if(list.threads.begin(), list.threads.end(), [&](const auto& t) { return t.id == me; });
     if (it == list.threads.end()) {
-        list.threads.emplace_back(me, wait);
+        list.threads.push_back({ me, wait, 0 });
         t_known.known = true;
     } else {
-        it->second = wait;
+        it->wait = wait;
     }
 }
 
@@ -116,8 +123,6 @@ ClockWait::ClockWait(std::uint64_t deadline, std::mutex* lock, std::condition_va
     , m_ready(ready)
     , m_context(context)
 {
-    if (!clock_is_manual())
-        return;
     WaitList& list = wait_list();
     {
         std::lock_guard guard(list.lock);
@@ -194,7 +199,7 @@ Blocked blocked_waits(const WaitList& list, std::size_t threads, std::uint64_t n
     std::size_t count = 0;
     bool every = true;
     const auto me = std::this_thread::get_id();
-    for (const auto& [id, wait] : list.threads) {
+    for (const auto& [id, wait, ticket] : list.threads) {
         if (id == me)
             continue;
         if (!blocked(wait)) {
@@ -244,6 +249,39 @@ bool clock_waiters_blocked(std::size_t threads)
     std::lock_guard guard(list.lock);
     AllWaitersHeld held(list.waits);
     return held.all() && blocked_waits(list, threads, clock_ms()).enough;
+}
+
+std::uint64_t announce_clock_thread()
+{
+    WaitList& list = wait_list();
+    std::lock_guard guard(list.lock);
+    const std::uint64_t ticket = list.next_ticket++;
+    list.threads.push_back({ std::thread::id(), nullptr, ticket });
+    return ticket;
+}
+
+void claim_clock_thread(std::uint64_t ticket)
+{
+    WaitList& list = wait_list();
+    std::lock_guard guard(list.lock);
+    for (auto& t : list.threads) {
+        if (t.ticket == ticket) {
+            t.id = std::this_thread::get_id();
+            t.ticket = 0;
+            t_known.known = true;
+            return;
+        }
+    }
+}
+
+void withdraw_clock_thread(std::uint64_t ticket)
+{
+    WaitList& list = wait_list();
+    {
+        std::lock_guard guard(list.lock);
+        std::erase_if(list.threads, [&](const auto& t) { return t.ticket == ticket; });
+    }
+    list.changed.notify_all();
 }
 
 void wait_for_clock_waits(std::uint32_t limit_ms)

@@ -19,8 +19,8 @@ void set_manual_clock(bool manual);
 // Moves the manual clock forward (no effect on the real clock).
 void advance_clock(std::uint64_t ms);
 
-// Under the manual clock every wait on it is listed while it lasts, so that a
-// test can tell when the threads it drives all wait and step the clock to the
+// Every wait on the clock is listed while it lasts, so that a test on the manual
+// clock can tell when the threads it drives all wait and step the clock to the
 // earliest deadline, instead of moving it from a loop that races them.
 class ClockWait {
 public:
@@ -60,17 +60,30 @@ ClockStep step_clock_when_blocked(std::size_t threads = kEveryWaiter, std::optio
 // Whether every known thread but the caller (true when there is none), or
 // `threads` of them, is blocked on the manual clock.
 bool clock_waiters_blocked(std::size_t threads = kEveryWaiter);
+// A thread is known to the clock from its first wait on it; a creator that
+// announces a thread makes it known, as running, before it starts, so that
+// a test cannot take it for one that does not exist. The new thread claims
+// the ticket first thing; a creator whose thread did not start withdraws it.
+std::uint64_t announce_clock_thread();
+void claim_clock_thread(std::uint64_t ticket);
+void withdraw_clock_thread(std::uint64_t ticket);
+
 // Waits in real time until a wait on the clock begins or ends, or limit_ms pass.
 void wait_for_clock_waits(std::uint32_t limit_ms);
 
 // Waits until pred() holds or timeout_ms have passed on the clock; true when pred()
-// holds. Under the manual clock the wait is listed (above) and also wakes in short
+// holds. The wait is listed (above); under the manual clock it also wakes in short
 // real slices to look at the clock again, since a wake-up from advance_clock can
 // come between the waiter's look and its wait.
 template<class Pred>
 bool wait_on_clock(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, std::uint32_t timeout_ms, Pred pred)
 {
+    if (pred())
+        return true;
     const bool forever = timeout_ms == 0xFFFFFFFFu;
+    const std::uint64_t deadline = forever ? ClockWait::kNoDeadline : clock_ms() + timeout_ms;
+    // Listed under the real clock too: a test may put the clock under its hand while this waits.
+    ClockWait listed(deadline, lock.mutex(), &cv, [](const void* p) { return (*static_cast<const Pred*>(p))(); }, &pred);
     if (!clock_is_manual()) {
         if (forever) {
             cv.wait(lock, pred);
@@ -78,10 +91,6 @@ bool wait_on_clock(std::unique_lock<std::mutex>& lock, std::condition_variable& 
         }
         return cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), pred);
     }
-    if (pred())
-        return true;
-    const std::uint64_t deadline = forever ? ClockWait::kNoDeadline : clock_ms() + timeout_ms;
-    ClockWait listed(deadline, lock.mutex(), &cv, [](const void* p) { return (*static_cast<const Pred*>(p))(); }, &pred);
     while (!pred()) {
         if (clock_ms() >= deadline)
             return false;

@@ -114,7 +114,11 @@ void HttpTransfer::start()
         m_error = ERROR_NOT_ENOUGH_MEMORY;
         return;
     }
-    m_worker = std::thread([this] { run(); });
+    const std::uint64_t ticket = host::announce_clock_thread();
+    m_worker = std::thread([this, ticket] {
+        host::claim_clock_thread(ticket);
+        run();
+    });
 }
 
 void HttpTransfer::cancel(DWORD error)

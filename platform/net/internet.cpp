@@ -3,6 +3,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
+#include "platform/host/Clock.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/url.h"
 
@@ -690,7 +691,9 @@ public:
             }
         }
         auto done = std::make_shared<std::atomic<bool>>(false);
-        m_threads.push_back({ std::thread([operation = std::move(operation), done] {
+        const std::uint64_t ticket = host::announce_clock_thread();
+        m_threads.push_back({ std::thread([operation = std::move(operation), done, ticket] {
+                                 host::claim_clock_thread(ticket);
                                  operation();
                                  done->store(true);
                              }),

@@ -372,16 +372,18 @@ TEST_F(Queue, MsgWaitEndsForAHandleForQueueContentOrAtItsTimeOut)
     testkit::pump();
 
     SetTimer(a, 1, 100, nullptr);
-    // Steps the clock to the timer once this thread waits.
-    std::thread mover([] { testkit::step_when_waiting(); });
-    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 1000, QS_ALLINPUT), WAIT_OBJECT_0 + 1) << "the timer fell due";
-    mover.join();
+    {
+        // The clock steps to the timer while this thread waits.
+        testkit::ClockStepper stepper;
+        EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 1000, QS_ALLINPUT), WAIT_OBJECT_0 + 1) << "the timer fell due";
+    }
     KillTimer(a, 1);
     testkit::pump();
 
-    std::thread late([] { testkit::step_when_waiting(); });
-    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 50, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
-    late.join();
+    {
+        testkit::ClockStepper stepper;
+        EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 50, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
     HANDLE bogus = reinterpret_cast<HANDLE>(0x4321);
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &bogus, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);

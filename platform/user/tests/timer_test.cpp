@@ -119,11 +119,12 @@ TEST_F(Timers, DestroyingTheWindowEndsItsTimersAndShortPeriodsAreRaised)
 TEST_F(Timers, GetMessageWaitsForTheNextTimer)
 {
     SetTimer(w, 3, 250, nullptr);
-    // Steps the clock once the window thread waits inside GetMessageW.
-    std::thread mover([] { testkit::step_when_waiting(); });
     MSG m;
-    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
-    mover.join();
+    {
+        // The clock steps while the window thread waits inside GetMessageW.
+        testkit::ClockStepper stepper;
+        ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    }
     EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(m.wParam, 3u);
     KillTimer(w, 3);
