@@ -113,13 +113,5 @@ void BfcDestroy(Bfc* b)
 
 LRESULT BfcWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    auto* b = RecordFromUserData<Bfc>(window);
-    if (b && message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        Render(b, dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return PaintingWndProc<Bfc, Render>(window, message, wparam, lparam);
 }

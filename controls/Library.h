@@ -85,6 +85,21 @@ template<class Record>
 Record* RecordFromUserData(HWND window) { return reinterpret_cast<Record*>(GetWindowLongW(window, GWL_USERDATA)); }
 template<class Record>
 Record* RecordFromId(HWND window) { return reinterpret_cast<Record*>(GetWindowLongW(window, GWL_ID)); }
+// The procedure of a control that only paints: Render(record, dc) on
+// WM_PAINT once its record is in the user data, the rest to the default.
+template<class Record, void (*Render)(Record*, HDC)>
+LRESULT PaintingWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    auto* r = RecordFromUserData<Record>(window);
+    if (r && message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        Render(r, dc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
 // A control just created: its record in the user data, placed, painted and shown.
 template<class Record>
 Record* ShowCreatedControl(Record* r, int x, int y)

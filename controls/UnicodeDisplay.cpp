@@ -152,15 +152,7 @@ void UnicodeDisplaySetTextOffset(UnicodeDisplay* u, int offset) { u->textOffset 
 
 LRESULT UnicodeDisplayWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    auto* u = RecordFromUserData<UnicodeDisplay>(window);
-    if (u && message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        Render(u, dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return PaintingWndProc<UnicodeDisplay, Render>(window, message, wparam, lparam);
 }
 
 #endif
