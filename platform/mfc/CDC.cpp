@@ -30,6 +30,20 @@ public:
 
 thread_local std::map<HDC, std::unique_ptr<TemporaryDC>> t_dcs;
 
+// The wrappers of handles deleted since go before another is made, as the
+// window wrappers do: a program that makes and deletes objects all day keeps
+// only those of live handles.
+template<class Map>
+void forget_deleted(Map& wrappers, const void* wanted)
+{
+    for (auto it = wrappers.begin(); it != wrappers.end();) {
+        if (it->first != wanted && GetObjectType(static_cast<HGDIOBJ>(it->first)) == 0)
+            it = wrappers.erase(it);
+        else
+            ++it;
+    }
+}
+
 }
 
 bool CGdiObject::Attach(HGDIOBJ object)
@@ -90,6 +104,7 @@ CDC* CDC::FromHandle(HDC dc)
 {
     if (!dc)
         return nullptr;
+    forget_deleted(t_dcs, dc);
     auto& slot = t_dcs[dc];
     if (!slot) {
         slot = std::make_unique<TemporaryDC>();
@@ -136,6 +151,7 @@ T* CDC::Temporary(HGDIOBJ handle)
 {
     if (!handle)
         return nullptr;
+    forget_deleted(temporaries<T>(), handle);
     auto& slot = temporaries<T>()[handle];
     if (!slot) {
         slot = std::make_unique<TemporaryObject<T>>();
