@@ -122,6 +122,9 @@ SdlHost::SdlHost(int zoom, std::string title)
 
 namespace {
 
+// Set on a host's own thread.
+thread_local bool t_host_thread = false;
+
 // The hosts whose threads run, for stop_window_hosts; never destroyed, as
 // it is used at exit.
 struct Running {
@@ -139,11 +142,16 @@ Running& running()
 
 void stop_window_hosts()
 {
+    // A library that ends the process from a host's own thread (the window
+    // system's default error handler calls exit) must not wait for the lock a
+    // thread joining this one holds.
+    if (t_host_thread)
+        return;
     auto& r = running();
     std::lock_guard guard(r.lock);
     // Each stop takes its host out of the set.
     while (!r.hosts.empty())
-        (*r.hosts.begin())->stop();
+        (*r.hosts.begin())->stop_for_exit();
 }
 
 SdlHost::~SdlHost() { stop(); }
@@ -165,6 +173,12 @@ bool SdlHost::start()
     }
     running().hosts.insert(this);
     return true;
+}
+
+void SdlHost::stop_for_exit()
+{
+    m_process_ending.store(true);
+    stop();
 }
 
 void SdlHost::stop()
@@ -202,6 +216,7 @@ bool SdlHost::wait_presented(std::uint64_t after, int timeout_ms)
 
 void SdlHost::run()
 {
+    t_host_thread = true;
     auto report = [this](int state) {
         std::lock_guard guard(m_lock);
         m_started = state;
@@ -387,7 +402,12 @@ void SdlHost::run()
     if (cursor)
         SDL_FreeCursor(cursor);
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    // Closing the window system's connections reads the errors still owed on
+    // them, such as a wake-up sent from another connection to the window just
+    // destroyed, and the default handler for those ends the process with 1.
+    // At the process's end the exit closes them instead.
+    if (!m_process_ending.load())
+        SDL_Quit();
     m_native.store(0);
 }
 

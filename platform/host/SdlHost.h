@@ -37,6 +37,9 @@ public:
     // How often the window's thread has woken to wait again (it sleeps while nothing happens).
     std::uint64_t wakes() const { return m_wakes.load(); }
 
+    // For the exit: as stop, but leaves the window system's connections open.
+    void stop_for_exit();
+
 private:
     void run();
     void wake();
@@ -45,6 +48,8 @@ private:
     std::string m_title;
     std::thread m_thread;
     std::atomic<bool> m_stop { false };
+    // The process is ending: the window goes, the window system's connections stay for the exit to close.
+    std::atomic<bool> m_process_ending { false };
     std::atomic<bool> m_dirty { true };
     std::atomic<std::uint64_t> m_native { 0 };
     std::atomic<std::uint64_t> m_presented { 0 };

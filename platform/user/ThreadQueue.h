@@ -47,7 +47,12 @@ struct QueuedMessage {
     MSG msg {};
     // Pointer and key input (the platform activates a window clicked on when its message is taken).
     bool input { false };
+    // Key input: the modifiers as they were when the key came (kKeysKnown set), 0 otherwise.
+    std::uint8_t keys { 0 };
 };
+
+// The modifier bits of a key message's snapshot.
+constexpr std::uint8_t kKeysKnown = 0x80, kKeysShift = 1, kKeysControl = 2, kKeysAlt = 4, kKeysCapsOn = 8;
 
 struct ThreadTimer {
     HWND hwnd { nullptr };
@@ -97,6 +102,8 @@ public:
 
     // Own thread only.
     DWORD last_time { 0 };
+    // The modifiers of the last key message taken.
+    std::uint8_t taken_keys { 0 };
     POINT last_pos { 0, 0 };
     int in_send { 0 };
 

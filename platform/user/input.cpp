@@ -195,6 +195,20 @@ void route_pointer(const host::InputEvent& e)
     post_to_window(target, message, keys, point_lparam(client.x, client.y), true);
 }
 
+std::uint8_t modifier_snapshot_locked(const InputState& s)
+{
+    std::uint8_t keys = kKeysKnown;
+    if (s.down[VK_SHIFT])
+        keys |= kKeysShift;
+    if (s.down[VK_CONTROL])
+        keys |= kKeysControl;
+    if (s.down[VK_MENU])
+        keys |= kKeysAlt;
+    if (s.toggled[VK_CAPITAL])
+        keys |= kKeysCapsOn;
+    return keys;
+}
+
 void route_key(const host::InputEvent& e)
 {
     auto& s = input();
@@ -202,12 +216,14 @@ void route_key(const host::InputEvent& e)
     const unsigned vk = e.virtual_key & 0xFF;
     bool alt = false;
     bool was_down = false;
+    std::uint8_t keys = 0;
     HotKey hot {};
     {
         std::lock_guard guard(s.lock);
         was_down = s.down[vk];
         set_key(s, vk, down);
         alt = s.down[VK_MENU];
+        keys = modifier_snapshot_locked(s);
         if (down) {
             UINT mods = modifiers_locked(s);
             for (auto& h : s.hot_keys)
@@ -234,7 +250,7 @@ void route_key(const host::InputEvent& e)
         lparam |= LPARAM(1) << 30;
     if (!down)
         lparam |= LPARAM(1) << 31;
-    post_to_window(target, message, vk, lparam, true);
+    post_to_window(target, message, vk, lparam, true, keys);
 }
 
 void send_activate(HWND hwnd, int state, HWND other)
@@ -412,7 +428,11 @@ WCHAR character_for_key(UINT vk)
 {
     auto& s = input();
     bool shift = false, caps = false, ctrl = false;
-    {
+    if (std::uint8_t keys = 0; modifiers_of_taken_key(keys)) {
+        shift = keys & kKeysShift;
+        caps = keys & kKeysCapsOn;
+        ctrl = keys & kKeysControl;
+    } else {
         std::lock_guard guard(s.lock);
         shift = s.down[VK_SHIFT];
         caps = s.toggled[VK_CAPITAL];

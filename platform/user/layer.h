@@ -13,8 +13,13 @@ namespace platform {
 LRESULT call_window(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // SendMessageW with an optional bound; timed_out tells a withdrawn send.
 LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout_ms, bool* timed_out);
-// Posts to the window's thread; input marks pointer and key messages.
-bool post_to_window(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool input);
+// Posts to the window's thread; input marks pointer and key messages, keys
+// holds a key message's modifiers as the key came.
+bool post_to_window(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool input, std::uint8_t keys = 0);
+// The modifiers a key message is translated with: those of the key message
+// the thread took last while later key input still waits in its queue (the
+// live state has moved on past it); false when the live state is theirs.
+bool modifiers_of_taken_key(std::uint8_t& keys);
 
 // The layer's own answers when a window procedure passes a message on.
 LRESULT default_paint_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool& handled);

@@ -86,8 +86,11 @@ int retrieve(MSG* out, HWND hwnd_filter, UINT min, UINT max, bool remove, bool w
                     continue;
                 *out = it->msg;
                 bool input = it->input;
-                if (remove)
+                if (remove) {
+                    if (it->keys & kKeysKnown)
+                        q->taken_keys = it->keys;
                     q->posted.erase(it);
+                }
                 lk.unlock();
                 q->last_time = out->time;
                 q->last_pos = out->pt;
@@ -234,7 +237,7 @@ LRESULT send_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWOR
     }
 }
 
-bool post_to_window(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool input)
+bool post_to_window(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool input, std::uint8_t keys)
 {
     DWORD thread = 0;
     {
@@ -252,7 +255,25 @@ bool post_to_window(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool 
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
-    return q->post({ MSG { hwnd, message, wparam, lparam, tick_count(), pointer_position() }, input });
+    return q->post({ MSG { hwnd, message, wparam, lparam, tick_count(), pointer_position() }, input, keys });
+}
+
+bool modifiers_of_taken_key(std::uint8_t& keys)
+{
+    // A thread without a queue has taken no key.
+    auto q = queue_of(current_thread_id());
+    if (!q)
+        return false;
+    std::lock_guard guard(q->lock);
+    if (!(q->taken_keys & kKeysKnown))
+        return false;
+    for (const auto& m : q->posted) {
+        if (m.keys & kKeysKnown) {
+            keys = q->taken_keys;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string message_name(UINT message)

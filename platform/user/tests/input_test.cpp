@@ -133,6 +133,30 @@ TEST_F(Input, KeysGoToTheFocusAndBecomeCharactersWithTheShiftState)
     }));
 }
 
+// A program behind its input (a loaded machine) still sees each key with the
+// modifiers held when it came, not as they are when it gets to the key.
+TEST_F(Input, KeysTakenLateKeepTheShiftStateTheyCameWith)
+{
+    HWND w = log.create("w", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    ASSERT_EQ(GetFocus(), w);
+    log.clear();
+    testkit::inject_key(VK_SHIFT, true);
+    testkit::inject_key_press('N');
+    testkit::inject_key(VK_SHIFT, false);
+    testkit::inject_key_press('B');
+    testkit::pump();
+    EXPECT_TRUE(log.matches({
+        { "w", WM_KEYDOWN, VK_SHIFT },
+        { "w", WM_KEYDOWN, 'N' },
+        { "w", WM_CHAR, u'N' },
+        { "w", WM_KEYUP, 'N' },
+        { "w", WM_KEYUP, VK_SHIFT },
+        { "w", WM_KEYDOWN, 'B' },
+        { "w", WM_CHAR, u'b' },
+        { "w", WM_KEYUP, 'B' },
+    }));
+}
+
 TEST_F(Input, AHotKeyGoesToItsWindowInsteadOfTheFocus)
 {
     HWND focus = log.create("focus", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
