@@ -81,11 +81,11 @@ protected:
         return as_samples(testkit::read_host_file(capture), 44);
     }
 
-    // Steps the clock until `frames` stereo frames were played, each step once the
-    // mixer and the device both wait.
+    // Steps the clock (10 ms at most) until `frames` stereo frames were played,
+    // each step once the mixer and the device both wait.
     bool play_until(size_t frames)
     {
-        return testkit::step_until([&] { return played().size() >= frames * 2; });
+        return testkit::step_until([&] { return played().size() >= frames * 2; }, host::kEveryWaiter, 10);
     }
 
     testkit::HostTempFolder folder;

@@ -212,8 +212,8 @@ size_t SpeakerCapture::Heard() const
 
 bool SpeakerCapture::HeardAtLeast(size_t frames) const
 {
-    // Each step once the mixer and the device wait.
-    return testkit::step_until([&] { return Heard() >= frames; });
+    // Each step (10 ms at most) once the mixer and the device wait.
+    return testkit::step_until([&] { return Heard() >= frames; }, host::kEveryWaiter, 10);
 }
 
 HWND ChildOfClass(HWND parent, const std::u16string& window_class)

@@ -88,8 +88,8 @@ protected:
 
     bool PlayUntil(size_t frames)
     {
-        // Each step once the mixer and the device wait.
-        return testkit::step_until([&] { return Played().size() >= frames * 2; });
+        // Each step (10 ms at most) once the mixer and the device wait.
+        return testkit::step_until([&] { return Played().size() >= frames * 2; }, host::kEveryWaiter, 10);
     }
 
     static uint32_t Play(const std::string& bytes)
