@@ -19,6 +19,7 @@
 namespace {
 
 void Draw(const std::uint8_t* data, std::size_t size);
+void Forget(CWndGraph& graph);
 
 // A forecast of each kind drawn once before the first input, with leak checks
 // off: the font library's set-up keeps memory that its own offsets reach and
@@ -87,12 +88,41 @@ void Draw(const std::uint8_t* data, std::size_t size)
         graph->Invalidate(FALSE);
         fuzzkit::pump();
     }
+    Forget(*graph);
     // Every pen, brush, font and bitmap the drawing made is gone again.
     static const size_t objects = gdi::object_count();
     if (gdi::object_count() != objects) {
         std::fprintf(stderr, "graph: %zu drawing objects left behind\n", gdi::object_count() - objects);
         std::abort();
     }
+}
+
+// What an input's drawing keeps goes at its end (the next builds all of it
+// again): each input frees what it made, so the fuzzer runs it once and checks
+// for leaks only where memory was really kept.
+void Forget(CWndGraph& graph)
+{
+    CWeatherData& w = g_weatherData;
+    w.m_daily.Clear();
+    w.m_hourly.Clear();
+    w.m_daily.m_strLocation.Empty();
+    w.m_hourly.m_strLocation.Empty();
+    graph.m_labels.DeleteAll();
+    for (CGraphSeries* s : { &graph.m_seriesTemp, &graph.m_seriesPrecip, &graph.m_seriesWind, &graph.m_seriesLow, &graph.m_seriesHigh })
+        s->Clear();
+    for (CGraphScale* scale : { static_cast<CGraphScale*>(&graph.m_scaleX), static_cast<CGraphScale*>(&graph.m_scaleTemp),
+             static_cast<CGraphScale*>(&graph.m_scalePrecip), static_cast<CGraphScale*>(&graph.m_scaleWind) })
+        scale->Clear();
+    graph.m_groupsTemp.DeleteAll();
+    graph.m_groupsPrecip.DeleteAll();
+    graph.m_groupsWind.DeleteAll();
+    graph.m_prevSunsets.RemoveAll();
+    graph.m_sunrises.RemoveAll();
+    graph.m_imgGraph.DeleteObject();
+    graph.m_imgBand.DeleteObject();
+    for (auto& side : graph.m_panes)
+        for (CBitmap& pane : side)
+            pane.DeleteObject();
 }
 
 }
