@@ -71,6 +71,12 @@ bool ExerciseNextItem(Exercise& e)
     return true;
 }
 
+void ExerciseNext(Exercise& e, void (*set_up)())
+{
+    if (ExerciseNextItem(e))
+        set_up();
+}
+
 void ExerciseShowFeedback(Exercise& e, int px, const FeedbackTexts* table, int count, bool autoprogress)
 {
     if (count <= 0)
@@ -94,12 +100,7 @@ void DrawFullTextNote(HDC dc, const WCHAR* text, int text_top)
     SetBkMode(dc, TRANSPARENT);
     const LinePart title { u"Full meaning of selected choice:", 0xa4a4a4, 7, 5 };
     DrawFittedLine(dc, u"Tahoma", 10, 0, &title, 1, 180);
-    {
-        ScopedFont font(dc, 12, u"Tahoma", 1);
-        SetTextColor(dc, kBrightBlue);
-        RECT r { 7, text_top, 172, 70 };
-        DrawTextW(dc, text, -1, &r, DT_WORDBREAK);
-    }
+    DrawWrappedText(dc, 12, u"Tahoma", 1, kBrightBlue, { 7, text_top, 172, 70 }, text);
     const LinePart back { u"Click here to return to multichoice", kGrey, 7, 75 };
     DrawFittedLine(dc, u"Tahoma", 9, 0, &back, 1, 180);
 }
@@ -123,6 +124,16 @@ void ExerciseBegin(Exercise& e, void (*set_up)())
     e.index = 0;
     set_up();
     ExerciseShow(e);
+}
+
+void ExerciseStart(Exercise& e, const WCHAR* nothing, void (*close)(), const CounterPlace& counter, void (*set_up)())
+{
+    if (ExerciseNothingToAsk(e, nothing)) {
+        close();
+        return;
+    }
+    ExerciseMakeCounter(e, counter.x, counter.y, counter.width, counter.height, counter.wording);
+    ExerciseBegin(e, set_up);
 }
 
 void ExerciseHide(Exercise& e)

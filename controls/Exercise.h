@@ -54,6 +54,8 @@ bool ExerciseRightAnswer(Exercise& e);
 void ExerciseWrongAnswer(Exercise& e);
 // On to the next item (autoprogress stopped): false at the last one.
 bool ExerciseNextItem(Exercise& e);
+// Next: on to the next item and its set-up (set_up); nothing at the last one.
+void ExerciseNext(Exercise& e, void (*set_up)());
 
 // What the feedback line says in each state: the exercise's table, one line
 // of up to two parts a state from state -1 on (a state past the table says
@@ -84,6 +86,18 @@ bool ExerciseNothingToAsk(const Exercise& e, const WCHAR* message);
 void ExerciseShow(Exercise& e);
 // The end of a start with its items: the first set up (set_up), then shown.
 void ExerciseBegin(Exercise& e, void (*set_up)());
+// Where an exercise's counter stands, and its wording (as ExerciseCounterCreate takes it).
+struct CounterPlace {
+    int x;
+    int y;
+    int width;
+    int height;
+    int wording;
+};
+// The end of a start: with no items the learner told so (nothing, as
+// ExerciseNothingToAsk) and the exercise closed (close); else the counter
+// made and the first item begun.
+void ExerciseStart(Exercise& e, const WCHAR* nothing, void (*close)(), const CounterPlace& counter, void (*set_up)());
 // The start of a close: autoprogress stopped, the window hidden and what it
 // covered painted.
 void ExerciseHide(Exercise& e);

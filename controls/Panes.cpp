@@ -143,6 +143,23 @@ void MemoryPaneInvalidate(const MemoryPane& pane)
         InvalidateRect(pane.window, nullptr, FALSE);
 }
 
+HDC MemoryPaneBeginDrawing(const MemoryPane& pane, int width, int height, int corner_set)
+{
+    HDC dc = pane.memoryDC;
+    if (!dc)
+        return nullptr;
+    ClearAndDrawBevel(dc, width, height, corner_set);
+    SetBkMode(dc, TRANSPARENT);
+    return dc;
+}
+
+void DrawWrappedText(HDC dc, int px, const WCHAR* face, int bold, COLORREF colour, RECT r, const WCHAR* text)
+{
+    ScopedFont font(dc, px, face, bold);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text, -1, &r, DT_WORDBREAK);
+}
+
 LRESULT PaneWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_PAINT) {

@@ -44,6 +44,12 @@ bool MemoryPaneCreate(MemoryPane& pane, const WCHAR* class_name, HWND parent, in
     DWORD style = WS_CHILD | WS_VISIBLE);
 void MemoryPaneDestroy(MemoryPane& pane);
 void MemoryPaneInvalidate(const MemoryPane& pane);
+// The start of a drawing into the pane's bitmap: cleared to a bevelled box
+// (corners as ClearAndDrawBevel), text drawn transparent. Null when the pane
+// has no bitmap: nothing to draw.
+HDC MemoryPaneBeginDrawing(const MemoryPane& pane, int width, int height, int corner_set = 1);
+// A text word-wrapped inside r in a font of its own and a colour.
+void DrawWrappedText(HDC dc, int px, const WCHAR* face, int bold, COLORREF colour, RECT r, const WCHAR* text);
 // A pane's window procedure: WM_PAINT copies the bitmap (a child, such as a
 // full-text note, stays above it), kPaneDrawn paints it again; the rest goes
 // to the default procedure.

@@ -275,6 +275,7 @@ void DestroyPopup()
 
 void SetUpItem()
 {
+    g.run.state = -1;
     g.run.firstTry = 1;
     for (auto& m : g.markers)
         m = RECT {};
@@ -430,13 +431,7 @@ void OnAnswer()
     RenderFeedback();
 }
 
-void OnNext()
-{
-    if (!ExerciseNextItem(g.run))
-        return;
-    g.run.state = -1;
-    SetUpItem();
-}
+void OnNext() { ExerciseNext(g.run, SetUpItem); }
 
 void Free()
 {
@@ -494,13 +489,8 @@ void Open(const Variant& variant, int sequence)
     g.run.next = MakeWindowButton(g.run.window, 90, 239, u"Next", OnNext, u"Click to proceed to next Kanji");
     g.run.close = MakeWindowButton(g.run.window, 170, 239, u"Close", OnClose, u"Click to close this exercise");
     g.run.items = CollectExerciseItems(variant.exercise, 3);
-    if (ExerciseNothingToAsk(g.run,
-            u"All Hanzi in the Learning List have been successfully answered in this multiple choice exercise.")) {
-        OnClose();
-        return;
-    }
-    ExerciseMakeCounter(g.run, 10, 188, 214, 45, 1);
-    ExerciseBegin(g.run, SetUpItem);
+    ExerciseStart(g.run, u"All Hanzi in the Learning List have been successfully answered in this multiple choice exercise.",
+        OnClose, { 10, 188, 214, 45, 1 }, SetUpItem);
 }
 
 }

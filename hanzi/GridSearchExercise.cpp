@@ -147,9 +147,9 @@ void RenderGrid()
 
 void RenderDetails()
 {
-    HDC dc = g.details.memoryDC;
-    ClearAndDrawBevel(dc, kDetailsWidth, kDetailsHeight, 1);
-    SetBkMode(dc, TRANSPARENT);
+    HDC dc = MemoryPaneBeginDrawing(g.details, kDetailsWidth, kDetailsHeight);
+    if (!dc)
+        return;
     std::u16string clue = Clue(g.record, g.clueMode);
     HFONT large = CreateLibraryFont(16, u"Tahoma", 0);
     HFONT small = CreateLibraryFont(11, u"Tahoma", 0);
@@ -203,6 +203,8 @@ void SetUpItem()
     if (g.clueMode == 2)
         g.clueMode = 0;
     FillGrid();
+    RenderGrid();
+    RenderDetails();
 }
 
 void Judge()
@@ -270,14 +272,7 @@ void OnAnswer()
     ButtonEnable(g.run.answer, 0);
 }
 
-void OnNext()
-{
-    if (!ExerciseNextItem(g.run))
-        return;
-    SetUpItem();
-    RenderGrid();
-    RenderDetails();
-}
+void OnNext() { ExerciseNext(g.run, SetUpItem); }
 
 void Free()
 {
@@ -361,10 +356,7 @@ void OpenCharacterGridSearch(int sequence)
     g.run.next = MakeWindowButton(g.run.window, 98, 239, u"Next", OnNext, u"Click to proceed to next Kanji");
     g.run.close = MakeWindowButton(g.run.window, 172, 239, u"Close", OnClose, u"Click to close this exercise");
     ExerciseMakeCounter(g.run, 10, 184, 222, 45, 1);
-    SetUpItem();
-    RenderGrid();
-    RenderDetails();
-    ExerciseShow(g.run);
+    ExerciseBegin(g.run, SetUpItem);
 }
 
 HWND GetCharacterGridWindow() { return g.run.window; }

@@ -176,12 +176,7 @@ void OnAnswer()
     RenderFeedback();
 }
 
-void OnNext()
-{
-    if (!ExerciseNextItem(g.run))
-        return;
-    SetUpItem();
-}
+void OnNext() { ExerciseNext(g.run, SetUpItem); }
 
 void Free()
 {
@@ -229,13 +224,8 @@ void OpenStrokeOrderExercise(int sequence)
     g.run.next = MakeWindowButton(g.run.window, 164, 119, u"Next", OnNext, u"Click to proceed to next Kanji");
     g.run.close = MakeWindowButton(g.run.window, 164, 151, u"Close", OnClose, u"Click to exit this exercise");
     g.run.items = CollectExerciseItems(kExercise, 3);
-    if (ExerciseNothingToAsk(g.run,
-            u"All hanzi in the Learning List have been successfully answered in this stroke order exercise.")) {
-        OnClose();
-        return;
-    }
-    ExerciseMakeCounter(g.run, 10, 210, 218, 43, 1);
-    ExerciseBegin(g.run, SetUpItem);
+    ExerciseStart(g.run, u"All hanzi in the Learning List have been successfully answered in this stroke order exercise.",
+        OnClose, { 10, 210, 218, 43, 1 }, SetUpItem);
 }
 
 HWND GetStrokeOrderWindow() { return g.run.window; }

@@ -533,12 +533,10 @@ void RenderMessages(HDC dc, const JudgeState& j)
 
 void RenderFeedbackPanel(int invalidate, int intro)
 {
-    HDC dc = g.feedback.memoryDC;
+    HDC dc = MemoryPaneBeginDrawing(g.feedback, kPanelWidth, kPanelHeight);
     if (!dc)
         return;
     const JudgeState& j = GetJudgeState();
-    ClearAndDrawBevel(dc, kPanelWidth, kPanelHeight, 1);
-    SetBkMode(dc, TRANSPARENT);
     if (j.practiceMode) {
         HFONT title = CreateLibraryFont(11, u"Arial", 1);
         HGDIOBJ old = SelectObject(dc, title);
@@ -554,43 +552,28 @@ void RenderFeedbackPanel(int invalidate, int intro)
         DeleteObject(title);
         if (j.messageCount == 0 || j.newest < 0) {
             if (intro) {
-                HFONT font = CreateLibraryFont(10, u"Arial", 0);
-                old = SelectObject(dc, font);
-                SetTextColor(dc, 0xa8a8a8);
-                RECT r { 8, 22, 199, 84 };
-                DrawTextW(dc,
+                DrawWrappedText(dc, 10, u"Arial", 0, 0xa8a8a8, { 8, 22, 199, 84 },
                     u"Trace out the hanzi strokes with the mouse. Be sure to draw each stroke in the correct direction "
-                    u"and start each stroke in the correct order.",
-                    -1, &r, DT_WORDBREAK);
-                SelectObject(dc, old);
-                DeleteObject(font);
+                    u"and start each stroke in the correct order.");
                 invalidate = 1;
             }
         } else {
             RenderMessages(dc, j);
         }
     } else {
-        HFONT title = CreateLibraryFont(11, u"Arial", 1, 0, 1);
-        HGDIOBJ old = SelectObject(dc, title);
-        SetTextColor(dc, kNavy);
-        DrawPlainText(dc, 8, 6, u"Current Hanzi:");
-        HFONT song = CreateLibraryFont(18, u"simsun", 0, 134);
-        SelectObject(dc, song);
-        SetTextColor(dc, kBlue);
-        if (g.character)
+        {
+            ScopedFont title(dc, 11, u"Arial", 1, 0, 1);
+            SetTextColor(dc, kNavy);
+            DrawPlainText(dc, 8, 6, u"Current Hanzi:");
+        }
+        if (g.character) {
+            ScopedFont song(dc, 18, u"simsun", 0, 134);
+            SetTextColor(dc, kBlue);
             TextOutW(dc, 90, 3, &g.character, 1);
-        HFONT help = CreateLibraryFont(9, u"Arial", 0);
-        SelectObject(dc, help);
-        SetTextColor(dc, kSilver);
-        RECT r { 12, 25, 195, 84 };
-        DrawTextW(dc,
+        }
+        DrawWrappedText(dc, 9, u"Arial", 0, kSilver, { 12, 25, 195, 84 },
             u"\u2022 'Stroke' displays stroke orders and directions.\n\u2022 'Animate' starts stroke animation.\n"
-            u"\u2022 'Practice': trace out strokes in correct order and direction with stylus.",
-            -1, &r, DT_WORDBREAK);
-        SelectObject(dc, old);
-        DeleteObject(title);
-        DeleteObject(song);
-        DeleteObject(help);
+            u"\u2022 'Practice': trace out strokes in correct order and direction with stylus.");
     }
     if (invalidate && g.feedback.window)
         InvalidateRect(g.feedback.window, nullptr, FALSE);

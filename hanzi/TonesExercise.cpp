@@ -190,12 +190,7 @@ void OnAnswer()
     RenderFeedback();
 }
 
-void OnNext()
-{
-    if (!ExerciseNextItem(g.run))
-        return;
-    SetUpItem();
-}
+void OnNext() { ExerciseNext(g.run, SetUpItem); }
 
 void Free()
 {
@@ -239,14 +234,10 @@ void OpenTonesExercise(int sequence)
     g.run.next = MakeWindowButton(g.run.window, 104, 241, u"Next", OnNext, u"Click to proceed to next Hanzi");
     g.run.close = MakeWindowButton(g.run.window, 176, 241, u"Close", OnClose, u"Click to close this exercise");
     g.run.items = CollectExerciseItems(kExercise, 4, HasNoToneScore);
-    if (ExerciseNothingToAsk(g.run,
-            u"All hanzi in the Learning List have been successfully answered\nin this multiple choice exercise.\n\n"
-            u"(You have choosen to exclude all completed characters from\nindividual exercises.)")) {
-        OnClose();
-        return;
-    }
-    ExerciseMakeCounter(g.run, 13, 190, 220, 43, 0);
-    ExerciseBegin(g.run, SetUpItem);
+    ExerciseStart(g.run,
+        u"All hanzi in the Learning List have been successfully answered\nin this multiple choice exercise.\n\n"
+        u"(You have choosen to exclude all completed characters from\nindividual exercises.)",
+        OnClose, { 13, 190, 220, 43, 0 }, SetUpItem);
 }
 
 HWND GetTonesWindow() { return g.run.window; }

@@ -262,11 +262,9 @@ void RenderFeedback()
 void RenderTyping()
 {
     State& s = g_grid;
-    HDC dc = s.typing.memoryDC;
+    HDC dc = MemoryPaneBeginDrawing(s.typing, 222, 30);
     if (!dc)
         return;
-    ClearAndDrawBevel(dc, 222, 30, 1);
-    SetBkMode(dc, TRANSPARENT);
     if (s.typedCount == 0 && s.run.state < 3) {
         const LinePart enter { u"Tap 'EN' to check your answer.", kGrey, 10, 3 };
         const LinePart back { u"Tap 'BS' to backspace.", kGrey, 11, 14 };
@@ -305,11 +303,9 @@ void RenderTyping()
 void RenderDetails()
 {
     State& s = g_grid;
-    HDC dc = s.details.memoryDC;
+    HDC dc = MemoryPaneBeginDrawing(s.details, 222, 40);
     if (!dc)
         return;
-    ClearAndDrawBevel(dc, 222, 40, 1);
-    SetBkMode(dc, TRANSPARENT);
     const WCHAR* meaning = s.copy.fields[2];
     bool drawn = false;
     for (auto [px, y] : { std::pair { 16, 16 }, std::pair { 12, 19 } }) {
@@ -320,12 +316,8 @@ void RenderDetails()
             break;
         }
     }
-    if (!drawn) {
-        ScopedFont font(dc, 10, u"Arial", 0);
-        SetTextColor(dc, kClueBlue);
-        RECT r { 4, 13, 214, 36 };
-        DrawTextW(dc, meaning, -1, &r, DT_WORDBREAK);
-    }
+    if (!drawn)
+        DrawWrappedText(dc, 10, u"Arial", 0, kClueBlue, { 4, 13, 214, 36 }, meaning);
     ScopedFont font(dc, 11, u"Tahoma", 0);
     DrawTextAt(dc, 7, 3, u"Meaning:", kMidGrey);
     MemoryPaneInvalidate(s.details);
@@ -435,15 +427,15 @@ void GridSearchOnAnswer()
     ButtonEnable(s.run.answer, 0);
 }
 
-void GridSearchOnNext()
+// The item the exercise stands at, loaded and drawn.
+void ShowWord()
 {
-    State& s = g_grid;
-    if (!ExerciseNextItem(s.run))
-        return;
-    GridSearchLoadWord(s.run.index);
+    GridSearchLoadWord(g_grid.run.index);
     RenderGrid();
     RenderDetails();
 }
+
+void GridSearchOnNext() { ExerciseNext(g_grid.run, ShowWord); }
 
 void GridSearchOnClose() { GridSearchClose(); }
 
@@ -545,10 +537,7 @@ int GridSearchOpen()
         GridSearchClose();
         return 0;
     }
-    GridSearchLoadWord(0);
-    RenderGrid();
-    RenderDetails();
-    ExerciseShow(s.run);
+    ExerciseBegin(s.run, ShowWord);
     return 1;
 }
 
