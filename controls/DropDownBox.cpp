@@ -22,13 +22,7 @@ void Render(DropDownBox* d)
     bool grey = !d->active || !d->enabled;
     COLORREF border = grey ? kFadedGrey : (CONTROLS_HANZI && d->look == 2 ? kNavy : kGrey);
     COLORREF text = grey ? kFadedGrey : kNavy;
-    HPEN pen = CreatePen(PS_SOLID, 1, border);
-    HGDIOBJ old_pen = SelectObject(dc, pen);
-    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
-    Rectangle(dc, 0, 0, d->width, d->height);
-    SelectObject(dc, old_brush);
-    SelectObject(dc, old_pen);
-    DeleteObject(pen);
+    DrawOutlinedBox(dc, d->width, d->height, border, HOLLOW_BRUSH);
     if (d->items.count > 0 && d->selection >= 0 && d->selection < d->items.count) {
         WCHAR copy[kTextListTextUnits + 2];
         platform::wcopy(copy, kTextListTextUnits, TextListGet(&d->items, d->selection));

@@ -52,6 +52,17 @@ HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset, int u
     return CreateFontIndirectW(&f);
 }
 
+void DrawOutlinedBox(HDC dc, int width, int height, COLORREF border, int stock_brush)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, border);
+    HGDIOBJ old_pen = SelectObject(dc, pen);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(stock_brush));
+    Rectangle(dc, 0, 0, width, height);
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(pen);
+}
+
 HBITMAP LoadLibraryBitmap(HMODULE library, int id)
 {
     if (!library)

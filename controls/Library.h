@@ -66,6 +66,9 @@ int FitTextToWidth(HDC dc, int width, WCHAR* text);
 
 // A font of a negative pixel height (character height), anti-aliased.
 HFONT CreateLibraryFont(int px, const WCHAR* face, int bold, BYTE charset = 0, int underline = 0);
+// A box of width x height at (0, 0) outlined by a 1-pixel pen of border and
+// filled by the stock brush (HOLLOW_BRUSH leaves what is inside).
+void DrawOutlinedBox(HDC dc, int width, int height, COLORREF border, int stock_brush);
 // A bitmap of the library module; null when the module or the bitmap is missing.
 HBITMAP LoadLibraryBitmap(HMODULE library, int id);
 // A memory DC compatible with the window's DC holding the bitmap; null without a bitmap.

@@ -23,13 +23,7 @@ LRESULT MyEditFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        HPEN pen = CreatePen(PS_SOLID, 1, e->active ? kGrey : kLightGrey);
-        HGDIOBJ old_pen = SelectObject(dc, pen);
-        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-        Rectangle(dc, 0, 0, e->width, e->height);
-        SelectObject(dc, old_brush);
-        SelectObject(dc, old_pen);
-        DeleteObject(pen);
+        DrawOutlinedBox(dc, e->width, e->height, e->active ? kGrey : kLightGrey, WHITE_BRUSH);
         EndPaint(window, &ps);
         return 0;
     }
