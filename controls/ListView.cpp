@@ -90,17 +90,18 @@ namespace {
 
 WCHAR* ItemText(ListView* r, int item) { return item >= 0 && item < r->texts.count ? TextListGet(&r->texts, item) : nullptr; }
 
+}
 
-[[maybe_unused]] void InsertCallbackItem(HWND lv, int item)
+void ListInsertCallbackItem(HWND list_view, int item)
 {
     LVITEMW it {};
     it.mask = LVIF_TEXT;
     it.iItem = item;
     it.pszText = LPSTR_TEXTCALLBACKW;
-    ListView_InsertItem(lv, &it);
+    ListView_InsertItem(list_view, &it);
 }
 
-}
+bool ListHasMultipleSelection(HWND list_view) { return list_view && ListView_GetSelectedCount(list_view) > 1; }
 
 void ListViewRegister(HWND, HMODULE)
 {
@@ -165,13 +166,7 @@ ListView* ListViewCreate(ListView* r, HWND parent, int x, int y, int width, int 
     ListRecordStart(r, x, y, width, height, callback);
     r->active = 1;
     r->perItemColour = 1;
-    if (!ListRecordFrame(r, u"LVCW", parent))
-        return r;
-    r->listFont = CreateLibraryFont(14, u"MS Song", 1, 134);
-    r->listView = ListMakeListView(r->frame, r, width, height, 0x5000C209, r->listFont);
-    if (r->listView)
-        ListInsertColumn(r->listView, 0, width - 12);
-    ShowWindow(r->frame, SW_SHOW);
+    ListRecordWindows(r, u"LVCW", parent, 14, u"MS Song", 0x5000C209, width - 12);
     return r;
 }
 
@@ -186,7 +181,7 @@ void ListViewAddItem(ListView* r, const WCHAR* text, int colour_index)
     if (r->redraw)
         SendMessageW(r->listView, WM_SETREDRAW, FALSE, 0);
     int count = r->texts.count;
-    InsertCallbackItem(r->listView, count - 1);
+    ListInsertCallbackItem(r->listView, count - 1);
     ListView_EnsureVisible(r->listView, count - 1, FALSE);
     int column = r->width - 12;
     if (count * 25 > r->height - 12)
@@ -211,10 +206,7 @@ void ListViewClear(ListView* r) { ListRecordClear(r); }
 void ListViewAddColour(ListView* r, COLORREF colour) { IntListAppend(&r->colours, static_cast<int>(colour)); }
 int ListViewGetSelection(ListView* r) { return r->selection; }
 
-int ListViewHasMultipleSelection(ListView* r)
-{
-    return r->listView && ListView_GetSelectedCount(r->listView) > 1 ? 1 : 0;
-}
+int ListViewHasMultipleSelection(ListView* r) { return ListHasMultipleSelection(r->listView) ? 1 : 0; }
 
 int ListViewGetSelectedItems(ListView* r, int** items) { return r->listView ? ListCollectSelected(r->listView, items) : 0; }
 

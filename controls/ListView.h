@@ -11,6 +11,7 @@
 #include "platform/commctrl/listview.h"
 
 #include <cstdint>
+#include <optional>
 
 #if !CONTROLS_DESKTOP
 
@@ -109,6 +110,31 @@ bool ListRecordFrame(Record* r, const WCHAR* class_name, HWND parent)
     SetWindowLongW(r->frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(r));
     return true;
 }
+
+// The rest of a create: the frame of the class, in it the list view of the
+// style in the bold Chinese font (px, face) with its first column and, when
+// there is second_column, a second, then the frame shown. Nothing more when the
+// frame could not be made.
+template<class Record>
+void ListRecordWindows(Record* r, const WCHAR* class_name, HWND parent, int px, const WCHAR* face, DWORD style,
+    int first_column, std::optional<int> second_column = std::nullopt)
+{
+    if (!ListRecordFrame(r, class_name, parent))
+        return;
+    r->listFont = CreateLibraryFont(px, face, 1, 134);
+    r->listView = ListMakeListView(r->frame, r, r->width, r->height, style, r->listFont);
+    if (r->listView) {
+        ListInsertColumn(r->listView, 0, first_column);
+        if (second_column)
+            ListInsertColumn(r->listView, 1, *second_column);
+    }
+    ShowWindow(r->frame, SW_SHOW);
+}
+
+// A row of texts the list view asks for when it draws, added at item.
+void ListInsertCallbackItem(HWND list_view, int item);
+// True when more than one row is selected.
+bool ListHasMultipleSelection(HWND list_view);
 
 template<class Record>
 void ListRecordDestroy(Record* r)

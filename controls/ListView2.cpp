@@ -70,19 +70,8 @@ ListView2* ListView2Create(ListView2* r, HWND parent, int x, int y, int width, i
     ListRecordStart(r, x, y, width, height, callback);
     r->perRowColour = 1;
     r->characterSet = 1;
-    if (!ListRecordFrame(r, u"LVCW2", parent))
-        return r;
-#if CONTROLS_HANZI
-    r->listFont = CreateLibraryFont(12, u"MS Song", 1, 134);
-#else
-    r->listFont = CreateLibraryFont(12, u"MS Gothic", 1, 134);
-#endif
-    r->listView = ListMakeListView(r->frame, r, width, height, kStyle, r->listFont);
-    if (r->listView) {
-        ListInsertColumn(r->listView, 0, kFirstColumn);
-        ListInsertColumn(r->listView, 1, width - GetSystemMetrics(SM_CXVSCROLL) - kFirstColumn - 12);
-    }
-    ShowWindow(r->frame, SW_SHOW);
+    ListRecordWindows(r, u"LVCW2", parent, 12, CONTROLS_HANZI ? u"MS Song" : u"MS Gothic", kStyle, kFirstColumn,
+        width - GetSystemMetrics(SM_CXVSCROLL) - kFirstColumn - 12);
     return r;
 }
 
@@ -97,11 +86,7 @@ void ListView2AddRow(ListView2* r, const WCHAR* first, const WCHAR* second, int 
         return;
     if (r->redraw)
         SendMessageW(r->listView, WM_SETREDRAW, FALSE, 0);
-    LVITEMW it {};
-    it.mask = LVIF_TEXT;
-    it.iItem = r->colourIndices.count - 1;
-    it.pszText = LPSTR_TEXTCALLBACKW;
-    ListView_InsertItem(r->listView, &it);
+    ListInsertCallbackItem(r->listView, r->colourIndices.count - 1);
     if (r->redraw)
         ListSetRedraw(r->listView, 1);
 }
@@ -146,10 +131,7 @@ void ListView2Clear(ListView2* r) { ListRecordClear(r); }
 
 void ListView2AddColour(ListView2* r, COLORREF colour) { IntListAppend(&r->colours, static_cast<int>(colour)); }
 
-int ListView2HasMultipleSelection(ListView2* r)
-{
-    return r->listView && ListView_GetSelectedCount(r->listView) > 1 ? 1 : 0;
-}
+int ListView2HasMultipleSelection(ListView2* r) { return ListHasMultipleSelection(r->listView) ? 1 : 0; }
 
 int ListView2GetSelectedRows(ListView2* r, int** rows) { return r->listView ? ListCollectSelected(r->listView, rows) : 0; }
 #endif
