@@ -109,22 +109,14 @@ void ListViewRegister(HWND, HMODULE)
     RegisterControlClass(GetAppInstance(), u"LVCW", ListViewFrameProc);
 }
 
-LRESULT ListViewFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+namespace {
+
+COLORREF Border(const ListView* r) { return r->active ? kGrey : kLightGrey; }
+WCHAR* ColumnText(ListView* r, int item, int) { return ItemText(r, item); }
+
+LRESULT Notify(ListView* r, UINT code, LPARAM lparam)
 {
-    auto* r = RecordFromUserData<ListView>(window);
-    if (!r)
-        return DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_PAINT)
-        return ListFramePaint(window, r->width, r->height, r->active ? kGrey : kLightGrey);
-    if (message != WM_NOTIFY)
-        return DefWindowProcW(window, message, wparam, lparam);
-    auto* header = reinterpret_cast<NMHDR*>(lparam);
-    switch (header->code) {
-    case LVN_GETDISPINFOW: {
-        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lparam);
-        ListGiveText(info, ItemText(r, info->item.iItem));
-        return 0;
-    }
+    switch (code) {
     case NM_CUSTOMDRAW: {
         auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lparam);
         if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
@@ -157,6 +149,13 @@ LRESULT ListViewFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     default:
         return 0;
     }
+}
+
+}
+
+LRESULT ListViewFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return ListFrameProc<ListView>(window, message, wparam, lparam, Border, ColumnText, Notify);
 }
 
 #if CONTROLS_HANZI

@@ -69,6 +69,30 @@ LRESULT ListFramePaint(HWND frame, int width, int height, COLORREF border);
 // A row's text given to the list view that asks for it (none: an empty one).
 void ListGiveText(NMLVDISPINFOW* info, const WCHAR* text);
 
+// A list view frame's procedure: WM_PAINT paints the frame in the record's
+// border colour, the list view's asks for the text of a row's column (0 or 1)
+// are answered by text, its other notices go to notify; the rest, and all
+// before the record is there, to the default procedure.
+template<class Record>
+LRESULT ListFrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, COLORREF (*border)(const Record*),
+    WCHAR* (*text)(Record*, int row, int column), LRESULT (*notify)(Record*, UINT code, LPARAM lparam))
+{
+    auto* r = RecordFromUserData<Record>(window);
+    if (!r)
+        return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_PAINT)
+        return ListFramePaint(window, r->width, r->height, border(r));
+    if (message != WM_NOTIFY)
+        return DefWindowProcW(window, message, wparam, lparam);
+    const UINT code = reinterpret_cast<NMHDR*>(lparam)->code;
+    if (code == LVN_GETDISPINFOW) {
+        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lparam);
+        ListGiveText(info, text(r, info->item.iItem, info->item.iSubItem == 1 ? 1 : 0));
+        return 0;
+    }
+    return notify(r, code, lparam);
+}
+
 // A tap on an item (-1: none) reported: the selection, then the callback with its text.
 template<class Record>
 void ListReportTap(Record* r, int item, WCHAR* text)

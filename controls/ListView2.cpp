@@ -136,22 +136,13 @@ int ListView2HasMultipleSelection(ListView2* r) { return ListHasMultipleSelectio
 int ListView2GetSelectedRows(ListView2* r, int** rows) { return r->listView ? ListCollectSelected(r->listView, rows) : 0; }
 #endif
 
-LRESULT ListView2FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+namespace {
+
+COLORREF Border(const ListView2*) { return kGrey; }
+
+LRESULT Notify(ListView2* r, UINT code, LPARAM lparam)
 {
-    auto* r = RecordFromUserData<ListView2>(window);
-    if (!r)
-        return DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_PAINT)
-        return ListFramePaint(window, r->width, r->height, kGrey);
-    if (message != WM_NOTIFY)
-        return DefWindowProcW(window, message, wparam, lparam);
-    auto* header = reinterpret_cast<NMHDR*>(lparam);
-    switch (header->code) {
-    case LVN_GETDISPINFOW: {
-        auto* info = reinterpret_cast<NMLVDISPINFOW*>(lparam);
-        ListGiveText(info, RowText(r, info->item.iItem, info->item.iSubItem == 1 ? 1 : 0));
-        return 0;
-    }
+    switch (code) {
     case NM_CUSTOMDRAW: {
         auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lparam);
         if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
@@ -172,6 +163,13 @@ LRESULT ListView2FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     default:
         return 0;
     }
+}
+
+}
+
+LRESULT ListView2FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return ListFrameProc<ListView2>(window, message, wparam, lparam, Border, RowText, Notify);
 }
 
 #endif
