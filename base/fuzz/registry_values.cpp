@@ -154,11 +154,16 @@ void check_readers(const std::vector<Stored>& stored)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzzkit::set_up(u"Fuzz");
+    // The file is written once an input, at the reload that checks it, not at every value set.
+    static bool deferred = (platform::defer_registry_stores_in_fuzz_build(), true);
+    (void)deferred;
     // The manager's program, as the desktop's entry makes it known (requests are only recorded here).
     static bool registered = (platform::register_program(platform::desktop::kApplicationManagerPath, { "true" }), true);
     (void)registered;
     for (const Place& p : k_places)
         RegDeleteKeyW(p.root, p.key);
+    // The emptied keys stored and read again, as each deletion did before stores were deferred.
+    platform::reload_registry();
     std::vector<Stored> stored(k_count);
     for (size_t at = 0; at + 3 <= size;) {
         const size_t n = data[at] % k_count;

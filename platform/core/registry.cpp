@@ -7,6 +7,7 @@
 #include "platform/core/wtext.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -49,7 +50,11 @@ struct Registry {
     bool loaded { false };
     std::u16string problem;
     std::array<std::shared_ptr<Node>, 4> roots;
+    // Fuzz builds that asked for it: the tree has changes the file does not hold yet.
+    bool unsaved { false };
 };
+
+std::atomic<bool> g_defer_stores { false };
 
 Registry& registry()
 {
@@ -474,6 +479,10 @@ void load(Registry& r)
 // Writes the whole tree; called with the lock held exclusively.
 LONG persist(Registry& r)
 {
+    if (g_defer_stores) {
+        r.unsaved = true;
+        return ERROR_SUCCESS;
+    }
     if (!CreateDirectoryW(u"\\Windows", nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return ERROR_CANTWRITE;
     if (!platform::write_file_atomically(k_file, serialize(r)))
@@ -605,11 +614,25 @@ void reload_registry()
 {
     Registry& r = registry();
     std::unique_lock exclusive(r.lock);
+    if (r.unsaved) {
+        // The one store of the changes deferred since the last reload.
+        r.unsaved = false;
+        g_defer_stores = false;
+        persist(r);
+        g_defer_stores = true;
+    }
     if (r.roots[0]) {
         for (auto& root : r.roots)
             mark_deleted(*root);
     }
     r.loaded = false;
+}
+
+void defer_registry_stores_in_fuzz_build()
+{
+#ifdef SV_FUZZ_BUILD
+    g_defer_stores = true;
+#endif
 }
 
 std::u16string registry_problem()

@@ -75,6 +75,10 @@ namespace platform {
 // Forgets the tree in memory: the next call reads the file again. Handles open
 // before then fail with ERROR_KEY_DELETED.
 void reload_registry();
+// Fuzz builds only (a no-op in every other build): a change is not stored at
+// once but with the others at the next reload, so that a fuzz target setting
+// many values writes the file once an input. What the reload reads is the same.
+void defer_registry_stores_in_fuzz_build();
 // Why the registry file was refused; empty while it is in use.
 std::u16string registry_problem();
 
