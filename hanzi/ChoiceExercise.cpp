@@ -447,19 +447,7 @@ void OnClose() { CloseExercise(g.run, g.sequence, Free); }
 
 LRESULT PaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        OnPaneDown(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-        return 0;
-    case WM_MOUSEMOVE:
-        OnPaneMove(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-        return 0;
-    case WM_LBUTTONUP:
-        OnPaneUp(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-        return 0;
-    default:
-        return PaneWndProc(window, message, wparam, lparam);
-    }
+    return PenPaneProc(window, message, wparam, lparam, { OnPaneDown, OnPaneMove, OnPaneUp });
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

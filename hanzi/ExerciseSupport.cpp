@@ -33,3 +33,15 @@ void CloseExercise(Exercise& e, int sequence, void (*free)())
     free();
     FinishExercise(sequence);
 }
+
+LRESULT PenPaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, const PenHandlers& pen)
+{
+    void (*handler)(int, int) = message == WM_LBUTTONDOWN ? pen.down
+        : message == WM_MOUSEMOVE                         ? pen.move
+        : message == WM_LBUTTONUP                         ? pen.up
+                                                          : nullptr;
+    if (!handler)
+        return PaneWndProc(window, message, wparam, lparam);
+    handler(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    return 0;
+}

@@ -17,3 +17,12 @@ void FinishExercise(int sequence);
 // An exercise's close: the window hidden, its state freed (free, which also
 // serves when it has no window), then finished as above.
 void CloseExercise(Exercise& e, int sequence, void (*free)());
+
+// A pane that follows the pen: its presses, moves and lifts go to the handlers
+// with the point in the pane; the rest as PaneWndProc.
+struct PenHandlers {
+    void (*down)(int x, int y);
+    void (*move)(int x, int y);
+    void (*up)(int x, int y);
+};
+LRESULT PenPaneProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, const PenHandlers& pen);

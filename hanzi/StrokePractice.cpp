@@ -1,6 +1,7 @@
 #include "hanzi/StrokePractice.h"
 
 #include "hanzi/CharDatabase.h"
+#include "hanzi/ExerciseSupport.h"
 #include "hanzi/LearningList.h"
 #include "hanzi/PracticeDrawing.h"
 #include "hanzi/StrokeJudge.h"
@@ -327,19 +328,7 @@ void FreeWindow()
 
 LRESULT CanvasProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        PracticeOnPenDown(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-        return 0;
-    case WM_MOUSEMOVE:
-        PracticeOnPenMove(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-        return 0;
-    case WM_LBUTTONUP:
-        PracticeOnPenUp(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-        return 0;
-    default:
-        return PaneWndProc(window, message, wparam, lparam);
-    }
+    return PenPaneProc(window, message, wparam, lparam, { PracticeOnPenDown, PracticeOnPenMove, PracticeOnPenUp });
 }
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
