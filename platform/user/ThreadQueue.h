@@ -51,8 +51,8 @@ struct QueuedMessage {
     std::uint8_t keys { 0 };
 };
 
-// The modifier bits of a key message's snapshot.
-constexpr std::uint8_t kKeysKnown = 0x80, kKeysShift = 1, kKeysControl = 2, kKeysAlt = 4, kKeysCapsOn = 8;
+// A key message's snapshot: the hot keys' MOD_ bits of the modifiers held, Caps Lock's toggle, known.
+constexpr std::uint8_t kKeysKnown = 0x80, kKeysCapsOn = 0x10;
 
 struct ThreadTimer {
     HWND hwnd { nullptr };

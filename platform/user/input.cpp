@@ -195,20 +195,6 @@ void route_pointer(const host::InputEvent& e)
     post_to_window(target, message, keys, point_lparam(client.x, client.y), true);
 }
 
-std::uint8_t modifier_snapshot_locked(const InputState& s)
-{
-    std::uint8_t keys = kKeysKnown;
-    if (s.down[VK_SHIFT])
-        keys |= kKeysShift;
-    if (s.down[VK_CONTROL])
-        keys |= kKeysControl;
-    if (s.down[VK_MENU])
-        keys |= kKeysAlt;
-    if (s.toggled[VK_CAPITAL])
-        keys |= kKeysCapsOn;
-    return keys;
-}
-
 void route_key(const host::InputEvent& e)
 {
     auto& s = input();
@@ -223,7 +209,7 @@ void route_key(const host::InputEvent& e)
         was_down = s.down[vk];
         set_key(s, vk, down);
         alt = s.down[VK_MENU];
-        keys = modifier_snapshot_locked(s);
+        keys = static_cast<std::uint8_t>(kKeysKnown | modifiers_locked(s) | (s.toggled[VK_CAPITAL] ? kKeysCapsOn : 0));
         if (down) {
             UINT mods = modifiers_locked(s);
             for (auto& h : s.hot_keys)
@@ -429,9 +415,9 @@ WCHAR character_for_key(UINT vk)
     auto& s = input();
     bool shift = false, caps = false, ctrl = false;
     if (std::uint8_t keys = 0; modifiers_of_taken_key(keys)) {
-        shift = keys & kKeysShift;
+        shift = keys & MOD_SHIFT;
         caps = keys & kKeysCapsOn;
-        ctrl = keys & kKeysControl;
+        ctrl = keys & MOD_CONTROL;
     } else {
         std::lock_guard guard(s.lock);
         shift = s.down[VK_SHIFT];
