@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -227,11 +229,24 @@ void SdlHost::run()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The frame buffer goes straight to the window, without a 3D renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        // SDL_Quit also gives back what SDL kept (hints, the error text of this thread).
-        SDL_Quit();
-        report(-1);
-        return;
+    // With an X display named, only X will do: otherwise a display that turns
+    // a connection away (a busy server) would leave SDL on a driver that shows
+    // nothing, and the program would run with no window and no word. A busy
+    // server is asked again for a while.
+    const bool x_display = std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
+    for (int attempt = 1;; ++attempt) {
+        if (x_display)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            break;
+        if (!x_display || attempt == 10) {
+            std::fprintf(stderr, "the window system: %s\n", SDL_GetError());
+            // SDL_Quit also gives back what SDL kept (hints, the error text of this thread).
+            SDL_Quit();
+            report(-1);
+            return;
+        }
+        SDL_Delay(100 * attempt);
     }
     auto& screen = Screen::instance();
     SDL_Window* window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
