@@ -209,9 +209,9 @@ void route_key(const host::InputEvent& e)
         was_down = s.down[vk];
         set_key(s, vk, down);
         alt = s.down[VK_MENU];
-        keys = static_cast<std::uint8_t>(kKeysKnown | modifiers_locked(s) | (s.toggled[VK_CAPITAL] ? kKeysCapsOn : 0));
+        const UINT mods = modifiers_locked(s);
+        keys = static_cast<std::uint8_t>(kKeysKnown | mods | (s.toggled[VK_CAPITAL] ? kKeysCapsOn : 0));
         if (down) {
-            UINT mods = modifiers_locked(s);
             for (auto& h : s.hot_keys)
                 if (h.vk == vk && h.modifiers == mods)
                     hot = h;
