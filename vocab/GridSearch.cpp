@@ -325,6 +325,18 @@ void RenderDetails()
 
 bool IsLast() { return !ExerciseItemsLeft(g_grid.run); }
 
+// The item's word in the character set chosen now, and a grid for it.
+void TakeWordAndFill()
+{
+    State& s = g_grid;
+    std::fill(std::begin(s.cells), std::end(s.cells), char32_t { 0 });
+    WordRecord* r = LoadWordRecord(s.word, 0, nullptr);
+    s.copy = r ? *r : WordRecord {};
+    KeepChosenForm(s.copy.fields[0]);
+    s.characters = GridCharacters(Word());
+    FillGrid();
+}
+
 void GridSearchLoadWord(int i)
 {
     State& s = g_grid;
@@ -337,12 +349,7 @@ void GridSearchLoadWord(int i)
     RenderTyping();
     RenderFeedback();
     ExerciseShowItem(s.run, false);
-    std::fill(std::begin(s.cells), std::end(s.cells), char32_t { 0 });
-    WordRecord* r = LoadWordRecord(s.word, 0, nullptr);
-    s.copy = r ? *r : WordRecord {};
-    KeepChosenForm(s.copy.fields[0]);
-    s.characters = GridCharacters(Word());
-    FillGrid();
+    TakeWordAndFill();
     ShowCaret(s.typing.window);
 }
 
@@ -551,6 +558,22 @@ int GridSearchToDo()
             ++n;
     }
     return n;
+}
+
+void GridSearchNewGrid()
+{
+    if (!g_grid.run.window)
+        return;
+    State& s = g_grid;
+    LoadPool();
+    TakeWordAndFill();
+    s.highlightColumn = s.highlightRow = -1;
+    // What was typed came from the old grid; a shown answer is in the old set.
+    if (s.typedCount > 0 || s.run.state >= 3) {
+        s.typedCount = 0;
+        RenderTyping();
+    }
+    RenderGrid();
 }
 
 void GridSearchClose()

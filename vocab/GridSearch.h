@@ -23,6 +23,11 @@ int GridSearchOpen();
 // no longer than the grid holds (a longer one is passed when it opens).
 int GridSearchToDo();
 void GridSearchClose();
+// The item shown given a new grid: the character pool read again, the word
+// taken in the character set chosen now, what was typed taken back. For
+// callers that change the pool or the set while the exercise is open (the
+// fuzz target); nothing when it is closed.
+void GridSearchNewGrid();
 
 // A text's characters as the grid holds them, one a cell: a pair of
 // surrogates is one character (a lone one stays as it is).

@@ -1,7 +1,8 @@
-// One input as the Grid Search's character pool "chardat.dat": the exercise
-// opened on a small word file, in the character set the input's size picks,
-// the grid filled from the pool and painted. Every grid holds the word's characters as often as the
-// word does, and no distractor twice.
+// One input as the Grid Search's character pool "chardat.dat": the exercise,
+// opened once on a small word file, reads the pool again and gives its word a
+// new grid in the character set the input's size picks, filled from the pool
+// and painted. Every grid holds the word's characters as often as the word
+// does, and no distractor twice.
 #include "vocab/GridSearch.h"
 #include "vocab/Options.h"
 #include "vocab/ReviewOptions.h"
@@ -132,6 +133,9 @@ void set_up()
     AddWordFileItem(u"fuzz", 1);
     if (GetWordCount() == 0)
         std::abort();
+    // Its windows are made once: an input changes only the pool and the set.
+    if (GridSearchOpen() != 1)
+        fail("the exercise does not open");
     fuzzkit::pump();
 }
 
@@ -159,19 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     fuzzkit::put_file(std::u16string(GetProgramFolder()) + u"chardat.dat", data, size);
     srand(static_cast<unsigned>(size));
-    // The character set the input's size picks: each opening costs its words' reads.
-    {
-        const int set = static_cast<int>(size % 2);
-        SetCharacterSet(set);
-        if (GridSearchOpen() != 1)
-            fail("the exercise does not open");
-        fuzzkit::pump();
-        GridSearchView v {};
-        if (!GetGridSearchView(&v))
-            fail("the open exercise shows nothing");
-        check(v);
-        GridSearchClose();
-        fuzzkit::pump();
-    }
+    SetCharacterSet(static_cast<int>(size % 2));
+    GridSearchNewGrid();
+    fuzzkit::pump();
+    GridSearchView v {};
+    if (!GetGridSearchView(&v))
+        fail("the open exercise shows nothing");
+    check(v);
     return 0;
 }

@@ -23,9 +23,14 @@ protected:
     {
         WindowTest::SetUp();
         // A pool of 1000 distinct pairs, none of them a character of the sample words.
+        PutPool(0x3400, 0x3800);
+    }
+    // Pair i: the characters simplified + i and traditional + i.
+    void PutPool(int simplified, int traditional)
+    {
         std::string pool;
         for (int i = 0; i < 1000; ++i)
-            for (int unit : { 0x3400 + i, 0x3800 + i }) {
+            for (int unit : { simplified + i, traditional + i }) {
                 pool += static_cast<char>(unit & 0xff);
                 pool += static_cast<char>(unit >> 8);
             }
@@ -330,6 +335,44 @@ TEST_F(GridSearchTest, ACharacterOutsideTheBasicPlaneIsOneCharacterInOneCell)
     TypeAnswer();
     TapEnter();
     EXPECT_EQ(View().answerState, 2);
+}
+
+TEST_F(GridSearchTest, ANewGridReadsThePoolAgainInTheSetChosenNow)
+{
+    SetCharacterSet(0);
+    OpenWords(sample_words());
+    ASSERT_EQ(GridSearchOpen(), 1);
+    GridSearchView v = View();
+    const int item = v.current;
+    const int word = v.word;
+    TapCell(CellOf(GridCharacters(v.answer)[0]));
+    ASSERT_EQ(View().typedCount, 1);
+    // Another pool, none of it in the first one or in the sample words.
+    PutPool(0x3c00, 0x4400);
+    SetCharacterSet(1);
+    GridSearchNewGrid();
+    v = View();
+    EXPECT_EQ(v.current, item);
+    EXPECT_EQ(v.word, word);
+    WordRecord* r = LoadWordRecord(v.word, 0, nullptr);
+    const std::u16string full = r->fields[0];
+    EXPECT_EQ(std::u16string(v.answer), full.substr(full.find(u'_') + 1));
+    ExpectGridMadeWell(v);
+    EXPECT_EQ(v.typedCount, 0);
+    int from_new = 0;
+    for (char32_t c : v.cells) {
+        EXPECT_FALSE(c >= 0x3400 && c < 0x3c00) << "a character of the old pool";
+        EXPECT_FALSE(c >= 0x3c00 && c < 0x4000) << "a Simplified character of the new pool";
+        from_new += c >= 0x4400 && c < 0x4800;
+    }
+    EXPECT_GT(from_new, 0);
+    // The new grid is typed as the first one was.
+    TypeAnswer();
+    TapEnter();
+    EXPECT_EQ(View().answerState, 1);
+    GridSearchClose();
+    GridSearchNewGrid();
+    EXPECT_FALSE(GetGridSearchView(&v));
 }
 
 TEST_F(GridSearchTest, ClosingWhileAutoprogressingLeavesNoTimerBehind)
