@@ -136,6 +136,7 @@ RealisedFont* FontEngine::realise(const LOGFONTW& log)
     font->log = log;
     font->family = family;
     font->m_mono = mono;
+    font->m_cache = &m_glyphs;
     FT_Library lib = static_cast<FT_Library>(m_library);
 
     std::vector<std::string> families { family };
@@ -180,7 +181,7 @@ RealisedFont* FontEngine::realise(const LOGFONTW& log)
         font->ascent = 10;
         font->descent = 2;
     }
-    font->ave_char_width = std::max(1, font->glyph(U'x').advance);
+    font->ave_char_width = std::max(1, font->glyph(U'x')->advance);
     RealisedFont* raw = font.get();
     m_fonts.emplace(key, std::move(font));
     return raw;
@@ -193,12 +194,12 @@ bool RealisedFont::has_char(size_t i, char32_t c)
     return i < m_faces.size() && FT_Get_Char_Index(m_faces[i]->face, c) != 0;
 }
 
-const Glyph& RealisedFont::glyph(char32_t c)
+std::shared_ptr<const Glyph> RealisedFont::glyph(char32_t c)
 {
-    auto it = m_glyphs.find(c);
-    if (it != m_glyphs.end())
-        return it->second;
-    Glyph g;
+    if (auto known = m_cache->find(this, c))
+        return known;
+    auto made = std::make_shared<Glyph>();
+    Glyph& g = *made;
     // Control characters take no room and draw nothing.
     if (c >= 0x20 && c != 0x7F && !m_faces.empty()) {
         size_t fi = 0;
@@ -242,7 +243,8 @@ const Glyph& RealisedFont::glyph(char32_t c)
         }
         FT_Set_Transform(face, nullptr, nullptr);
     }
-    return m_glyphs.emplace(c, std::move(g)).first->second;
+    m_cache->put(this, c, made);
+    return made;
 }
 
 std::u32string decode_utf16(std::u16string_view text, std::vector<int>* starts)
@@ -267,7 +269,7 @@ int text_width(RealisedFont& font, std::u32string_view text)
 {
     int w = 0;
     for (char32_t c : text)
-        w += font.glyph(c).advance;
+        w += font.glyph(c)->advance;
     return w;
 }
 
@@ -277,9 +279,10 @@ std::vector<PlacedGlyph> place(RealisedFont& font, std::u32string_view text, con
     out.reserve(text.size());
     int x = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph& g = font.glyph(text[i]);
-        out.push_back({ &g, x });
-        x += advances ? advances[i] : g.advance;
+        std::shared_ptr<const Glyph> g = font.glyph(text[i]);
+        const int advance = g->advance;
+        out.push_back({ std::move(g), x });
+        x += advances ? advances[i] : advance;
     }
     return out;
 }

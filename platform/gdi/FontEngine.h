@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GlyphCache.h"
 
 #include <map>
 #include <memory>
@@ -30,7 +31,8 @@ public:
     RealisedFont(const RealisedFont&) = delete;
     RealisedFont& operator=(const RealisedFont&) = delete;
 
-    const Glyph& glyph(char32_t c);
+    // Rendered once and kept in the engine's glyph cache while it is used.
+    std::shared_ptr<const Glyph> glyph(char32_t c);
 
     int em { 12 };
     int ascent { 0 };
@@ -48,7 +50,7 @@ private:
     struct Face;
     bool has_char(size_t face_index, char32_t c);
     std::vector<std::unique_ptr<Face>> m_faces; // the chosen face, then the fallbacks
-    std::map<char32_t, Glyph> m_glyphs;
+    GlyphCache* m_cache { nullptr };
     bool m_bold_synthetic { false };
     bool m_italic_synthetic { false };
     bool m_mono { false };
@@ -56,7 +58,7 @@ private:
 
 // One line of text placed: glyphs at pen positions from the line's start.
 struct PlacedGlyph {
-    const Glyph* glyph;
+    std::shared_ptr<const Glyph> glyph;
     int x;
 };
 
@@ -72,12 +74,19 @@ public:
     // Whether fontconfig has that family itself (not a substitute for it).
     static bool is_installed(const std::string& family);
 
+    // A few screens of text in every face and size the programs use, and
+    // room for the large characters the trainers draw.
+    static constexpr std::size_t kCachedGlyphs = 4096;
+    static constexpr std::size_t kCachedGlyphBytes = 4u << 20;
+    const GlyphCache& glyphs() const { return m_glyphs; }
+
 private:
     FontEngine();
     std::map<std::string, std::unique_ptr<RealisedFont>> m_fonts;
     // family_for by face name and character set: asking fontconfig costs more
     // than drawing a line of text, and the installed fonts do not change.
     std::map<std::pair<std::u16string, BYTE>, std::string> m_families;
+    GlyphCache m_glyphs { kCachedGlyphs, kCachedGlyphBytes };
     void* m_library { nullptr };
 };
 

@@ -65,11 +65,11 @@ std::u32string expand_tabs(RealisedFont& font, const std::u32string& in)
 {
     std::u32string out;
     int stop = 8 * font.ave_char_width, w = 0;
-    int space = std::max(1, font.glyph(U' ').advance);
+    int space = std::max(1, font.glyph(U' ')->advance);
     for (char32_t c : in) {
         if (c != U'\t') {
             out.push_back(c);
-            w += font.glyph(c).advance;
+            w += font.glyph(c)->advance;
             continue;
         }
         int next = stop > 0 ? (w / stop + 1) * stop : w;
@@ -289,7 +289,7 @@ BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int length, int max_extent, LP
     int w = 0, fitted = 0;
     bool fitting = true;
     for (size_t i = 0; i < cps.size(); ++i) {
-        w += f.glyph(cps[i]).advance;
+        w += f.glyph(cps[i])->advance;
         int end = i + 1 < cps.size() ? starts[i + 1] : length;
         for (int u = starts[i]; u < end; ++u)
             if (dx)
