@@ -1,5 +1,6 @@
 #include "platform/core/files.h"
 
+#include "platform/core/FolderNameIndex.h"
 #include "platform/core/errors.h"
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
@@ -55,16 +56,8 @@ std::vector<std::u16string> components(std::u16string_view path)
     return out;
 }
 
-// Host names that do not survive the trip to UTF-16 and back cannot be named
-// from the device; they are left out.
-bool device_name_of(const char* host_name, std::u16string& out)
-{
-    out = platform::from_host_utf8(host_name);
-    return platform::to_host_utf8(out) == host_name;
-}
-
 // The host name of `name` inside the host folder `dir`: the exact spelling when
-// it exists, else the first entry equal to it case-blind, else `name` as given.
+// it exists, else the smallest entry equal to it case-blind, else `name` as given.
 std::string find_host_name(const std::string& dir, const std::u16string& name, bool& found)
 {
     std::string exact = platform::to_host_utf8(name);
@@ -74,21 +67,8 @@ std::string find_host_name(const std::string& dir, const std::u16string& name, b
         found = true;
         return exact;
     }
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return exact;
     std::string best;
-    while (dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        std::u16string candidate;
-        if (!device_name_of(e->d_name, candidate) || !platform::equal_nocase(candidate, name))
-            continue;
-        if (!found || best > e->d_name)
-            best = e->d_name;
-        found = true;
-    }
-    ::closedir(d);
+    found = platform::FolderNameIndex::shared().smallest_match(dir, platform::to_lower(name), best);
     return found ? best : exact;
 }
 
@@ -906,7 +886,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
         if (DIR* d = ::opendir(dir.target.c_str())) {
             while (dirent* e = ::readdir(d)) {
                 std::u16string name;
-                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 || !device_name_of(e->d_name, name))
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 || !platform::device_name_of(e->d_name, name))
                     continue;
                 if (every_name || wildcard_match(mask, name))
                     names.push_back(std::move(name));

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -340,6 +343,169 @@ TEST_F(DeviceFiles, MoveReplaceDeleteAndFolders)
     EXPECT_FALSE(DeleteFileW(dev(u"bee.txt").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(RemoveDirectoryW(u"\\"));
+}
+
+// The name a device spelling reaches, as the folder's listing gives it; empty when none.
+std::u16string reached(const std::u16string& path)
+{
+    WIN32_FIND_DATAW data {};
+    HANDLE h = FindFirstFileW(path.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::u16string();
+    FindClose(h);
+    return data.cFileName;
+}
+
+// Each step changes the folder, by the layer or straight on the host, then
+// looks for other spellings: what was found before never answers for what is
+// there now, however quickly the changes follow one another.
+TEST_F(DeviceFiles, CaseBlindNamesFollowEveryChange)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<std::u16string, std::u16string>> reach;  // spelling -> name reached ("" none)
+    };
+    const Step steps[] = {
+        { "nothing yet", [] {}, { { u"READ.me", u"" } } },
+        { "host creates", [this] { testkit::write_host_file(host("Read.ME"), "1"); },
+            { { u"read.me", u"Read.ME" }, { u"READ.ME", u"Read.ME" } } },
+        { "host renames", [this] { ASSERT_EQ(::rename(host("Read.ME").c_str(), host("Other").c_str()), 0); },
+            { { u"read.me", u"" }, { u"OTHER", u"Other" } } },
+        { "layer creates", [this] { CloseHandle(open(dev(u"Fresh.Dat"), GENERIC_WRITE, CREATE_NEW)); },
+            { { u"FRESH.DAT", u"Fresh.Dat" } } },
+        { "layer renames", [this] { ASSERT_TRUE(MoveFileW(dev(u"fresh.dat").c_str(), dev(u"Moved.Dat").c_str())); },
+            { { u"fresh.DAT", u"" }, { u"MOVED.DAT", u"Moved.Dat" } } },
+        { "host deletes", [this] { ASSERT_EQ(::unlink(host("Other").c_str()), 0); }, { { u"other", u"" } } },
+        { "layer deletes", [this] { ASSERT_TRUE(DeleteFileW(dev(u"moved.DAT").c_str())); }, { { u"Moved.dat", u"" } } },
+        { "host moves one in from elsewhere",
+            [this] {
+                ASSERT_EQ(::mkdir((m_host + "-in").c_str(), 0777), 0);
+                testkit::write_host_file(m_host + "-in/Arriving.Txt", "2");
+                ASSERT_EQ(::rename((m_host + "-in/Arriving.Txt").c_str(), host("Arriving.Txt").c_str()), 0);
+                ASSERT_EQ(::rmdir((m_host + "-in").c_str()), 0);
+            },
+            { { u"ARRIVING.TXT", u"Arriving.Txt" } } },
+        { "host replaces the folder",
+            [this] {
+                ASSERT_EQ(::rename(m_host.c_str(), (m_host + "-old").c_str()), 0);
+                ASSERT_EQ(::mkdir(m_host.c_str(), 0777), 0);
+                testkit::write_host_file(host("Replaced.Txt"), "3");
+            },
+            { { u"arriving.txt", u"" }, { u"REPLACED.TXT", u"Replaced.Txt" } } },
+        { "host puts the old folder back",
+            [this] {
+                fs::remove_all(m_host);
+                ASSERT_EQ(::rename((m_host + "-old").c_str(), m_host.c_str()), 0);
+            },
+            { { u"replaced.txt", u"" }, { u"arriving.TXT", u"Arriving.Txt" } } },
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (const auto& [spelling, name] : step.reach) {
+            EXPECT_EQ(reached(dev(spelling)), name) << step.what << ": " << platform::to_host_utf8(spelling);
+            DWORD attributes = GetFileAttributesW(dev(spelling).c_str());
+            EXPECT_EQ(attributes != INVALID_FILE_ATTRIBUTES, !name.empty()) << step.what << ": " << platform::to_host_utf8(spelling);
+        }
+    }
+}
+
+TEST_F(DeviceFiles, FoldersDeletedAndMadeAgainAreReadAgain)
+{
+    // Folders below the device folder, each made, searched, removed and made
+    // again with other names, more of them than the layer keeps at once.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 80; ++i) {
+            const std::string name = "f" + std::to_string(i);
+            const std::u16string device = dev(std::u16string(name.begin(), name.end()));
+            if (round > 0) {
+                EXPECT_EQ(reached(device + u"\\NAME" + char16_t(u'0' + round - 1)), u"name" + std::u16string(1, char16_t(u'0' + round - 1)));
+                fs::remove_all(host(name));
+            }
+            ASSERT_EQ(::mkdir(host(name).c_str(), 0777), 0);
+            EXPECT_EQ(reached(device + u"\\NAME" + char16_t(u'0' + round)), u"");
+            testkit::write_host_file(host(name + "/name" + std::to_string(round)), "");
+        }
+    }
+}
+
+TEST_F(DeviceFiles, SeveralCaseBlindMatchesReachTheSmallest)
+{
+    // As bytes: 'B' < 'T' < 'b' < 't'.
+    for (const char* name : { "b.TXt", "B.tXT", "b.txT" })
+        testkit::write_host_file(host(name), name);
+    EXPECT_EQ(reached(dev(u"B.TXT")), u"B.tXT");
+    ASSERT_EQ(::unlink(host("B.tXT").c_str()), 0);
+    EXPECT_EQ(reached(dev(u"B.TXT")), u"b.TXt");
+    ASSERT_EQ(::rename(host("b.TXt").c_str(), host("zz").c_str()), 0);
+    EXPECT_EQ(reached(dev(u"B.TXT")), u"b.txT");
+    testkit::write_host_file(host("B.Txt"), "");
+    EXPECT_EQ(reached(dev(u"B.TXT")), u"B.Txt");
+    EXPECT_EQ(reached(dev(u"b.txT")), u"b.txT") << "the exact spelling comes first";
+    // Beyond ASCII, by the layer's own folding.
+    testkit::write_host_file(host("\xC3\x89t\xC3\xA9.txt"), "");  // Été.txt
+    EXPECT_EQ(reached(dev(u"\u00E9T\u00C9.TXT")), u"\u00C9t\u00E9.txt");
+}
+
+TEST_F(DeviceFiles, HostNamesThatDoNotRoundTripAreNotReached)
+{
+    // Latin-1 bytes that are no UTF-8: the device can neither name nor list them,
+    // whether the folder was searched before they came or not.
+    EXPECT_EQ(reached(dev(u"CAF\uFFFD.TXT")), u"");
+    testkit::write_host_file(host("caf\xE9.txt"), "1");
+    testkit::write_host_file(host("CAF\xC9-2.TXT"), "2");
+    for (const std::u16string spelling : { u"caf\uFFFD.txt", u"CAF\uFFFD.TXT", u"caf\uFFFD-2.txt" }) {
+        EXPECT_EQ(reached(dev(spelling)), u"") << platform::to_host_utf8(spelling);
+        EXPECT_EQ(GetFileAttributesW(dev(spelling).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(list(dev(u"*")), std::vector<std::u16string> {});
+    ASSERT_EQ(::rename(host("caf\xE9.txt").c_str(), host("Cafe.txt").c_str()), 0);
+    EXPECT_EQ(reached(dev(u"CAFE.TXT")), u"Cafe.txt");
+}
+
+TEST_F(DeviceFiles, AChildOfForkLeavesTheParentItsNotices)
+{
+    EXPECT_EQ(reached(dev(u"LATE.TXT")), u"");
+    testkit::write_host_file(host("Late.txt"), "");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Its own lookups must not take the parent's notice of Late.txt.
+        bool ok = reached(dev(u"late.TXT")) == u"Late.txt" && reached(dev(u"LATE.txt")) == u"Late.txt";
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(reached(dev(u"LATE.TXT")), u"Late.txt");
+}
+
+TEST_F(DeviceFiles, ThreadsCreatingAndFindingInOneFolder)
+{
+    constexpr int k_threads = 4;
+    constexpr int k_files = 100;
+    std::vector<std::thread> threads;
+    std::vector<int> misses(k_threads, 0);
+    for (int t = 0; t < k_threads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < k_files; ++k) {
+                const std::string name = "T" + std::to_string(t) + "-" + std::to_string(k) + ".Dat";
+                const std::u16string spelled(name.begin(), name.end());
+                std::u16string other = platform::to_lower(spelled);
+                if (reached(dev(other)) != u"")
+                    ++misses[t];
+                CloseHandle(open(dev(spelled), GENERIC_WRITE, CREATE_NEW));
+                if (reached(dev(other)) != spelled)
+                    ++misses[t];
+                if (k % 2 == 0 && (!DeleteFileW(dev(other).c_str()) || reached(dev(other)) != u""))
+                    ++misses[t];
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(misses, std::vector<int>(k_threads, 0));
+    EXPECT_EQ(list(dev(u"*")).size(), static_cast<std::size_t>(k_threads * k_files / 2));
 }
 
 TEST_F(DeviceFiles, AtomicWriteReplacesWholeOrNothing)
