@@ -165,4 +165,10 @@ int IntListRemoveAt(IntList* list, int n)
     return list->count;
 }
 
+int IntListRemoveNode(IntList* list, IntListNode* node)
+{
+    Unlink(list, node);
+    return list->count;
+}
+
 #endif

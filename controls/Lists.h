@@ -54,5 +54,8 @@ int IntListRemove(IntList* list, int value);
 // The character trainer's operation; the list views of both builds remove a
 // row's colour index by its position with it.
 int IntListRemoveAt(IntList* list, int n);
+// Removes a node of the list that the caller holds (walking it, a removal by
+// position would walk it again); returns the count left.
+int IntListRemoveNode(IntList* list, IntListNode* node);
 
 #endif

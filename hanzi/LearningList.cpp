@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -137,43 +138,58 @@ void RemoveFromLearningListAt(int position)
 
 void ProgressLearningList()
 {
+    // Everything changes in memory as it goes, and each file is stored once at
+    // the end, not once for every character that moves.
+    bool scored = false;
     int removed = 0;
-    for (int p = g_list.count - 1; p >= 0; --p) {
-        int c = IntListGet(&g_list, p);
-        std::int32_t record[kScoreSlots];
-        std::memcpy(record, GetScoreRecord(c), sizeof record);
-        if (!AllExercisesPassed(record))
-            continue;
-        if (g_view.deleteRow)
-            g_view.deleteRow(p);
-        // A character standing twice is completed once.
-        if (record[kScoreCompleted] != 1) {
-            AddCompleted(+1);
-            SetScore(c, kScoreCompleted, 1);
+    int completed = 0;
+    IntListNode* node = g_list.last;
+    for (int p = g_list.count - 1; p >= 0 && node; --p) {
+        IntListNode* previous = node->previous;
+        std::int32_t* record = GetScoreRecord(node->value);
+        if (AllExercisesPassed(record)) {
+            if (g_view.deleteRow)
+                g_view.deleteRow(p);
+            // A character standing twice is completed once.
+            if (record[kScoreCompleted] != 1) {
+                ++completed;
+                record[kScoreCompleted] = 1;
+                scored = true;
+            }
+            // The entry at this position, the one whose row went.
+            IntListRemoveNode(&g_list, node);
+            ++removed;
         }
-        // The entry at this position, the one whose row went.
-        IntListRemoveAt(&g_list, p);
-        ++removed;
+        node = previous;
     }
-    int added = 0;
+    if (completed)
+        AddCompleted(completed);
     const int count = GetAvailableCount();
+    std::vector<bool> listed(static_cast<std::size_t>(std::max(count, 0)) + 1, false);
+    for (IntListNode* n = g_list.first; n; n = n->next)
+        if (n->value >= 0 && n->value <= count)
+            listed[static_cast<std::size_t>(n->value)] = true;
+    int added = 0;
     for (int k = 1; k <= count && added < removed; ++k) {
         int c = GetOrderAt(k) + 1;
-        if (c > count)
+        if (c < 1 || c > count)
             break;
-        std::int32_t record[kScoreSlots];
-        std::memcpy(record, GetScoreRecord(c), sizeof record);
+        std::int32_t* record = GetScoreRecord(c);
         if (!AllExercisesPassed(record)) {
-            if (record[kScoreCompleted] != 1 && !IsInLearningList(c)) {
-                AddToLearningList(c);
+            if (record[kScoreCompleted] != 1 && !listed[static_cast<std::size_t>(c)]) {
+                IntListAppend(&g_list, c);
+                listed[static_cast<std::size_t>(c)] = true;
                 if (g_view.addCharacter)
                     g_view.addCharacter(c);
                 ++added;
             }
         } else if (record[kScoreCompleted] != 1) {
-            SetScore(c, kScoreCompleted, 1);
+            record[kScoreCompleted] = 1;
+            scored = true;
         }
     }
+    if (scored)
+        SaveScores();
     SaveLearningList();
     if (g_view.refreshPanels)
         g_view.refreshPanels();

@@ -142,6 +142,38 @@ TEST(IntList, RemoveAtByPosition)
     IntListFree(&l);
 }
 
+TEST(IntList, RemoveNodesWhileWalkingBack)
+{
+    // Copies of one value: the node held goes, not the first equal one.
+    const std::vector<int> values { 7, 1, 7, 2, 7 };
+    IntList l;
+    IntListInit(&l);
+    for (int v : values)
+        IntListAppend(&l, v);
+    EXPECT_EQ(IntListRemoveNode(&l, l.last), 4);
+    std::vector<int> left;
+    for (int i = 0; i < l.count; ++i)
+        left.push_back(IntListGet(&l, i));
+    EXPECT_EQ(left, (std::vector<int> { 7, 1, 7, 2 }));
+    for (IntListNode* n = l.last; n;) {
+        IntListNode* previous = n->previous;
+        if (n->value == 7) {
+            const int before = l.count;
+            EXPECT_EQ(IntListRemoveNode(&l, n), before - 1);
+        }
+        n = previous;
+        expect_consistent(l);
+    }
+    EXPECT_EQ(l.count, 2);
+    EXPECT_EQ(IntListGet(&l, 0), 1);
+    EXPECT_EQ(IntListGet(&l, 1), 2);
+    IntListRemoveNode(&l, l.first);
+    IntListRemoveNode(&l, l.last);
+    EXPECT_EQ(l.count, 0);
+    EXPECT_EQ(l.first, nullptr);
+    EXPECT_EQ(l.last, nullptr);
+}
+
 }
 
 #endif

@@ -48,8 +48,8 @@ Held held()
         h.scores.insert(h.scores.end(), GetScoreRecord(c), GetScoreRecord(c) + kScoreSlots);
     h.count = GetAvailableCount();
     h.completed = GetCompletedCount();
-    for (int p = 0; p < GetLearningListCount(); ++p)
-        h.list.push_back(GetLearningListAt(p));
+    for (const IntListNode* n = GetLearningList()->first; n; n = n->next)
+        h.list.push_back(n->value);
     return h;
 }
 

@@ -141,6 +141,12 @@ TEST_F(LearningTest, ProgressionTable)
         for (int p : c.passed)
             EXPECT_EQ(GetScoreRecord(p)[kScoreCompleted], 1) << p;
         EXPECT_EQ(g_refreshed > 0, true);
+        // The files, read again, hold what memory holds.
+        LoadScores();
+        LoadCharacterList();
+        EXPECT_EQ(GetCompletedCount(), c.completed) << "as stored";
+        for (int p : c.passed)
+            EXPECT_EQ(GetScoreRecord(p)[kScoreCompleted], 1) << p << " as stored";
     }
 }
 
