@@ -111,9 +111,9 @@ HTTPRequestImpl::~HTTPRequestImpl()
         cancel();
     }
     log_at(u"Request termination at ");
-    request_stop();
+    m_stop.store(true);
     m_wake.set();
-    join();
+    m_worker.join();
     log_at(u"Wait finished at ");
     if (m_request && !m_request_closed)
         InternetCloseHandle(m_request);
@@ -123,6 +123,11 @@ HTTPRequestImpl::~HTTPRequestImpl()
         InternetCloseHandle(m_root);
     if (FAILED(ConnMgrReleaseConnection(m_connmgr, 10)))
         os::get_log() << u"ConnMgrReleaseConnection failed\n";
+}
+
+bool HTTPRequestImpl::start()
+{
+    return m_worker.start([this] { run(); });
 }
 
 bool HTTPRequestImpl::open(const std::u16string& url, const std::u16string& verb, const std::u16string& user_agent)

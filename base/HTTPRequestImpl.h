@@ -1,13 +1,14 @@
-// The worker of one HTTP request: a thread for the network calls, an active object
-// through which each step reaches the user-interface thread, and the step time-out.
+// The worker of one HTTP request: a worker of the pool for the network calls, an
+// active object through which each step reaches the user-interface thread, and
+// the step time-out.
 #pragma once
 
 #include "base/CActive.h"
 #include "base/Event.h"
 #include "base/HTTPRequest.h"
 #include "base/SharedBuffer.h"
-#include "base/Thread.h"
 #include "base/Timer.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/net/internet.h"
 
 #include <atomic>
@@ -20,10 +21,13 @@
 
 namespace network {
 
-class HTTPRequestImpl final : public liba::Thread, public CActive, public liba::Timer::Listener {
+class HTTPRequestImpl final : public CActive, public liba::Timer::Listener {
 public:
     explicit HTTPRequestImpl(HTTPRequest& owner);
     ~HTTPRequestImpl() override;
+
+    // Sets the worker going: it waits for send; false when none could be had.
+    bool start();
 
     // Opens the Internet handles for the request; false when any of them fails.
     bool open(const std::u16string& url, const std::u16string& verb, const std::u16string& user_agent);
@@ -35,7 +39,6 @@ public:
     static constexpr DWORD chunk_bytes = 8192;
 
 protected:
-    void run() override;
     void on_complete() override;
     void DoCancel() override;
     void on_timer(liba::Timer& timer) override;
@@ -44,6 +47,8 @@ private:
     enum class Step { chunk = 0, headers = 1, failed = 2, done = 3 };
     enum class Parsed { success, failure, gone };
 
+    void run();
+    bool stop_requested() const { return m_stop.load(); }
     bool wait_for_connection();
     // Worker: hands the step over and waits to be woken; false when stop was requested meanwhile.
     bool hand_over(Step step, const char16_t* status);
@@ -83,6 +88,9 @@ private:
     liba::Timer m_timeout_timer { this };
     std::u16string m_status;
     Step m_step { Step::chunk };
+    std::atomic<bool> m_stop { false };
+    // Last: the worker ends before any member it uses goes.
+    platform::WorkerJob m_worker;
 };
 
 }

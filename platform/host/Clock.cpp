@@ -284,6 +284,19 @@ void withdraw_clock_thread(std::uint64_t ticket)
     list.changed.notify_all();
 }
 
+void forget_clock_thread()
+{
+    if (!t_known.known)
+        return;
+    WaitList& list = wait_list();
+    {
+        std::lock_guard guard(list.lock);
+        std::erase_if(list.threads, [](const auto& t) { return t.id == std::this_thread::get_id(); });
+        t_known.known = false;
+    }
+    list.changed.notify_all();
+}
+
 void wait_for_clock_waits(std::uint32_t limit_ms)
 {
     WaitList& list = wait_list();

@@ -67,6 +67,9 @@ bool clock_waiters_blocked(std::size_t threads = kEveryWaiter);
 std::uint64_t announce_clock_thread();
 void claim_clock_thread(std::uint64_t ticket);
 void withdraw_clock_thread(std::uint64_t ticket);
+// The calling thread leaves the clock's threads as an ending one does, though it
+// goes on: a kept worker between two pieces of work.
+void forget_clock_thread();
 
 // Waits in real time until a wait on the clock begins or ends, or limit_ms pass.
 void wait_for_clock_waits(std::uint32_t limit_ms);

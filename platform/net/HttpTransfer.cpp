@@ -97,8 +97,7 @@ HttpTransfer::HttpTransfer(HttpTransferRequest request)
 HttpTransfer::~HttpTransfer()
 {
     cancel(ERROR_INTERNET_OPERATION_CANCELLED);
-    if (m_worker.joinable())
-        m_worker.join();
+    m_worker.join();
     if (m_multi)
         curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
@@ -114,11 +113,10 @@ void HttpTransfer::start()
         m_error = ERROR_NOT_ENOUGH_MEMORY;
         return;
     }
-    const std::uint64_t ticket = host::announce_clock_thread();
-    m_worker = std::thread([this, ticket] {
-        host::claim_clock_thread(ticket);
-        run();
-    });
+    if (!m_worker.start([this] { run(); })) {
+        m_finished = true;
+        m_error = ERROR_NOT_ENOUGH_MEMORY;
+    }
 }
 
 void HttpTransfer::cancel(DWORD error)

@@ -1,10 +1,11 @@
-// One HTTP exchange on a worker thread of its own (libcurl's multi interface):
-// the worker sends the request, collects the response's head and feeds the body
-// into a byte queue that the reading calls drain. Every wait ends: the worker
-// enforces the connect and stall time-outs on the one clock, and cancel() from any
-// thread ends the exchange at once.
+// One HTTP exchange on a worker of its own (libcurl's multi interface, on a kept
+// thread of the worker pool): the worker sends the request, collects the
+// response's head and feeds the body into a byte queue that the reading calls
+// drain. Every wait ends: the worker enforces the connect and stall time-outs on
+// the one clock, and cancel() from any thread ends the exchange at once.
 #pragma once
 
+#include "platform/core/WorkerPool.h"
 #include "platform/core/types.h"
 
 #include <condition_variable>
@@ -12,7 +13,6 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -74,7 +74,7 @@ private:
     static int progress_callback(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t upload_now);
 
     HttpTransferRequest m_request;
-    std::thread m_worker;
+    WorkerJob m_worker;
     void* m_multi { nullptr };
 
     std::mutex m_lock;

@@ -1,16 +1,15 @@
 #include "platform/net/internet.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/WorkerPool.h"
 #include "platform/core/handles.h"
 #include "platform/core/wtext.h"
-#include "platform/host/Clock.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/url.h"
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <thread>
 #include <vector>
 #include <cstring>
 #include <memory>
@@ -667,46 +666,32 @@ namespace platform {
 
 namespace {
 
-// The threads of pending operations. Each ends by itself (a close cancels its
-// transfer, and every transfer's waits are bounded); finished ones are joined
-// when the next one starts, the rest when the process ends.
+// The workers of pending operations. Each ends by itself (a close cancels its
+// transfer, and every transfer's waits are bounded); finished ones are let go
+// when the next one starts, the rest are waited for when the process ends.
 class OperationThreads {
 public:
     ~OperationThreads()
     {
         std::lock_guard guard(m_lock);
-        for (auto& t : m_threads)
-            t.thread.join();
+        m_jobs.clear();
     }
 
-    void run(std::function<void()> operation)
+    // False when no worker could be had.
+    bool run(std::function<void()> operation)
     {
         std::lock_guard guard(m_lock);
-        for (auto it = m_threads.begin(); it != m_threads.end();) {
-            if (it->done->load()) {
-                it->thread.join();
-                it = m_threads.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        const std::uint64_t ticket = host::announce_clock_thread();
-        m_threads.push_back({ std::thread([operation = std::move(operation), done, ticket] {
-                                 host::claim_clock_thread(ticket);
-                                 operation();
-                                 done->store(true);
-                             }),
-            done });
+        std::erase_if(m_jobs, [](const auto& job) { return job->done(); });
+        auto job = std::make_unique<WorkerJob>();
+        if (!job->start(std::move(operation)))
+            return false;
+        m_jobs.push_back(std::move(job));
+        return true;
     }
 
 private:
-    struct Entry {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
     std::mutex m_lock;
-    std::vector<Entry> m_threads;
+    std::vector<std::unique_ptr<WorkerJob>> m_jobs;
 };
 
 OperationThreads& operation_threads()
@@ -734,13 +719,13 @@ void notify_closing(Request& request)
     notify(request, INTERNET_STATUS_HANDLE_CLOSING, &h, sizeof h);
 }
 
-// Runs the operation on a thread of its own and reports its completion. The
+// Runs the operation on a worker of its own and reports its completion. The
 // handle is free for the next operation once the completion goes out (also
 // from inside the callback); the closing status, if the handle was closed
-// meanwhile, comes after it.
-void run_pending(const std::shared_ptr<Request>& request, std::function<INTERNET_ASYNC_RESULT()> operation)
+// meanwhile, comes after it. False when no worker could be had.
+bool run_pending(const std::shared_ptr<Request>& request, std::function<INTERNET_ASYNC_RESULT()> operation)
 {
-    operation_threads().run([request, operation = std::move(operation)] {
+    return operation_threads().run([request, operation = std::move(operation)] {
         INTERNET_ASYNC_RESULT result = operation();
         {
             std::lock_guard guard(request->lock);
@@ -843,7 +828,7 @@ HINTERNET InternetOpenUrlW(HINTERNET session_handle, LPCWSTR url, LPCWSTR header
         return handle;
     }
     request->pending = true;
-    run_pending(request, [request, handle] {
+    bool pending = run_pending(request, [request, handle] {
         notify_result(*request, INTERNET_STATUS_HANDLE_CREATED, reinterpret_cast<DWORD_PTR>(handle), 0);
         notify(*request, INTERNET_STATUS_RESOLVING_NAME);
         notify(*request, INTERNET_STATUS_NAME_RESOLVED);
@@ -858,6 +843,11 @@ HINTERNET InternetOpenUrlW(HINTERNET session_handle, LPCWSTR url, LPCWSTR header
         }
         return INTERNET_ASYNC_RESULT { error ? 0 : reinterpret_cast<DWORD_PTR>(handle), error };
     });
+    if (!pending) {
+        end_operation(*request);
+        InternetCloseHandle(handle);
+        return fail_handle(ERROR_NOT_ENOUGH_MEMORY);
+    }
     return fail_handle(ERROR_IO_PENDING);
 }
 
@@ -886,12 +876,16 @@ BOOL InternetReadFileExA(HINTERNET handle, LPINTERNET_BUFFERSA buffers, DWORD fl
         return TRUE;
     }
     buffers->dwBufferLength = 0;
-    run_pending(request, [request, transfer, buffers, out, to_read] {
+    bool pending = run_pending(request, [request, transfer, buffers, out, to_read] {
         DWORD read = 0;
         DWORD error = read_body(*request, *transfer, out, to_read, read);
         buffers->dwBufferLength = read;
         return INTERNET_ASYNC_RESULT { static_cast<DWORD_PTR>(error ? FALSE : TRUE), error };
     });
+    if (!pending) {
+        end_operation(*request);
+        return fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
     return fail(ERROR_IO_PENDING);
 }
 
