@@ -11,8 +11,10 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -327,19 +329,63 @@ TEST_F(Internet, SecureRequestSpeaksTlsOrNothing)
     EXPECT_EQ(seen.find("GET"), std::string::npos);
 }
 
-TEST_F(Internet, NobodyListening)
+// A socket bound to a free port of 127.0.0.1 (-1 when none could be had).
+int bound_loopback_socket(int& port)
 {
     int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
+        || getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (s >= 0)
+            close(s);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return s;
+}
+
+TEST_F(Internet, NobodyListening)
+{
+    int port = 0;
+    int s = bound_loopback_socket(port);
+    ASSERT_GE(s, 0);
     close(s); // the port is free now, and nothing listens there
-    Exchange x(ntohs(a.sin_port), "/");
+    Exchange x(port, "/");
     EXPECT_FALSE(x.send());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT));
+}
+
+// Ends the process (status 0) while an exchange waits for a server that never
+// answers and a worker, done with an exchange that failed, waits for the next.
+[[noreturn]] void end_while_an_exchange_waits()
+{
+    int closed_port = 0;
+    close(bound_loopback_socket(closed_port));
+    {
+        Exchange refused(closed_port, "/");
+        if (refused.send())
+            std::exit(2);
+    }
+    // Listening but never answering: the request goes in and nothing comes back.
+    int port = 0;
+    int listener = bound_loopback_socket(port);
+    if (listener < 0 || listen(listener, 4) != 0)
+        std::exit(3);
+    auto* waiting = new Exchange(port, "/");
+    std::thread([waiting] { waiting->send(); }).detach();
+    pollfd connected { listener, POLLIN, 0 };
+    if (poll(&connected, 1, 60000) != 1)
+        std::exit(4);
+    std::exit(0);
+}
+
+// Neither holds up the end of the process or upsets it.
+TEST(InternetEnd, TheProcessEndsWhileAnExchangeWaitsAndAWorkerIsKept)
+{
+    EXPECT_EXIT(end_while_an_exchange_waits(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Internet, RefusesWhatCouldSplitTheRequest)
