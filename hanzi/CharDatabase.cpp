@@ -38,6 +38,17 @@ std::int32_t g_count = kDefaultCharCount;
 std::int32_t g_completed = 0;
 std::vector<std::int32_t> g_order(kDefaultCharCount + 1);
 
+// A character list file of the plain order 0 to entries - 1, made in place.
+std::string PlainListFile(std::int32_t count, std::int32_t completed, std::int32_t entries)
+{
+    std::string bytes(8 + 4 * static_cast<std::size_t>(std::max(entries, 0)), '\0');
+    platform::store_le32(&bytes[0], static_cast<std::uint32_t>(count));
+    platform::store_le32(&bytes[4], static_cast<std::uint32_t>(completed));
+    for (std::int32_t k = 0; k < entries; ++k)
+        platform::store_le32(&bytes[8 + 4 * static_cast<std::size_t>(k)], static_cast<std::uint32_t>(k));
+    return bytes;
+}
+
 void ShowDataError(const WCHAR* text)
 {
     MyMessageBoxShow(GetMainWindow(), text, kMessageBoxInfo, -1);
@@ -320,12 +331,7 @@ void LoadCharacterList()
 
 void SaveCharacterList()
 {
-    std::string bytes;
-    PutLe32(bytes, g_count);
-    PutLe32(bytes, g_completed);
-    for (std::int32_t k = 0; k < g_count; ++k)
-        PutLe32(bytes, k);
-    WriteProgramFile(kListFile, bytes);
+    WriteProgramFile(kListFile, PlainListFile(g_count, g_completed, g_count));
 }
 
 void ResetCharacterList()
@@ -337,12 +343,7 @@ void ResetCharacterList()
     g_order.assign(kDefaultCharCount + 1, 0);
     for (int k = 0; k <= kDefaultCharCount; ++k)
         g_order[k] = k;
-    std::string bytes;
-    PutLe32(bytes, g_count);
-    PutLe32(bytes, g_completed);
-    for (std::int32_t k = 0; k <= g_count; ++k)
-        PutLe32(bytes, k);
-    WriteProgramFile(kListFile, bytes);
+    WriteProgramFile(kListFile, PlainListFile(g_count, g_completed, g_count + 1));
 }
 
 int GetAvailableCount()

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 HINSTANCE GetAppInstance() { return GetModuleHandleW(nullptr); }
@@ -31,7 +32,7 @@ namespace {
 // What the trainer holds of its files.
 struct Held {
     std::vector<int> options;
-    std::vector<std::int32_t> scores;
+    std::string scores;
     std::vector<int> list;
     int count { 0 };
     int completed { 0 };
@@ -43,9 +44,11 @@ Held held()
     Held h;
     for (int slot = 0; slot < kOptionSlotCount; ++slot)
         h.options.push_back(GetOption(slot));
-    h.scores.reserve(static_cast<std::size_t>(kDefaultCharCount + 1) * kScoreSlots);
+    // As bytes: a copy of each record, with nothing done value by value.
+    constexpr std::size_t record = sizeof(std::int32_t) * kScoreSlots;
+    h.scores.reserve(record * (kDefaultCharCount + 1));
     for (int c = 0; c <= kDefaultCharCount; ++c)
-        h.scores.insert(h.scores.end(), GetScoreRecord(c), GetScoreRecord(c) + kScoreSlots);
+        h.scores.append(reinterpret_cast<const char*>(GetScoreRecord(c)), record);
     h.count = GetAvailableCount();
     h.completed = GetCompletedCount();
     for (const IntListNode* n = GetLearningList()->first; n; n = n->next)

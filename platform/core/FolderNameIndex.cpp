@@ -54,7 +54,8 @@ bool folded_name_of(const char* host_name, std::u16string& folded)
 {
     if (std::strcmp(host_name, ".") == 0 || std::strcmp(host_name, "..") == 0 || !device_name_of(host_name, folded))
         return false;
-    folded = to_lower(folded);
+    for (char16_t& c : folded)
+        c = to_lower(c);
     return true;
 }
 
@@ -62,6 +63,14 @@ bool folded_name_of(const char* host_name, std::u16string& folded)
 
 bool device_name_of(const char* host_name, std::u16string& out)
 {
+    // Plain ASCII goes both ways unchanged.
+    const char* end = host_name;
+    while (*end && static_cast<unsigned char>(*end) < 0x80)
+        ++end;
+    if (!*end) {
+        out.assign(host_name, end);
+        return true;
+    }
     out = from_host_utf8(host_name);
     return to_host_utf8(out) == host_name;
 }

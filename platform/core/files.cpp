@@ -32,10 +32,10 @@ bool inside_root(const std::string& real, const std::string& root)
 }
 
 // The components of a device path with "." dropped and ".." taken back by the
-// text alone; a ".." at the root stays at the root.
-std::vector<std::u16string> components(std::u16string_view path)
+// text alone; a ".." at the root stays at the root. They lie in `path`.
+std::vector<std::u16string_view> components(std::u16string_view path)
 {
-    std::vector<std::u16string> out;
+    std::vector<std::u16string_view> out;
     size_t i = 0;
     while (i < path.size()) {
         while (i < path.size() && is_separator(path[i]))
@@ -49,27 +49,29 @@ std::vector<std::u16string> components(std::u16string_view path)
             if (!out.empty())
                 out.pop_back();
         } else {
-            out.emplace_back(part);
+            out.push_back(part);
         }
         i = j;
     }
     return out;
 }
 
-// The host name of `name` inside the host folder `dir`: the exact spelling when
-// it exists, else the smallest entry equal to it case-blind, else `name` as given.
-std::string find_host_name(const std::string& dir, const std::u16string& name, bool& found)
+// The host path of `name` inside the host folder `dir`: its exact spelling when
+// it exists, else the smallest entry equal to it case-blind, else `name` as
+// given. True, with `st` as lstat gives it, when it is there.
+bool find_host_entry(const std::string& dir, std::u16string_view name, std::string& path, struct stat& st)
 {
-    std::string exact = platform::to_host_utf8(name);
-    struct stat st;
-    found = false;
-    if (::lstat((dir + "/" + exact).c_str(), &st) == 0) {
-        found = true;
-        return exact;
-    }
+    const std::string exact = platform::to_host_utf8(name);
+    path.reserve(dir.size() + 1 + exact.size());
+    path.assign(dir).append(1, '/').append(exact);
+    if (::lstat(path.c_str(), &st) == 0)
+        return true;
     std::string best;
-    found = platform::FolderNameIndex::shared().smallest_match(dir, platform::to_lower(name), best);
-    return found ? best : exact;
+    if (!platform::FolderNameIndex::shared().smallest_match(dir, platform::to_lower(name), best))
+        return false;
+    path.assign(dir).append(1, '/').append(best);
+    // Gone since, it is not there; the name found still stands for it.
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 enum class LinkState { None, Inside, Outside };
@@ -114,12 +116,10 @@ Resolved resolve(std::u16string_view device_path, const std::string& root)
         return res;
     }
     std::string dir = root;
+    std::string path;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        bool found = false;
-        std::string name = find_host_name(dir, parts[i], found);
-        std::string path = dir + "/" + name;
         struct stat st;
-        if (!found || ::lstat(path.c_str(), &st) != 0) {
+        if (!find_host_entry(dir, parts[i], path, st)) {
             res.error = ERROR_PATH_NOT_FOUND;
             return res;
         }
@@ -132,19 +132,18 @@ Resolved resolve(std::u16string_view device_path, const std::string& root)
             }
             dir = real;
         } else if (S_ISDIR(st.st_mode)) {
-            dir = path;
+            std::swap(dir, path);
         } else {
             res.error = ERROR_PATH_NOT_FOUND;
             return res;
         }
     }
-    bool found = false;
-    res.parent = dir;
     res.given_name = platform::to_host_utf8(parts.back());
-    res.host = dir + "/" + find_host_name(dir, parts.back(), found);
-    res.target = res.host;
     struct stat st;
-    if (!found || ::lstat(res.host.c_str(), &st) != 0)
+    const bool found = find_host_entry(dir, parts.back(), res.host, st);
+    res.parent = std::move(dir);
+    res.target = res.host;
+    if (!found)
         return res;
     res.exists = true;
     res.st = st;
@@ -365,7 +364,7 @@ bool fits_file_system(std::u16string_view device_path)
 {
     if (device_path.size() >= MAX_PATH)
         return false;
-    for (const std::u16string& part : components(device_path))
+    for (std::u16string_view part : components(device_path))
         if (to_host_utf8(part).size() > NAME_MAX)
             return false;
     return true;

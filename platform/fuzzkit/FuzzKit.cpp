@@ -7,11 +7,14 @@
 #include "platform/user/controls/install.h"
 #include "platform/user/messages.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fuzzkit {
 
@@ -79,13 +82,27 @@ std::string host_path(const std::u16string& device_path)
 
 std::u16string put_file(const std::u16string& device_path, const std::uint8_t* data, std::size_t size)
 {
-    std::filesystem::path path = host_path(device_path);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    if (out.fail())
+    const std::string path = host_path(device_path);
+    // The folder is made when it is missing only: a target writes the same
+    // files for every input.
+    auto open_file = [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); };
+    int fd = open_file();
+    if (fd < 0 && errno == ENOENT) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        fd = open_file();
+    }
+    if (fd < 0)
+        std::abort();
+    for (std::size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0)
         std::abort();
     return device_path;
 }
