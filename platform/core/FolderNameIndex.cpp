@@ -100,8 +100,9 @@ bool FolderNameIndex::smallest_match(const std::string& dir, const std::u16strin
     if (!d)
         return false;
     Folder once;
+    std::u16string folded_entry;
     while (dirent* e = ::readdir(d))
-        add(once, e->d_name);
+        add(once, e->d_name, folded_entry);
     ::closedir(d);
     return smallest(once, folded, host_name);
 }
@@ -187,9 +188,9 @@ void FolderNameIndex::drain()
             if (e->len == 0)
                 continue;
             if (e->mask & (IN_CREATE | IN_MOVED_TO))
-                add(it->second, e->name);
+                add(it->second, e->name, m_folded);
             else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
-                remove(it->second, e->name);
+                remove(it->second, e->name, m_folded);
         }
     }
 }
@@ -204,16 +205,14 @@ void FolderNameIndex::forget(int watch)
     m_folders.erase(it);
 }
 
-void FolderNameIndex::add(Folder& folder, const char* host_name)
+void FolderNameIndex::add(Folder& folder, const char* host_name, std::u16string& folded)
 {
-    std::u16string folded;
     if (folded_name_of(host_name, folded))
         folder.names[folded].insert(host_name);
 }
 
-void FolderNameIndex::remove(Folder& folder, const char* host_name)
+void FolderNameIndex::remove(Folder& folder, const char* host_name, std::u16string& folded)
 {
-    std::u16string folded;
     if (!folded_name_of(host_name, folded))
         return;
     auto it = folder.names.find(folded);
@@ -260,7 +259,7 @@ FolderNameIndex::Folder* FolderNameIndex::index(const std::string& dir, dev_t de
     folder.used = ++m_clock;
     m_watch_of[{ device, inode }] = watch;
     while (dirent* e = ::readdir(d))
-        add(folder, e->d_name);
+        add(folder, e->d_name, m_folded);
     ::closedir(d);
     if (m_folders.size() > k_most_folders) {
         auto oldest = m_folders.begin();

@@ -51,8 +51,9 @@ private:
     void reset();
     void drain();
     void forget(int watch);
-    static void add(Folder& folder, const char* host_name);
-    static void remove(Folder& folder, const char* host_name);
+    // `folded` is room for the name folded, kept between calls.
+    static void add(Folder& folder, const char* host_name, std::u16string& folded);
+    static void remove(Folder& folder, const char* host_name, std::u16string& folded);
     Folder* index(const std::string& dir, dev_t device, ino_t inode);
 
     std::mutex m_lock;
@@ -62,6 +63,7 @@ private:
     std::uint64_t m_clock { 0 };
     std::unordered_map<int, Folder> m_folders;               // by watch
     std::map<std::pair<dev_t, ino_t>, int> m_watch_of;       // folder -> watch
+    std::u16string m_folded;
 };
 
 }

@@ -36,6 +36,7 @@ bool inside_root(const std::string& real, const std::string& root)
 std::vector<std::u16string_view> components(std::u16string_view path)
 {
     std::vector<std::u16string_view> out;
+    out.reserve(8);
     size_t i = 0;
     while (i < path.size()) {
         while (i < path.size() && is_separator(path[i]))
@@ -331,6 +332,12 @@ bool next_match(SearchObject& search, LPWIN32_FIND_DATAW data)
 
 std::u16string text_of(LPCWSTR s) { return s ? std::u16string(s, platform::wlen(s)) : std::u16string(); }
 
+// CreateFileW and MoveFileExW without a device path for what the caller
+// already holds: the host path of the file opened (host, when not null), the
+// host path of the file to move.
+HANDLE open_file(const std::u16string& device, DWORD access, DWORD disposition, DWORD flags_and_attributes, std::string* host);
+BOOL move_entry(const std::string& from_host, std::u16string_view to, DWORD flags);
+
 }
 
 namespace platform {
@@ -377,7 +384,7 @@ bool AtomicFileWriter::open(std::u16string_view device_path)
     m_path = device_path;
     std::string suffix = ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     m_temp = m_path + from_host_utf8(suffix);
-    m_file.reset(CreateFileW(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_file.reset(open_file(m_temp, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, &m_temp_host));
     m_ok = m_file.valid();
     m_error = m_ok ? ERROR_SUCCESS : GetLastError();
     return m_ok;
@@ -428,7 +435,8 @@ bool AtomicFileWriter::commit()
         m_error = GetLastError();
     }
     m_file.reset();
-    if (m_ok && MoveFileExW(m_temp.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    // The temporary file is where it was made: only the file it replaces is looked for.
+    if (m_ok && move_entry(m_temp_host, m_path, MOVEFILE_REPLACE_EXISTING))
         return true;
     DWORD error = m_ok ? GetLastError() : m_error;
     DeleteFileW(m_temp.c_str());
@@ -462,7 +470,13 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    std::u16string device = text_of(path);
+    return open_file(text_of(path), access, disposition, flags_and_attributes, nullptr);
+}
+
+namespace {
+
+HANDLE open_file(const std::u16string& device, DWORD access, DWORD disposition, DWORD flags_and_attributes, std::string* host)
+{
     Resolved r = resolve(device);
     auto refuse = [](DWORD code) {
         SetLastError(code);
@@ -514,8 +528,12 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
     }
     HANDLE h = platform::register_handle(std::make_shared<FileObject>(fd, want_read, want_write));
     bool opened_existing = r.exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+    if (host)
+        *host = r.exists ? r.target : r.host;
     SetLastError(opened_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;
+}
+
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
@@ -771,17 +789,26 @@ BOOL DeleteFileW(LPCWSTR path)
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
     Resolved src = resolve(text_of(from));
-    Resolved dst = resolve(text_of(to));
     if (!src.exists)
         return fail(missing_error(src));
-    if (src.is_root || dst.is_root)
+    if (src.is_root)
+        return fail(ERROR_ACCESS_DENIED);
+    return move_entry(src.host, text_of(to), flags);
+}
+
+namespace {
+
+BOOL move_entry(const std::string& from_host, std::u16string_view to, DWORD flags)
+{
+    Resolved dst = resolve(to);
+    if (dst.is_root)
         return fail(ERROR_ACCESS_DENIED);
     if (dst.error != ERROR_SUCCESS)
         return fail(dst.error);
     std::string target = dst.host;
     if (dst.exists) {
         struct stat a, b;
-        bool same = ::lstat(src.host.c_str(), &a) == 0 && ::lstat(dst.host.c_str(), &b) == 0 && a.st_dev == b.st_dev
+        bool same = ::lstat(from_host.c_str(), &a) == 0 && ::lstat(dst.host.c_str(), &b) == 0 && a.st_dev == b.st_dev
             && a.st_ino == b.st_ino;
         if (same) {
             // Only the case of the name changes.
@@ -794,9 +821,11 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     } else if (!valid_new_host_name(dst)) {
         return fail(ERROR_INVALID_NAME);
     }
-    if (::rename(src.host.c_str(), target.c_str()) != 0)
+    if (::rename(from_host.c_str(), target.c_str()) != 0)
         return fail(errno == EXDEV ? ERROR_NOT_SUPPORTED : platform::error_from_errno(errno));
     return TRUE;
+}
+
 }
 
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to) { return MoveFileExW(from, to, 0); }

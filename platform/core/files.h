@@ -160,6 +160,7 @@ public:
 private:
     std::u16string m_path;
     std::u16string m_temp;
+    std::string m_temp_host;
     platform::HandleGuard m_file;
     bool m_ok { false };
     DWORD m_error { 0 };

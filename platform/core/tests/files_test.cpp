@@ -517,6 +517,35 @@ TEST_F(DeviceFiles, AtomicWriteReplacesWholeOrNothing)
     EXPECT_FALSE(platform::write_file_atomically(dev(u"missing\\a.xml"), "x"));
 }
 
+TEST_F(DeviceFiles, AtomicWriterThatCannotCommitLeavesTheOldFile)
+{
+    testkit::write_host_file(host("keep.dat"), "old");
+    ASSERT_TRUE(CreateDirectoryW(dev(u"Folder").c_str(), nullptr));
+    EXPECT_FALSE(platform::write_file_atomically(dev(u"FOLDER"), "x"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(list(dev(u"*")), (std::vector<std::u16string> { u"Folder", u"keep.dat" })) << "no temporary file stays";
+
+    // Its temporary file taken away on the host before the commit.
+    platform::AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(dev(u"KEEP.DAT")));
+    ASSERT_TRUE(writer.write("new", 3));
+    std::vector<std::u16string> names = list(dev(u"*"));
+    ASSERT_EQ(names.size(), 3u);
+    const std::u16string temp = names[2];
+    EXPECT_EQ(temp.rfind(u"KEEP.DAT.~", 0), 0u) << platform::to_host_utf8(temp);
+    ASSERT_EQ(::unlink(host(platform::to_host_utf8(temp)).c_str()), 0);
+    EXPECT_FALSE(writer.commit());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(testkit::read_host_file(host("keep.dat")), "old");
+
+    // Committed, it takes the place of the old file in the old file's spelling.
+    ASSERT_TRUE(writer.open(dev(u"KEEP.DAT")));
+    ASSERT_TRUE(writer.write("new", 3));
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(testkit::read_host_file(host("keep.dat")), "new");
+    EXPECT_EQ(list(dev(u"*")), (std::vector<std::u16string> { u"Folder", u"keep.dat" }));
+}
+
 TEST(DeviceRoot, AttributesTimesVolumesAndFreeSpace)
 {
     EXPECT_EQ(GetFileAttributesW(u"\\"), FILE_ATTRIBUTE_DIRECTORY);
