@@ -3,6 +3,7 @@
 #include "audio/DecoderMPC.h"
 #include "audio/DecoderVorbis.h"
 #include "audio/MPCSeekTable.h"
+#include "audio/PlayChain.h"
 #include "base/File.h"
 
 #include "platform/testkit/Eventually.h"
@@ -13,8 +14,22 @@
 #include <mpc/mpcdec.h>
 
 #include <atomic>
+#include <cstdint>
 #include <dlfcn.h>
 #include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SV_HAVE_ALLOCATOR_COUNT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SV_HAVE_ALLOCATOR_COUNT 1
+#endif
+#endif
+#ifdef SV_HAVE_ALLOCATOR_COUNT
+// The sanitizer runtime's own interface (its header is not installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -62,6 +77,79 @@ TEST(VorbisAndMPC, OtherFilesLeaveThemNotOpen)
     }
     EXPECT_FALSE(audio::DecoderVorbis(u"\\missing.ogg").is_open());
     EXPECT_FALSE(audio::DecoderMPC(u"\\missing.mpc").is_open());
+}
+
+// The pages of an Ogg stream, each whole.
+std::vector<std::string> ogg_pages(const std::string& file)
+{
+    std::vector<std::string> pages;
+    size_t at = 0;
+    while (at + 27 <= file.size() && file.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<unsigned char>(file[at + 26]);
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < file.size(); ++i)
+            length += static_cast<unsigned char>(file[at + 27 + i]);
+        pages.push_back(file.substr(at, length));
+        at += length;
+    }
+    return pages;
+}
+
+// A page's checksum written again (the Ogg polynomial, over the page with its field zero).
+void seal_ogg_page(std::string& page)
+{
+    std::fill(page.begin() + 22, page.begin() + 26, '\0');
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= static_cast<std::uint32_t>(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        page[22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+}
+
+TEST(Vorbis, AStreamBegunBeforeTheFirstOnesSoundIsRefused)
+{
+    // The first stream's header pages, then the first page of another stream:
+    // the decoder library refuses it (and keeps a few bytes, see scripts/lsan.supp).
+    const std::vector<std::string> pages = ogg_pages(audio_test::read_fixture("vorbis_m.ogg"));
+    ASSERT_GE(pages.size(), 3u);
+    std::string other = pages[0];
+    other[14] = static_cast<char>(other[14] ^ 0x5A);
+    seal_ogg_page(other);
+    const std::u16string path = audio_test::put_device_file("two_starts.ogg", pages[0] + pages[1] + other);
+    EXPECT_FALSE(audio::DecoderVorbis(path).is_open());
+    EXPECT_EQ(audio::PlayChain::create(path), nullptr);
+}
+
+// What a decoder holds goes with it: the leak check cannot see into the decoder
+// library (its allocations are suppressed for the refusal above).
+TEST(Vorbis, ADecoderGoneLeavesNothingAllocated)
+{
+#ifdef SV_HAVE_ALLOCATOR_COUNT
+    const std::u16string path = audio_test::device_fixture("vorbis_m.ogg");
+    auto round = [&](bool read) {
+        audio::DecoderVorbis reader(path);
+        ASSERT_TRUE(reader.is_open());
+        if (read) {
+            for (int i = 0; i < 3; ++i)
+                reader.get_data(4096);
+            reader.seek(reader.get_length() / 2);
+            reader.get_data(4096);
+        }
+    };
+    round(true);
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    for (int i = 0; i < 10; ++i) {
+        round(false);
+        round(true);
+    }
+    // A decoder never cleared keeps tens of kilobytes each time.
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes(), before + 1024);
+#else
+    GTEST_SKIP() << "needs the address sanitizer's allocation count";
+#endif
 }
 
 TEST(Vorbis, OneReadGivesAtMost8192Frames)
