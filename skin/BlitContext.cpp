@@ -41,10 +41,27 @@ void tile_blit(const BlitContext& c, int x, int y, int w, int h, int sx, int sy,
 {
     if (w < 1 || h < 1 || tw < 1 || th < 1)
         return;
-    for (int cx = x; cx < x + w; cx += tw) {
-        int cw = std::min(tw, x + w - cx);
-        for (int cy = y; cy < y + h; cy += th)
-            blit(c, cx, cy, cw, std::min(th, y + h - cy), sx, sy);
+    // Only the tiles the destination can show: a large area of small tiles in a
+    // small window is otherwise millions of blits that draw nothing.
+    long long left = x, top = y, right = static_cast<long long>(x) + w, bottom = static_cast<long long>(y) + h;
+    RECT box {};
+    const int clip = GetClipBox(c.destination, &box);
+    if (clip == NULLREGION)
+        return;
+    long long first_x = left, first_y = top;
+    if (clip != ERROR) {
+        if (box.left > left)
+            first_x = left + (box.left - left) / tw * tw;
+        if (box.top > top)
+            first_y = top + (box.top - top) / th * th;
+        right = std::min<long long>(right, box.right);
+        bottom = std::min<long long>(bottom, box.bottom);
+    }
+    for (long long cx = first_x; cx < right; cx += tw) {
+        const int cw = static_cast<int>(std::min<long long>(tw, static_cast<long long>(x) + w - cx));
+        for (long long cy = first_y; cy < bottom; cy += th)
+            blit(c, static_cast<int>(cx), static_cast<int>(cy), cw,
+                 static_cast<int>(std::min<long long>(th, static_cast<long long>(y) + h - cy)), sx, sy);
     }
 }
 

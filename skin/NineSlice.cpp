@@ -1,5 +1,7 @@
 #include "skin/NineSlice.h"
 
+#include <algorithm>
+
 namespace skinner {
 
 void reduce_borders(int& near, int& far, int length)
@@ -21,7 +23,9 @@ void reduce_borders(int& near, int& far, int length)
 void NineSlice::paint(const BlitContext& c, Point p, Point q) const
 {
     const Point P0 = outer_tl, P1 = inner_tl, P2 = inner_br, P3 = outer_br;
-    int L = P1.x - P0.x, R = P3.x - P2.x, T = P1.y - P0.y, B = P3.y - P2.y;
+    // Inner corners outside the outer ones make no border, not a negative one:
+    // nothing is painted outside the picture's place.
+    int L = std::max(0, P1.x - P0.x), R = std::max(0, P3.x - P2.x), T = std::max(0, P1.y - P0.y), B = std::max(0, P3.y - P2.y);
     const int Ws = P2.x - P1.x, Hs = P2.y - P1.y;
     const int W = q.x - p.x, H = q.y - p.y;
     reduce_borders(L, R, W);

@@ -2,6 +2,7 @@
 #include "skin/BlitContext.h"
 #include "skin/ClipGuard.h"
 #include "skin/DibImage.h"
+#include "skin/NineSlice.h"
 #include "skin/tests/SkinFixtures.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,59 @@ TEST(Canvas, TileCopiesColumnsAndCutsTheLastTiles)
             std::uint32_t want = inside ? static_cast<std::uint32_t>(0x100 * ((x - 3) % 4) + (y - 4) % 3 + 1) : 0xFFFFFF;
             ASSERT_EQ(s.at(x, y), want) << x << "," << y;
         }
+}
+
+TEST(Canvas, TilesKeepTheirPlaceWhereOnlyPartOfTheAreaShows)
+{
+    fixtures::Surface32 tile(4, 3, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            tile.pixels()[y * 4 + x] = static_cast<std::uint32_t>(0x100 * x + y + 1);
+    const struct {
+        const char* what;
+        int x, y, w, h;
+        RECT clip; // empty: none
+    } cases[] = {
+        { "an area far larger than the surface", -1001, -702, 2000, 1500, {} },
+        { "under a clip inside the surface", -7, -5, 40, 40, { 5, 6, 14, 13 } },
+        { "near the largest coordinates", 2, 3, 0x7FFFFFF0, 0x7FFFFFF0, {} },
+    };
+    for (const auto& c : cases) {
+        fixtures::Surface32 s(20, 20, 0xFFFFFF);
+        const bool clipped = c.clip.right > c.clip.left;
+        if (clipped) {
+            HRGN region = CreateRectRgnIndirect(&c.clip);
+            SelectClipRgn(s.dc, region);
+            DeleteObject(region);
+        }
+        tile_blit({ s.dc, tile.dc, nullptr, SRCCOPY }, c.x, c.y, c.w, c.h, 0, 0, 4, 3);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool shown = !clipped || (x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom);
+                const long long dx = x - static_cast<long long>(c.x), dy = y - static_cast<long long>(c.y);
+                std::uint32_t want = 0xFFFFFF;
+                if (shown && dx >= 0 && dy >= 0 && dx < c.w && dy < c.h)
+                    want = static_cast<std::uint32_t>(0x100 * (dx % 4) + dy % 3 + 1);
+                ASSERT_EQ(s.at(x, y), want) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(Canvas, InnerCornersOutsideTheOuterOnesPaintOnlyThePicturesPlace)
+{
+    fixtures::Surface32 src(8, 8, 0x3366CC);
+    fixtures::Surface32 s(40, 40, 0xFFFFFF);
+    NineSlice slices;
+    slices.outer_tl = { 65535, 26879 };
+    slices.inner_tl = { 0, 0 };
+    slices.inner_br = { 4, 4 };
+    slices.outer_br = { 8, 8 };
+    slices.paint({ s.dc, src.dc, nullptr, SRCCOPY }, { 10, 12 }, { 30, 25 });
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x < 10 || x >= 30 || y < 12 || y >= 25) {
+                ASSERT_EQ(s.at(x, y), 0xFFFFFFu) << x << "," << y;
+            }
 }
 
 TEST(Canvas, MasksAndOnePixelFills)
