@@ -6,6 +6,7 @@
 #include "audio/PlayChain.h"
 #include "base/File.h"
 
+#include "platform/testkit/Allocations.h"
 #include "platform/testkit/Eventually.h"
 #include "platform/testkit/HostFiles.h"
 
@@ -18,18 +19,6 @@
 #include <dlfcn.h>
 #include <thread>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SV_HAVE_ALLOCATOR_COUNT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SV_HAVE_ALLOCATOR_COUNT 1
-#endif
-#endif
-#ifdef SV_HAVE_ALLOCATOR_COUNT
-// The sanitizer runtime's own interface (its header is not installed).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace {
 
@@ -127,7 +116,7 @@ TEST(Vorbis, AStreamBegunBeforeTheFirstOnesSoundIsRefused)
 // library (its allocations are suppressed for the refusal above).
 TEST(Vorbis, ADecoderGoneLeavesNothingAllocated)
 {
-#ifdef SV_HAVE_ALLOCATOR_COUNT
+#ifdef SV_HAVE_ALLOCATION_FIGURES
     const std::u16string path = audio_test::device_fixture("vorbis_m.ogg");
     auto round = [&](bool read) {
         audio::DecoderVorbis reader(path);

@@ -12,18 +12,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SV_HAVE_ALLOCATION_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SV_HAVE_ALLOCATION_HOOKS 1
-#endif
-#endif
-#ifdef SV_HAVE_ALLOCATION_HOOKS
-// The sanitizer runtime's own interface (its header is not installed).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_allocation)(const volatile void*, size_t),
-                                                         void (*on_release)(const volatile void*));
-#endif
+#include "platform/testkit/Allocations.h"
 
 namespace fixtures {
 
@@ -33,7 +22,7 @@ inline std::atomic<size_t> g_largest_allocation { 0 };
 
 inline bool watch_allocations()
 {
-#ifdef SV_HAVE_ALLOCATION_HOOKS
+#ifdef SV_HAVE_ALLOCATION_FIGURES
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(
         [](const volatile void*, size_t size) {
             size_t seen = g_largest_allocation.load();

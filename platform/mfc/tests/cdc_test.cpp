@@ -1,19 +1,9 @@
 #include "platform/mfc/CDC.h"
 #include "platform/testkit/UiTest.h"
 
-#include <cstddef>
+#include "platform/testkit/Allocations.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SV_HAVE_ALLOCATOR_STATS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SV_HAVE_ALLOCATOR_STATS 1
-#endif
-#endif
-#ifdef SV_HAVE_ALLOCATOR_STATS
-// The sanitizer runtime's own interface (its header is not installed).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
+#include <cstddef>
 
 namespace {
 
@@ -35,7 +25,7 @@ void DrawOnce()
 
 TEST_F(DeviceContexts, WrappersOfDeletedHandlesAreNotKept)
 {
-#ifndef SV_HAVE_ALLOCATOR_STATS
+#ifndef SV_HAVE_ALLOCATION_FIGURES
     GTEST_SKIP() << "the allocator's figures come from the address sanitizer";
 #else
     for (int i = 0; i < 50; ++i)
