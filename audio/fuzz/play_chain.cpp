@@ -6,6 +6,7 @@
 #include "audio/PlayChain.h"
 #include "platform/fuzzkit/FuzzKit.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader->push_time(0.05);
     sink.drain();
 
-    for (int position : { -1, 0, length, length + 1, 0x7FFFFFFF })
+    // A length of the largest int has no position after it.
+    for (int position : { -1, 0, length, length < INT_MAX ? length + 1 : length, INT_MAX })
         reader->seek(position);
     for (double seconds : { -1.0, 1e300, 0.0 })
         reader->seek_time(seconds);
